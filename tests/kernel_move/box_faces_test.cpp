@@ -1,0 +1,227 @@
+// The six box faces and the moving wall: every side with every code, through the move of one molecule,
+// and the order rules of the sides.
+#include "move_fixture.h"
+
+namespace {
+
+using BoxFacesTest = MoveTest;
+
+constexpr float TOL = 1e-5f;        // GEOMETRY_TOLERANCE
+constexpr float SPEED = 5000.0f;    // with DTIM = 2e-4 a path of 1.0 (division width 2)
+
+// Box 0..10 cubed, 5 divisions of 2 elements; every side plane of symmetry except those given.
+void faces_case(MoveTest& t, int side, int code)
+{
+    t.make_case(CaseBox{}, {}, 10, INDEX_CONTINUOUS, 1e-4f, BOUNDARY_VACUUM);
+    BOX.BOUNDARY_CODE(side) = code;
+    // Periodic x sides come in pairs.
+    if (code == BOUNDARY_PERIODIC && side <= 2)
+        BOX.BOUNDARY_CODE(1) = BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
+}
+
+// A molecule 0.5 inside side `side`, moving out through it (a path of 1.0), in the middle of the face.
+int add_leaving(MoveTest& t, int side)
+{
+    const int axis = (side - 1) / 2;
+    const bool low = side % 2 == 1;
+    float p[3] = {5.0f, 5.0f, 5.0f};
+    float v[3] = {0.0f, 0.0f, 0.0f};
+    p[axis] = low ? 0.5f : 9.5f;
+    v[axis] = low ? -SPEED : SPEED;
+    return t.add(p[0], p[1], p[2], v[0], v[1], v[2]);
+}
+
+// Every side with every code: where the molecule ends and what is counted.
+TEST_F(BoxFacesTest, EverySideEveryCode)
+{
+    for (int side = 1; side <= 6; ++side) {
+        for (int code = BOUNDARY_AXIS; code <= BOUNDARY_MOVING_WALL; ++code) {
+            if (code == BOUNDARY_MOVING_WALL && side != 1)
+                continue;
+            SCOPED_TRACE("side " + std::to_string(side) + " code " + std::to_string(code));
+            SetUp();
+            faces_case(*this, side, code);
+            const int axis = (side - 1) / 2;
+            const bool low = side % 2 == 1;
+            add_leaving(*this, side);
+            RESET_CONTINUOUS_INDEXING();
+            pass();
+
+            const auto& M = MOLECULES;
+            EXPECT_EQ(RUN.MOVE_COUNT, 1.0);
+            const bool x_side = side <= 2;
+            const bool removed = code == BOUNDARY_AXIS || code == BOUNDARY_STREAM || code == BOUNDARY_VACUUM ||
+                                 code == BOUNDARY_PRESSURE || (code == BOUNDARY_PERIODIC && !x_side);
+            EXPECT_EQ(GAS.CP_LEFT_MIN_X(1), side == 1 && code == BOUNDARY_PRESSURE ? 1.0 : 0.0);
+            EXPECT_EQ(GAS.CP_LEFT_MAX_X(1), side == 2 && code == BOUNDARY_PRESSURE ? 1.0 : 0.0);
+            if (removed) {
+                EXPECT_EQ(M.NM, 0);
+                EXPECT_EQ(RUN.REMOVAL_COUNT, 1.0);
+                EXPECT_EQ(CELLS.ICELL(ICELL_COUNT, 1) + CELLS.ICELL(ICELL_COUNT, 3), 0);
+                TearDown();
+                continue;
+            }
+            ASSERT_EQ(M.NM, 1);
+            EXPECT_EQ(RUN.REMOVAL_COUNT, 0.0);
+            float expected_pos = 0.0f, expected_speed = 0.0f;
+            switch (code) {
+            case BOUNDARY_PLANE:  // on the face (less the tolerance), the normal component reversed
+                expected_pos = low ? TOL : 10.0f - TOL;
+                expected_speed = low ? SPEED : -SPEED;
+                break;
+            case BOUNDARY_PERIODIC:  // back in at the opposite side, velocity unchanged
+                expected_pos = low ? 10.0f - TOL : TOL;
+                expected_speed = low ? -SPEED : SPEED;
+                break;
+            case BOUNDARY_MOVING_WALL:  // a wall at rest at XMIN: met half-way, reflected
+                expected_pos = 0.0f;
+                expected_speed = SPEED;
+                break;
+            }
+            EXPECT_FLOAT_EQ(M.MOL_POS(axis + 1, 1), expected_pos);
+            EXPECT_EQ(M.PV(axis + 1, 1), expected_speed);
+            for (int a = 0; a < 3; ++a)
+                if (a != axis) {
+                    EXPECT_EQ(M.MOL_POS(a + 1, 1), 5.0f);
+                    EXPECT_EQ(M.PV(a + 1, 1), 0.0f);
+                }
+            int cell = 0;
+            FIND_CELL(cell, M.MOL_POS(1, 1), M.MOL_POS(2, 1), M.MOL_POS(3, 1));
+            EXPECT_EQ(M.IP(IP_CELL, 1), cell);
+            EXPECT_TRUE(index_consistent());
+            TearDown();
+        }
+    }
+}
+
+// The order of the sides within one sub-step, on APPLY_BOX_FACES directly: a reflection at side 1
+// keeps a later stream side from removing the molecule, but a removal at side 1 stands against a
+// later reflection.
+TEST_F(BoxFacesTest, SideOrder)
+{
+    struct Case {
+        int side1, side3;
+        float expected_sdmin;  // -1 removal, else the side-1 crossing fraction
+        float expected_y;      // the y that comes back
+        float expected_v;
+    } cases[] = {
+        {BOUNDARY_PLANE, BOUNDARY_STREAM, (1.5f - TOL) / 2.0f, -0.5f, -100.0f},
+        {BOUNDARY_VACUUM, BOUNDARY_PLANE, -1.0f, TOL, 100.0f},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        make_case(CaseBox{}, {}, 4);
+        BOX.BOUNDARY_CODE(1) = c.side1;
+        BOX.BOUNDARY_CODE(3) = c.side3;
+        const int n = add(0.5f, 0.5f, 5.0f, -100.0f, -100.0f, 0.0f);
+        // The sub-step from (1.5, 0.5) by (-2, -1) ends at (-0.5, -0.5): x = XMIN + tol at (1.5 - tol) / 2.
+        float X = -0.5f, Y = -0.5f, Z = 5.0f, SDMIN = 0.0f;
+        APPLY_BOX_FACES(n, X, -2.0f, Y, -1.0f, Z, 0.0f, SDMIN);
+        EXPECT_NEAR(SDMIN, c.expected_sdmin, 1e-6);
+        EXPECT_FLOAT_EQ(Y, c.expected_y);
+        EXPECT_EQ(MOLECULES.PV(2, n), c.expected_v);
+        TearDown();
+    }
+}
+
+// Fault: a periodic min-x side set the x division of the far side, then a plane of symmetry at min y
+// met earlier in the same sub-step pulled the end point back inside the near division; the molecule
+// was given a cell at the other end of the box. Here y is met at 0.2 of the path, x at 0.3.
+TEST_F(BoxFacesTest, PeriodicWrapUndoneByEarlierReflection)
+{
+    make_case(CaseBox{}, {}, 4, INDEX_CONTINUOUS);
+    BOX.BOUNDARY_CODE(1) = BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
+    add(0.3f, 0.1f, 5.0f, -5000.0f, -2500.0f, 0.0f);
+    RESET_CONTINUOUS_INDEXING();
+    pass();
+    const auto& M = MOLECULES;
+    ASSERT_EQ(M.NM, 1);
+    EXPECT_NEAR(M.MOL_POS(1, 1), 0.1, 1e-4);
+    EXPECT_NEAR(M.MOL_POS(2, 1), 0.0, 1e-4);
+    EXPECT_EQ(M.PV(1, 1), -5000.0f);
+    EXPECT_EQ(M.PV(2, 1), 2500.0f);
+    int cell = 0;
+    FIND_CELL(cell, M.MOL_POS(1, 1), M.MOL_POS(2, 1), M.MOL_POS(3, 1));
+    EXPECT_EQ(M.IP(IP_CELL, 1), cell);
+    EXPECT_EQ(DIVISIONS.CURRENT_DIVISION_X, 1);
+    EXPECT_TRUE(index_consistent());
+}
+
+// A face crossed at the very start of the sub-step reports at least 1e-5.
+TEST_F(BoxFacesTest, ReflectionFractionFloor)
+{
+    make_case(CaseBox{}, {}, 4);
+    const int n = add(5.0f, 5.0f, 5.0f, 0.0f, -100.0f, 0.0f);
+    float X = 5.0f, Y = -1.0f, Z = 5.0f, SDMIN = 0.0f;
+    APPLY_BOX_FACES(n, X, 0.0f, Y, -1.0f, Z, 0.0f, SDMIN);  // starts at y = 0, on the face
+    EXPECT_EQ(SDMIN, MIN_FACE_FRACTION);
+    EXPECT_EQ(MOLECULES.PV(2, n), 100.0f);
+}
+
+// The wall moving at 1000 from x = 0: during the pass (clock 0 to 2e-4) it goes from 0 to 0.2. A
+// molecule at 0.3 with u = -1000 meets it at f = 0.3 / 0.4 = 0.75, at x = 0.15, and leaves with
+// u' = 2 x 1000 + 1000. One that stays ahead of the wall is left alone.
+TEST_F(BoxFacesTest, MovingWallReflects)
+{
+    struct Case {
+        float x0, u;
+        float expected_x, expected_u;
+    } cases[] = {
+        {0.3f, -1000.0f, 0.15f, 3000.0f},  // meets the wall
+        {0.5f, -1000.0f, 0.3f, -1000.0f},  // ends at 0.3, ahead of the wall at 0.2
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        make_case(CaseBox{}, {}, 4);
+        BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+        BOX.WALL_SPEED = 1000.0f;
+        add(c.x0, 5.0f, 5.0f, c.u, 0.0f, 0.0f);
+        pass();
+        ASSERT_EQ(MOLECULES.NM, 1);
+        EXPECT_NEAR(MOLECULES.MOL_POS(1, 1), c.expected_x, 2e-6);
+        EXPECT_FLOAT_EQ(MOLECULES.PV(1, 1), c.expected_u);
+        TearDown();
+    }
+}
+
+// Fault: the moving wall was not applied to a path within one division that has no surfaces, so the
+// piston let molecules through, which were then removed at XMIN. Here a piston compresses the gas of a
+// closed box for 400 passes: no molecule is lost and none falls behind the wall by more than the
+// wall's travel in one pass.
+TEST_F(BoxFacesTest, PistonKeepsEveryMolecule)
+{
+    make_case(CaseBox{}, {}, 2000, INDEX_CONTINUOUS);
+    BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+    BOX.WALL_SPEED = 50.0f;  // 4 of the 10 units in 400 passes of 2e-4
+    add_gas(1000, vmp_of(300.0), 0.01f, 9.99f);
+    RESET_CONTINUOUS_INDEXING();
+    double worst = 0.0;
+    for (int k = 0; k < 400; ++k) {
+        pass();
+        const double wall = BOX.WALL_SPEED * RUN.TIME;
+        for (int n = 1; n <= MOLECULES.NM; ++n)
+            worst = std::max(worst, wall - MOLECULES.MOL_POS(1, n));
+    }
+    // A molecule that the wall reflects stops at the hit point and loses the rest of the pass, so it
+    // may lag the wall's position at the end of the pass by up to one pass of the wall's travel.
+    EXPECT_LE(worst, BOX.WALL_SPEED * double(RUN.DTM) * (1.0 + 1e-3));
+    EXPECT_EQ(MOLECULES.NM, 1000);
+    EXPECT_EQ(RUN.REMOVAL_COUNT, 0.0);
+    EXPECT_TRUE(index_consistent());
+}
+
+// Fault: the wall step replaced the verdict of the other sides, so a molecule that left through a
+// vacuum side in the same sub-step went on outside the box. It is removed.
+TEST_F(BoxFacesTest, MovingWallKeepsRemovalAtOtherSides)
+{
+    make_case(CaseBox{}, {}, 4);
+    BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+    BOX.BOUNDARY_CODE(3) = BOUNDARY_VACUUM;
+    BOX.WALL_SPEED = 1000.0f;
+    add(0.3f, 0.1f, 5.0f, -1000.0f, -1000.0f, 0.0f);  // ends at (0.1, -0.1): behind the wall, below YMIN
+    pass();
+    EXPECT_EQ(MOLECULES.NM, 0);
+    EXPECT_EQ(RUN.REMOVAL_COUNT, 1.0);
+}
+
+}  // namespace
