@@ -1,0 +1,209 @@
+// Paths that meet surface triangles: the hit, the stop short of the triangle, what the interaction does
+// to the molecule and to the counters, and a closed body that no molecule enters.
+#include "move_fixture.h"
+
+#include <set>
+
+namespace {
+
+using SurfaceHitsTest = MoveTest;
+
+// Box 0..10, 5 divisions of 10 elements; a block x 5.0..5.9, y and z 4.5..5.5 inside division (3, 3, 3).
+// Its first two triangles are the low x face (normal -x).
+void small_block(MoveTest& t, int index_mode = INDEX_CONTINUOUS)
+{
+    CaseBox box;
+    box.elements[0] = box.elements[1] = box.elements[2] = 10;
+    t.make_case(box, {block(5.0f, 5.9f, 4.5f, 5.5f, 4.5f, 5.5f)}, 16, index_mode);
+}
+
+// Sum of every SURF_SAMPLE field of every triangle.
+double surface_sample_total()
+{
+    double s = 0.0;
+    for (double v : SAMPLES.SURF_SAMPLE)
+        s += std::fabs(v);
+    return s;
+}
+
+// A molecule that meets the low x face, from within the block's division (path 4.1 .. 5.1) and from the
+// division below (3.95 .. 5.05): the kinds of triangle and what they do.
+TEST_F(SurfaceHitsTest, WhatAHitDoes)
+{
+    enum Kind { ENTRY, STICKING, SPECULAR, DIFFUSE };
+    struct Case {
+        const char* what;
+        Kind kind;
+    } cases[] = {
+        {"flow-entry triangle absorbs", ENTRY},
+        {"sticking fraction 1", STICKING},
+        {"specular fraction 1", SPECULAR},
+        {"diffuse at 300 K", DIFFUSE},
+    };
+    struct Start {
+        float x0, u;
+    } starts[] = {{4.1f, 5000.0f}, {3.95f, 5500.0f}};
+    for (const Start& st : starts)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (st.x0 < 4.0f ? ", division change" : ", same division"));
+            SetUp();
+            small_block(*this);
+            auto& S = SURFACE;
+            for (int t = 1; t <= S.TRIANGLE_COUNT; ++t) {
+                if (c.kind == ENTRY)
+                    S.TRIANGLE(TRIANGLE_KIND, t) = -t;
+                S.SOLID_SPECIES_PROPERTIES(1, 1, t) = c.kind == STICKING ? 1.0f : 0.0f;
+                S.SOLID_PROPERTIES(2, t) = c.kind == SPECULAR ? 1.0f : 0.0f;
+            }
+            add(st.x0, 5.0f, 5.0f, st.u, 300.0f, -200.0f);
+            add(1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+            RESET_CONTINUOUS_INDEXING();
+            pass();
+
+            const auto& M = MOLECULES;
+            const double m = ARGON_MASS;
+            const bool removed = c.kind == ENTRY || c.kind == STICKING;
+            EXPECT_EQ(M.NM, removed ? 1 : 2);
+            EXPECT_EQ(RUN.REMOVAL_COUNT, removed ? 1.0 : 0.0);
+            EXPECT_EQ(RUN.SURFACE_HIT_COUNT, c.kind == ENTRY ? 0.0 : 1.0);
+            EXPECT_EQ(RUN.ROUNDOFF_COUNT, 0);
+            if (c.kind == ENTRY) {
+                EXPECT_EQ(surface_sample_total(), 0.0);
+            } else {
+                // One incident molecule on the face (the path meets it on the diagonal of its two
+                // triangles).
+                EXPECT_EQ(SAMPLES.SURF_SAMPLE(1, 1, 1) + SAMPLES.SURF_SAMPLE(1, 2, 1), 1.0);
+            }
+            if (c.kind == SPECULAR) {
+                // The normal component reversed, the others kept; normal momentum 2 m |u| to the
+                // surface, the energy sums cancel.
+                const int n = M.MOL_POS(1, 1) > 2.0f ? 1 : 2;
+                EXPECT_EQ(M.PV(1, n), -st.u);
+                EXPECT_EQ(M.PV(2, n), 300.0f);
+                EXPECT_EQ(M.PV(3, n), -200.0f);
+                double normal = 0.0, energy = 0.0;
+                for (int tr = 1; tr <= 2; ++tr) {
+                    normal += SAMPLES.SURF_SAMPLE(2, tr, 1);
+                    energy += SAMPLES.SURF_SAMPLE(5, tr, 1) + SAMPLES.SURF_SAMPLE(6, tr, 1);
+                }
+                EXPECT_NEAR(normal, 2.0 * m * st.u, 1e-6 * m * st.u);
+                EXPECT_NEAR(energy, 0.0, 1e-6 * m * st.u * st.u);
+                EXPECT_NEAR(SAMPLES.SURF_FORCE_SAMPLE(1, 1), 2.0 * m * st.u, 1e-6 * m * st.u);
+            }
+            if (!removed) {
+                // Stopped short of the face, in the cell of its point.
+                const int n = M.MOL_POS(1, 1) > 2.0f ? 1 : 2;
+                EXPECT_LT(M.MOL_POS(1, n), 5.0f);
+                EXPECT_GT(M.MOL_POS(1, n), st.x0);
+                EXPECT_LT(M.PV(1, n), 0.0f);
+                int cell = 0;
+                FIND_CELL(cell, M.MOL_POS(1, n), M.MOL_POS(2, n), M.MOL_POS(3, n));
+                EXPECT_EQ(M.IP(IP_CELL, n), cell);
+            }
+            EXPECT_TRUE(index_consistent());
+            TearDown();
+        }
+}
+
+// The two stops short of a triangle: in one division one hundredth of the path and one tenth of an
+// element diagonal; across divisions 0.015 of the path.
+TEST_F(SurfaceHitsTest, StopShortOfTheTriangle)
+{
+    struct Case {
+        float x0, u;
+        double expected_x;
+    } cases[] = {
+        // Path 4.1 .. 5.1 (length 1), face at fraction 0.9.
+        {4.1f, 5000.0f, 4.1 + (0.9 - 0.01 - 0.1 * std::sqrt(3.0 * 0.2 * 0.2) / 1.0) * 1.0},
+        // Path 3.95 .. 5.05 (length 1.1), face at fraction 1.05 / 1.1.
+        {3.95f, 5500.0f, 3.95 + (1.05 / 1.1 - 0.015) * 1.1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        small_block(*this);
+        for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t)
+            SURFACE.SOLID_PROPERTIES(2, t) = 1.0f;
+        add(c.x0, 5.0f, 5.0f, c.u, 0.0f, 0.0f);
+        pass();
+        EXPECT_NEAR(MOLECULES.MOL_POS(1, 1), c.expected_x, 1e-5);
+        TearDown();
+    }
+}
+
+// Fault: a short path that meets a surface near a box side stops short of the surface behind its own
+// start, which can lie outside the box; from there its next path can pass a surface that meets the side
+// (the crossing lies outside the triangles) and the molecule is lost behind it. The stop point is kept
+// inside the box. Here a plate at x = 1.05 spans the box; the molecule starts 0.002 above y = 0 and
+// would stop at y = -0.007.
+TEST_F(SurfaceHitsTest, StopPointStaysInsideTheBox)
+{
+    CaseBox box;
+    box.elements[0] = box.elements[1] = box.elements[2] = 10;
+    Body plate;
+    plate.points = {{1.05f, 0, 0}, {1.05f, 10, 0}, {1.05f, 10, 10}, {1.05f, 0, 10}};
+    plate.triangles = {{1, 2, 3}, {1, 3, 4}};  // normal +x
+    make_case(box, {plate}, 4);
+    add(1.06f, 0.002f, 5.0f, -100.0f, 40.0f, 0.0f);
+    pass();
+    ASSERT_EQ(MOLECULES.NM, 1);
+    EXPECT_EQ(RUN.SURFACE_HIT_COUNT, 1.0);
+    EXPECT_GT(MOLECULES.MOL_POS(2, 1), 0.0f);
+    EXPECT_GT(MOLECULES.MOL_POS(1, 1), 1.05f);
+}
+
+// A closed cube body across 27 divisions, fast molecules, part diffuse at a hot wall and part specular
+// triangles: no molecule ever ends a pass inside the body, none is lost, every molecule is in the cell
+// of its point, and the triangle work list of a path never holds a triangle twice.
+TEST_F(SurfaceHitsTest, ClosedBodyIsNeverEntered)
+{
+    CaseBox box;
+    box.elements[0] = box.elements[1] = box.elements[2] = 5;
+    const float lo = 3.3f, hi = 6.7f;
+    make_case(box, {block(lo, hi, lo, hi, lo, hi)}, 1200, INDEX_CONTINUOUS);
+    for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t) {
+        SURFACE.SOLID_PROPERTIES(1, t) = 30000.0f;                // re-emits at about 3500 m/s
+        SURFACE.SOLID_PROPERTIES(2, t) = t % 2 ? 0.0f : 0.5f;  // every other triangle half specular
+    }
+    const double vmp = vmp_of(30000.0);
+    while (MOLECULES.NM < 1000) {
+        float c[4];
+        SAMPLE_MAXWELLIAN_PAIR(c[0], c[1], static_cast<float>(vmp));
+        SAMPLE_MAXWELLIAN_PAIR(c[2], c[3], static_cast<float>(vmp));
+        float p[3];
+        bool inside = true;
+        for (float& x : p) {
+            x = static_cast<float>(0.05 + 9.9 * random_uniform());
+            inside = inside && x > lo - 0.05f && x < hi + 0.05f;
+        }
+        if (!inside)
+            add(p[0], p[1], p[2], c[0], c[1], c[2]);
+    }
+    RESET_CONTINUOUS_INDEXING();
+    for (int k = 0; k < 150; ++k) {
+        pass();
+        const auto& M = MOLECULES;
+        for (int n = 1; n <= M.NM; ++n) {
+            bool inside = true;
+            for (int a = 1; a <= 3; ++a)
+                inside = inside && M.MOL_POS(a, n) > lo + 1e-4f && M.MOL_POS(a, n) < hi - 1e-4f;
+            ASSERT_FALSE(inside) << "pass " << k << " molecule " << n << " at " << M.MOL_POS(1, n) << " "
+                                 << M.MOL_POS(2, n) << " " << M.MOL_POS(3, n);
+        }
+        std::set<int> listed;
+        bool zero_seen = false;
+        for (int e : DIVISIONS.ICHECK) {
+            if (e == 0) {
+                zero_seen = true;
+                continue;
+            }
+            ASSERT_FALSE(zero_seen) << "ICHECK has a gap";
+            ASSERT_TRUE(listed.insert(e).second) << "triangle " << e << " tested twice";
+        }
+    }
+    EXPECT_EQ(MOLECULES.NM, 1000);
+    EXPECT_GT(RUN.SURFACE_HIT_COUNT, 1000.0);
+    EXPECT_EQ(RUN.REMOVAL_COUNT + RUN.ROUNDOFF_COUNT, 0.0);
+    EXPECT_TRUE(index_consistent());
+}
+
+}  // namespace
