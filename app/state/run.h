@@ -33,42 +33,42 @@ struct RunState {
 
     // ---- run state of the kernel: set by INITIALIZE_FLOW for a new run, advanced by the time-step
     // loop and the kernel's phases, saved in the restart set
-    double TIME = 0.0;                 // flow time
-    float DTM = 0.0f;                  // overall time step
-    float DTM_INITIAL = 0.0f;          // the initial DTM
-    float STOP_TIME = 0.0f;            // 100000 x REF_TIME
-    float OUTPUT_INTERVAL = 0.0f;      // OUTPUT_INTERVAL_REF x REF_TIME
-    float OUTPUT_TIME = 0.0f;          // next output time
-    float SAMPLE_INTERVAL = 0.0f;      // time between samples within the averaging part of an interval
-    float SAMPLE_GAP = 0.0f;           // part of an output interval before its averaging begins
-    float SAMPLE_TIME = 0.0f;          // next sample time
-    float STEADY_START_TIME = 0.0f;    // STEADY_AFTER_OUTPUTS x OUTPUT_INTERVAL
-    double MOVE_COUNT = 0.0;           // molecule moves
-    double COLLISION_COUNT = 0.0;      // collisions
-    double SURFACE_HIT_COUNT = 0.0;    // molecule-surface interactions
-    double ENTRY_COUNT = 0.0;          // molecules entered
-    double REMOVAL_COUNT = 0.0;        // molecules removed
-    int ROUNDOFF_COUNT = 0;            // surface-interaction round-off substitutions
-    float SEP_MFP_RATIO = 0.0f;        // mean (collision separation / mean free path) over the cells
-    float MEAN_CELL_STEP = 0.0f;       // mean of the cell steps set at the last output with a usable cell;
-                                       // 0 until then (not saved: a continued run sets it anew)
-    float MIN_CELL_STEP = 0.0f;        // MEAN_CELL_STEP / 10
-    int OUTPUT_COUNT = 0;              // outputs made
-    int PICTURE_COUNTER = 1;           // number of the next picture file
-    int OUTPUT_UNITS = 1;              // unit system of the results (from PROGRAM_OPTIONS)
-    float REFERENCE_AREA = -1.0f;      // reference area of the coefficients; -1 not yet given
-    Array<float, 2> NM_HISTORY;        // (2, 200) flow time and NM of each sample
-    int HISTORY_INDEX = 2;             // next NM_HISTORY entry to be written
-    float OUTGAS_TOTAL = 0.0f;         // simulated molecules outgassed per unit time, all triangles
-    int SURFACE_ROW1_MAX = 0;          // largest field 1 of SURFACE_SPARE_2 (restart size record)
+    double TIME = 0.0;               // flow time
+    float DTM = 0.0f;                // overall time step
+    float DTM_INITIAL = 0.0f;        // the initial DTM
+    float STOP_TIME = 0.0f;          // 100000 x REF_TIME
+    float OUTPUT_INTERVAL = 0.0f;    // OUTPUT_INTERVAL_REF x REF_TIME
+    float OUTPUT_TIME = 0.0f;        // next output time
+    float SAMPLE_INTERVAL = 0.0f;    // time between samples within the averaging part of an interval
+    float SAMPLE_GAP = 0.0f;         // part of an output interval before its averaging begins
+    float SAMPLE_TIME = 0.0f;        // next sample time
+    float STEADY_START_TIME = 0.0f;  // STEADY_AFTER_OUTPUTS x OUTPUT_INTERVAL
+    double MOVE_COUNT = 0.0;         // molecule moves
+    double COLLISION_COUNT = 0.0;    // collisions
+    double SURFACE_HIT_COUNT = 0.0;  // molecule-surface interactions
+    double ENTRY_COUNT = 0.0;        // molecules entered
+    double REMOVAL_COUNT = 0.0;      // molecules removed
+    int ROUNDOFF_COUNT = 0;          // surface-interaction round-off substitutions
+    float SEP_MFP_RATIO = 0.0f;      // mean (collision separation / mean free path) over the cells
+    float MEAN_CELL_STEP = 0.0f;     // mean of the cell steps set at the last output with a usable cell;
+                                     // 0 until then (not saved: a continued run sets it anew)
+    float MIN_CELL_STEP = 0.0f;      // MEAN_CELL_STEP / 10
+    int OUTPUT_COUNT = 0;            // outputs made
+    int PICTURE_COUNTER = 1;         // number of the next picture file
+    int OUTPUT_UNITS = 1;            // unit system of the results (from PROGRAM_OPTIONS)
+    float REFERENCE_AREA = -1.0f;    // reference area of the coefficients; -1 not yet given
+    Array<float, 2> NM_HISTORY;      // (2, 200) flow time and NM of each sample
+    int HISTORY_INDEX = 2;           // next NM_HISTORY entry to be written
+    float OUTGAS_TOTAL = 0.0f;       // simulated molecules outgassed per unit time, all triangles
+    int SURFACE_ROW1_MAX = 0;        // largest field 1 of SURFACE_SPARE_2 (restart size record)
 
     // ---- the restart set's own items: the check integer as read, and spare items that only the
     // run-state record carries (0 in a new run, written back as read in a continued one)
-    int JCHECK = 0;                    // check integer read from the restart set (1234567 when sound)
+    int JCHECK = 0;  // check integer read from the restart set (1234567 when sound)
     int SPARE_RUN_INT = 0;
     float SPARE_RUN_REAL = 0.0f;
     int SPARE_DISPLAY_INT = 0;
-    Array<int, 1> SPARE_INT_ARRAY;     // never allocated: an item of no bytes
+    Array<int, 1> SPARE_INT_ARRAY;  // never allocated: an item of no bytes
 };
 
 extern RunState RUN;
