@@ -141,7 +141,9 @@ int molecule_store_limit()
     return static_cast<int>(limit);
 }
 
-// copy_molecule: every field of molecule `from` into slot `to`.
+// copy_molecule: every field of molecule `from` into slot `to`. IP row 1 is the molecule's own only under
+// continuous indexing (its place in XREF); under normal indexing column p of it is list position p of
+// the last indexing, which the move phase still reads, so it is left as it is (see open_molecule_slot).
 void copy_molecule(int from, int to)
 {
     auto& M = MOLECULES;
@@ -150,7 +152,7 @@ void copy_molecule(int from, int to)
         M.MOL_POS(i, to) = M.MOL_POS(i, from);
     for (int i = 1; i <= M.PV_ROWS; ++i)
         M.PV(i, to) = M.PV(i, from);
-    for (int i = 1; i <= M.IP_ROWS; ++i)
+    for (int i = RUN.INDEX_MODE == INDEX_CONTINUOUS ? IP_PLACE : IP_CELL; i <= M.IP_ROWS; ++i)
         M.IP(i, to) = M.IP(i, from);
     for (int i = 1; i <= modes; ++i)
         M.MOL_VIB_LEVEL(i, to) = M.MOL_VIB_LEVEL(i, from);

@@ -104,6 +104,27 @@ TEST(RemoveMolecule, UpwardWalkRevisitsTheSlotAndKeepsTheNumberingDense)
     }
 }
 
+// Under normal indexing IP row 1 holds the lists of the last indexing, which the move phase reads
+// (a surface product in no cell is replaced by a molecule drawn from its cell's list): removing and
+// appending molecules in between must leave every list position as it was.
+TEST(RemoveMolecule, NormalIndexListsStayUntilTheNextIndexing)
+{
+    DiagLog log;
+    make_store(40, 4, INDEX_NORMAL, 1, 4, 3);
+    fill_store(30);
+    std::vector<int> lists;
+    for (int p = 1; p <= 30; ++p)
+        lists.push_back(MOLECULES.IP(IP_PLACE, p));
+    for (int N : {3, 17, 8}) {
+        int n = N;
+        REMOVE_MOLECULE(n, MOLECULES.IP(IP_CELL, n));
+    }
+    ADD_MOLECULE(5, MOLECULES.IP(IP_CELL, 5));
+    ASSERT_EQ(MOLECULES.NM, 28);
+    for (int p = 1; p <= 30; ++p)
+        EXPECT_EQ(MOLECULES.IP(IP_PLACE, p), lists[std::size_t(p - 1)]) << "list position " << p;
+}
+
 TEST(RemoveMolecule, TracedMoleculeIsLogged)
 {
     DiagLog log;
