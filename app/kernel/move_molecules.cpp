@@ -1167,6 +1167,22 @@ inline bool open_move(const OpenLattice& o, const float* P, const float* U, floa
 #endif
 }
 
+// Asks for the entry of the division cells (see division_cells) that the common move of a molecule now at
+// P reads, taken at P itself: most moves end in the division they start in. The table is larger than the
+// first caches and read at random while the store is not in the order of place. A hint only: the index it
+// forms lies in the table, and no result changes.
+inline void prefetch_division_cell(const OpenLattice& o, const int32_t* cells, const float* P)
+{
+    std::ptrdiff_t division = 0;
+    for (int a = 0; a < 3; ++a) {
+        // Within the lattice whatever P is (NaN included) before the conversion.
+        const double t = (double(P[a]) + o.shift[a]) * o.per_length[a], last = o.count[a] - 1.0;
+        const int b = t >= 0.0 ? int(t < last ? t : last) : 0;
+        division += std::ptrdiff_t(b) * std::ptrdiff_t(o.index_stride[a]);
+    }
+    prefetch_line(cells + division);
+}
+
 // The division index less 1 of m's end point on axis a.
 inline int below(const OpenMove& m, int a)
 {
@@ -1375,6 +1391,8 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
     auto ask_rows = [&](int far) { prefetch_molecule_rows(ip, ip_rows, mol_time, pos, pv, pv_rows, far); };
     auto ask_step = [&](int far) {
         prefetch_line(reinterpret_cast<const void*>(step_at(ip[ip_rows * (far - 1) + (IP_CELL - 1)])));
+        if (SKIPPING)
+            prefetch_division_cell(o, cells, pos + 3 * std::ptrdiff_t(far - 1));
     };
     for (int N = 1; N <= NM; ++N) {
         if (SKIPPING) {
