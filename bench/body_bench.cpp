@@ -9,7 +9,8 @@
 //   collision time and 3 per cell transit. The first output comes after about 40 passes of the initial
 //   step, which every molecule moves every pass; it adapts the cells' steps, after which a pass moves
 //   about one molecule in ten. Printed: nanoseconds per move before and after the adaptation, their
-//   ratio, and the wall time per simulated millisecond before and after; the same in processor time
+//   ratio, the moves per simulated millisecond (the steps the adaptation sets decide how many), and the
+//   wall time per simulated millisecond before and after; the same in processor time
 //   (steadier on a shared machine), and the processor time of each phase per move. `transitional-small` is
 //   the same flow in 30^3 divisions with 186 thousand molecules.
 // - matched-sphere: the matched stream of matched_bench (N2-like VHS, n = 1e21, 300 K, 1000 m/s along
@@ -82,9 +83,11 @@ struct Stretch {
         const double cpu = this->cpu();
         const double per = moves > 0 ? 1e9 / moves : 0.0,
                      per_ms = flow_time > 0 ? scale / (1e3 * flow_time) : 0;
-        std::printf("  %-18s %5d passes, %.4g moves, %.4g moves per pass, %.2f ns per move, %.3f s per "
-                    "simulated ms\n",
-                    name, passes, moves, passes > 0 ? moves / passes : 0.0, per * seconds, seconds * per_ms);
+        std::printf(
+            "  %-18s %5d passes, %.4g moves, %.4g moves per pass, %.4g moves per simulated ms, %.2f ns per "
+            "move, %.3f s per simulated ms\n",
+            name, passes, moves, passes > 0 ? moves / passes : 0.0, moves * per_ms, per * seconds,
+            seconds * per_ms);
         std::printf(
             "  %-18s processor time: %.2f ns per move, %.3f s per simulated ms; move %.2f  entry %.2f "
             "indexing %.2f  collisions %.2f  sampling %.2f\n",
