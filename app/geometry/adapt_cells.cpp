@@ -417,8 +417,10 @@ void ADAPT_CELLS()
         }
         M.IP(IP_CELL, m) = cn;
     }
-    // The move's counts of passes to skip were made for the old cells' steps.
+    // The move's counts of passes to skip were made for the old cells' steps, and the normal index's
+    // kept counts for the old cells.
     M.MOL_SKIP.deallocate();
+    M.index_kept = 0;
     // The new sample and, with continuous indexing, the cell lists of the new cells are the kernel's:
     // the caller starts them (continued_run, through RUN_PHASES).
 }

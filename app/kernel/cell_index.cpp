@@ -18,11 +18,15 @@
 #include "app/state/run.h"
 #include "base/fatal.h"
 #include "base/list_io.h"
+#include "base/prefetch.h"
 #include "base/units.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +114,22 @@ void lay_out_lists()
     }
 }
 
+// Lays the lists out end to end from the counts in ICELL row 2: every start into ICELL row 1, and in
+// cell_place the first place (from 0) of the cell's list.
+void lay_out_lists_from_counts()
+{
+    int* const icell = CELLS.ICELL.data();
+    const std::ptrdiff_t rows = CELLS.ICELL.extent(1);
+    int* const place = cell_place.data();
+    int p = 0;
+    for (int K = 1; K <= CELLS.CELL_COUNT; ++K) {
+        int* const row = icell + rows * (K - 1);
+        row[ICELL_START - 1] = p;
+        place[K - 1] = p;
+        p += row[ICELL_COUNT - 1];
+    }
+}
+
 // Lists molecules 1 .. NM in IP row 1 in increasing number, each at the next place of its cell.
 void fill_lists()
 {
@@ -125,22 +145,188 @@ void fill_lists()
     }
 }
 
+// ---- The normal index from the last one (see cell_index.h).
+//
+// For the store marked MOLECULES.index_kept == kept.mark, ICELL row 2 holds the counts of the last
+// indexing, of indexed_nm molecules. Every slot n up to indexed_nm whose cell or molecule changed since is
+// in `log` with the cell it was counted in, noted before the change, once (bit n - 1 of `noted`); the
+// slots beyond indexed_nm were counted nowhere. The counts of this indexing are those less each noted
+// slot in its old cell and plus each slot in its present one.
+
+struct NotedSlot {
+    int slot;  // the slot, 1 .. indexed_nm
+    int cell;  // the cell it was counted in, 1 .. cells
+    int to;    // while the counts are made: its present cell (0: beyond NM)
+};
+
+struct KeptIndex {
+    uint64_t mark = 0;            // the mark of the counts, in MOLECULES.index_kept while they are kept
+    int cells = 0;                // CELL_COUNT of the counts
+    int indexed_nm = 0;           // NM at the last indexing
+    std::vector<uint64_t> noted;  // bit n - 1: slot n is in the log
+    std::vector<NotedSlot> log;   // the slots noted since the last indexing
+};
+
+KeptIndex kept;
+uint64_t last_mark = 0;  // the last mark given
+
+// After a full indexing (INDEX_MOLECULES): its counts are kept, under a new mark.
+void keep_counts()
+{
+    auto& M = MOLECULES;
+    kept.log.clear();
+    kept.mark = ++last_mark;
+    M.index_kept = kept.mark;
+    kept.cells = CELLS.CELL_COUNT;
+    kept.indexed_nm = M.NM;
+    try {
+        kept.noted.assign((std::size_t(std::max(M.NM, 0)) + 63) / 64, 0);
+    } catch (const std::bad_alloc&) {
+        // Without room for the notes nothing is kept: every indexing counts every molecule.
+        kept.mark = 0;
+        M.index_kept = 0;
+    }
+}
+
+// The present cell of slot n: 0 beyond NM.
+inline int present_cell(int n)
+{
+    const auto& M = MOLECULES;
+    return n <= M.NM ? std::abs(M.IP(IP_CELL, n)) : 0;
+}
+
+// The counts of this indexing in ICELL row 2, from those of the last and the notes. False when the notes
+// do not fit them (a count below 0, a cell out of range, a total other than NM): ICELL row 2 is then
+// partly changed. The slots and cells lie anywhere in memory: the present cells of later notes are read
+// first, a few notes ahead of their use, and the counts are asked for ahead too (hints only).
+bool count_from_notes()
+{
+    constexpr std::size_t SLOTS_AHEAD = 64, CELLS_AHEAD = 16;
+    const auto& M = MOLECULES;
+    std::vector<NotedSlot>& log = kept.log;
+    const std::size_t n = log.size();
+    const int32_t* const ip = M.IP.data() + (IP_CELL - 1);
+    const std::ptrdiff_t ip_rows = M.IP.extent(1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + SLOTS_AHEAD < n && log[i + SLOTS_AHEAD].slot <= M.NM)
+            prefetch_line(ip + ip_rows * (log[i + SLOTS_AHEAD].slot - 1));
+        log[i].to = present_cell(log[i].slot);
+    }
+    int* const icell = CELLS.ICELL.data();
+    const std::ptrdiff_t rows = CELLS.ICELL.extent(1);
+    auto count = [&](int K) -> int& { return icell[rows * (K - 1) + (ICELL_COUNT - 1)]; };
+    const int cells = kept.cells;
+    long long total = kept.indexed_nm;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + CELLS_AHEAD < n) {
+            const NotedSlot& a = log[i + CELLS_AHEAD];
+            if (a.cell != a.to && a.to >= 1 && a.to <= cells)
+                prefetch_line(&count(a.to));
+            if (a.cell != a.to && a.cell <= cells)
+                prefetch_line(&count(a.cell));
+        }
+        const NotedSlot& s = log[i];
+        if (s.to == s.cell)
+            continue;
+        if (s.cell < 1 || s.cell > cells || s.to > cells)
+            return false;
+        --count(s.cell);
+        --total;
+        if (count(s.cell) < 0)
+            return false;
+        if (s.to != 0) {
+            ++count(s.to);
+            ++total;
+        }
+    }
+    for (int m = kept.indexed_nm + 1; m <= M.NM; ++m) {
+        const int to = present_cell(m);
+        if (to < 1 || to > cells)
+            return false;
+        ++count(to);
+        ++total;
+    }
+    return total == M.NM;
+}
+
+#ifndef NDEBUG
+// Debug builds: the counts made from the notes against a count of every molecule. A difference is a
+// change of the store that was not noted, a fault of the code that made it.
+void check_counts()
+{
+    const auto& M = MOLECULES;
+    std::vector<int> count(std::size_t(CELLS.CELL_COUNT), 0);
+    for (int n = 1; n <= M.NM; ++n)
+        ++count[std::size_t(std::abs(M.IP(IP_CELL, n)) - 1)];
+    for (int K = 1; K <= CELLS.CELL_COUNT; ++K)
+        if (count[std::size_t(K - 1)] != CELLS.ICELL(ICELL_COUNT, K))
+            fatal_stop("normal index from the last one: cell " + std::to_string(K) + " counted " +
+                       std::to_string(CELLS.ICELL(ICELL_COUNT, K)) + " molecules, holds " +
+                       std::to_string(count[std::size_t(K - 1)]));
+}
+#endif
+
 }  // namespace
 
 // INDEX_MOLECULES: full rebuild for normal indexing. The lists fill IP row 1 positions 1 .. NM without
 // gaps, cell after cell; with no molecules only the counts are cleared (the starts keep their values).
 void INDEX_MOLECULES()
 {
-    if (MOLECULES.NM == 0) {
+    if (MOLECULES.NM == 0)
         clear_counts();
-        return;
-    }
-    if (!count_into_cell_places()) {
+    else if (!count_into_cell_places())
         index_through_icell();
+    else {
+        lay_out_lists();
+        fill_lists();
+    }
+    keep_counts();
+}
+
+void update_normal_index()
+{
+    auto& M = MOLECULES;
+    const int cells = CELLS.CELL_COUNT;
+    const bool kept_here =
+        kept.mark != 0 && M.index_kept == kept.mark && cells == kept.cells && RUN.INDEX_MODE == INDEX_NORMAL;
+    if (!kept_here || M.NM == 0 || (cell_place.size() != std::size_t(cells) && !cell_place.allocate(cells)) ||
+        !count_from_notes()) {
+        INDEX_MOLECULES();
         return;
     }
-    lay_out_lists();
+    lay_out_lists_from_counts();
     fill_lists();
+    for (const NotedSlot& s : kept.log)
+        kept.noted[std::size_t(s.slot - 1) / 64] = 0;
+    kept.log.clear();
+    kept.indexed_nm = M.NM;
+    try {
+        kept.noted.resize((std::size_t(M.NM) + 63) / 64, 0);
+    } catch (const std::bad_alloc&) {
+        kept.mark = 0;
+        M.index_kept = 0;
+    }
+#ifndef NDEBUG
+    check_counts();
+#endif
+}
+
+void note_slot_change(int n)
+{
+    auto& M = MOLECULES;
+    if (kept.mark == 0 || M.index_kept != kept.mark || n < 1 || n > kept.indexed_nm)
+        return;
+    uint64_t& word = kept.noted[std::size_t(n - 1) / 64];
+    const uint64_t bit = uint64_t(1) << ((n - 1) % 64);
+    if (word & bit)
+        return;
+    word |= bit;
+    try {
+        kept.log.push_back({n, std::abs(M.IP(IP_CELL, n)), 0});
+    } catch (const std::bad_alloc&) {
+        // The change cannot be noted: the next indexing counts every molecule.
+        M.index_kept = 0;
+    }
 }
 
 // lay_out_cell_rooms: rooms int(4.95 n + S), S = int(MNM / MAX_CELLS), for the counts n of ICELL row 2;

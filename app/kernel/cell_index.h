@@ -14,4 +14,21 @@ void CHECK_INDEX();
 // count set to 0 afterwards): room int(4.95 n + int(MNM / MAX_CELLS)), groups end to end.
 void lay_out_cell_rooms();
 
+// ---- The normal index from the last one.
+// The time-step loop's indexing need not count every molecule: the cells' counts of the last indexing,
+// kept, and the slots changed since give the counts of this one, from which the lists are laid out and
+// filled as INDEX_MOLECULES fills them. Between two indexings every change of a slot's cell, every
+// removal (which copies the last molecule into a slot and frees that one) and every new slot within the
+// last indexing's count is noted (note_slot_change).
+
+// The normal index after a pass: the lists INDEX_MOLECULES makes, from the kept counts and the slots
+// noted since the last indexing; INDEX_MOLECULES itself when nothing is kept for this store (the first
+// indexing, a new or rewritten store, other cells) or the notes do not fit the counts.
+void update_normal_index();
+
+// Slot n is about to take another cell, to receive another molecule's copy, or to be freed: called before
+// the change, while IP row 2 of n still holds the cell it was counted in at the last indexing. Slots
+// beyond the last indexing's count need no note.
+void note_slot_change(int n);
+
 #endif

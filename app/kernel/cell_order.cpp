@@ -115,7 +115,7 @@ void order_molecules_by_cell()
 
 void index_molecules_in_cell_order()
 {
-    INDEX_MOLECULES();
+    update_normal_index();
     if (cell_order_share() < CELL_ORDER_LIMIT)
         order_molecules_by_cell();
 }

@@ -23,9 +23,10 @@ double cell_order_share();
 // per cell while it runs; without the memory for them the store stays as it is.
 void order_molecules_by_cell();
 
-// INDEX_MOLECULES, then order_molecules_by_cell when cell_order_share has fallen below
-// CELL_ORDER_LIMIT. The decision reads only the store, so the same state renumbers the same way.
-// Changes which molecule draws which random numbers later, not what the index or the state hold.
+// The normal index (update_normal_index: the lists INDEX_MOLECULES makes), then order_molecules_by_cell
+// when cell_order_share has fallen below CELL_ORDER_LIMIT. The decision reads only the store, so the same
+// state renumbers the same way. Changes which molecule draws which random numbers later, not what the
+// index or the state hold.
 void index_molecules_in_cell_order();
 
 #endif

@@ -171,6 +171,7 @@ int open_molecule_slot()
     if (MOLECULES.NM >= RUN.MNM)
         EXTEND_MNM(MNM_GROWTH);
     auto& M = MOLECULES;
+    note_slot_change(M.NM + 1);
     const int n = ++M.NM;
     for (int i = 1; i <= 3; ++i)
         M.MOL_POS(i, n) = 0.0f;
@@ -201,6 +202,11 @@ void REMOVE_MOLECULE(int& N, int NCELL)
     const bool continuous = RUN.INDEX_MODE == INDEX_CONTINUOUS;
     if (continuous)
         REMOVE_FROM_CELL_LIST(std::abs(NCELL), N);  // a cell may stand negated as a recombination mark
+    else {
+        // Slot N takes the last molecule, whose slot is freed: both change for the next indexing.
+        note_slot_change(N);
+        note_slot_change(M.NM);
+    }
     if (N != M.NM) {
         copy_molecule(M.NM, N);
         if (continuous) {

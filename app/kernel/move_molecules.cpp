@@ -292,6 +292,8 @@ void test_triangles(int k, const Path& p, const float vel[3], bool once, float& 
 // the old cell's list to the new one's.
 void set_cell(int N, int NCI, int CN, const MovePass& pass)
 {
+    if (!pass.continuous && MOLECULES.IP(IP_CELL, N) != CN)
+        note_slot_change(N);
     MOLECULES.IP(IP_CELL, N) = CN;
     if (pass.continuous && CN != NCI) {
         REMOVE_FROM_CELL_LIST(NCI, N);
@@ -1433,6 +1435,8 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
                 CN = o.element_cell[division + (e[0] - 1) * s[3] + (e[1] - 1) * s[4] + (e[2] - 1) * s[5]];
             }
             if (CN >= 1) [[likely]] {
+                if (!CONTINUOUS && CN != NCI)
+                    note_slot_change(N);
                 ipN[IP_CELL - 1] = CN;
                 if (CONTINUOUS && CN != NCI) {
                     REMOVE_FROM_CELL_LIST(NCI, N);

@@ -250,6 +250,7 @@ void READ_RESTART()
     check_restart_set(files);
     check_state_memory(plan);
     allocate_state(plan);
+    MOLECULES.index_kept = 0;  // a store read anew: nothing of the normal index is kept for it
 
     for (int file : {FILE_MOLS_POS, FILE_MOLS_PV, FILE_MOLS_IP, FILE_MOLS_REST}) {
         show_progress(file);

@@ -36,6 +36,8 @@ struct MoleculeStore {
     int PV_ROWS = 3;          // 4 when any species rotates, else 3
     int IP_ROWS = 2;          // 3 with more than one species, else 2
     int DEBUG_MOLECULE = -1;  // molecule whose move is traced, -1 for none
+    uint64_t index_kept = 0;  // mark of the normal index's counts kept for this store (0: none kept;
+                              // see cell_index.h): whoever rewrites the store wholesale clears it
 
     // Sub-cell work arrays of the collision step, allocated by INITIALIZE_FLOW, grown by the
     // collisions when a cell needs more room.

@@ -366,3 +366,49 @@ TEST(IndexMolecules, RebuildsFollowEveryChangeOfTheStore)
         }
     }
 }
+
+// The time-step loop's indexing from the counts of the last one and the slots noted since: the same
+// lists as a full rebuild over chains of passes with moves (noted), marks, entries, removals (the last
+// molecule too) and slots freed and opened again; and a full rebuild for a store changed wholesale.
+TEST(UpdateNormalIndex, FollowsTheNotedChangesPassAfterPass)
+{
+    RandomGuard keep;
+    DiagLog log;
+    auto& M = MOLECULES;
+    for (const int cells : {17, 5, 40}) {
+        make_store(4000, cells, INDEX_NORMAL);
+        auto any_cell = [&] { return 1 + int(random_uniform() * cells); };
+        auto any_molecule = [&] { return 1 + int(random_uniform() * M.NM); };
+        for (int n = 1; n <= 300; ++n)
+            M.IP(IP_CELL, n) = any_cell();
+        M.NM = 300;
+        INDEX_MOLECULES();
+        for (int round = 1; round <= 40; ++round) {
+            for (int step = 0; step < 60; ++step) {
+                const double r = random_uniform();
+                if (r < 0.25) {
+                    const int n = open_molecule_slot();
+                    M.IP(IP_CELL, n) = any_cell();
+                } else if (r < 0.5 && M.NM > 2) {
+                    int N = r < 0.3 ? M.NM : any_molecule();
+                    REMOVE_MOLECULE(N, M.IP(IP_CELL, N));
+                } else if (r < 0.55) {
+                    const int N = any_molecule();
+                    M.IP(IP_CELL, N) = -std::abs(M.IP(IP_CELL, N));  // a mark: the same cell
+                } else {
+                    const int N = any_molecule();
+                    note_slot_change(N);
+                    M.IP(IP_CELL, N) = any_cell();
+                }
+            }
+            if (round % 10 == 0) {
+                // A store rewritten wholesale, as the restart reader or the cell adaption leave it.
+                M.index_kept = 0;
+                for (int n = 1; n <= M.NM; ++n)
+                    M.IP(IP_CELL, n) = any_cell();
+            }
+            update_normal_index();
+            ASSERT_EQ(normal_fault(), "") << cells << " cells, round " << round;
+        }
+    }
+}
