@@ -130,12 +130,15 @@ void lay_out_lists_from_counts()
     }
 }
 
-// Lists molecules 1 .. NM in IP row 1 in increasing number, each at the next place of its cell.
-void fill_lists()
+// Lists molecules 1 .. NM in IP row 1 in increasing number, each at the next place of its cell; `rows`
+// is IP's rows, 0 when only known at run time (made apart for 2 and 3, so that a molecule's columns are
+// reached by shifts and adds rather than products).
+template <int ROWS>
+void fill_lists_of(int rows_known)
 {
     int* const next = cell_place.data();
     int* const ip = MOLECULES.IP.data();
-    const std::ptrdiff_t rows = MOLECULES.IP.extent(1);
+    const std::ptrdiff_t rows = ROWS > 0 ? ROWS : rows_known;
     const int NM = MOLECULES.NM;
     // Unrolled as the count is (see count_into_cell_places).
 #pragma GCC unroll 4
@@ -143,6 +146,17 @@ void fill_lists()
         const int place = next[std::abs(ip[rows * (N - 1) + (IP_CELL - 1)]) - 1]++;
         ip[rows * place + (IP_PLACE - 1)] = N;
     }
+}
+
+void fill_lists()
+{
+    const int rows = MOLECULES.IP.extent(1);
+    if (rows == 2)
+        fill_lists_of<2>(rows);
+    else if (rows == 3)
+        fill_lists_of<3>(rows);
+    else
+        fill_lists_of<0>(rows);
 }
 
 // ---- The normal index from the last one (see cell_index.h).

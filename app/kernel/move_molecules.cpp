@@ -1175,6 +1175,20 @@ inline bool open_move(const OpenLattice& o, const float* P, const float* U, floa
 // forms lies in the table, and no result changes.
 inline void prefetch_division_cell(const OpenLattice& o, const int32_t* cells, const float* P)
 {
+#if defined(__SSE2__)
+    // The three axes at once, as open_move forms them (the fourth lane adds 0 times a stride of 0). Each
+    // product is clamped to [0, count - 1] before the conversion, the product first in the maximum so
+    // that a NaN gives 0.
+    const __m128 c = load_xyz(P);
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    auto terms = [&](__m128d v, int a) {
+        const __m128d t = _mm_mul_pd(_mm_add_pd(v, _mm_load_pd(o.shift + a)), _mm_load_pd(o.per_length + a));
+        const __m128d b = _mm_min_pd(_mm_max_pd(t, zero), _mm_sub_pd(_mm_load_pd(o.count + a), one));
+        return _mm_mul_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(b)), _mm_load_pd(o.index_stride + a));
+    };
+    const __m128d sum = _mm_add_pd(terms(_mm_cvtps_pd(c), 0), terms(_mm_cvtps_pd(_mm_movehl_ps(c, c)), 2));
+    const std::ptrdiff_t division = _mm_cvttsd_si32(_mm_add_sd(sum, _mm_unpackhi_pd(sum, sum)));
+#else
     std::ptrdiff_t division = 0;
     for (int a = 0; a < 3; ++a) {
         // Within the lattice whatever P is (NaN included) before the conversion.
@@ -1182,6 +1196,7 @@ inline void prefetch_division_cell(const OpenLattice& o, const int32_t* cells, c
         const int b = t >= 0.0 ? int(t < last ? t : last) : 0;
         division += std::ptrdiff_t(b) * std::ptrdiff_t(o.index_stride[a]);
     }
+#endif
     prefetch_line(cells + division);
 }
 
