@@ -19,8 +19,9 @@ double cell_order_share();
 // starts in ICELL row 1, the molecules' cells unchanged since): the molecule at list position p becomes
 // molecule p, each cell's molecules keeping their relative order. Every molecule array moves (MOL_POS,
 // PV, IP rows 2 and 3, MOL_TIME, MOL_VIB_LEVEL, MOL_SKIP), and IP row 1 becomes the identity, which is
-// the same index under the new numbers. Uses one scratch column of 4 bytes per molecule and one integer
-// per cell while it runs; without the memory for them the store stays as it is.
+// the same index under the new numbers. Uses a scratch of 8 bytes per molecule and one integer per cell
+// while it runs (IP row 1 holds the new numbers meanwhile); without the memory for them the store stays
+// as it is.
 void order_molecules_by_cell();
 
 // The normal index (update_normal_index: the lists INDEX_MOLECULES makes), then order_molecules_by_cell
