@@ -127,6 +127,8 @@ void close_scratch(std::FILE* f, const char* name)
 
 }  // namespace
 
+int last_removal_source = 0;
+
 int molecule_store_limit()
 {
     const auto& M = MOLECULES;
@@ -207,6 +209,7 @@ void REMOVE_MOLECULE(int& N, int NCELL)
         note_slot_change(N);
         note_slot_change(M.NM);
     }
+    last_removal_source = N != M.NM ? M.NM : 0;
     if (N != M.NM) {
         copy_molecule(M.NM, N);
         if (continuous) {

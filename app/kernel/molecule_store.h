@@ -15,6 +15,10 @@ constexpr float MNM_GROWTH = 1.1f;
 int open_molecule_slot();
 
 void REMOVE_MOLECULE(int& N, int NCELL);
+
+// The slot whose molecule the last REMOVE_MOLECULE copied into the freed one (the last molecule before
+// the removal), 0 when the molecule removed was the last itself.
+extern int last_removal_source;
 void ADD_MOLECULE(int K, int NCELL);
 void EXTEND_MNM(float FACTOR);
 

@@ -678,6 +678,36 @@ inline int next_zero_count(const uint8_t* skip, int m, int NM)
     return m;
 }
 
+// Counts down, in one sweep before a pass with counts outstanding, the count of every molecule 1 .. NM
+// that is above 0, and lists those whose count is 0 into due[0 .. returned count), in increasing number:
+// the molecules the pass will test among those present at its start, as next_to_test finds them while the
+// pass goes along (no count of a molecule ahead of the pass changes before the pass reaches it: a removal
+// copies the last molecule into the slot in hand). Sixteen counts at a time in SSE2 lanes.
+int list_due_candidates(uint8_t* skip, int NM, std::vector<int32_t>& due)
+{
+    if (due.size() < std::size_t(NM))
+        due.resize(std::size_t(NM));
+    int32_t* const out = due.data();
+    int found = 0, n = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    for (; n + 16 <= NM; n += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(skip + n));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(skip + n), _mm_subs_epu8(v, one));
+        for (; mask != 0; mask &= mask - 1)
+            out[found++] = n + std::countr_zero(mask) + 1;
+    }
+#endif
+    for (; n < NM; ++n) {
+        if (skip[n] == 0)
+            out[found++] = n + 1;
+        else
+            --skip[n];
+    }
+    return found;
+}
+
 // How many molecules to be tested ahead of the one being moved the memory is asked for their own rows
 // (IP, MOL_TIME, MOL_POS, PV), and how many ahead, once their IP row has arrived, for the time step of
 // their cell. While every molecule is tested the rows are read in the order of the store, which the
@@ -1411,13 +1441,43 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
         if (SKIPPING)
             prefetch_division_cell(o, cells, pos + 3 * std::ptrdiff_t(far - 1));
     };
-    for (int N = 1; N <= NM; ++N) {
-        if (SKIPPING) {
-            N = next_to_test(skip, N, NM);
+    // While molecules are passed by, the molecules present at the start that the pass tests are listed
+    // first (list_due_candidates); the pass takes them in order, then the molecules added since, one slot
+    // after the other as next_to_test finds them. A removal puts the last molecule into the slot in hand:
+    // that one is tested when its count was 0 at the start (it was listed: the last of the list left),
+    // or, added in this pass, when its count is 0 now; otherwise it is passed by (a molecule added in this
+    // pass counted down now, as next_to_test does).
+    static std::vector<int32_t> due;
+    const int NM0 = NM;
+    int listed = SKIPPING ? list_due_candidates(skip, NM0, due) : 0;
+    int taken = 0;     // listed molecules taken so far
+    int beyond = NM0;  // the last slot above NM0 taken
+    int revisit = 0;   // a slot to take again before the next one (0: none)
+    if (SKIPPING)
+        for (int i = 0; i < std::min(listed, ROWS_DISTANCE); ++i)
+            ask_rows(due[std::size_t(i)]);
+    for (int N = 0;;) {
+        if (!SKIPPING) {
+            if (++N > NM)
+                break;
+            ahead.come_to(N, skip, false, NM, ask_rows, ask_step);
+        } else if (revisit != 0) {
+            N = revisit;
+            revisit = 0;
+        } else if (taken < listed) {
+            N = due[std::size_t(taken++)];
+            // Hints only: the rows of the molecule listed ROWS_DISTANCE ahead, the step of the one
+            // STEP_DISTANCE ahead (its cell number read from the rows asked for before).
+            if (taken - 1 + ROWS_DISTANCE < listed)
+                ask_rows(due[std::size_t(taken - 1 + ROWS_DISTANCE)]);
+            if (taken - 1 + STEP_DISTANCE < listed && due[std::size_t(taken - 1 + STEP_DISTANCE)] <= NM)
+                ask_step(due[std::size_t(taken - 1 + STEP_DISTANCE)]);
+        } else {
+            N = next_to_test(skip, beyond + 1, NM);
             if (N > NM)
                 break;
+            beyond = N;
         }
-        ahead.come_to(N, skip, SKIPPING, NM, ask_rows, ask_step);
         const std::ptrdiff_t column = N - 1;  // of molecule N in the store's arrays
         int* ipN = ip + ip_rows * column;
         int NCI = ipN[IP_CELL - 1];
@@ -1478,10 +1538,24 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
             move_for_time_on(n, nci, DTIM, II, pass);
         read_rows();
         skip = skips_for_store();
-        // Still in slot N (not removed): its count as for the common move.
-        if (SKIPPING && n == N)
-            pass_by(skip, N, M.MOL_TIME(N), CELLS.CELL_DATA(CELL_TIME_STEP, M.IP(IP_CELL, N)), TIME, per_dtm);
-        N = n;
+        if (n == N) {
+            // Still in slot N (not removed): its count as for the common move.
+            if (SKIPPING)
+                pass_by(skip, N, M.MOL_TIME(N), CELLS.CELL_DATA(CELL_TIME_STEP, M.IP(IP_CELL, N)), TIME,
+                        per_dtm);
+        } else if (!SKIPPING) {
+            N = n;  // slot N again, which holds the molecule that was last
+        } else if (const int from = last_removal_source; from > NM0) {
+            // Added in this pass: as next_to_test finds it in slot N.
+            if (skip[N - 1] == 0)
+                revisit = N;
+            else
+                --skip[N - 1];
+        } else if (from != 0 && taken < listed && due[std::size_t(listed - 1)] == from) {
+            // Listed: the last of the list left, taken now in slot N.
+            --listed;
+            revisit = N;
+        }
     }
     write_held();
 }

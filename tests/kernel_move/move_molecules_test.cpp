@@ -338,6 +338,64 @@ struct MoveState {
     }
 };
 
+// Molecules passed by and molecules leaving through vacuum sides: a removal puts the last molecule into
+// the slot in hand, which the pass must then test exactly when reading every clock would (a molecule
+// due at the pass's start, and one that is not); passes with counts must leave every store, clock and
+// counter as passes that read every clock (no counts: MOL_SKIP dropped before each pass), pass after
+// pass, in the open lattice's loop and in divisions of several elements.
+TEST_F(MoveMoleculesTest, PassedByMoleculesLeaveAsEveryClockReadFinds)
+{
+    for (int elements : {1, 2}) {
+        SCOPED_TRACE(elements);
+        SetUp();
+        CaseBox box;
+        for (int& e : box.elements)
+            e = elements;
+        constexpr int MOLECULES_IN_BOX = 400, PASSES = 150;
+        make_case(box, {}, MOLECULES_IN_BOX, INDEX_NORMAL, DTC, BOUNDARY_VACUUM);
+        add_gas(MOLECULES_IN_BOX, 2 * vmp_of(300.0), 0.0f, 10.0f);
+        auto& M = MOLECULES;
+        for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+            CELLS.CELL_DATA(CELL_TIME_STEP, c) = static_cast<float>(DTC * (1.0 + 79.0 * random_uniform()));
+        for (int n = 1; n <= M.NM; ++n)
+            M.MOL_TIME(n) = -80.0 * DTC * random_uniform();
+        const MoveState start = MoveState::save();
+        const double time = RUN.TIME;
+        struct After {
+            MoveState state;
+            double removals;
+        };
+        std::vector<After> counted;
+        for (int p = 1; p <= PASSES; ++p) {
+            pass();
+            counted.push_back({MoveState::save(), RUN.REMOVAL_COUNT});
+        }
+        EXPECT_LT(M.NM, MOLECULES_IN_BOX / 2);  // most left: many removals while counts were outstanding
+        EXPECT_GT(M.MOL_SKIP.size(), 0u);
+
+        start.restore();
+        RUN.TIME = time;
+        RUN.REMOVAL_COUNT = 0.0;
+        for (int p = 1; p <= PASSES; ++p) {
+            M.MOL_SKIP.deallocate();
+            pass();
+            const After& a = counted[std::size_t(p - 1)];
+            ASSERT_EQ(M.NM, a.state.molecules) << "pass " << p;
+            ASSERT_EQ(RUN.MOVE_COUNT, a.state.moves) << "pass " << p;
+            ASSERT_EQ(RUN.REMOVAL_COUNT, a.removals) << "pass " << p;
+            for (int n = 1; n <= M.NM; ++n) {
+                ASSERT_EQ(M.MOL_TIME(n), a.state.time(n)) << "pass " << p << ", molecule " << n;
+                ASSERT_EQ(M.IP(IP_CELL, n), a.state.ip(IP_CELL, n)) << "pass " << p << ", molecule " << n;
+                for (int i = 1; i <= 3; ++i) {
+                    ASSERT_EQ(M.MOL_POS(i, n), a.state.pos(i, n)) << "pass " << p << ", molecule " << n;
+                    ASSERT_EQ(M.PV(i, n), a.state.pv(i, n)) << "pass " << p << ", molecule " << n;
+                }
+            }
+        }
+        TearDown();
+    }
+}
+
 // The molecules' turns as MOVE_MOLECULES takes them, each moved by move_for_time.
 void general_pass()
 {
