@@ -180,8 +180,8 @@ void run_case(const std::string& name, int outputs, int repeat)
         }
         samples = r.samples, seen_outputs = r.outputs;
     }
-    std::printf("  %d passes, %d samples, %d outputs; results hash %016llx, state checksum %016llx\n", r.passes,
-                r.samples, r.outputs, static_cast<unsigned long long>(hash.h),
+    std::printf("  %d passes, %d samples, %d outputs; results hash %016llx, state checksum %016llx\n",
+                r.passes, r.samples, r.outputs, static_cast<unsigned long long>(hash.h),
                 static_cast<unsigned long long>(state_checksum()));
     if (passes > 0)
         std::printf("  after the first output: sampling and output %.2f ns per move, %.3f ms per pass\n",

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -239,6 +240,75 @@ TEST_F(OutputTest, TimeStepsFollowCollisionTimeTransitAndThermalLimits)
     // The log line: text, 4-byte real in 15 columns, " to", another.
     std::string line = log_->lines().back();
     EXPECT_EQ(line, " DTM changes from  1.0000000E-06  to  5.2500002E-07");
+}
+
+// Each cell's step is the least of its collision-time step and the transit limits extent / speed /
+// (2 MOVES_PER_TRANSIT) and extent / w / (2 MOVES_PER_TRANSIT) of the three directions, w the thermal
+// speed sqrt(2 k T / m1), for the positive speed components and a positive w. One row per cell, the
+// steps chosen to lie within the clamp range of their mean; the expected step is formed here from the
+// six limits as written, and must be met to the bit.
+TEST_F(OutputTest, TransitLimitsOfEachDirectionAndOfTheThermalSpeed)
+{
+    struct Row {
+        float extent[3];    // cell extents in x, y, z
+        float u[3];         // VAR velocity
+        float T;            // VAR overall temperature (the thermal speed), 0: none
+        float coll_time;    // VAR mean collision time
+        const char* limit;  // what wins
+    };
+    const Row rows[] = {
+        {{0.01f, 0.01f, 0.01f}, {100.0f, 0.0f, 0.0f}, 300.0f, 1.0e-3f, "thermal speed, all directions"},
+        {{0.01f, 0.01f, 0.01f}, {1000.0f, 0.0f, 0.0f}, 300.0f, 1.0e-3f, "flow speed in x"},
+        {{0.01f, 0.003f, 0.02f}, {1000.0f, 50.0f, 0.0f}, 300.0f, 1.0e-3f, "thermal speed in the narrow y"},
+        {{0.01f, 0.01f, 0.004f}, {0.0f, 0.0f, -2000.0f}, 300.0f, 1.0e-3f, "flow speed in the narrow z"},
+        {{0.01f, 0.01f, 0.01f}, {300.0f, -400.0f, 0.0f}, 0.0f, 1.0e-3f, "flow speed in y, no thermal speed"},
+        {{0.01f, 0.01f, 0.01f}, {0.0f, 0.0f, 0.0f}, 0.0f, 2.0e-5f, "collision time, no limit at all"},
+    };
+    const int cells = static_cast<int>(std::size(rows));
+    make_store(10, cells, INDEX_NORMAL);
+    GAS.SPECIES_COUNT = 1;
+    GAS.SPECIES_DATA.allocate(4, 1);
+    GAS.SPECIES_DATA(4, 1) = static_cast<float>(MASS);
+    set_pair_constants();
+    SAMPLES = SampleSums{};
+    SAMPLES.CELL_SAMPLE.allocate(8, cells, 1);
+    BOX.SCALE_FACTOR = 1.0f;
+    RUN.MOVES_PER_COLL_TIME = 2;
+    RUN.MOVES_PER_TRANSIT = 1;
+    RUN.DTM = 1.0e-6f;
+    RESULTS.VAR.allocate(18, cells);
+    auto& CD = CELLS.CELL_DATA;
+    auto& VAR = RESULTS.VAR;
+    Array<int, 1> usable;
+    usable.allocate(cells);
+    for (int c = 1; c <= cells; ++c) {
+        const Row& row = rows[c - 1];
+        for (int d = 0; d < 3; ++d) {
+            CD(CELL_LOW_X + 2 * d, c) = 0.1f;
+            CD(CELL_HIGH_X + 2 * d, c) = 0.1f + row.extent[d];
+            VAR(VAR_U + d, c) = row.u[d];
+        }
+        VAR(VAR_TEMP, c) = row.T;
+        VAR(VAR_COLL_TIME, c) = row.coll_time;
+        usable(c) = 1;
+    }
+    adapt_time_steps(usable);
+    for (int c = 1; c <= cells; ++c) {
+        double expected = double(VAR(VAR_COLL_TIME, c)) / (2.0 * 2);
+        const double w = std::sqrt(double(2.7612e-23f) * VAR(VAR_TEMP, c) / double(float(MASS)));
+        for (int d = 0; d < 3; ++d) {
+            const double extent = std::fabs(double(CD(CELL_HIGH_X + 2 * d, c)) - CD(CELL_LOW_X + 2 * d, c));
+            const double speed = std::fabs(double(VAR(VAR_U + d, c)));
+            if (speed > 0.0)
+                expected = std::fmin(expected, extent / speed / 2.0);
+            if (w > 0.0)
+                expected = std::fmin(expected, extent / w / 2.0);
+        }
+        ASSERT_GE(static_cast<float>(expected), RUN.MIN_CELL_STEP) << rows[c - 1].limit << ": clamped";
+        ASSERT_LE(static_cast<float>(expected), 10.0f * RUN.MEAN_CELL_STEP)
+            << rows[c - 1].limit << ": clamped";
+        EXPECT_EQ(CD(CELL_TIME_STEP, c), static_cast<float>(expected)) << rows[c - 1].limit;
+    }
 }
 
 TEST_F(OutputTest, NoUsableCellKeepsDtmAndLeavesStepsBeforeAnyMean)

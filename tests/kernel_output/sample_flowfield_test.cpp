@@ -179,27 +179,28 @@ TEST_P(SampleOrder, WholeStoreEqualsTheSumsWrittenOut)
     make_sampled_store(c);
     const Array<double, 3> expected = sums_written_out(SAMPLES.CELL_SAMPLE);
     SAMPLE_FLOWFIELD();
-    EXPECT_EQ(differing(SAMPLES.CELL_SAMPLE, expected), 0) << c.name << ": sums that differ from the formulas";
+    EXPECT_EQ(differing(SAMPLES.CELL_SAMPLE, expected), 0)
+        << c.name << ": sums that differ from the formulas";
 }
 
 // The loop asks for the sums of the molecule 64 places ahead.
-INSTANTIATE_TEST_SUITE_P(Stores, SampleOrder,
-                         ::testing::Values(StoreCase{"mixture", Gas::MIXTURE, 1000, 0},
-                                           StoreCase{"single", Gas::PLAIN, 1000, 0},
-                                           StoreCase{"rotating", Gas::ROTATING, 1000, 0},
-                                           StoreCase{"vibrating", Gas::VIBRATING, 1000, 0},
-                                           StoreCase{"single in runs beyond the look-ahead", Gas::PLAIN, 1000, 100},
-                                           StoreCase{"mixture in runs beyond the look-ahead", Gas::MIXTURE, 1000, 150},
-                                           StoreCase{"fewer than the look-ahead", Gas::MIXTURE, 5, 0},
-                                           StoreCase{"single fewer than the look-ahead", Gas::PLAIN, 5, 0},
-                                           StoreCase{"single as many as the look-ahead", Gas::PLAIN, 64, 0},
-                                           StoreCase{"single one beyond the look-ahead", Gas::PLAIN, 65, 20}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (ch == ' ' || ch == '-')
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stores, SampleOrder,
+    ::testing::Values(StoreCase{"mixture", Gas::MIXTURE, 1000, 0}, StoreCase{"single", Gas::PLAIN, 1000, 0},
+                      StoreCase{"rotating", Gas::ROTATING, 1000, 0},
+                      StoreCase{"vibrating", Gas::VIBRATING, 1000, 0},
+                      StoreCase{"single in runs beyond the look-ahead", Gas::PLAIN, 1000, 100},
+                      StoreCase{"mixture in runs beyond the look-ahead", Gas::MIXTURE, 1000, 150},
+                      StoreCase{"fewer than the look-ahead", Gas::MIXTURE, 5, 0},
+                      StoreCase{"single fewer than the look-ahead", Gas::PLAIN, 5, 0},
+                      StoreCase{"single as many as the look-ahead", Gas::PLAIN, 64, 0},
+                      StoreCase{"single one beyond the look-ahead", Gas::PLAIN, 65, 20}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ' || ch == '-')
+                ch = '_';
+        return name;
+    });
 
 }  // namespace
