@@ -12,7 +12,9 @@
 //   - the processor time of the phase in the loop, per move and per pass, after the first output;
 //   - the store's runs: molecules per run of consecutive molecules of one cell and species;
 //   - then, on the state at the end, the processor time of each part of the phase, each called --repeat
-//     times (8 by default): the least and the mean. The sampling is timed last, as it adds to the sums.
+//     times (8 by default): the least and the mean. The whole output follows its parts (an output that
+//     resets the sample makes the calls after it cheap: compare the means), then the sample reset, and
+//     the sampling comes last, as it adds to the sums.
 //
 // Usage: sample_bench [transitional|nitrogen|air|transitional-small|nitrogen-small] [--outputs N]
 // [--repeat N] (by default transitional and air)
@@ -199,6 +201,7 @@ void run_case(const std::string& name, int outputs, int repeat)
         PLOT_MOLECULE_HISTORY();
         DRAW_FLOWFIELD_PROPERTIES();
     });
+    time_part("OUTPUT_PROPERTIES", repeat, OUTPUT_PROPERTIES);
     time_part("RESET_SAMPLE", repeat, RESET_SAMPLE);
     double least = 1e30;
     for (int k = 0; k < repeat; ++k) {

@@ -1,6 +1,7 @@
 // Sampling and output: flowfield results of an equilibrium gas against kinetic theory (tolerances from
 // the statistical error of the sample), the edge cases of the result fields, and the time-step
 // adaptation with its log line.
+#include "tests/kernel_physics/physics_case.h"
 #include "tests/kernel_physics/run_folder.h"
 
 #include "app/kernel/reset_sample.h"
@@ -15,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -309,6 +312,70 @@ TEST_F(OutputTest, TransitLimitsOfEachDirectionAndOfTheThermalSpeed)
             << rows[c - 1].limit << ": clamped";
         EXPECT_EQ(CD(CELL_TIME_STEP, c), static_cast<float>(expected)) << rows[c - 1].limit;
     }
+}
+
+// OUTPUT_PROPERTIES forms each cell's flowfield result and then its new step and collision bound in
+// one pass over the cells. Every value must be that of flowfield_properties over all cells followed by
+// adapt_time_steps over all cells, to the bit, in a run of nitrogen around the diffuse block (cells cut
+// by it, cells with too small a sample and cells whose sample sets their step), half-way through its
+// second output interval.
+TEST_F(OutputTest, OnePassOverTheCellsGivesWhatTheTwoPassesGive)
+{
+    set_up_case(diffuse_body_case(5.0e13, 10));  // 1500 molecules in 68 cells
+    PhaseRun r;
+    while (r.outputs < 1)
+        r.run(1);
+    const int samples = r.samples;
+    while (r.samples < samples + 5)
+        r.run(1);
+    ASSERT_EQ(r.outputs, 1);
+    ASSERT_GT(SAMPLES.SAMPLE_COUNT, 0);
+
+    // What the output changes (the scalars of RUN in the order below), as it stands before it.
+    auto run_scalars = [] {
+        const RunState& R = RUN;
+        return std::vector<float>{R.DTM,         R.MEAN_CELL_STEP, R.MIN_CELL_STEP,
+                                  R.OUTPUT_TIME, R.SAMPLE_TIME,    R.SEP_MFP_RATIO};
+    };
+    auto set_run_scalars = [](const std::vector<float>& v) {
+        RunState& R = RUN;
+        R.DTM = v[0], R.MEAN_CELL_STEP = v[1], R.MIN_CELL_STEP = v[2], R.OUTPUT_TIME = v[3];
+        R.SAMPLE_TIME = v[4], R.SEP_MFP_RATIO = v[5];
+    };
+    const std::vector<float> scalars0 = run_scalars();
+    const Array<float, 2> cell_data0 = CELLS.CELL_DATA.clone();
+    const Array<float, 2> var0 = RESULTS.VAR.clone();
+    const Array<float, 3> species_var0 = RESULTS.SPECIES_VAR.clone();
+
+    Array<int, 1> usable;
+    usable.allocate(CELLS.CELL_COUNT);
+    flowfield_properties(usable);
+    adapt_time_steps(usable);
+    const std::vector<float> scalars = run_scalars();
+    const Array<float, 2> cell_data = CELLS.CELL_DATA.clone();
+    const Array<float, 2> var = RESULTS.VAR.clone();
+    const Array<float, 3> species_var = RESULTS.SPECIES_VAR.clone();
+    int small = 0, usable_cells = 0;
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
+        small += var(VAR_SAMPLE_SIZE, c) <= 50.0f;
+        usable_cells += usable(c) == 1 && var(VAR_SAMPLE_SIZE, c) > 50.0f;
+    }
+    EXPECT_GT(small, 0) << "cells with too small a sample";
+    EXPECT_GT(usable_cells, 0) << "cells whose sample sets their step";
+
+    set_run_scalars(scalars0);
+    CELLS.CELL_DATA = cell_data0.clone();
+    RESULTS.VAR = var0.clone();
+    RESULTS.SPECIES_VAR = species_var0.clone();
+    OUTPUT_PROPERTIES();
+    auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.bytes()) == 0;
+    };
+    EXPECT_TRUE(same(CELLS.CELL_DATA, cell_data)) << "steps and collision bounds";
+    EXPECT_TRUE(same(RESULTS.VAR, var));
+    EXPECT_TRUE(same(RESULTS.SPECIES_VAR, species_var));
+    EXPECT_EQ(std::memcmp(run_scalars().data(), scalars.data(), scalars.size() * sizeof(float)), 0)
+        << "DTM, the mean and least step, the output and sample times, the separation ratio";
 }
 
 TEST_F(OutputTest, NoUsableCellKeepsDtmAndLeavesStepsBeforeAnyMean)
