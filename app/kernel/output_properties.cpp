@@ -112,7 +112,11 @@ void surface_properties()
     }
 }
 
-void flowfield_properties(Array<int, 1>& IC)
+namespace {
+
+// flowfield_properties, calling after_cell(c) as soon as cell c has its result.
+template <class AfterCell>
+void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
 {
     auto& VAR = RESULTS.VAR;
     auto& SV = RESULTS.SPECIES_VAR;
@@ -124,6 +128,10 @@ void flowfield_properties(Array<int, 1>& IC)
     const int samples = SAMPLES.SAMPLE_COUNT;
     const double scale = BOX.SCALE_FACTOR;
     const int var_rows = VAR_FRACTION + species;
+    // Formed once as each cell's formulas form them: the compiler would read them again in every cell,
+    // since to it the 4-byte results written in between might be the same memory.
+    const double fnum_volume = double(RUN.FNUM) * scale * scale * scale;
+    const double elapsed = RUN.TIME - SAMPLES.SAMPLE_START_TIME;
 
     SV.fill(0.0f);
     // Per species: vibrational temperature and degrees of freedom of the cell in hand.
@@ -132,149 +140,171 @@ void flowfield_properties(Array<int, 1>& IC)
     allocate_work(vib_dof, species, "of vibrational degrees of freedom");
     double sep_sum = 0.0;
 
-    for (int c = 1; c <= cells; ++c) {
+    // The cell's fields of CELL_SAMPLE, SPECIES_VAR and VAR are reached from its rows: field f of
+    // species s at cs(f, s), sv(f, s), var(f). Subscripting the whole arrays for each field took a
+    // tenth of the loop's time.
+    const std::ptrdiff_t cs_species = std::ptrdiff_t(CS.extent(1)) * CS.extent(2);
+    const std::ptrdiff_t sv_species = std::ptrdiff_t(SV.extent(1)) * SV.extent(2);
+    auto one_cell = [&](int c) {
         IC(c) = 1;
+        const double* const cs_row = &CS(1, c, 1);
+        float* const sv_row = &SV(1, c, 1);
+        float* const var_row = &VAR(1, c);
+        auto cs = [cs_row, cs_species](int f, int s) { return cs_row[(f - 1) + (s - 1) * cs_species]; };
+        auto sv = [sv_row, sv_species](int f, int s) -> float& {
+            return sv_row[(f - 1) + (s - 1) * sv_species];
+        };
+        auto var = [var_row](int f) -> float& { return var_row[f - 1]; };
         double V = CELL_DATA(CELL_VOLUME, c);
         if (V <= 0.0) {
-            VAR(VAR_NUMBER_DENSITY, c) = G.STREAM_DENSITY;
-            VAR(VAR_DENSITY, c) = G.STREAM_MASS_DENSITY;
-            VAR(VAR_U, c) = G.STREAM_U;
-            VAR(VAR_U + 1, c) = G.STREAM_V;
-            VAR(VAR_U + 2, c) = 0.0f;
+            var(VAR_NUMBER_DENSITY) = G.STREAM_DENSITY;
+            var(VAR_DENSITY) = G.STREAM_MASS_DENSITY;
+            var(VAR_U) = G.STREAM_U;
+            var(VAR_U + 1) = G.STREAM_V;
+            var(VAR_U + 2) = 0.0f;
             for (int f = VAR_TRANS_TEMP; f <= VAR_TEMP; ++f)
-                VAR(f, c) = G.STREAM_TEMP;
-            VAR(VAR_MACH, c) = G.STREAM_MACH;
-            VAR(VAR_MOLS_PER_CELL, c) = 0.0f;
-            VAR(VAR_COLL_TIME, c) = -1.0f;
-            VAR(VAR_MFP, c) = VAR(VAR_SEP_MFP, c) = VAR(VAR_SPEED, c) = 0.0f;
-            VAR(VAR_PRESSURE, c) = static_cast<float>(double(G.STREAM_DENSITY) * K * G.STREAM_TEMP);
-            continue;
+                var(f) = G.STREAM_TEMP;
+            var(VAR_MACH) = G.STREAM_MACH;
+            var(VAR_MOLS_PER_CELL) = 0.0f;
+            var(VAR_COLL_TIME) = -1.0f;
+            var(VAR_MFP) = var(VAR_SEP_MFP) = var(VAR_SPEED) = 0.0f;
+            var(VAR_PRESSURE) = static_cast<float>(double(G.STREAM_DENSITY) * K * G.STREAM_TEMP);
+            return;
         }
         // Sums over the species.
         double SN = 0, SM = 0, SMU[3] = {0, 0, 0}, SE = 0, SQ = 0, SROT = 0, SDOF = 0;
         for (int s = 1; s <= species; ++s) {
-            double N = CS(CS_COUNT, c, s);
+            double N = cs(CS_COUNT, s);
             double m = G.SPECIES_DATA(4, s);
             int r = G.SPECIES_ROTATION(1, s);
             SN += N;
             SM += m * N;
             for (int d = 0; d < 3; ++d)
-                SMU[d] += m * CS(CS_U + d, c, s);
-            SE += m * (CS(CS_U2, c, s) + CS(CS_U2 + 1, c, s) + CS(CS_U2 + 2, c, s));
+                SMU[d] += m * cs(CS_U + d, s);
+            SE += m * (cs(CS_U2, s) + cs(CS_U2 + 1, s) + cs(CS_U2 + 2, s));
             if (N > 0.1) {
                 for (int d = 0; d < 3; ++d) {
-                    SV(SV_TRANS_TEMP_X + d, c, s) = static_cast<float>(CS(CS_U2 + d, c, s) / N);
-                    SV(SV_DIFFUSION_U + d, c, s) = static_cast<float>(CS(CS_U + d, c, s) / N);
+                    sv(SV_TRANS_TEMP_X + d, s) = static_cast<float>(cs(CS_U2 + d, s) / N);
+                    sv(SV_DIFFUSION_U + d, s) = static_cast<float>(cs(CS_U + d, s) / N);
                 }
             }
             if (N > 0.5) {
-                SQ += CS(CS_U2, c, s) + CS(CS_U2 + 1, c, s) + CS(CS_U2 + 2, c, s);
+                SQ += cs(CS_U2, s) + cs(CS_U2 + 1, s) + cs(CS_U2 + 2, s);
                 if (r > 0) {
-                    SROT += CS(CS_ROT, c, s);
+                    SROT += cs(CS_ROT, s);
                     SDOF += r * N;
                 }
             }
         }
         for (int s = 1; s <= species; ++s)
-            SV(SV_SAMPLE_SIZE, c, s) = static_cast<float>(CS(CS_COUNT, c, s));
+            sv(SV_SAMPLE_SIZE, s) = static_cast<float>(cs(CS_COUNT, s));
         if (SN < 25.0 || SN < samples)
             IC(c) = 0;
         for (int s = 1; s <= species; ++s) {
-            double N = CS(CS_COUNT, c, s);
+            double N = cs(CS_COUNT, s);
             double m = G.SPECIES_DATA(4, s);
             int r = G.SPECIES_ROTATION(1, s);
+            const double fraction = SN > 0.1 ? N / SN : 0.0;
             if (SN > 0.1)
-                VAR(VAR_FRACTION + s, c) = static_cast<float>(N / SN);
+                var(VAR_FRACTION + s) = static_cast<float>(fraction);
             if (N > 0.5) {
                 double tsum = 0.0;
                 for (int d = 0; d < 3; ++d) {
-                    double mean = SV(SV_DIFFUSION_U + d, c, s);
-                    double t = (double(SV(SV_TRANS_TEMP_X + d, c, s)) - mean * mean) * m / K;
-                    SV(SV_TRANS_TEMP_X + d, c, s) = static_cast<float>(t);
-                    tsum += SV(SV_TRANS_TEMP_X + d, c, s);
+                    double mean = sv(SV_DIFFUSION_U + d, s);
+                    double t = (double(sv(SV_TRANS_TEMP_X + d, s)) - mean * mean) * m / K;
+                    sv(SV_TRANS_TEMP_X + d, s) = static_cast<float>(t);
+                    tsum += sv(SV_TRANS_TEMP_X + d, s);
                 }
-                SV(SV_TRANS_TEMP, c, s) = static_cast<float>(tsum / 3.0);
+                sv(SV_TRANS_TEMP, s) = static_cast<float>(tsum / 3.0);
                 if (SN > 0.1) {
-                    SV(SV_FRACTION, c, s) = static_cast<float>(N / SN);
-                    SV(SV_ROT_TEMP, c, s) =
-                        r < 1 ? 0.0f : static_cast<float>(CS(CS_ROT, c, s) * TWO_OVER_K / (r * N));
+                    sv(SV_FRACTION, s) = static_cast<float>(fraction);
+                    sv(SV_ROT_TEMP, s) =
+                        r < 1 ? 0.0f : static_cast<float>(cs(CS_ROT, s) * TWO_OVER_K / (r * N));
                 }
             }
         }
-        VAR(VAR_SAMPLE_SIZE, c) = static_cast<float>(SN);
+        var(VAR_SAMPLE_SIZE) = static_cast<float>(SN);
         if (SN <= 50.0) {
             // Too small a sample for any result: every field shows 0, the sample size too.
             for (int f = 1; f <= var_rows; ++f)
-                VAR(f, c) = 0.0f;
-            continue;
+                var(f) = 0.0f;
+            return;
         }
         // Densities, velocity, translational and rotational temperatures, overall temperature, pressure.
-        double n = double(RUN.FNUM) * scale * scale * scale / (samples * V) * SN;
-        VAR(VAR_NUMBER_DENSITY, c) = static_cast<float>(n);
-        VAR(VAR_DENSITY, c) = static_cast<float>(n * SM / SN);
+        double n = fnum_volume / (samples * V) * SN;
+        var(VAR_NUMBER_DENSITY) = static_cast<float>(n);
+        var(VAR_DENSITY) = static_cast<float>(n * SM / SN);
         for (int d = 0; d < 3; ++d)
-            VAR(VAR_U + d, c) = static_cast<float>(SMU[d] / SM);
-        double u = VAR(VAR_U, c), v = VAR(VAR_U + 1, c), w = VAR(VAR_U + 2, c);
+            var(VAR_U + d) = static_cast<float>(SMU[d] / SM);
+        double u = var(VAR_U), v = var(VAR_U + 1), w = var(VAR_U + 2);
         double u2 = u * u + v * v + w * w;
-        VAR(VAR_TRANS_TEMP, c) = SN <= 1.0 ? 1.0f : static_cast<float>(std::fabs(SE - u2 * SM) / (SN * K3));
-        VAR(VAR_ROT_TEMP, c) = SDOF <= 0.01 ? 0.0f : static_cast<float>(SROT * TWO_OVER_K / SDOF);
-        VAR(VAR_VIB_TEMP, c) = 0.0f;
+        var(VAR_TRANS_TEMP) = SN <= 1.0 ? 1.0f : static_cast<float>(std::fabs(SE - u2 * SM) / (SN * K3));
+        var(VAR_ROT_TEMP) = SDOF <= 0.01 ? 0.0f : static_cast<float>(SROT * TWO_OVER_K / SDOF);
+        var(VAR_VIB_TEMP) = 0.0f;
         double dr = SDOF / SN;
-        VAR(VAR_TEMP, c) =
-            static_cast<float>((3.0 * VAR(VAR_TRANS_TEMP, c) + dr * VAR(VAR_ROT_TEMP, c)) / (3.0 + dr));
-        VAR(VAR_PRESSURE, c) = static_cast<float>(n * K * VAR(VAR_TEMP, c));
+        var(VAR_TEMP) = static_cast<float>((3.0 * var(VAR_TRANS_TEMP) + dr * var(VAR_ROT_TEMP)) / (3.0 + dr));
+        var(VAR_PRESSURE) = static_cast<float>(n * K * var(VAR_TEMP));
         double z = 3.0 + dr;
         // Vibration: the vibrational temperature, and the overall temperature again with its modes.
         if (G.MAX_VIB_MODES > 0) {
             double dv = 0.0, tv = 0.0;
             for (int s = 1; s <= species; ++s) {
-                double N = CS(CS_COUNT, c, s);
+                double N = cs(CS_COUNT, s);
                 double sum_td = 0.0, sum_d = 0.0;
                 int modes = G.VIB_MODE_COUNT(s);
                 for (int k = 1; k <= modes; ++k) {
                     double tm = 0.0, dm = 0.0;
-                    mode_temperature(G.VIB_TEMP(k, s), CS(CS_VIB + k, c, s), N, tm, dm);
+                    mode_temperature(G.VIB_TEMP(k, s), cs(CS_VIB + k, s), N, tm, dm);
                     sum_td += tm * dm;
                     sum_d += dm;
                 }
                 vib_dof(s) = sum_d;
-                vib_temp(s) = modes == 0 ? 0.0 : sum_d <= 1e-6 ? VAR(VAR_TEMP, c) : sum_td / sum_d;
+                vib_temp(s) = modes == 0 ? 0.0 : sum_d <= 1e-6 ? var(VAR_TEMP) : sum_td / sum_d;
                 if (N > 0.5)
-                    SV(SV_VIB_TEMP, c, s) = static_cast<float>(vib_temp(s));
+                    sv(SV_VIB_TEMP, s) = static_cast<float>(vib_temp(s));
                 dv += vib_dof(s) * N / SN;
                 tv += vib_temp(s) * N / SN;
             }
-            VAR(VAR_VIB_TEMP, c) = static_cast<float>(tv);
-            VAR(VAR_TEMP, c) = static_cast<float>(
-                (3.0 * VAR(VAR_TRANS_TEMP, c) + dr * VAR(VAR_ROT_TEMP, c) + dv * VAR(VAR_VIB_TEMP, c)) /
+            var(VAR_VIB_TEMP) = static_cast<float>(tv);
+            var(VAR_TEMP) = static_cast<float>(
+                (3.0 * var(VAR_TRANS_TEMP) + dr * var(VAR_ROT_TEMP) + dv * var(VAR_VIB_TEMP)) /
                 (3.0 + dr + dv));
             z += dv;
         }
         // Diffusion velocities: each species' mean velocity less the cell's.
         for (int s = 1; s <= species; ++s)
-            if (CS(CS_COUNT, c, s) > 0.5)
+            if (cs(CS_COUNT, s) > 0.5)
                 for (int d = 0; d < 3; ++d)
-                    SV(SV_DIFFUSION_U + d, c, s) =
-                        static_cast<float>(double(SV(SV_DIFFUSION_U + d, c, s)) - VAR(VAR_U + d, c));
+                    sv(SV_DIFFUSION_U + d, s) =
+                        static_cast<float>(double(sv(SV_DIFFUSION_U + d, s)) - var(VAR_U + d));
         // Mach number, molecules per cell, collision time, mean free path, separation ratio, speed.
         double speed = std::sqrt(u2);
-        VAR(VAR_MACH, c) =
-            static_cast<float>(speed / std::sqrt((z + 2.0) / z * VAR(VAR_TEMP, c) * K * SN / SM));
-        VAR(VAR_MOLS_PER_CELL, c) = static_cast<float>(SN / samples);
+        var(VAR_MACH) = static_cast<float>(speed / std::sqrt((z + 2.0) / z * var(VAR_TEMP) * K * SN / SM));
+        var(VAR_MOLS_PER_CELL) = static_cast<float>(SN / samples);
         double colls = SAMPLES.CELL_COLL_COUNT(c);
-        double elapsed = RUN.TIME - SAMPLES.SAMPLE_START_TIME;
-        VAR(VAR_COLL_TIME, c) =
+        var(VAR_COLL_TIME) =
             colls <= 2.0 ? 1.0e10f
-                         : static_cast<float>(elapsed * 0.5 * VAR(VAR_MOLS_PER_CELL, c) / (scale * colls));
-        VAR(VAR_MFP, c) = static_cast<float>(double(float(0.92132f)) * std::sqrt(std::fabs(SQ / SN - u2)) *
-                                             VAR(VAR_COLL_TIME, c));
-        VAR(VAR_SEP_MFP, c) =
-            colls <= 2.0 ? 0.0f
-                         : static_cast<float>(SAMPLES.CELL_SEP_SUM(c) / (scale * colls) / VAR(VAR_MFP, c));
-        sep_sum += VAR(VAR_SEP_MFP, c);
-        VAR(VAR_SPEED, c) = static_cast<float>(speed);
+                         : static_cast<float>(elapsed * 0.5 * var(VAR_MOLS_PER_CELL) / (scale * colls));
+        var(VAR_MFP) = static_cast<float>(double(float(0.92132f)) * std::sqrt(std::fabs(SQ / SN - u2)) *
+                                          var(VAR_COLL_TIME));
+        var(VAR_SEP_MFP) = colls <= 2.0
+                               ? 0.0f
+                               : static_cast<float>(SAMPLES.CELL_SEP_SUM(c) / (scale * colls) / var(VAR_MFP));
+        sep_sum += var(VAR_SEP_MFP);
+        var(VAR_SPEED) = static_cast<float>(speed);
+    };
+    for (int c = 1; c <= cells; ++c) {
+        one_cell(c);
+        after_cell(c);
     }
     RUN.SEP_MFP_RATIO = cells > 0 ? static_cast<float>(sep_sum / cells) : 0.0f;
+}
+
+}  // namespace
+
+void flowfield_properties(Array<int, 1>& IC)
+{
+    flowfield_cells(IC, [](int) {});
 }
 
 // Lowers the collision bound of cell c by 0.8, so that one rare fast pair does not hold it high for the
@@ -283,46 +313,79 @@ void flowfield_properties(Array<int, 1>& IC)
 // lowered into the bulk of the distribution would lose collisions after every output until pairs above
 // it raised it again: 5.5 % over a run of an equilibrium argon box at 1e18 per m^3 with an output every
 // 3 collision times, 9 % at 1e16, where a cell sees a few dozen selections per output.
-static void lower_collision_bound(int c, bool usable, CollisionBoundFloors& floors, float stream_floor)
+// T is the cell's VAR_TRANS_TEMP, bound its CELL_SIGMA_CR_MAX.
+static void lower_collision_bound(float& bound, double T, int c, bool usable, CollisionBoundFloors& floors,
+                                  float stream_floor)
 {
-    float& bound = CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, c);
-    const double T = RESULTS.VAR(VAR_TRANS_TEMP, c);
     const float floor = usable && T > 0.0 ? floors(T, c) : stream_floor;
     bound = std::max(static_cast<float>(bound * double(0.8f)), floor);
 }
 
-void adapt_time_steps(const Array<int, 1>& IC)
-{
-    auto& CELL_DATA = CELLS.CELL_DATA;
-    const auto& VAR = RESULTS.VAR;
-    RunState& R = RUN;
+namespace {
+
+// adapt_time_steps one cell after another: cell(c) lowers the collision bound of cell c and sets its
+// new step from its flowfield result; finish() forms the mean step and DTM, writes the log line, clamps
+// every step and moves the output and sample times on.
+class CellSteps {
+public:
+    explicit CellSteps(const Array<int, 1>& IC) : IC(IC) {}
+    void cell(int c);
+    void finish();
+
+private:
+    const Array<int, 1>& IC;
     const int cells = CELLS.CELL_COUNT;
     const double scale = BOX.SCALE_FACTOR;
     const double m1 = GAS.SPECIES_DATA(4, 1);
-    const double transit_moves = 2.0 * R.MOVES_PER_TRANSIT;
-    double sum = 0.0;
-    int count = 0;
+    const double transit_moves = 2.0 * RUN.MOVES_PER_TRANSIT;
     CollisionBoundFloors floors;
     const float stream_floor = stream_collision_bound_floor();
-    for (int c = 1; c <= cells; ++c) {
-        lower_collision_bound(c, IC(c) == 1, floors, stream_floor);
-        if (IC(c) != 1 || !(VAR(VAR_COLL_TIME, c) > 0.0f))
-            continue;
-        double step = scale * VAR(VAR_COLL_TIME, c) / (2.0 * R.MOVES_PER_COLL_TIME);
-        double w = std::sqrt(K2 * VAR(VAR_TEMP, c) / m1);
-        for (int d = 0; d < 3; ++d) {
-            double extent =
-                std::fabs(double(CELL_DATA(CELL_HIGH_X + 2 * d, c)) - CELL_DATA(CELL_LOW_X + 2 * d, c));
-            double speed = std::fabs(double(VAR(VAR_U + d, c)));
-            if (speed > 0.0)  // a zero component gives an infinite limit, which never wins
-                step = std::fmin(step, extent / speed / transit_moves);
-            if (w > 0.0)
-                step = std::fmin(step, extent / w / transit_moves);
+    double sum = 0.0;  // of the new steps
+    int count = 0;     // cells with a new step
+};
+
+void CellSteps::cell(int c)
+{
+    auto& CELL_DATA = CELLS.CELL_DATA;
+    const auto& VAR = RESULTS.VAR;
+    const RunState& R = RUN;
+    // The cell's fields of CELL_DATA and VAR.
+    float* const cell_row = &CELL_DATA(1, c);
+    const float* const var_row = &VAR(1, c);
+    auto cell = [cell_row](int f) -> float& { return cell_row[f - 1]; };
+    auto var = [var_row](int f) { return var_row[f - 1]; };
+    lower_collision_bound(cell(CELL_SIGMA_CR_MAX), var(VAR_TRANS_TEMP), c, IC(c) == 1, floors, stream_floor);
+    if (IC(c) != 1 || !(var(VAR_COLL_TIME) > 0.0f))
+        return;
+    double step = scale * var(VAR_COLL_TIME) / (2.0 * R.MOVES_PER_COLL_TIME);
+    const double w = std::sqrt(K2 * var(VAR_TEMP) / m1);
+    // The transit limits extent / speed / transit_moves and extent / w / transit_moves of each
+    // direction, for the speed component and w where positive (a zero component gives an infinite
+    // limit, which never wins). A correctly rounded division is monotonic, so the least of them is
+    // the least extent / (the larger of speed and w) over the directions, divided once by
+    // transit_moves (positive): four divisions in place of twelve, the same value to the bit.
+    double least = 0.0;
+    bool limited = false;
+    for (int d = 0; d < 3; ++d) {
+        const double extent = std::fabs(double(cell(CELL_HIGH_X + 2 * d)) - cell(CELL_LOW_X + 2 * d));
+        const double speed = std::fabs(double(var(VAR_U + d)));
+        const double fastest = speed > 0.0 && !(speed < w) ? speed : w;
+        if (fastest > 0.0) {
+            least = limited ? std::fmin(least, extent / fastest) : extent / fastest;
+            limited = true;
         }
-        CELL_DATA(CELL_TIME_STEP, c) = static_cast<float>(step);
-        sum += CELL_DATA(CELL_TIME_STEP, c);
-        ++count;
     }
+    if (limited)
+        step = std::fmin(step, least / transit_moves);
+    cell(CELL_TIME_STEP) = static_cast<float>(step);
+    sum += cell(CELL_TIME_STEP);
+    ++count;
+}
+
+void CellSteps::finish()
+{
+    auto& CELL_DATA = CELLS.CELL_DATA;
+    RunState& R = RUN;
     float old_dtm = R.DTM;
     if (count >= 1) {
         R.MEAN_CELL_STEP = static_cast<float>(sum / count);
@@ -334,16 +397,28 @@ void adapt_time_steps(const Array<int, 1>& IC)
     // Before any output with a usable cell there is no mean to bound the steps by: clamping to a zero
     // range would stop every molecule, so the steps are left as they are.
     if (R.MEAN_CELL_STEP > 0.0f) {
+        const float least = R.MIN_CELL_STEP, most = 10.0f * R.MEAN_CELL_STEP;
+        const float most_step = static_cast<float>(10.0 * R.MEAN_CELL_STEP);
         for (int c = 1; c <= cells; ++c) {
             float& step = CELL_DATA(CELL_TIME_STEP, c);
-            if (step < R.MIN_CELL_STEP)
-                step = R.MIN_CELL_STEP;
-            if (step > 10.0f * R.MEAN_CELL_STEP)
-                step = static_cast<float>(10.0 * R.MEAN_CELL_STEP);
+            if (step < least)
+                step = least;
+            if (step > most)
+                step = most_step;
         }
     }
     R.OUTPUT_TIME = static_cast<float>(double(R.OUTPUT_TIME) + R.OUTPUT_INTERVAL);
     R.SAMPLE_TIME = static_cast<float>(double(R.SAMPLE_TIME) + R.SAMPLE_GAP);
+}
+
+}  // namespace
+
+void adapt_time_steps(const Array<int, 1>& IC)
+{
+    CellSteps steps(IC);
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+        steps.cell(c);
+    steps.finish();
 }
 
 void OUTPUT_PROPERTIES()
@@ -351,8 +426,13 @@ void OUTPUT_PROPERTIES()
     surface_properties();
     Array<int, 1> IC;
     allocate_work(IC, CELLS.CELL_COUNT, "IC");
-    flowfield_properties(IC);
-    adapt_time_steps(IC);
+    // The flowfield result and the new step of each cell in one pass over the cells: a cell's step and
+    // collision bound read only the cell's own result, sums and data, and no cell's result reads what
+    // they write, so every value is that of the two passes one after the other; the cell's rows are
+    // still at hand (the output of body_bench transitional, 214,944 cells, took 34 instead of 38 ms).
+    CellSteps steps(IC);
+    flowfield_cells(IC, [&steps](int c) { steps.cell(c); });
+    steps.finish();
     const int NM = MOLECULES.NM;
     if (RUN.SAMPLING_MODE == 1 &&
         std::abs(double(NM) - SAMPLES.NM_SAMPLE_START) > 8.0 * std::sqrt(double(NM))) {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -24,61 +25,143 @@ constexpr int HISTORY_LENGTH = 200;
 // How many molecules ahead of the one being added the memory is asked for the sums of its cell.
 constexpr int SAMPLE_PREFETCH_DISTANCE = 64;
 
-// Adds every molecule of the store to the sums of its cell and species, in store order. The store
-// drifts out of cell order between the indexing's renumberings, so the sums of consecutive molecules
-// lie anywhere in the cell table: those of the molecule SAMPLE_PREFETCH_DISTANCE ahead are asked for
-// (a hint only), so that the misses overlap instead of each waiting in turn. The columns are reached
-// through raw pointers (column (f, j, s) of CELL_SAMPLE at sums[(f - 1) + (j - 1) F + (s - 1) F C]):
-// this is the loop of the phase.
-void add_molecules()
-{
-    auto& CELL_SAMPLE = SAMPLES.CELL_SAMPLE;
-    const auto& LEVEL = MOLECULES.MOL_VIB_LEVEL;
-    const auto& ROT = GAS.SPECIES_ROTATION;
-    const int NM = MOLECULES.NM;
-    const bool species_row = MOLECULES.IP_ROWS == 3;
-    const int max_vib = GAS.MAX_VIB_MODES;
-    const std::ptrdiff_t fields = CELL_SAMPLE.extent(1), per_species = fields * CELL_SAMPLE.extent(2);
-    double* const sums = CELL_SAMPLE.data();
-    const int32_t* const ip = MOLECULES.IP.data();
-    const std::ptrdiff_t ip_rows = MOLECULES.IP_ROWS;
-    const float* const pv = MOLECULES.PV.data();
-    const std::ptrdiff_t pv_rows = MOLECULES.PV_ROWS;
-    auto species = [&](std::ptrdiff_t i) {  // i = n - 1
-        return species_row ? std::abs(ip[i * ip_rows + (IP_SPECIES - 1)]) : 1;
-    };
-    auto row = [&](int j, int s) { return sums + (j - 1) * fields + (s - 1) * per_species; };
+// The columns that the sampling reads and writes, as raw pointers: column (f, j, s) of CELL_SAMPLE at
+// sums[(f - 1) + (j - 1) fields + (s - 1) per_species]; molecule n's rows of IP, PV and MOL_VIB_LEVEL
+// at ip[(n - 1) ip_rows], pv[(n - 1) pv_rows], level[(n - 1) level_rows].
+struct SampleColumns {
+    double* sums;
+    std::ptrdiff_t fields, per_species;
+    const int32_t* ip;
+    std::ptrdiff_t ip_rows;
+    const float* pv;
+    std::ptrdiff_t pv_rows;
+    const int8_t* level;
+    std::ptrdiff_t level_rows;
+    int NM;
 
-    for (int n = 1; n <= NM; ++n) {
-        const std::ptrdiff_t i = n - 1;
-        if (n + SAMPLE_PREFETCH_DISTANCE <= NM) {
-            const std::ptrdiff_t a = i + SAMPLE_PREFETCH_DISTANCE;
-            const int ja = ip[a * ip_rows + (IP_CELL - 1)];
-            if (ja > 0) {
-                const double* const r = row(ja, species(a));
-                prefetch_line(r);
-                prefetch_line(r + (fields - 1));
-            }
-        }
-        const int s = species(i);
-        double* const S = row(ip[i * ip_rows + (IP_CELL - 1)], s);
-        auto sum = [S](int field) -> double& { return S[field - 1]; };
-        const float* const P = pv + i * pv_rows;
-        const double u = P[0], v = P[1], w = P[2];
-        sum(CS_COUNT) += 1.0;
-        sum(CS_U) += u;
-        sum(CS_U2) += u * u;
-        sum(CS_U + 1) += v;
-        sum(CS_U2 + 1) += v * v;
-        sum(CS_U + 2) += w;
-        sum(CS_U2 + 2) += w * w;
-        if (ROT(1, s) > 0)
-            sum(CS_ROT) += P[PV_ROTATION - 1];
-        if (max_vib > 0) {
-            for (int k = 1; k <= GAS.VIB_MODE_COUNT(s); ++k)
-                sum(CS_VIB + k) += LEVEL(k, n) * double(BOLTZ) * GAS.VIB_TEMP(k, s);
+    SampleColumns()
+    {
+        auto& CS = SAMPLES.CELL_SAMPLE;
+        const MoleculeStore& M = MOLECULES;
+        sums = CS.data();
+        fields = CS.extent(1), per_species = fields * CS.extent(2);
+        ip = M.IP.data(), ip_rows = M.IP_ROWS;
+        pv = M.PV.data(), pv_rows = M.PV_ROWS;
+        level = M.MOL_VIB_LEVEL.data(), level_rows = M.MOL_VIB_LEVEL.extent(1);
+        NM = M.NM;
+    }
+    // The sums of the cell of molecule i + 1 (i from 0) and species s.
+    double* row(std::ptrdiff_t i, int s) const
+    {
+        return sums + (ip[i * ip_rows + (IP_CELL - 1)] - 1) * fields + (s - 1) * per_species;
+    }
+    // Asks for the sums of molecule a + 1 (a from 0), of species s, ahead of their use: both ends of
+    // the row, which may straddle two lines.
+    void ask_ahead(std::ptrdiff_t a, int s) const
+    {
+        if (ip[a * ip_rows + (IP_CELL - 1)] > 0) {
+            const double* const r = row(a, s);
+            prefetch_line(r);
+            prefetch_line(r + (fields - 1));
         }
     }
+};
+
+// Two 8-byte reals handled as one: the sums of u and v, and those of u^2 and v^2, are neighbours in a
+// cell's row, so that one packed addition (of the baseline x86-64 instructions) makes both, each
+// rounded as its own scalar addition would be. It took a sixth off the time per molecule of the loop.
+using RealPair = double __attribute__((vector_size(16)));
+
+inline RealPair load_pair(const double* p)
+{
+    RealPair r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+
+inline void store_pair(double* p, RealPair r)
+{
+    std::memcpy(p, &r, sizeof r);
+}
+
+// Adds one molecule's count and velocity moments (velocity P[0..2]) to its sums S (field f at
+// S[f - 1]): count, u, u^2, v, v^2, w, w^2, each addend formed in 8 bytes from the 4-byte components.
+inline void add_moments(double* S, const float* P)
+{
+    static_assert(CS_U2 == CS_U + 3, "the sums of u, v, w, then those of their squares");
+    auto sum = [S](int field) -> double& { return S[field - 1]; };
+    const RealPair uv = {P[0], P[1]};
+    const double w = P[2];
+    sum(CS_COUNT) += 1.0;
+    store_pair(&sum(CS_U), load_pair(&sum(CS_U)) + uv);
+    store_pair(&sum(CS_U2), load_pair(&sum(CS_U2)) + uv * uv);
+    sum(CS_U + 2) += w;
+    sum(CS_U2 + 2) += w * w;
+}
+
+// Adds the vibrational energy of each mode of a molecule of species s (levels L[0 ..]) to its sums S:
+// level x k x theta, theta the mode's characteristic temperature.
+inline void add_vibration(double* S, const int8_t* L, int s)
+{
+    const GasState& G = GAS;
+    for (int k = 1; k <= G.VIB_MODE_COUNT(s); ++k)
+        S[CS_VIB + k - 1] += L[k - 1] * double(BOLTZ) * G.VIB_TEMP(k, s);
+}
+
+// Calls add(S, i, s) for every molecule i + 1 (i from 0) in store order, s = species(i) its species and
+// S the sums of its cell and species. The store drifts out of cell order between the indexing's
+// renumberings (and is in no order under continuous indexing), so the sums of consecutive molecules lie
+// anywhere in the cell table: those of the molecule SAMPLE_PREFETCH_DISTANCE ahead are asked for (a
+// hint only), so that the misses overlap instead of each waiting in turn.
+template <class Species, class Add>
+void each_molecule(const SampleColumns& C, Species species, Add add)
+{
+    const std::ptrdiff_t NM = C.NM;
+    for (std::ptrdiff_t i = 0; i < NM; ++i) {
+        if (i + SAMPLE_PREFETCH_DISTANCE < NM)
+            C.ask_ahead(i + SAMPLE_PREFETCH_DISTANCE, species(i + SAMPLE_PREFETCH_DISTANCE));
+        const int s = species(i);
+        add(C.row(i, s), i, s);
+    }
+}
+
+// Adds every molecule of the store to the sums of its cell and species: its count and velocity
+// moments, the rotational energy of a rotating species and the vibrational energy of one with modes.
+// The species is the absolute value of IP row 3 (a reaction's mark is negative), or 1 without the row.
+// A mixture looks up its species' rotation and vibration for each molecule; a gas of one species has a
+// loop for each case, and without internal energy a loop of the count and the moments alone (the
+// mixture's loop took half as long again per molecule on the argon of body_bench transitional).
+void add_molecules(const SampleColumns& C)
+{
+    const GasState& G = GAS;
+    const auto& ROT = G.SPECIES_ROTATION;
+    const bool vibration = G.MAX_VIB_MODES > 0;
+    auto velocity = [&C](std::ptrdiff_t i) { return C.pv + i * C.pv_rows; };
+    auto levels = [&C](std::ptrdiff_t i) { return C.level + i * C.level_rows; };
+    if (C.ip_rows == 3) {
+        auto species = [&C](std::ptrdiff_t i) { return std::abs(C.ip[i * C.ip_rows + (IP_SPECIES - 1)]); };
+        each_molecule(C, species, [&](double* S, std::ptrdiff_t i, int s) {
+            add_moments(S, velocity(i));
+            if (ROT(1, s) > 0)
+                S[CS_ROT - 1] += velocity(i)[PV_ROTATION - 1];
+            if (vibration)
+                add_vibration(S, levels(i), s);
+        });
+        return;
+    }
+    auto one = [](std::ptrdiff_t) { return 1; };
+    const bool rotates = ROT(1, 1) > 0, vibrates = vibration && G.VIB_MODE_COUNT(1) > 0;
+    if (!rotates && !vibrates) {
+        each_molecule(C, one, [&](double* S, std::ptrdiff_t i, int) { add_moments(S, velocity(i)); });
+        return;
+    }
+    each_molecule(C, one, [&](double* S, std::ptrdiff_t i, int) {
+        add_moments(S, velocity(i));
+        if (rotates)
+            S[CS_ROT - 1] += velocity(i)[PV_ROTATION - 1];
+        if (vibrates)
+            add_vibration(S, levels(i), 1);
+    });
 }
 
 }  // namespace
@@ -93,7 +176,9 @@ void SAMPLE_FLOWFIELD()
     if (SURFACE.SOLID_TRIANGLE_COUNT > 0)
         SHOW_FORCES_AND_MOMENTS();
 
-    add_molecules();
+    if (NM > 0) {
+        add_molecules(SampleColumns());
+    }
 
     RUN.SAMPLE_TIME += RUN.SAMPLE_INTERVAL;
     RunState& R = RUN;

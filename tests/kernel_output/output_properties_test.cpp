@@ -1,6 +1,7 @@
 // Sampling and output: flowfield results of an equilibrium gas against kinetic theory (tolerances from
 // the statistical error of the sample), the edge cases of the result fields, and the time-step
 // adaptation with its log line.
+#include "tests/kernel_physics/physics_case.h"
 #include "tests/kernel_physics/run_folder.h"
 
 #include "app/kernel/reset_sample.h"
@@ -15,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -239,6 +243,139 @@ TEST_F(OutputTest, TimeStepsFollowCollisionTimeTransitAndThermalLimits)
     // The log line: text, 4-byte real in 15 columns, " to", another.
     std::string line = log_->lines().back();
     EXPECT_EQ(line, " DTM changes from  1.0000000E-06  to  5.2500002E-07");
+}
+
+// Each cell's step is the least of its collision-time step and the transit limits extent / speed /
+// (2 MOVES_PER_TRANSIT) and extent / w / (2 MOVES_PER_TRANSIT) of the three directions, w the thermal
+// speed sqrt(2 k T / m1), for the positive speed components and a positive w. One row per cell, the
+// steps chosen to lie within the clamp range of their mean; the expected step is formed here from the
+// six limits as written, and must be met to the bit.
+TEST_F(OutputTest, TransitLimitsOfEachDirectionAndOfTheThermalSpeed)
+{
+    struct Row {
+        float extent[3];    // cell extents in x, y, z
+        float u[3];         // VAR velocity
+        float T;            // VAR overall temperature (the thermal speed), 0: none
+        float coll_time;    // VAR mean collision time
+        const char* limit;  // what wins
+    };
+    const Row rows[] = {
+        {{0.01f, 0.01f, 0.01f}, {100.0f, 0.0f, 0.0f}, 300.0f, 1.0e-3f, "thermal speed, all directions"},
+        {{0.01f, 0.01f, 0.01f}, {1000.0f, 0.0f, 0.0f}, 300.0f, 1.0e-3f, "flow speed in x"},
+        {{0.01f, 0.003f, 0.02f}, {1000.0f, 50.0f, 0.0f}, 300.0f, 1.0e-3f, "thermal speed in the narrow y"},
+        {{0.01f, 0.01f, 0.004f}, {0.0f, 0.0f, -2000.0f}, 300.0f, 1.0e-3f, "flow speed in the narrow z"},
+        {{0.01f, 0.01f, 0.01f}, {300.0f, -400.0f, 0.0f}, 0.0f, 1.0e-3f, "flow speed in y, no thermal speed"},
+        {{0.01f, 0.01f, 0.01f}, {0.0f, 0.0f, 0.0f}, 0.0f, 2.0e-5f, "collision time, no limit at all"},
+    };
+    const int cells = static_cast<int>(std::size(rows));
+    make_store(10, cells, INDEX_NORMAL);
+    GAS.SPECIES_COUNT = 1;
+    GAS.SPECIES_DATA.allocate(4, 1);
+    GAS.SPECIES_DATA(4, 1) = static_cast<float>(MASS);
+    set_pair_constants();
+    SAMPLES = SampleSums{};
+    SAMPLES.CELL_SAMPLE.allocate(8, cells, 1);
+    BOX.SCALE_FACTOR = 1.0f;
+    RUN.MOVES_PER_COLL_TIME = 2;
+    RUN.MOVES_PER_TRANSIT = 1;
+    RUN.DTM = 1.0e-6f;
+    RESULTS.VAR.allocate(18, cells);
+    auto& CD = CELLS.CELL_DATA;
+    auto& VAR = RESULTS.VAR;
+    Array<int, 1> usable;
+    usable.allocate(cells);
+    for (int c = 1; c <= cells; ++c) {
+        const Row& row = rows[c - 1];
+        for (int d = 0; d < 3; ++d) {
+            CD(CELL_LOW_X + 2 * d, c) = 0.1f;
+            CD(CELL_HIGH_X + 2 * d, c) = 0.1f + row.extent[d];
+            VAR(VAR_U + d, c) = row.u[d];
+        }
+        VAR(VAR_TEMP, c) = row.T;
+        VAR(VAR_COLL_TIME, c) = row.coll_time;
+        usable(c) = 1;
+    }
+    adapt_time_steps(usable);
+    for (int c = 1; c <= cells; ++c) {
+        double expected = double(VAR(VAR_COLL_TIME, c)) / (2.0 * 2);
+        const double w = std::sqrt(double(2.7612e-23f) * VAR(VAR_TEMP, c) / double(float(MASS)));
+        for (int d = 0; d < 3; ++d) {
+            const double extent = std::fabs(double(CD(CELL_HIGH_X + 2 * d, c)) - CD(CELL_LOW_X + 2 * d, c));
+            const double speed = std::fabs(double(VAR(VAR_U + d, c)));
+            if (speed > 0.0)
+                expected = std::fmin(expected, extent / speed / 2.0);
+            if (w > 0.0)
+                expected = std::fmin(expected, extent / w / 2.0);
+        }
+        ASSERT_GE(static_cast<float>(expected), RUN.MIN_CELL_STEP) << rows[c - 1].limit << ": clamped";
+        ASSERT_LE(static_cast<float>(expected), 10.0f * RUN.MEAN_CELL_STEP)
+            << rows[c - 1].limit << ": clamped";
+        EXPECT_EQ(CD(CELL_TIME_STEP, c), static_cast<float>(expected)) << rows[c - 1].limit;
+    }
+}
+
+// OUTPUT_PROPERTIES forms each cell's flowfield result and then its new step and collision bound in
+// one pass over the cells. Every value must be that of flowfield_properties over all cells followed by
+// adapt_time_steps over all cells, to the bit, in a run of nitrogen around the diffuse block (cells cut
+// by it, cells with too small a sample and cells whose sample sets their step), half-way through its
+// second output interval.
+TEST_F(OutputTest, OnePassOverTheCellsGivesWhatTheTwoPassesGive)
+{
+    set_up_case(diffuse_body_case(5.0e13, 10));  // 1500 molecules in 68 cells
+    PhaseRun r;
+    while (r.outputs < 1)
+        r.run(1);
+    const int samples = r.samples;
+    while (r.samples < samples + 5)
+        r.run(1);
+    ASSERT_EQ(r.outputs, 1);
+    ASSERT_GT(SAMPLES.SAMPLE_COUNT, 0);
+
+    // What the output changes (the scalars of RUN in the order below), as it stands before it.
+    auto run_scalars = [] {
+        const RunState& R = RUN;
+        return std::vector<float>{R.DTM,         R.MEAN_CELL_STEP, R.MIN_CELL_STEP,
+                                  R.OUTPUT_TIME, R.SAMPLE_TIME,    R.SEP_MFP_RATIO};
+    };
+    auto set_run_scalars = [](const std::vector<float>& v) {
+        RunState& R = RUN;
+        R.DTM = v[0], R.MEAN_CELL_STEP = v[1], R.MIN_CELL_STEP = v[2], R.OUTPUT_TIME = v[3];
+        R.SAMPLE_TIME = v[4], R.SEP_MFP_RATIO = v[5];
+    };
+    const std::vector<float> scalars0 = run_scalars();
+    const Array<float, 2> cell_data0 = CELLS.CELL_DATA.clone();
+    const Array<float, 2> var0 = RESULTS.VAR.clone();
+    const Array<float, 3> species_var0 = RESULTS.SPECIES_VAR.clone();
+
+    Array<int, 1> usable;
+    usable.allocate(CELLS.CELL_COUNT);
+    flowfield_properties(usable);
+    adapt_time_steps(usable);
+    const std::vector<float> scalars = run_scalars();
+    const Array<float, 2> cell_data = CELLS.CELL_DATA.clone();
+    const Array<float, 2> var = RESULTS.VAR.clone();
+    const Array<float, 3> species_var = RESULTS.SPECIES_VAR.clone();
+    int small = 0, usable_cells = 0;
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
+        small += var(VAR_SAMPLE_SIZE, c) <= 50.0f;
+        usable_cells += usable(c) == 1 && var(VAR_SAMPLE_SIZE, c) > 50.0f;
+    }
+    EXPECT_GT(small, 0) << "cells with too small a sample";
+    EXPECT_GT(usable_cells, 0) << "cells whose sample sets their step";
+
+    set_run_scalars(scalars0);
+    CELLS.CELL_DATA = cell_data0.clone();
+    RESULTS.VAR = var0.clone();
+    RESULTS.SPECIES_VAR = species_var0.clone();
+    OUTPUT_PROPERTIES();
+    auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.bytes()) == 0;
+    };
+    EXPECT_TRUE(same(CELLS.CELL_DATA, cell_data)) << "steps and collision bounds";
+    EXPECT_TRUE(same(RESULTS.VAR, var));
+    EXPECT_TRUE(same(RESULTS.SPECIES_VAR, species_var));
+    EXPECT_EQ(std::memcmp(run_scalars().data(), scalars.data(), scalars.size() * sizeof(float)), 0)
+        << "DTM, the mean and least step, the output and sample times, the separation ratio";
 }
 
 TEST_F(OutputTest, NoUsableCellKeepsDtmAndLeavesStepsBeforeAnyMean)
