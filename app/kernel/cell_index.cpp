@@ -325,7 +325,7 @@ void update_normal_index()
 #endif
 }
 
-void note_slot_change(int n)
+void note_kept_slot_change(int n)
 {
     auto& M = MOLECULES;
     if (kept.mark == 0 || M.index_kept != kept.mark || n < 1 || n > kept.indexed_nm)

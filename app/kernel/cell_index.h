@@ -4,6 +4,8 @@
 #ifndef QR4T_APP_KERNEL_CELL_INDEX_H
 #define QR4T_APP_KERNEL_CELL_INDEX_H
 
+#include "app/state/molecules.h"
+
 void INDEX_MOLECULES();
 void RESET_CONTINUOUS_INDEXING();
 void INSERT_INTO_CELL_LIST(int K, int N);
@@ -28,7 +30,21 @@ void update_normal_index();
 
 // Slot n is about to take another cell, to receive another molecule's copy, or to be freed: called before
 // the change, while IP row 2 of n still holds the cell it was counted in at the last indexing. Slots
-// beyond the last indexing's count need no note.
-void note_slot_change(int n);
+// beyond the last indexing's count need no note. Nothing to do while no counts are kept for the store
+// (the test is made here, in line, since the move calls it for every change of cell).
+void note_kept_slot_change(int n);
+inline void note_slot_change(int n)
+{
+    if (MOLECULES.index_kept != 0)
+        note_kept_slot_change(n);
+}
+
+// Drops the counts kept for the store: the next indexing counts every molecule, and nothing is noted
+// until then. The move drops them in a pass in which every molecule moves, where counting every molecule
+// costs less than noting every change of cell.
+inline void drop_kept_counts()
+{
+    MOLECULES.index_kept = 0;
+}
 
 #endif

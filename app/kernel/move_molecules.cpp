@@ -1587,6 +1587,11 @@ void MOVE_MOLECULES()
     MovePass pass = move_pass();
     bool follows = false;
     uint8_t* skip = prepare_skips(TIME, follows);
+    // A pass that tests every molecule changes the cells of a large share of them (in a stream of one step
+    // for all, most of them): the indexing then counts every molecule, which costs less than noting every
+    // change. While molecules are passed by, few change cells, and each change is noted.
+    if (!skips_outstanding())
+        drop_kept_counts();
     // Nothing in the passes changes the division codes or the element cells: they are looked at again
     // only when a pass does not follow the last one (or the tables are others).
     static struct {
