@@ -161,45 +161,53 @@ void fill_lists()
 
 // ---- The normal index from the last one (see cell_index.h).
 //
-// For the store marked MOLECULES.index_kept == kept.mark, ICELL row 2 holds the counts of the last
+// For the store marked MOLECULES.index_kept == slot_notes.mark, ICELL row 2 holds the counts of the last
 // indexing, of indexed_nm molecules. Every slot n up to indexed_nm whose cell or molecule changed since is
 // in `log` with the cell it was counted in, noted before the change, once (bit n - 1 of `noted`); the
 // slots beyond indexed_nm were counted nowhere. The counts of this indexing are those less each noted
 // slot in its old cell and plus each slot in its present one.
 
-struct NotedSlot {
-    int slot;  // the slot, 1 .. indexed_nm
-    int cell;  // the cell it was counted in, 1 .. cells
-    int to;    // while the counts are made: its present cell (0: beyond NM)
-};
-
 struct KeptIndex {
-    uint64_t mark = 0;            // the mark of the counts, in MOLECULES.index_kept while they are kept
     int cells = 0;                // CELL_COUNT of the counts
-    int indexed_nm = 0;           // NM at the last indexing
-    std::vector<uint64_t> noted;  // bit n - 1: slot n is in the log
-    std::vector<NotedSlot> log;   // the slots noted since the last indexing
+    std::vector<uint64_t> noted;  // the storage of slot_notes.noted
+    std::vector<NotedSlot> log;   // the storage of slot_notes.log (its size is the room)
 };
 
 KeptIndex kept;
 uint64_t last_mark = 0;  // the last mark given
 
+// slot_notes' views of the storage.
+void show_notes()
+{
+    slot_notes.noted = kept.noted.data();
+    slot_notes.log = kept.log.data();
+    slot_notes.room = static_cast<int>(kept.log.size());
+}
+
+// No counts kept: the next indexing counts every molecule, and nothing is noted.
+void drop_notes()
+{
+    slot_notes.mark = 0;
+    MOLECULES.index_kept = 0;
+}
+
 // After a full indexing (INDEX_MOLECULES): its counts are kept, under a new mark.
 void keep_counts()
 {
     auto& M = MOLECULES;
-    kept.log.clear();
-    kept.mark = ++last_mark;
-    M.index_kept = kept.mark;
+    SlotNotes& s = slot_notes;
+    s.count = 0;
+    s.mark = ++last_mark;
+    M.index_kept = s.mark;
     kept.cells = CELLS.CELL_COUNT;
-    kept.indexed_nm = M.NM;
+    s.indexed_nm = M.NM;
     try {
         kept.noted.assign((std::size_t(std::max(M.NM, 0)) + 63) / 64, 0);
     } catch (const std::bad_alloc&) {
         // Without room for the notes nothing is kept: every indexing counts every molecule.
-        kept.mark = 0;
-        M.index_kept = 0;
+        drop_notes();
     }
+    show_notes();
 }
 
 // The present cell of slot n: 0 beyond NM.
@@ -217,8 +225,8 @@ bool count_from_notes()
 {
     constexpr std::size_t SLOTS_AHEAD = 64, CELLS_AHEAD = 16;
     const auto& M = MOLECULES;
-    std::vector<NotedSlot>& log = kept.log;
-    const std::size_t n = log.size();
+    NotedSlot* const log = slot_notes.log;
+    const std::size_t n = std::size_t(slot_notes.count);
     const int32_t* const ip = M.IP.data() + (IP_CELL - 1);
     const std::ptrdiff_t ip_rows = M.IP.extent(1);
     for (std::size_t i = 0; i < n; ++i) {
@@ -230,7 +238,7 @@ bool count_from_notes()
     const std::ptrdiff_t rows = CELLS.ICELL.extent(1);
     auto count = [&](int K) -> int& { return icell[rows * (K - 1) + (ICELL_COUNT - 1)]; };
     const int cells = kept.cells;
-    long long total = kept.indexed_nm;
+    long long total = slot_notes.indexed_nm;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + CELLS_AHEAD < n) {
             const NotedSlot& a = log[i + CELLS_AHEAD];
@@ -253,7 +261,7 @@ bool count_from_notes()
             ++total;
         }
     }
-    for (int m = kept.indexed_nm + 1; m <= M.NM; ++m) {
+    for (int m = slot_notes.indexed_nm + 1; m <= M.NM; ++m) {
         const int to = present_cell(m);
         if (to < 1 || to > cells)
             return false;
@@ -300,9 +308,10 @@ void INDEX_MOLECULES()
 void update_normal_index()
 {
     auto& M = MOLECULES;
+    SlotNotes& notes = slot_notes;
     const int cells = CELLS.CELL_COUNT;
-    const bool kept_here =
-        kept.mark != 0 && M.index_kept == kept.mark && cells == kept.cells && RUN.INDEX_MODE == INDEX_NORMAL;
+    const bool kept_here = notes.mark != 0 && M.index_kept == notes.mark && cells == kept.cells &&
+                           RUN.INDEX_MODE == INDEX_NORMAL;
     if (!kept_here || M.NM == 0 || (cell_place.size() != std::size_t(cells) && !cell_place.allocate(cells)) ||
         !count_from_notes()) {
         INDEX_MOLECULES();
@@ -310,37 +319,44 @@ void update_normal_index()
     }
     lay_out_lists_from_counts();
     fill_lists();
-    for (const NotedSlot& s : kept.log)
-        kept.noted[std::size_t(s.slot - 1) / 64] = 0;
-    kept.log.clear();
-    kept.indexed_nm = M.NM;
+    for (int i = 0; i < notes.count; ++i)
+        kept.noted[std::size_t(notes.log[i].slot - 1) / 64] = 0;
+    notes.count = 0;
+    notes.indexed_nm = M.NM;
     try {
         kept.noted.resize((std::size_t(M.NM) + 63) / 64, 0);
     } catch (const std::bad_alloc&) {
-        kept.mark = 0;
-        M.index_kept = 0;
+        drop_notes();
     }
+    show_notes();
 #ifndef NDEBUG
     check_counts();
 #endif
 }
 
-void note_kept_slot_change(int n)
+SlotNotes slot_notes;
+
+void note_slot_change(int n)
 {
-    auto& M = MOLECULES;
-    if (kept.mark == 0 || M.index_kept != kept.mark || n < 1 || n > kept.indexed_nm)
+    if (slot_notes.count == slot_notes.room)
+        make_room_for_notes(1);
+    if (slot_notes.count < slot_notes.room)
+        note_slot_change_in_room(n);
+}
+
+void make_room_for_notes(int more)
+{
+    SlotNotes& s = slot_notes;
+    if (more <= s.room - s.count)
         return;
-    uint64_t& word = kept.noted[std::size_t(n - 1) / 64];
-    const uint64_t bit = uint64_t(1) << ((n - 1) % 64);
-    if (word & bit)
-        return;
-    word |= bit;
     try {
-        kept.log.push_back({n, std::abs(M.IP(IP_CELL, n)), 0});
+        kept.log.resize(std::max(kept.log.size() * 2, std::size_t(s.count) + std::size_t(more)));
     } catch (const std::bad_alloc&) {
-        // The change cannot be noted: the next indexing counts every molecule.
-        M.index_kept = 0;
+        // The changes cannot be noted: the next indexing counts every molecule.
+        drop_notes();
+        return;
     }
+    show_notes();
 }
 
 // lay_out_cell_rooms: rooms int(4.95 n + S), S = int(MNM / MAX_CELLS), for the counts n of ICELL row 2;

@@ -1453,9 +1453,13 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
     int taken = 0;     // listed molecules taken so far
     int beyond = NM0;  // the last slot above NM0 taken
     int revisit = 0;   // a slot to take again before the next one (0: none)
-    if (SKIPPING)
+    if (SKIPPING) {
+        // Room for a note of every molecule listed, and of one taken again after the general way (which
+        // makes room anew for those left).
+        make_room_for_notes(listed + 1);
         for (int i = 0; i < std::min(listed, ROWS_DISTANCE); ++i)
             ask_rows(due[std::size_t(i)]);
+    }
     for (int N = 0;;) {
         if (!SKIPPING) {
             if (++N > NM)
@@ -1510,8 +1514,11 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
                 CN = o.element_cell[division + (e[0] - 1) * s[3] + (e[1] - 1) * s[4] + (e[2] - 1) * s[5]];
             }
             if (CN >= 1) [[likely]] {
-                if (!CONTINUOUS && CN != NCI)
-                    note_slot_change(N);
+                // Noted only while molecules are passed by: a pass that tests every molecule drops the
+                // kept counts (see MOVE_MOLECULES), and its loop then holds no call that would make the
+                // compiler keep its registers in memory.
+                if (!CONTINUOUS && SKIPPING && CN != NCI)
+                    note_slot_change_in_room(N);
                 ipN[IP_CELL - 1] = CN;
                 if (CONTINUOUS && CN != NCI) {
                     REMOVE_FROM_CELL_LIST(NCI, N);
@@ -1538,6 +1545,8 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
             move_for_time_on(n, nci, DTIM, II, pass);
         read_rows();
         skip = skips_for_store();
+        if (SKIPPING)
+            make_room_for_notes(listed - taken + 1);
         if (n == N) {
             // Still in slot N (not removed): its count as for the common move.
             if (SKIPPING)
