@@ -400,11 +400,12 @@ void COLLIDE_MOLECULES()
     } ahead;
     for (int t = 0; t < turns; ++t) {
         const int j = cell_of_turn(t);
-        // Hints only, no result changes. The cells tested lie apart when cells are passed by: their
-        // clocks, steps and list starts are asked for CELL_DATA_AHEAD turns ahead, and the list entries
-        // of a cell that will select LIST_AHEAD turns ahead (whatever the collisions between change).
-        if (skipping && t + CELL_DATA_AHEAD < turns) {
-            const int ahead = turn[t + CELL_DATA_AHEAD];
+        // Hints only, no result changes. The clocks, steps and list starts of the cells are asked for
+        // CELL_DATA_AHEAD turns ahead (cells passed by lie apart, and the cells of a pass in turn are not
+        // streamed in time among the collisions' other loads), and the list entries of a cell that will
+        // select LIST_AHEAD turns ahead (whatever the collisions between change).
+        if (t + CELL_DATA_AHEAD < turns) {
+            const int ahead = cell_of_turn(t + CELL_DATA_AHEAD);
             prefetch_line(&CD(CELL_VOLUME, ahead));
             prefetch_line(&CD(CELL_TIME_STEP, ahead));
             prefetch_line(&CELL_TIME(ahead));
@@ -462,6 +463,10 @@ void COLLIDE_MOLECULES()
         // 1 unless a restart set says otherwise) has no pair, and its list draws would leave it.
         if (nsel <= 0 || N < 2)
             continue;
+
+        // The cell's collision count and separation sum, written at its first accepted pair.
+        prefetch_line(&COLL(j));
+        prefetch_line(&SEP(j));
 
         // The velocities of the pairs selected below lie anywhere in the store: ask for those of the
         // cell's molecules now, so that the loads overlap with the sub-cell sort (hints only).
