@@ -400,12 +400,16 @@ void COLLIDE_MOLECULES()
     } ahead;
     for (int t = 0; t < turns; ++t) {
         const int j = cell_of_turn(t);
-        // Hints only, no result changes. The clocks, steps and list starts of the cells are asked for
-        // CELL_DATA_AHEAD turns ahead (cells passed by lie apart, and the cells of a pass in turn are not
-        // streamed in time among the collisions' other loads), and the list entries of a cell that will
-        // select LIST_AHEAD turns ahead (whatever the collisions between change).
-        if (t + CELL_DATA_AHEAD < turns) {
-            const int ahead = cell_of_turn(t + CELL_DATA_AHEAD);
+        // Hints only, no result changes. The row of CELL_DATA of the cell CELL_DATA_AHEAD turns ahead
+        // is asked for (in turn the rows lie in sequence, but among the collisions' other loads they
+        // are not streamed in time; the clocks and list starts, 8 bytes a cell, are). Cells passed by lie
+        // apart: their clocks, steps and list starts are asked for CELL_DATA_AHEAD turns ahead, and the
+        // list entries of a cell that will select LIST_AHEAD turns ahead (whatever the collisions between
+        // change).
+        if (!skipping && t + CELL_DATA_AHEAD < turns)
+            prefetch_line(&CD(CELL_TIME_STEP, t + CELL_DATA_AHEAD + 1));
+        if (skipping && t + CELL_DATA_AHEAD < turns) {
+            const int ahead = turn[t + CELL_DATA_AHEAD];
             prefetch_line(&CD(CELL_VOLUME, ahead));
             prefetch_line(&CD(CELL_TIME_STEP, ahead));
             prefetch_line(&CELL_TIME(ahead));
