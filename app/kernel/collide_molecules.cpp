@@ -18,6 +18,7 @@
 #include "app/kernel/constants.h"
 #include "app/kernel/pass_counts.h"
 #include "app/kernel/molecule_store.h"
+#include "app/kernel/pair_acceptance.h"
 #include "app/state/box.h"
 #include "app/state/cells.h"
 #include "app/state/gas.h"
@@ -52,64 +53,18 @@ constexpr float ZERO_SPEED = 1.0e-6f;
 // Remainder left in a cell that met such a pair.
 constexpr float ZERO_SPEED_REMAINDER = 0.99f;
 
-// sigma_T c_r of a species pair as K f(c_r^2), with K = sigma_ref (2 k T_ref / m_r)^(omega - 1/2) /
-// Gamma(5/2 - omega) and f(c_r^2) = (c_r^2)^(1 - omega); the common exponents are done without pow.
-struct PairRate {
-    double K = 0.0;      // the constant factor
-    double power = 0.0;  // 1 - omega
-    int kind = 0;        // 0 general, 1 omega = 1/2, 2 omega = 3/4, 3 omega = 1
-};
-
-PairRate pair_rate(int LS, int MS)
-{
-    const auto& SPD = GAS.SPECIES_PAIR_DATA;
-    const double omega = SPD(PAIR_VISC_POWER, LS, MS);
-    PairRate r;
-    r.K =
-        double(SPD(PAIR_CROSS_SECTION, LS, MS)) *
-        std::pow(double(BOLTZ2) * SPD(PAIR_REF_TEMP, LS, MS) / SPD(PAIR_REDUCED_MASS, LS, MS), omega - 0.5) *
-        SPD(PAIR_GAMMA_FACTOR, LS, MS);
-    r.power = 1.0 - omega;
-    const float w = SPD(PAIR_VISC_POWER, LS, MS);
-    r.kind = w == 0.5f ? 1 : w == 0.75f ? 2 : w == 1.0f ? 3 : 0;
-    return r;
-}
-
-inline float sigma_cr(const PairRate& r, float cr2, float cr)
-{
-    switch (r.kind) {
-    case 1: return static_cast<float>(r.K * cr);
-    case 2: return static_cast<float>(r.K * std::sqrt(double(cr)));
-    case 3: return static_cast<float>(r.K);
-    default: return static_cast<float>(r.K * std::pow(double(cr2), r.power));
-    }
-}
-
-// The pair constants of every species pair, formed once per call (no allocation after the first call
-// of a run with this many species).
-Array<double, 3> RATE_TABLE;  // (3, SPECIES_COUNT, SPECIES_COUNT): K, 1 - omega, kind
+// The rates of every species pair, formed once per call (no allocation after the first call of a run
+// with this many species).
+Array<PairRate, 2> RATE_TABLE;  // (SPECIES_COUNT, SPECIES_COUNT)
 
 void fill_rate_table(int species)
 {
-    if (RATE_TABLE.extent(2) != species && !RATE_TABLE.allocate(3, species, species))
+    if (RATE_TABLE.extent(1) != species && !RATE_TABLE.allocate(species, species))
         fatal_stop("COLLIDE_MOLECULES: cannot allocate the pair constants of " + std::to_string(species) +
                    " species");
     for (int p = 1; p <= species; ++p)
-        for (int q = 1; q <= species; ++q) {
-            const PairRate r = pair_rate(p, q);
-            RATE_TABLE(1, p, q) = r.K;
-            RATE_TABLE(2, p, q) = r.power;
-            RATE_TABLE(3, p, q) = r.kind;
-        }
-}
-
-inline PairRate table_rate(int p, int q)
-{
-    PairRate r;
-    r.K = RATE_TABLE(1, p, q);
-    r.power = RATE_TABLE(2, p, q);
-    r.kind = static_cast<int>(RATE_TABLE(3, p, q));
-    return r;
+        for (int q = 1; q <= species; ++q)
+            RATE_TABLE(p, q) = pair_rate(p, q);
 }
 
 // The molecule at list position p of the present indexing mode.
@@ -368,7 +323,7 @@ void COLLIDE_MOLECULES()
     const int species_row = MOLECULES.IP_ROWS;
 
     fill_rate_table(species);
-    const PairRate single = table_rate(1, 1);
+    const PairRate single = RATE_TABLE(1, 1);
 
     const double per_dtm = skip_rate(RUN.DTM);
     const CellTurns cell_turns = list_cell_turns(time);
@@ -528,9 +483,8 @@ void COLLIDE_MOLECULES()
             }
             const float cr = static_cast<float>(std::sqrt(double(cr2)));
 
-            // Species, sigma_T c_r, the bound, the acceptance.
+            // Species, then the acceptance with sigma_T c_r against the bound, which it may raise.
             int LS = 1, MS = 1;
-            float S;
             if (mixture) {
                 LS = IP(species_row, M);
                 MS = IP(species_row, L);
@@ -538,14 +492,9 @@ void COLLIDE_MOLECULES()
                     LS = std::abs(LS);
                     MS = std::abs(MS);
                 }
-                S = sigma_cr(table_rate(LS, MS), cr2, cr);
-            } else {
-                S = sigma_cr(single, cr2, cr);
             }
-            float& bound = CD(CELL_SIGMA_CR_MAX, j);
-            if (S > bound)
-                bound = S;
-            if (!(random_uniform() < double(S) / bound))
+            const PairRate& rate = mixture ? RATE_TABLE(LS, MS) : single;
+            if (!accept_pair(rate, cr2, cr, CD(CELL_SIGMA_CR_MAX, j), random_uniform()))
                 continue;
 
             // Counts, the separation of the pair (all three components), the mechanics.
