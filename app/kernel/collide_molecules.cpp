@@ -37,6 +37,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Draws of a first molecule that a reaction has not marked, and of a partner from the whole cell.
@@ -202,12 +206,25 @@ CellTurns list_cell_turns(double time)
         return turns;
     }
     int32_t* const turn = CELL_TURNS.data();
-    // Eight counts at a time: `zero` has the high bit of each byte that is 0 (and of no other), every
-    // other count goes down by 1 without a borrow across bytes.
-    constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7FULL;
     uint8_t* const skip = CELL_SKIP.data();
     int& listed = turns.count;
     int j = 0;
+#if defined(__SSE2__)
+    // Sixteen counts at a time: bit k of `zero` marks count j + k at 0, and the subtraction with
+    // saturation lowers the others by 1 and leaves 0 at 0.
+    const __m128i ones = _mm_set1_epi8(1), zeros = _mm_setzero_si128();
+    for (; j + 16 <= cells; j += 16) {
+        __m128i* const at = reinterpret_cast<__m128i*>(skip + j);
+        const __m128i w = _mm_loadu_si128(at);
+        unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, zeros)));
+        _mm_storeu_si128(at, _mm_subs_epu8(w, ones));
+        for (; zero != 0; zero &= zero - 1)
+            turn[listed++] = j + 1 + std::countr_zero(zero);
+    }
+#endif
+    // Eight counts at a time: `zero` has the high bit of each byte that is 0 (and of no other), every
+    // other count goes down by 1 without a borrow across bytes.
+    constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7FULL;
     for (; j + 8 <= cells; j += 8) {
         uint64_t w;
         std::memcpy(&w, skip + j, sizeof w);
