@@ -18,6 +18,7 @@
 #include "app/kernel/constants.h"
 #include "app/kernel/pass_counts.h"
 #include "app/kernel/molecule_store.h"
+#include "app/kernel/pair_acceptance.h"
 #include "app/state/box.h"
 #include "app/state/cells.h"
 #include "app/state/gas.h"
@@ -36,6 +37,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Draws of a first molecule that a reaction has not marked, and of a partner from the whole cell.
@@ -52,64 +57,18 @@ constexpr float ZERO_SPEED = 1.0e-6f;
 // Remainder left in a cell that met such a pair.
 constexpr float ZERO_SPEED_REMAINDER = 0.99f;
 
-// sigma_T c_r of a species pair as K f(c_r^2), with K = sigma_ref (2 k T_ref / m_r)^(omega - 1/2) /
-// Gamma(5/2 - omega) and f(c_r^2) = (c_r^2)^(1 - omega); the common exponents are done without pow.
-struct PairRate {
-    double K = 0.0;      // the constant factor
-    double power = 0.0;  // 1 - omega
-    int kind = 0;        // 0 general, 1 omega = 1/2, 2 omega = 3/4, 3 omega = 1
-};
-
-PairRate pair_rate(int LS, int MS)
-{
-    const auto& SPD = GAS.SPECIES_PAIR_DATA;
-    const double omega = SPD(PAIR_VISC_POWER, LS, MS);
-    PairRate r;
-    r.K =
-        double(SPD(PAIR_CROSS_SECTION, LS, MS)) *
-        std::pow(double(BOLTZ2) * SPD(PAIR_REF_TEMP, LS, MS) / SPD(PAIR_REDUCED_MASS, LS, MS), omega - 0.5) *
-        SPD(PAIR_GAMMA_FACTOR, LS, MS);
-    r.power = 1.0 - omega;
-    const float w = SPD(PAIR_VISC_POWER, LS, MS);
-    r.kind = w == 0.5f ? 1 : w == 0.75f ? 2 : w == 1.0f ? 3 : 0;
-    return r;
-}
-
-inline float sigma_cr(const PairRate& r, float cr2, float cr)
-{
-    switch (r.kind) {
-    case 1: return static_cast<float>(r.K * cr);
-    case 2: return static_cast<float>(r.K * std::sqrt(double(cr)));
-    case 3: return static_cast<float>(r.K);
-    default: return static_cast<float>(r.K * std::pow(double(cr2), r.power));
-    }
-}
-
-// The pair constants of every species pair, formed once per call (no allocation after the first call
-// of a run with this many species).
-Array<double, 3> RATE_TABLE;  // (3, SPECIES_COUNT, SPECIES_COUNT): K, 1 - omega, kind
+// The rates of every species pair, formed once per call (no allocation after the first call of a run
+// with this many species).
+Array<PairRate, 2> RATE_TABLE;  // (SPECIES_COUNT, SPECIES_COUNT)
 
 void fill_rate_table(int species)
 {
-    if (RATE_TABLE.extent(2) != species && !RATE_TABLE.allocate(3, species, species))
+    if (RATE_TABLE.extent(1) != species && !RATE_TABLE.allocate(species, species))
         fatal_stop("COLLIDE_MOLECULES: cannot allocate the pair constants of " + std::to_string(species) +
                    " species");
     for (int p = 1; p <= species; ++p)
-        for (int q = 1; q <= species; ++q) {
-            const PairRate r = pair_rate(p, q);
-            RATE_TABLE(1, p, q) = r.K;
-            RATE_TABLE(2, p, q) = r.power;
-            RATE_TABLE(3, p, q) = r.kind;
-        }
-}
-
-inline PairRate table_rate(int p, int q)
-{
-    PairRate r;
-    r.K = RATE_TABLE(1, p, q);
-    r.power = RATE_TABLE(2, p, q);
-    r.kind = static_cast<int>(RATE_TABLE(3, p, q));
-    return r;
+        for (int q = 1; q <= species; ++q)
+            RATE_TABLE(p, q) = pair_rate(p, q);
 }
 
 // The molecule at list position p of the present indexing mode.
@@ -247,12 +206,25 @@ CellTurns list_cell_turns(double time)
         return turns;
     }
     int32_t* const turn = CELL_TURNS.data();
-    // Eight counts at a time: `zero` has the high bit of each byte that is 0 (and of no other), every
-    // other count goes down by 1 without a borrow across bytes.
-    constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7FULL;
     uint8_t* const skip = CELL_SKIP.data();
     int& listed = turns.count;
     int j = 0;
+#if defined(__SSE2__)
+    // Sixteen counts at a time: bit k of `zero` marks count j + k at 0, and the subtraction with
+    // saturation lowers the others by 1 and leaves 0 at 0.
+    const __m128i ones = _mm_set1_epi8(1), zeros = _mm_setzero_si128();
+    for (; j + 16 <= cells; j += 16) {
+        __m128i* const at = reinterpret_cast<__m128i*>(skip + j);
+        const __m128i w = _mm_loadu_si128(at);
+        unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, zeros)));
+        _mm_storeu_si128(at, _mm_subs_epu8(w, ones));
+        for (; zero != 0; zero &= zero - 1)
+            turn[listed++] = j + 1 + std::countr_zero(zero);
+    }
+#endif
+    // Eight counts at a time: `zero` has the high bit of each byte that is 0 (and of no other), every
+    // other count goes down by 1 without a borrow across bytes.
+    constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7FULL;
     for (; j + 8 <= cells; j += 8) {
         uint64_t w;
         std::memcpy(&w, skip + j, sizeof w);
@@ -368,7 +340,7 @@ void COLLIDE_MOLECULES()
     const int species_row = MOLECULES.IP_ROWS;
 
     fill_rate_table(species);
-    const PairRate single = table_rate(1, 1);
+    const PairRate single = RATE_TABLE(1, 1);
 
     const double per_dtm = skip_rate(RUN.DTM);
     const CellTurns cell_turns = list_cell_turns(time);
@@ -400,9 +372,14 @@ void COLLIDE_MOLECULES()
     } ahead;
     for (int t = 0; t < turns; ++t) {
         const int j = cell_of_turn(t);
-        // Hints only, no result changes. The cells tested lie apart when cells are passed by: their
-        // clocks, steps and list starts are asked for CELL_DATA_AHEAD turns ahead, and the list entries
-        // of a cell that will select LIST_AHEAD turns ahead (whatever the collisions between change).
+        // Hints only, no result changes. The row of CELL_DATA of the cell CELL_DATA_AHEAD turns ahead
+        // is asked for (in turn the rows lie in sequence, but among the collisions' other loads they
+        // are not streamed in time; the clocks and list starts, 8 bytes a cell, are). Cells passed by lie
+        // apart: their clocks, steps and list starts are asked for CELL_DATA_AHEAD turns ahead, and the
+        // list entries of a cell that will select LIST_AHEAD turns ahead (whatever the collisions between
+        // change).
+        if (!skipping && t + CELL_DATA_AHEAD < turns)
+            prefetch_line(&CD(CELL_TIME_STEP, t + CELL_DATA_AHEAD + 1));
         if (skipping && t + CELL_DATA_AHEAD < turns) {
             const int ahead = turn[t + CELL_DATA_AHEAD];
             prefetch_line(&CD(CELL_VOLUME, ahead));
@@ -463,6 +440,10 @@ void COLLIDE_MOLECULES()
         if (nsel <= 0 || N < 2)
             continue;
 
+        // The cell's collision count and separation sum, written at its first accepted pair.
+        prefetch_line(&COLL(j));
+        prefetch_line(&SEP(j));
+
         // The velocities of the pairs selected below lie anywhere in the store: ask for those of the
         // cell's molecules now, so that the loads overlap with the sub-cell sort (hints only).
         {
@@ -519,9 +500,8 @@ void COLLIDE_MOLECULES()
             }
             const float cr = static_cast<float>(std::sqrt(double(cr2)));
 
-            // Species, sigma_T c_r, the bound, the acceptance.
+            // Species, then the acceptance with sigma_T c_r against the bound, which it may raise.
             int LS = 1, MS = 1;
-            float S;
             if (mixture) {
                 LS = IP(species_row, M);
                 MS = IP(species_row, L);
@@ -529,14 +509,9 @@ void COLLIDE_MOLECULES()
                     LS = std::abs(LS);
                     MS = std::abs(MS);
                 }
-                S = sigma_cr(table_rate(LS, MS), cr2, cr);
-            } else {
-                S = sigma_cr(single, cr2, cr);
             }
-            float& bound = CD(CELL_SIGMA_CR_MAX, j);
-            if (S > bound)
-                bound = S;
-            if (!(random_uniform() < double(S) / bound))
+            const PairRate& rate = mixture ? RATE_TABLE(LS, MS) : single;
+            if (!accept_pair(rate, cr2, cr, CD(CELL_SIGMA_CR_MAX, j), random_uniform()))
                 continue;
 
             // Counts, the separation of the pair (all three components), the mechanics.

@@ -78,6 +78,16 @@ int find_subcell_partner(int j, int M, int p, int n);
 // May grow the molecule store (a dissociation) and mark a molecule for removal (a recombination).
 void collide_pair(int j, int M, int L, int LS, int MS, float cr2, float cr);
 
+// The temperatures low <= T <= high at which a vibrational mode with constants C1, C2 > 0 of the
+// collision number Z_v = C1 / T^omega exp(C2 T^(-1/3)) (Bird 1994, eq. 6.53) surely never exchanges:
+// there Z_v, as the collision mechanics form it, is 2^31 or more, above the reciprocal of every draw
+// of the generator. Empty (low > high) when there is no such temperature.
+struct NoExchangeRange {
+    float low = 1.0f;
+    float high = 0.0f;
+};
+NoExchangeRange vib_no_exchange_range(float C1, float C2, float omega);
+
 // SAMPLE_ENERGY_RATIO: a ratio R in (0, 1) with density proportional to R^a (1 - R)^b, by
 // acceptance-rejection (Bird 1994, appendix C); callers pass a = zr / 2 - 1 and b = 1.5 - omega.
 void SAMPLE_ENERGY_RATIO(float a, float b, float& R);

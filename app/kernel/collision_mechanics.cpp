@@ -19,6 +19,7 @@
 #include "base/random.h"
 
 #include <cmath>
+#include <vector>
 
 int REACTION_FLAG = 0;
 
@@ -33,25 +34,113 @@ constexpr double THIRD = double(-0.3333333f);
 constexpr float EXPONENT_LIMIT = 50.0f;
 constexpr float NO_EXCHANGE_NUMBER = 1.0e7f;
 
-// Vibrational collision number of mode k of species s (exponent omega) at level i with the energy ECC
-// of the mode and the pair; `cell_temperature` > 0 stands in for the collision temperature.
-float vib_collision_number(int k, int s, int i, float ECC, float omega, float cell_temperature)
+// The temperature of the vibrational collision number of a mode at level i with the energy ECC of the
+// mode and the pair: `cell_temperature` when above 0, else the collision temperature ECC over (5/2 -
+// omega + dv / 2) k, with dv = 2 i ln(1 + 1/i) the degrees of freedom of level i.
+float vib_temperature(int i, float ECC, float omega, float cell_temperature)
 {
-    const float C1 = GAS.VIB_RELAX(1, k, s);
-    const float C2 = GAS.VIB_RELAX(2, k, s);
-    if (C2 <= 0.0f)
-        return C1;
-    float T = cell_temperature;
-    if (!(T > 0.0f)) {
-        // Collision temperature: ECC over (5/2 - omega + dv / 2) k, with dv = 2 i ln(1 + 1/i) the
-        // degrees of freedom of level i.
-        const float dv = i == 0 ? 0.0f : static_cast<float>(2.0 * i * std::log(1.0 + 1.0 / i));
-        T = static_cast<float>(double(ECC) / ((2.5 - omega + 0.5 * dv) * BOLTZ));
-    }
+    if (cell_temperature > 0.0f)
+        return cell_temperature;
+    const float dv = i == 0 ? 0.0f : static_cast<float>(2.0 * i * std::log(1.0 + 1.0 / i));
+    return static_cast<float>(double(ECC) / ((2.5 - omega + 0.5 * dv) * BOLTZ));
+}
+
+// Vibrational collision number with constants C1, C2 > 0 at temperature T (exponent omega).
+float vib_collision_number(float C1, float C2, float T, float omega)
+{
     const float Y = static_cast<float>(C2 * std::pow(double(T), THIRD));
     if (Y >= EXPONENT_LIMIT)
         return NO_EXCHANGE_NUMBER;
     return static_cast<float>(C1 / std::pow(double(T), double(omega)) * std::exp(double(Y)));
+}
+
+}  // namespace
+
+// ---- Temperatures of no exchange. A mode exchanges when rf < 1 / Z_v, and no draw of the generator is
+// below 2^-31, so a mode whose Z_v is 2^31 or more never exchanges (unless forced). With C1, C2 > 0 and
+// omega >= 0, ln Z_v = ln C1 - omega ln T + C2 T^e (e = THIRD < 0) falls as T rises, and so does
+// Y = C2 T^e; between T_low, where Y = 48, and T_high, where Z_v = 2^31 e^0.001, Y stays below 50 and
+// Z_v above 2^31 e^0.001. The roundings of Y to 4 bytes (at most 2^-24 of Y < 48: exp(Y) within
+// 3e-6), of the powers, the exponential and the products change Z_v by less than 4e-6, so the Z_v
+// formed there is above 2^31 and the mode surely does not exchange: the draw is made and Z_v need not
+// be formed. The ends are found once per mode, species and exponent, with room (48 against 50, e^0.001
+// against 4e-6) that no rounding of the search or of T to 4 bytes comes near.
+
+// vib_no_exchange_range: see the header and above.
+NoExchangeRange vib_no_exchange_range(float C1, float C2, float omega)
+{
+    NoExchangeRange r;
+    if (!(C1 > 0.0f && C2 > 0.0f && omega >= 0.0f) || !std::isfinite(C1) || !std::isfinite(C2) ||
+        !std::isfinite(omega))
+        return r;
+    // ln Z_v and T_low (Y = 48, T = (48 / C2)^(1 / e)).
+    auto log_Z = [&](double T) {
+        return std::log(double(C1)) - omega * std::log(T) + C2 * std::pow(T, THIRD);
+    };
+    const double low = std::pow(48.0 / C2, 1.0 / THIRD);
+    const double target = 31.0 * std::log(2.0) + 0.001;
+    if (!(low < 1.0e30) || !(log_Z(low) > target))
+        return r;
+    // T_high by bisection of ln T between T_low and 1e30 (or 1e30 itself when Z_v is still above there).
+    double a = std::log(low), b = std::log(1.0e30);
+    if (log_Z(std::exp(b)) > target) {
+        a = b;
+    } else {
+        for (int step = 0; step < 200; ++step) {
+            const double m = 0.5 * (a + b);
+            (log_Z(std::exp(m)) > target ? a : b) = m;
+        }
+    }
+    // The ends as 4-byte reals inside the range.
+    const double high = std::exp(a);
+    r.low = static_cast<float>(low);
+    r.high = static_cast<float>(high);
+    if (double(r.low) < low)
+        r.low = std::nextafter(r.low, 2.0f * r.low);
+    if (double(r.high) > high)
+        r.high = std::nextafter(r.high, 0.0f);
+    return r;
+}
+
+namespace {
+
+// The range of every mode k, species s and partner species o, with the constants it was found for.
+struct ModeRange {
+    float C1 = 0.0f, C2 = 0.0f, omega = 0.0f;
+    bool found = false;
+    NoExchangeRange range;
+};
+
+// The ranges of every mode k, species s and partner species o, at (((o - 1) S + s - 1) K + k - 1) for S
+// species and K modes; each is found again when the constants are not those it was found for.
+std::vector<ModeRange> NO_EXCHANGE;
+
+const NoExchangeRange& no_exchange(int k, int s, int o, float omega)
+{
+    const auto& G = GAS;
+    const std::size_t modes = G.MAX_VIB_MODES, species = G.SPECIES_COUNT;
+    if (NO_EXCHANGE.size() != modes * species * species)
+        NO_EXCHANGE.assign(modes * species * species, ModeRange{});
+    ModeRange& m = NO_EXCHANGE[((o - 1) * species + (s - 1)) * modes + (k - 1)];
+    const float C1 = G.VIB_RELAX(1, k, s), C2 = G.VIB_RELAX(2, k, s);
+    if (!m.found || m.C1 != C1 || m.C2 != C2 || m.omega != omega)
+        m = {C1, C2, omega, true, vib_no_exchange_range(C1, C2, omega)};
+    return m.range;
+}
+
+// Whether mode k of species s (partner o, exponent omega) with level i and energy ECC exchanges after
+// the draw rf: rf < 1 / Z_v, Z_v = C1 when C2 <= 0, else as vib_collision_number.
+bool vib_exchanges(int k, int s, int o, int i, float ECC, float omega, float cell_temperature, double rf)
+{
+    const float C1 = GAS.VIB_RELAX(1, k, s);
+    const float C2 = GAS.VIB_RELAX(2, k, s);
+    if (C2 <= 0.0f)
+        return rf < 1.0 / C1;
+    const float T = vib_temperature(i, ECC, omega, cell_temperature);
+    const NoExchangeRange& none = no_exchange(k, s, o, omega);
+    if (T >= none.low && T <= none.high)
+        return false;
+    return rf < 1.0 / vib_collision_number(C1, C2, T, omega);
 }
 
 // Step E2: the vibrational modes of molecule X (species s, partner species o). ECT is the relative
@@ -66,8 +155,8 @@ void exchange_vibration(int X, int s, int o, float& ECT, bool forced, float cell
         const float quantum = static_cast<float>(double(BOLTZ) * GAS.VIB_TEMP(k, s));
         const float EV = static_cast<float>(double(i) * quantum);
         const float ECC = static_cast<float>(double(ECT) + EV);
-        const float ZV = vib_collision_number(k, s, i, ECC, omega, cell_temperature);
-        if (!(random_uniform() < 1.0 / ZV) && !forced)
+        const double rf = random_uniform();
+        if (!forced && !vib_exchanges(k, s, o, i, ECC, omega, cell_temperature, rf))
             continue;
         if (!(ECC > 0.0f)) {
             // No energy to share (a reaction may leave none): the level drops to 0 and nothing else

@@ -63,14 +63,18 @@ void set_steps(float dtm, double time, int variant)
     }
 }
 
+// Cells per side: 4^3 = 64 cells, and 5^3 = 125, whose counts the pass also scans through the tails of
+// its scan (after blocks of 16 counts, one block of 8 and single counts).
+class CellTurns : public ::testing::TestWithParam<int> {};
+
 }  // namespace
 
-TEST(CellTurns, ExactlyTheDueCellsCollide)
+TEST_P(CellTurns, ExactlyTheDueCellsCollide)
 {
     RandomGuard keep;
     DiagLog log;
     TestCase c;
-    c.nx = c.ny = c.nz = 4;  // 64 cells, about 150 molecules each
+    c.nx = c.ny = c.nz = GetParam();  // about 150 molecules a cell
     c.subcell_mode = SUBCELLS_TRANSIENT;
     c.species = {ARGON};
     make_case(c);
@@ -99,3 +103,5 @@ TEST(CellTurns, ExactlyTheDueCellsCollide)
     run_and_compare(40, "after another flow time");
     EXPECT_GT(RUN.COLLISION_COUNT, collisions0) << "the due cells collide";
 }
+
+INSTANTIATE_TEST_SUITE_P(Grids, CellTurns, ::testing::Values(4, 5));
