@@ -30,8 +30,8 @@
 // move as in matched_bench: the difference of two runs under valgrind --tool=cachegrind --cache-sim=no (say
 // --outputs 1 and --outputs 2 for the moves after the adaptation) divided by the moves between them, which
 // the runs print.
+#include "bench/bench_cases.h"
 #include "bench/kernel_pass.h"
-#include "tests/kernel_physics/physics_case.h"
 
 #include "base/units.h"
 
@@ -126,31 +126,7 @@ void run_until(PhaseRun& r, Stretch& s, Done done)
 void transitional(bool small, int outputs)
 {
     enter_run_folder(small ? "transitional_small" : "transitional");
-    PhysicsCase c;
-    for (int a = 0; a < 3; ++a) {
-        c.low[a] = -0.2, c.high[a] = 0.2;
-        c.divisions[a] = small ? 30 : 60;
-        c.elements[a] = 2;
-    }
-    c.density = 6.47e19;  // 1 / (sqrt(2) pi d^2 lambda) with lambda = 0.02 m
-    c.velocity[0] = 1000.0;
-    for (int& code : c.codes)
-        code = BOUNDARY_STREAM;
-    c.body = true;
-    c.shape = sphere({0.0f, 0.0f, 0.0f}, 0.05f, 21, 32);
-    const double molecules = small ? 1.49e6 / 8 : 1.49e6;
-    const double volume = 0.4 * 0.4 * 0.4 - 4.0 / 3.0 * 3.14159265358979 * 0.05 * 0.05 * 0.05;
-    c.fnum = c.density * volume / molecules;
-    c.mnm = static_cast<int>(1.3 * molecules);
-    c.moves_per_coll_time = 5;
-    c.moves_per_transit = 3;
-    // The initial step is 0.04 of a division's transit at the stream speed; the first output after 40
-    // of them, the second 40 initial steps later.
-    const double initial_step = 0.04 * (0.4 / c.divisions[0]) / 1000.0;
-    c.ref_time = 40.0 * initial_step;
-    c.output_interval = 1.0;
-    c.samples_per_output = 10;
-    c.steady_after = 1;
+    const PhysicsCase c = transitional_case(small);
     const auto t0 = BenchClock::now();
     set_up_case(c);
     std::printf("transitional%s: %d cells, %d molecules, %d triangles, set up in %.1f s\n",

@@ -5,8 +5,8 @@
 // nanoseconds per move, and the state checksum.
 //
 // Usage: demo_bench [1|2|3] [--passes N] (default: all three, at most 400 timed passes).
+#include "bench/bench_cases.h"
 #include "bench/kernel_pass.h"
-#include "tests/kernel_physics/physics_case.h"
 
 #include "base/units.h"
 
@@ -19,9 +19,6 @@
 
 namespace {
 
-const std::filesystem::path DEMO_FOLDER =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "demo";
-
 void run_demo(int k, int max_passes)
 {
     namespace fs = std::filesystem;
@@ -31,18 +28,9 @@ void run_demo(int k, int max_passes)
         fs::temp_directory_path() / ("qr4t_demo_bench_" + std::to_string(k) + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::copy_file(DEMO_FOLDER / ("QR4TD.DM" + std::to_string(k)), dir / "QR4TD.DAT");
-    fs::copy_file(DEMO_FOLDER / ("QR4SD.DM" + std::to_string(k)), dir / "QR4SD.DAT");
     fs::current_path(dir);
     unit_open_or_stop(UNIT_DIAG, "DIAG.TXT", UnitMode::WRITE_TEXT);
-    clear_every_state_group();
-    HEADLESS.reset();
-    HEADLESS.record_calls = false;
-    READ_FLOW_DATA();
-    READ_SURFACE_DATA();
-    SET_DIVISIONS_AND_ELEMENTS();
-    SET_UP_CELLS();
-    INITIALIZE_FLOW();
+    set_up_demo(k, dir);
     PhaseRun r;
     const auto t_first = BenchClock::now();
     while (r.outputs < 1)

@@ -18,8 +18,8 @@
 //
 // Usage: sample_bench [transitional|nitrogen|air|transitional-small|nitrogen-small] [--outputs N]
 // [--repeat N] (by default transitional and air)
+#include "bench/bench_cases.h"
 #include "bench/kernel_pass.h"
-#include "tests/kernel_physics/physics_case.h"
 
 #include "app/displays/displays.h"
 #include "app/kernel/reset_sample.h"
@@ -37,8 +37,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path DEMO_FOLDER = fs::path(__FILE__).parent_path().parent_path() / "data" / "demo";
 
 // Processor time of this thread (s).
 double thread_seconds()
@@ -73,47 +71,13 @@ struct ResultsHash {
 // The argon flow of body_bench transitional, in 60^3 (or 30^3) divisions, or the same of nitrogen.
 void set_up_transitional(bool small, bool nitrogen)
 {
-    PhysicsCase c;
-    if (nitrogen) {
-        c.mass = 4.65e-26;
-        c.omega = 0.74;
-        c.rotation = 2;
-    }
-    for (int a = 0; a < 3; ++a) {
-        c.low[a] = -0.2, c.high[a] = 0.2;
-        c.divisions[a] = small ? 30 : 60;
-        c.elements[a] = 2;
-    }
-    c.density = 6.47e19;
-    c.velocity[0] = 1000.0;
-    std::fill(std::begin(c.codes), std::end(c.codes), BOUNDARY_STREAM);
-    c.body = true;
-    c.shape = sphere({0.0f, 0.0f, 0.0f}, 0.05f, 21, 32);
-    const double molecules = small ? 1.49e6 / 8 : 1.49e6;
-    const double volume = 0.4 * 0.4 * 0.4 - 4.0 / 3.0 * 3.14159265358979 * 0.05 * 0.05 * 0.05;
-    c.fnum = c.density * volume / molecules;
-    c.mnm = static_cast<int>(1.3 * molecules);
-    c.moves_per_coll_time = 5;
-    c.moves_per_transit = 3;
-    const double initial_step = 0.04 * (0.4 / c.divisions[0]) / 1000.0;
-    c.ref_time = 40.0 * initial_step;
-    c.output_interval = 1.0;
-    set_up_case(c);
+    set_up_case(transitional_case(small, nitrogen));
 }
 
 // Demonstration case 3 from its data files, copied into the run folder.
 void set_up_air()
 {
-    fs::copy_file(DEMO_FOLDER / "QR4TD.DM3", "QR4TD.DAT");
-    fs::copy_file(DEMO_FOLDER / "QR4SD.DM3", "QR4SD.DAT");
-    clear_every_state_group();
-    HEADLESS.reset();
-    HEADLESS.record_calls = false;
-    READ_FLOW_DATA();
-    READ_SURFACE_DATA();
-    SET_DIVISIONS_AND_ELEMENTS();
-    SET_UP_CELLS();
-    INITIALIZE_FLOW();
+    set_up_demo(3, fs::current_path());
 }
 
 // Molecules per run of consecutive molecules of one cell and species in the store.

@@ -90,6 +90,16 @@ std::string normal_fault()
     return "";
 }
 
+// A store of normal indexing with room for 4000 molecules over `cells` cells, holding 300 molecules in
+// random cells.
+void random_store(int cells)
+{
+    make_store(4000, cells, INDEX_NORMAL);
+    for (int n = 1; n <= 300; ++n)
+        MOLECULES.IP(IP_CELL, n) = 1 + int(random_uniform() * cells);
+    MOLECULES.NM = 300;
+}
+
 }  // namespace
 
 TEST(IndexMolecules, ListsEveryCellInIncreasingMoleculeOrder)
@@ -341,12 +351,9 @@ TEST(IndexMolecules, RebuildsFollowEveryChangeOfTheStore)
     DiagLog log;
     auto& M = MOLECULES;
     for (const int cells : {17, 5, 40}) {
-        make_store(4000, cells, INDEX_NORMAL);
+        random_store(cells);
         auto any_cell = [&] { return 1 + int(random_uniform() * cells); };
         auto any_molecule = [&] { return 1 + int(random_uniform() * M.NM); };
-        for (int n = 1; n <= 300; ++n)
-            M.IP(IP_CELL, n) = any_cell();
-        M.NM = 300;
         for (int round = 1; round <= 30; ++round) {
             INDEX_MOLECULES();
             ASSERT_EQ(normal_fault(), "") << cells << " cells, round " << round;
@@ -376,12 +383,9 @@ TEST(UpdateNormalIndex, FollowsTheNotedChangesPassAfterPass)
     DiagLog log;
     auto& M = MOLECULES;
     for (const int cells : {17, 5, 40}) {
-        make_store(4000, cells, INDEX_NORMAL);
+        random_store(cells);
         auto any_cell = [&] { return 1 + int(random_uniform() * cells); };
         auto any_molecule = [&] { return 1 + int(random_uniform() * M.NM); };
-        for (int n = 1; n <= 300; ++n)
-            M.IP(IP_CELL, n) = any_cell();
-        M.NM = 300;
         INDEX_MOLECULES();
         for (int round = 1; round <= 40; ++round) {
             for (int step = 0; step < 60; ++step) {

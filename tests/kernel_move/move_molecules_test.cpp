@@ -12,6 +12,15 @@ using MoveMoleculesTest = MoveTest;
 
 constexpr float DTC = 1e-4f;  // cell time step of the fixture: DTM / 2
 
+// The fixture's box with `elements` elements per division on every axis.
+CaseBox box_of_elements(int elements)
+{
+    CaseBox box;
+    for (int& e : box.elements)
+        e = elements;
+    return box;
+}
+
 // The due test: a molecule moves when TIME - MOL_TIME exceeds the cell time step; its clock then
 // advances by exactly twice that step.
 TEST_F(MoveMoleculesTest, ClockDueTest)
@@ -228,11 +237,8 @@ TEST_F(MoveMoleculesTest, PassedByMoleculesMoveWhenDue)
     for (int elements : {1, 2}) {
         SCOPED_TRACE(elements);
         SetUp();
-        CaseBox box;
-        for (int& e : box.elements)
-            e = elements;
         constexpr int MOLECULES_IN_BOX = 200, PASSES = 300;
-        make_case(box, {}, MOLECULES_IN_BOX);
+        make_case(box_of_elements(elements), {}, MOLECULES_IN_BOX);
         add_gas(MOLECULES_IN_BOX, 20 * vmp_of(300.0), 0.0f, 10.0f);
         auto set_steps = [] {
             for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
@@ -348,11 +354,8 @@ TEST_F(MoveMoleculesTest, PassedByMoleculesLeaveAsEveryClockReadFinds)
     for (int elements : {1, 2}) {
         SCOPED_TRACE(elements);
         SetUp();
-        CaseBox box;
-        for (int& e : box.elements)
-            e = elements;
         constexpr int MOLECULES_IN_BOX = 400, PASSES = 150;
-        make_case(box, {}, MOLECULES_IN_BOX, INDEX_NORMAL, DTC, BOUNDARY_VACUUM);
+        make_case(box_of_elements(elements), {}, MOLECULES_IN_BOX, INDEX_NORMAL, DTC, BOUNDARY_VACUUM);
         add_gas(MOLECULES_IN_BOX, 2 * vmp_of(300.0), 0.0f, 10.0f);
         auto& M = MOLECULES;
         for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
