@@ -130,9 +130,9 @@ void lay_out_lists_from_counts()
     }
 }
 
-// Lists molecules 1 .. NM in IP row 1 in increasing number, each at the next place of its cell; `rows`
-// is IP's rows, 0 when only known at run time (made apart for 2 and 3, so that a molecule's columns are
-// reached by shifts and adds rather than products).
+// Lists molecules 1 .. NM in IP row 1 in increasing number, each at the next place of its cell. ROWS is
+// IP's rows, or 0 when they are known only at run time (rows_known): the loop is made apart for 2 and 3,
+// so that a molecule's columns are reached by shifts and adds rather than products.
 template <int ROWS>
 void fill_lists_of(int rows_known)
 {
@@ -184,13 +184,6 @@ void show_notes()
     slot_notes.room = static_cast<int>(kept.log.size());
 }
 
-// No counts kept: the next indexing counts every molecule, and nothing is noted.
-void drop_notes()
-{
-    slot_notes.mark = 0;
-    MOLECULES.index_kept = 0;
-}
-
 // After a full indexing (INDEX_MOLECULES): its counts are kept, under a new mark.
 void keep_counts()
 {
@@ -205,7 +198,7 @@ void keep_counts()
         kept.noted.assign((std::size_t(std::max(M.NM, 0)) + 63) / 64, 0);
     } catch (const std::bad_alloc&) {
         // Without room for the notes nothing is kept: every indexing counts every molecule.
-        drop_notes();
+        drop_kept_counts();
     }
     show_notes();
 }
@@ -326,7 +319,7 @@ void update_normal_index()
     try {
         kept.noted.resize((std::size_t(M.NM) + 63) / 64, 0);
     } catch (const std::bad_alloc&) {
-        drop_notes();
+        drop_kept_counts();
     }
     show_notes();
 #ifndef NDEBUG
@@ -353,7 +346,7 @@ void make_room_for_notes(int more)
         kept.log.resize(std::max(kept.log.size() * 2, std::size_t(s.count) + std::size_t(more)));
     } catch (const std::bad_alloc&) {
         // The changes cannot be noted: the next indexing counts every molecule.
-        drop_notes();
+        drop_kept_counts();
         return;
     }
     show_notes();

@@ -6,6 +6,10 @@
 
 #include "app/state/molecules.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
 void INDEX_MOLECULES();
 void RESET_CONTINUOUS_INDEXING();
 void INSERT_INTO_CELL_LIST(int K, int N);

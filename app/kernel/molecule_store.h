@@ -15,12 +15,12 @@ constexpr float MNM_GROWTH = 1.1f;
 int open_molecule_slot();
 
 void REMOVE_MOLECULE(int& N, int NCELL);
+void ADD_MOLECULE(int K, int NCELL);
+void EXTEND_MNM(float FACTOR);
 
 // The slot whose molecule the last REMOVE_MOLECULE copied into the freed one (the last molecule before
 // the removal), 0 when the molecule removed was the last itself.
 extern int last_removal_source;
-void ADD_MOLECULE(int K, int NCELL);
-void EXTEND_MNM(float FACTOR);
 
 // The largest capacity MNM the store may reach: its counts are 4-byte integers (XREF holds 6 places
 // per molecule with continuous indexing), and its arrays must fit in the machine's physical memory.

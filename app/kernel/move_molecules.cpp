@@ -685,18 +685,19 @@ inline int next_zero_count(const uint8_t* skip, int m, int NM)
 // copies the last molecule into the slot in hand). Sixteen counts at a time in SSE2 lanes.
 int list_due_candidates(uint8_t* skip, int NM, std::vector<int32_t>& due)
 {
-    // The list grows as it fills (a pass tests a fraction of the molecules), by at least the sixteen
-    // that one step of the sweep may add.
+    constexpr int STEP = 16;  // counts in one SSE2 register
+    // The list grows as it fills (a pass tests a fraction of the molecules), by at least the STEP that
+    // one step of the sweep may add.
     auto room = [&due](int found) {
-        if (due.size() < std::size_t(found) + 16)
-            due.resize(std::max(2 * due.size(), std::size_t(found) + 16));
+        if (due.size() < std::size_t(found) + STEP)
+            due.resize(std::max(2 * due.size(), std::size_t(found) + STEP));
         return due.data();
     };
     int32_t* out = room(0);
     int found = 0, n = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
-    for (; n + 16 <= NM; n += 16) {
+    for (; n + STEP <= NM; n += STEP) {
         out = room(found);
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(skip + n));
         unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
