@@ -1035,6 +1035,9 @@ struct OpenLattice {
     alignas(16) double mid[4], half[4];         // see open_lattice
     alignas(16) double index_stride[4];      // 1, nx, nx ny: the division cells' strides (see division_cells)
     alignas(16) uint64_t magnitude_bits[2];  // all but the sign bit of an 8-byte real, twice (for |f - mid|)
+    // The same lattice in 4-byte reals for prefetch_division_cell's hint: shift and per_length, the last
+    // division (count - 1) and the strides; the fourth lane's terms 0.
+    alignas(16) float hint_shift[4], hint_per_length[4], hint_last[4], hint_stride[4];
     int cell_stride[3];                      // ELEMENT_CELL strides of the division's z, y and x index
     const int* element_cell;                 // ELEMENT_CELL's storage
     const float* step;                       // the time step of cell c at step[(c - 1) step_stride]
@@ -1082,6 +1085,12 @@ OpenLattice open_lattice(const MovePass& pass, const float* steps)
     o.index_stride[0] = 1.0;
     o.index_stride[1] = L.divisions[0];
     o.index_stride[2] = double(L.divisions[0]) * L.divisions[1];
+    for (int a = 0; a < 3; ++a) {
+        o.hint_shift[a] = static_cast<float>(o.shift[a]);
+        o.hint_per_length[a] = static_cast<float>(o.per_length[a]);
+        o.hint_last[a] = static_cast<float>(o.count[a] - 1.0);
+        o.hint_stride[a] = static_cast<float>(o.index_stride[a]);
+    }
     // The fourth lane: 0 lies inside, and in the first division, the rest of its terms being 0.
     o.box_low[3] = -1.0f;
     o.box_high[3] = 1.0f;
@@ -1214,18 +1223,16 @@ inline bool open_move(const OpenLattice& o, const float* P, const float* U, floa
 inline void prefetch_division_cell(const OpenLattice& o, const int32_t* cells, const float* P)
 {
 #if defined(__SSE2__)
-    // The three axes at once, as open_move forms them (the fourth lane adds 0 times a stride of 0). Each
-    // product is clamped to [0, count - 1] before the conversion, the product first in the maximum so
-    // that a NaN gives 0.
-    const __m128 c = load_xyz(P);
-    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
-    auto terms = [&](__m128d v, int a) {
-        const __m128d t = _mm_mul_pd(_mm_add_pd(v, _mm_load_pd(o.shift + a)), _mm_load_pd(o.per_length + a));
-        const __m128d b = _mm_min_pd(_mm_max_pd(t, zero), _mm_sub_pd(_mm_load_pd(o.count + a), one));
-        return _mm_mul_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(b)), _mm_load_pd(o.index_stride + a));
-    };
-    const __m128d sum = _mm_add_pd(terms(_mm_cvtps_pd(c), 0), terms(_mm_cvtps_pd(_mm_movehl_ps(c, c)), 2));
-    const std::ptrdiff_t division = _mm_cvttsd_si32(_mm_add_sd(sum, _mm_unpackhi_pd(sum, sum)));
+    // The three axes at once in 4-byte reals (the fourth lane adds 0 times a stride of 0): a hint may
+    // miss the division by one where a product rounds across a whole number. Each product is clamped to
+    // [0, count - 1] before the conversion, the product first in the maximum so that a NaN gives 0; the
+    // whole numbers and their sum are exact below 2^24 divisions.
+    const __m128 t = _mm_mul_ps(_mm_add_ps(load_xyz(P), _mm_load_ps(o.hint_shift)), _mm_load_ps(o.hint_per_length));
+    const __m128 b = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_load_ps(o.hint_last));
+    const __m128 terms = _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(b)), _mm_load_ps(o.hint_stride));
+    const __m128 pairs = _mm_add_ps(terms, _mm_movehl_ps(terms, terms));  // x + z, y + 0
+    const std::ptrdiff_t division =
+        _mm_cvttss_si32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1))));
 #else
     std::ptrdiff_t division = 0;
     for (int a = 0; a < 3; ++a) {
