@@ -57,6 +57,15 @@ inline PhysicsCase transitional_case(bool small, bool nitrogen = false)
     return c;
 }
 
+// set_up_case with the headless toolkit's record off, as a benchmark runs it: the record keeps a line
+// for every call of the displays, which the program does not make (the live picture of body_bench
+// transitional draws 14,400 elements at each output; recording them took 12 of its 13 ms).
+inline void set_up_bench_case(const PhysicsCase& c)
+{
+    set_up_case(c);
+    HEADLESS.record_calls = false;
+}
+
 // Demonstration k (1 to 3) from its data files, copied into the folder `dir` as "QR4TD.DAT" and
 // "QR4SD.DAT", read and set up as the program starts it (state cleared first, the headless toolkit's
 // record off). The diagnostic log must be open, and `dir` the present folder.

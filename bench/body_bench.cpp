@@ -128,7 +128,7 @@ void transitional(bool small, int outputs)
     enter_run_folder(small ? "transitional_small" : "transitional");
     const PhysicsCase c = transitional_case(small);
     const auto t0 = BenchClock::now();
-    set_up_case(c);
+    set_up_bench_case(c);
     std::printf("transitional%s: %d cells, %d molecules, %d triangles, set up in %.1f s\n",
                 small ? "-small" : "", CELLS.CELL_COUNT, MOLECULES.NM, SURFACE.TRIANGLE_COUNT,
                 seconds_since(t0));
@@ -177,7 +177,7 @@ double matched_sphere(bool body, int subcells, int warm, int timed, double molec
     // No output within the run (one second of flow, far beyond its passes; a run whose first output
     // lies beyond 1e8 initial steps is refused): the one step stays.
     c.output_interval = 1e4;
-    set_up_case(c);
+    set_up_bench_case(c);
     const float sf = BOX.SCALE_FACTOR;
     RUN.DTM = static_cast<float>(3e-7 * sf);
     for (int j = 1; j <= CELLS.CELL_COUNT; ++j)

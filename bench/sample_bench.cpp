@@ -71,7 +71,7 @@ struct ResultsHash {
 // The argon flow of body_bench transitional, in 60^3 (or 30^3) divisions, or the same of nitrogen.
 void set_up_transitional(bool small, bool nitrogen)
 {
-    set_up_case(transitional_case(small, nitrogen));
+    set_up_bench_case(transitional_case(small, nitrogen));
 }
 
 // Demonstration case 3 from its data files, copied into the run folder.
