@@ -8,7 +8,7 @@
 // A pair is accepted with probability sigma_T c_r / (sigma_T c_r)_max, the VHS cross-section being
 //   sigma_T = sigma_ref (2 k T_ref / (m_r c_r^2))^(omega - 1/2) / Gamma(5/2 - omega)   (Bird 1994, 4.63).
 //
-// Reads CELLS (fields 1, 12-14 of CELL_DATA, CELL_TIME, ICELL), the molecule store and the pair
+// Reads CELLS (fields 1 and 11-14 of CELL_DATA, CELL_TIME, ICELL), the molecule store and the pair
 // constants; writes fields 12 and 14 of CELL_DATA, CELL_TIME, COLLISION_COUNT, CELL_COLL_COUNT,
 // CELL_SEP_SUM and PAIR_COLL_COUNT, and the molecules through the collision mechanics. Keeps a count
 // per cell of the passes in which it surely is not due (see "Cells passed by"), so that a pass that
@@ -91,14 +91,34 @@ inline int draw_position(int start, double span)
     return start + static_cast<int>(span * random_uniform()) + 1;
 }
 
+// The cell tables that every tested cell reads and writes, as raw columns with the subscripts of the
+// tables, bound once per pass: the tables keep their storage through the phase, and a subscript through
+// Array loads its strides again after every store of a byte (the counts of CELL_SKIP), which may alias
+// them.
+struct CellColumns {
+    float* data;                // CELL_DATA
+    std::ptrdiff_t fields;      // its first extent
+    double* clock;              // CELL_TIME
+    const int* icell;           // ICELL
+    std::ptrdiff_t icell_rows;  // its first extent
+    float& CD(int field, int j) const { return data[fields * (j - 1) + (field - 1)]; }
+    double& CELL_TIME(int j) const { return clock[j - 1]; }
+    const int& ICELL(int row, int j) const { return icell[icell_rows * (j - 1) + (row - 1)]; }
+};
+
+CellColumns cell_columns()
+{
+    auto& C = CELLS;
+    return {C.CELL_DATA.data(), C.CELL_DATA.extent(1), C.CELL_TIME.data(), C.ICELL.data(), C.ICELL.extent(1)};
+}
+
 // A of cell j holding N molecules for an interval of 2 dtc: the candidate pairs, the products from
 // left to right, the division and the remainder last.
-inline double candidate_pairs(int j, int N, float dtc, double fnum, double sf)
+inline double candidate_pairs(const CellColumns& c, int j, int N, float dtc, double fnum, double sf)
 {
-    const auto& CD = CELLS.CELL_DATA;
-    return double(N) * 0.5 * double(N - 1) * fnum * CD(CELL_SIGMA_CR_MAX, j) * (2.0 * dtc) * sf * sf /
-               CD(CELL_VOLUME, j) +
-           CD(CELL_REMAINDER, j);
+    return double(N) * 0.5 * double(N - 1) * fnum * c.CD(CELL_SIGMA_CR_MAX, j) * (2.0 * dtc) * sf * sf /
+               c.CD(CELL_VOLUME, j) +
+           c.CD(CELL_REMAINDER, j);
 }
 
 // The number of selections of an interval: A truncated toward zero, with A clamped in floating point.
@@ -156,8 +176,8 @@ int cells_outstanding = 0;     // the largest count that may be above 0 at the s
 int cells_most = 0;            // the largest count set in this pass
 bool cells_waited = false;     // whether a cell tested in this pass was not due
 
-// How many turns ahead of the cell in hand the memory is asked for a cell's data, and for its list
-// entries (see COLLIDE_MOLECULES).
+// How many turns ahead of the cell in hand the memory is asked for a cell's data, and its A formed and its
+// list entries asked for (see COLLIDE_MOLECULES).
 constexpr int CELL_DATA_AHEAD = 16;
 constexpr int LIST_AHEAD = 8;
 
@@ -248,7 +268,7 @@ CellTurns list_cell_turns(double time)
 inline void pass_cell_by(int j, double clock, float dtc, double time, double per_dtm)
 {
     if (const int count = passes_surely_not_due(clock, dtc, time, per_dtm)) {
-        CELL_SKIP(j) = static_cast<uint8_t>(count);
+        CELL_SKIP.data()[j - 1] = static_cast<uint8_t>(count);
         cells_most = std::max(cells_most, count);
     }
 }
@@ -259,6 +279,150 @@ void end_cell_turns(double time)
     cell_skip_record = cell_skip_conditions(time);
     cells_outstanding = std::max(cells_outstanding - 1, cells_most);
 }
+
+// ---- Selections.
+
+// What a pass needs of the run's settings in every cell that selects pairs.
+struct PassSettings {
+    bool mixture = false;     // more than one species
+    bool reactions = false;   // gas reactions on (molecules may be marked for removal)
+    bool continuous = false;  // continuous indexing
+    bool subcells = false;    // transient sub-cells
+    int species_row = 0;      // the IP row of the species
+    PairRate single;          // the rate of a single species
+};
+
+// The first molecule of a selection in cell j of N molecules (list positions span = N - 0.0001), one
+// that no reaction has marked, at list position p; false when FIRST_MOLECULE_DRAWS draws found none.
+// The cell's list start is read anew: under continuous indexing a dissociation product listed in a full
+// index lays the whole index out again.
+bool draw_first_molecule(int j, double span, bool continuous, bool reactions, int& p, int& M)
+{
+    const int start = CELLS.ICELL(ICELL_START, j);
+    for (int draw = 1; draw <= FIRST_MOLECULE_DRAWS; ++draw) {
+        p = draw_position(start, span);
+        M = listed(p, continuous);
+        if (unmarked(M, reactions))
+            return true;
+    }
+    return false;
+}
+
+// The nsel >= 1 selections of due cell j holding N >= 2 molecules: per selection a first molecule
+// anywhere in the cell, its partner, the acceptance test and, for an accepted pair, the counts, the
+// separation sum and the collision mechanics. SET_SUBCELLS draws no random number, so the first molecule
+// of the first selection is drawn before the sort (the draws keep their order), and the memory is asked
+// for its velocity, which lies anywhere in the store, while the sort runs.
+void select_pairs(int j, int N, int nsel, const PassSettings& pass)
+{
+    auto& CD = CELLS.CELL_DATA;
+    const auto& ICELL = CELLS.ICELL;
+    auto& IP = MOLECULES.IP;
+    auto& PV = MOLECULES.PV;
+    auto& POS = MOLECULES.MOL_POS;
+    auto& COLL = SAMPLES.CELL_COLL_COUNT;
+    auto& SEP = SAMPLES.CELL_SEP_SUM;
+    auto& PAIRS = SAMPLES.PAIR_COLL_COUNT;
+    const bool continuous = pass.continuous, reactions = pass.reactions, mixture = pass.mixture;
+
+    // The cell's collision count and separation sum, written at its first accepted pair.
+    prefetch_line(&COLL(j));
+    prefetch_line(&SEP(j));
+
+    // The velocities of the pairs selected below lie anywhere in the store: ask for those of the
+    // cell's molecules now, so that the loads overlap with the sub-cell sort (hints only).
+    {
+        const ListColumn list = list_column(continuous);
+        const float* const pv = PV.data();
+        const std::ptrdiff_t rows = PV.extent(1);
+        const int start = ICELL(ICELL_START, j);
+        const int* const end = list.address(start + N + 1);
+        for (const int* q = list.address(start + 1); q != end; q += list.stride)
+            prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
+    }
+
+    const double span = double(N) - LIST_OFFSET;
+    int p = 0, M = 0;
+    bool found = draw_first_molecule(j, span, continuous, reactions, p, M);
+
+    // Sub-cells for this interval.
+    int n_side = 1, n_total = 1;
+    if (pass.subcells)
+        SET_SUBCELLS(j, n_side, n_total);
+
+    for (int sel = 1; sel <= nsel; ++sel) {
+        if (sel > 1)
+            found = draw_first_molecule(j, span, continuous, reactions, p, M);
+        if (!found)
+            continue;
+
+        // Partner.
+        int L = M;
+        if (n_side < 2) {
+            const int start = ICELL(ICELL_START, j);
+            for (int draw = 1; draw <= WHOLE_CELL_PARTNER_DRAWS && L == M; ++draw) {
+                const int c = listed(draw_position(start, span), continuous);
+                if (unmarked(c, reactions))
+                    L = c;
+            }
+        } else {
+            L = find_subcell_partner(j, M, p, n_side);
+        }
+
+        // Relative speed; a pair without one (L = M, or equal velocities) ends the selection.
+        const double gx = double(PV(1, M)) - PV(1, L);
+        const double gy = double(PV(2, M)) - PV(2, L);
+        const double gz = double(PV(3, M)) - PV(3, L);
+        const float cr2 = static_cast<float>(gx * gx + gy * gy + gz * gz);
+        if (cr2 <= ZERO_SPEED) {
+            CD(CELL_REMAINDER, j) = ZERO_SPEED_REMAINDER;
+            continue;
+        }
+        const float cr = static_cast<float>(std::sqrt(double(cr2)));
+
+        // Species, then the acceptance with sigma_T c_r against the bound, which it may raise.
+        int LS = 1, MS = 1;
+        if (mixture) {
+            LS = IP(pass.species_row, M);
+            MS = IP(pass.species_row, L);
+            if (reactions) {
+                LS = std::abs(LS);
+                MS = std::abs(MS);
+            }
+        }
+        const PairRate& rate = mixture ? RATE_TABLE(LS, MS) : pass.single;
+        if (!accept_pair(rate, cr2, cr, CD(CELL_SIGMA_CR_MAX, j), random_uniform()))
+            continue;
+
+        // Counts, the separation of the pair (all three components), the mechanics.
+        RUN.COLLISION_COUNT += 1.0;
+        COLL(j) += 1.0;
+        if (mixture) {
+            PAIRS(LS, MS) += 1.0;
+            PAIRS(MS, LS) += 1.0;
+        }
+        const double dx = double(POS(1, M)) - POS(1, L);
+        const double dy = double(POS(2, M)) - POS(2, L);
+        const double dz = double(POS(3, M)) - POS(3, L);
+        SEP(j) += std::sqrt(dx * dx + dy * dy + dz * dz);
+        collide_pair(j, M, L, LS, MS, cr2, cr);
+    }
+}
+
+// What the turn LIST_AHEAD turns before found of its cell: due with two molecules or more, with count N
+// and A formed then (the cell's turn takes that A while its count is the same: this phase writes the cell
+// data of the cell in turn alone, and a dissociation lists its product in the cell in turn), and whether
+// the cell will sort its molecules into sub-cells (a hint).
+struct TurnAhead {
+    int turn = -1;       // the turn, -1 when the cell is not due or has fewer than two molecules
+    int N = 0;           // the cell's molecule count when A was formed
+    double A = 0.0;      // its candidate pairs
+    bool sorts = false;  // A >= 1 and SET_SUBCELLS will form sub-cells
+};
+
+// Slots of the turns ahead, kept in turn modulo AHEAD_SLOTS (more than LIST_AHEAD).
+constexpr int AHEAD_SLOTS = 16;
+static_assert(AHEAD_SLOTS > LIST_AHEAD);
 
 // The relative speed of the bound's floor, in most probable relative speeds sqrt(2 k T / m_r): in an
 // equilibrium gas 4.4e-4 of the pairs are faster, and the collisions that a bound at this speed misses
@@ -314,224 +478,124 @@ float stream_collision_bound_floor()
     return collision_bound_floor(T, 0);
 }
 
-// COLLIDE_MOLECULES: see the file comment. Per due cell: the clock, the selection number, the sub-cells,
-// then NSEL times a first molecule anywhere in the cell, its partner, the acceptance test and, for an
-// accepted pair, the counts, the separation sum and the collision mechanics.
+// COLLIDE_MOLECULES: see the file comment. Per tested cell: the clock, the selection number and, when it
+// selects pairs, select_pairs.
 void COLLIDE_MOLECULES()
 {
-    auto& CD = CELLS.CELL_DATA;
-    auto& CELL_TIME = CELLS.CELL_TIME;
-    const auto& ICELL = CELLS.ICELL;
-    auto& IP = MOLECULES.IP;
-    auto& PV = MOLECULES.PV;
+    const CellColumns cells = cell_columns();
     auto& POS = MOLECULES.MOL_POS;
-    auto& COLL = SAMPLES.CELL_COLL_COUNT;
-    auto& SEP = SAMPLES.CELL_SEP_SUM;
-    auto& PAIRS = SAMPLES.PAIR_COLL_COUNT;
 
     const double time = RUN.TIME;
     const double fnum = RUN.FNUM;
     const double sf = BOX.SCALE_FACTOR;
     const int species = GAS.SPECIES_COUNT;
-    const bool mixture = species > 1;
-    const bool reactions = GAS.GAS_REACTIONS > 0;
-    const bool continuous = RUN.INDEX_MODE == INDEX_CONTINUOUS;
-    const bool subcells = RUN.SUBCELL_MODE == SUBCELLS_TRANSIENT;
-    const int species_row = MOLECULES.IP_ROWS;
+    PassSettings pass;
+    pass.mixture = species > 1;
+    pass.reactions = GAS.GAS_REACTIONS > 0;
+    pass.continuous = RUN.INDEX_MODE == INDEX_CONTINUOUS;
+    pass.subcells = RUN.SUBCELL_MODE == SUBCELLS_TRANSIENT;
+    pass.species_row = MOLECULES.IP_ROWS;
 
     fill_rate_table(species);
-    const PairRate single = RATE_TABLE(1, 1);
+    pass.single = RATE_TABLE(1, 1);
 
     const double per_dtm = skip_rate(RUN.DTM);
     const CellTurns cell_turns = list_cell_turns(time);
     const int turns = cell_turns.count;
     const bool skipping = cell_turns.skipping, counting = cell_turns.counting;
     const int32_t* const turn = CELL_TURNS.data();
-    // The cell of turn t, and whether it will select pairs (due, two molecules or more, A >= 1), read
-    // ahead of its turn for the hints below.
     auto cell_of_turn = [turn, skipping](int t) { return skipping ? int(turn[t]) : t + 1; };
-    // Whether cell c is due with two molecules or more; if so, its count and its A as its turn forms them.
-    auto due_with_pairs = [&](int c, int& count, double& A) {
-        count = ICELL(ICELL_COUNT, c);
-        const float c_dtc = CD(CELL_TIME_STEP, c);
-        if (count < 2 || !(time - CELL_TIME(c) > c_dtc))
-            return false;
-        A = candidate_pairs(c, count, c_dtc, fnum, sf);
-        return true;
+
+    // The record of turn u, formed LIST_AHEAD turns before it. Cells passed by lie apart: the list
+    // entries of a cell that will select pairs are asked for (hints only; whatever the collisions between
+    // change).
+    TurnAhead ahead_of[AHEAD_SLOTS];
+    auto look_ahead = [&](int u) {
+        const int c = cell_of_turn(u);
+        TurnAhead& a = ahead_of[u % AHEAD_SLOTS];
+        const int count = cells.ICELL(ICELL_COUNT, c);
+        const float c_dtc = cells.CD(CELL_TIME_STEP, c);
+        a.turn = -1;
+        if (count < 2 || !(time - cells.CELL_TIME(c) > c_dtc))
+            return;
+        a.turn = u;
+        a.N = count;
+        a.A = candidate_pairs(cells, c, count, c_dtc, fnum, sf);
+        a.sorts = false;
+        if (a.A >= 1.0) {
+            a.sorts = pass.subcells && subcells_per_side(count, cells.CD(CELL_FILL_FRACTION, c)) >= 2;
+            if (skipping) {
+                const ListColumn list = list_column(pass.continuous);
+                const int first = cells.ICELL(ICELL_START, c);
+                prefetch_line(list.address(first + 1));
+                prefetch_line(list.address(first + count));
+            }
+        }
     };
-    auto will_select = [&](int c) {
-        int count = 0;
-        double A = 0.0;
-        return due_with_pairs(c, count, A) && A >= 1.0;
-    };
-    // The A of the cell of turn `turn` (-1: none) with `N` molecules, formed in the turn before.
-    struct Ahead {
-        int turn = -1;
-        int N = 0;
-        double A = 0.0;
-    } ahead;
+    for (int u = 0; u < std::min(LIST_AHEAD, turns); ++u)
+        look_ahead(u);
+
     for (int t = 0; t < turns; ++t) {
         const int j = cell_of_turn(t);
         // Hints only, no result changes. The row of CELL_DATA of the cell CELL_DATA_AHEAD turns ahead
         // is asked for (in turn the rows lie in sequence, but among the collisions' other loads they
         // are not streamed in time; the clocks and list starts, 8 bytes a cell, are). Cells passed by lie
-        // apart: their clocks, steps and list starts are asked for CELL_DATA_AHEAD turns ahead, and the
-        // list entries of a cell that will select LIST_AHEAD turns ahead (whatever the collisions between
-        // change).
+        // apart: their rows of CELL_DATA (both ends, which may lie in two lines), clocks and counts are
+        // asked for.
         if (!skipping && t + CELL_DATA_AHEAD < turns)
-            prefetch_line(&CD(CELL_TIME_STEP, t + CELL_DATA_AHEAD + 1));
+            prefetch_line(&cells.CD(CELL_TIME_STEP, t + CELL_DATA_AHEAD + 1));
         if (skipping && t + CELL_DATA_AHEAD < turns) {
             const int ahead = turn[t + CELL_DATA_AHEAD];
-            prefetch_line(&CD(CELL_VOLUME, ahead));
-            prefetch_line(&CD(CELL_TIME_STEP, ahead));
-            prefetch_line(&CELL_TIME(ahead));
-            prefetch_line(&ICELL(ICELL_START, ahead));
+            prefetch_line(&cells.CD(CELL_VOLUME, ahead));
+            prefetch_line(&cells.CD(CELL_SIGMA_CR_MAX, ahead));
+            prefetch_line(&cells.CELL_TIME(ahead));
+            prefetch_line(&cells.ICELL(ICELL_COUNT, ahead));
         }
-        if (skipping && t + LIST_AHEAD < turns && will_select(turn[t + LIST_AHEAD])) {
-            const int ahead = turn[t + LIST_AHEAD], first = ICELL(ICELL_START, ahead);
-            const ListColumn list = list_column(continuous);
-            prefetch_line(list.address(first + 1));
-            prefetch_line(list.address(first + ICELL(ICELL_COUNT, ahead)));
-        }
+        if (t + LIST_AHEAD < turns)
+            look_ahead(t + LIST_AHEAD);
 
         // Time rule: due when the cell lags by more than its step; one interval of 2 DTC per call.
-        const float dtc = CD(CELL_TIME_STEP, j);
-        if (!(time - CELL_TIME(j) > dtc)) {
+        const float dtc = cells.CD(CELL_TIME_STEP, j);
+        if (!(time - cells.CELL_TIME(j) > dtc)) {
             cells_waited = true;
-            pass_cell_by(j, CELL_TIME(j), dtc, time, per_dtm);
+            pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
             continue;
         }
-        CELL_TIME(j) += 2.0 * dtc;
+        cells.CELL_TIME(j) += 2.0 * dtc;
         if (counting)
-            pass_cell_by(j, CELL_TIME(j), dtc, time, per_dtm);
+            pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
 
         // Selection number.
-        const int N = ICELL(ICELL_COUNT, j);
-        const bool seen = ahead.turn == t && ahead.N == N;
-        double A = seen ? ahead.A : candidate_pairs(j, N, dtc, fnum, sf);
+        const int N = cells.ICELL(ICELL_COUNT, j);
+        const TurnAhead& seen = ahead_of[t % AHEAD_SLOTS];
+        double A = seen.turn == t && seen.N == N ? seen.A : candidate_pairs(cells, j, N, dtc, fnum, sf);
         const int nsel = selection_count(A);
-        CD(CELL_REMAINDER, j) = static_cast<float>(A - nsel);
+        cells.CD(CELL_REMAINDER, j) = static_cast<float>(A - nsel);
 
-        // The next tested cell, when due with two molecules or more: its A, formed now and taken at its
-        // turn while its count is the same (this phase writes the cell data of the cell in turn alone,
-        // and a dissociation lists its product in the cell in turn). With sub-cells every molecule's
-        // position is read in a cell that selects pairs: when the next cell will, the memory is asked
-        // for those of its molecules, which lie anywhere in the store, so that the first touch need not
-        // wait. Without sub-cells only the few pairs selected are read.
-        if (t + 1 < turns) {
+        // With sub-cells every molecule's position is read in a cell that sorts: when the next cell
+        // will, the memory is asked for those of its molecules, which lie anywhere in the store, so
+        // that the first touch need not wait. Without sub-cells only the few pairs selected are read.
+        if (t + 1 < turns && ahead_of[(t + 1) % AHEAD_SLOTS].turn == t + 1 &&
+            ahead_of[(t + 1) % AHEAD_SLOTS].sorts) {
             const int next = cell_of_turn(t + 1);
-            int count = 0;
-            double A_next = 0.0;
-            if (due_with_pairs(next, count, A_next)) {
-                ahead = {t + 1, count, A_next};
-                if (subcells && ahead.A >= 1.0) {
-                    const ListColumn list = list_column(continuous);
-                    const float* const pos = POS.data();
-                    const int first = ICELL(ICELL_START, next);
-                    const int* const end = list.address(first + count + 1);
-                    for (const int* q = list.address(first + 1); q != end; q += list.stride)
-                        prefetch_line(pos + 3 * (std::ptrdiff_t(*q) - 1));
-                }
-            }
+            const ListColumn list = list_column(pass.continuous);
+            const float* const pos = POS.data();
+            const int first = cells.ICELL(ICELL_START, next);
+            const int* const end = list.address(first + cells.ICELL(ICELL_COUNT, next) + 1);
+            for (const int* q = list.address(first + 1); q != end; q += list.stride)
+                prefetch_line(pos + 3 * (std::ptrdiff_t(*q) - 1));
         }
 
         // Nothing to select; a cell of fewer than two molecules (whose A is its remainder alone, below
         // 1 unless a restart set says otherwise) has no pair, and its list draws would leave it.
         if (nsel <= 0 || N < 2)
             continue;
-
-        // The cell's collision count and separation sum, written at its first accepted pair.
-        prefetch_line(&COLL(j));
-        prefetch_line(&SEP(j));
-
-        // The velocities of the pairs selected below lie anywhere in the store: ask for those of the
-        // cell's molecules now, so that the loads overlap with the sub-cell sort (hints only).
-        {
-            const ListColumn list = list_column(continuous);
-            const float* const pv = PV.data();
-            const std::ptrdiff_t rows = PV.extent(1);
-            const int start = ICELL(ICELL_START, j);
-            const int* const end = list.address(start + N + 1);
-            for (const int* q = list.address(start + 1); q != end; q += list.stride)
-                prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
-        }
-
-        // Sub-cells for this interval.
-        int n_side = 1, n_total = 1;
-        if (subcells)
-            SET_SUBCELLS(j, n_side, n_total);
-
-        const double span = double(N) - LIST_OFFSET;
-        for (int sel = 1; sel <= nsel; ++sel) {
-            // First molecule, one that no reaction has marked. The cell's list start is read anew:
-            // under continuous indexing a dissociation product listed in a full index lays the whole
-            // index out again.
-            const int start = ICELL(ICELL_START, j);
-            int p = 0, M = 0;
-            bool found = false;
-            for (int draw = 1; draw <= FIRST_MOLECULE_DRAWS && !found; ++draw) {
-                p = draw_position(start, span);
-                M = listed(p, continuous);
-                found = unmarked(M, reactions);
-            }
-            if (!found)
-                continue;
-
-            // Partner.
-            int L = M;
-            if (n_side < 2) {
-                for (int draw = 1; draw <= WHOLE_CELL_PARTNER_DRAWS && L == M; ++draw) {
-                    const int c = listed(draw_position(start, span), continuous);
-                    if (unmarked(c, reactions))
-                        L = c;
-                }
-            } else {
-                L = find_subcell_partner(j, M, p, n_side);
-            }
-
-            // Relative speed; a pair without one (L = M, or equal velocities) ends the selection.
-            const double gx = double(PV(1, M)) - PV(1, L);
-            const double gy = double(PV(2, M)) - PV(2, L);
-            const double gz = double(PV(3, M)) - PV(3, L);
-            const float cr2 = static_cast<float>(gx * gx + gy * gy + gz * gz);
-            if (cr2 <= ZERO_SPEED) {
-                CD(CELL_REMAINDER, j) = ZERO_SPEED_REMAINDER;
-                continue;
-            }
-            const float cr = static_cast<float>(std::sqrt(double(cr2)));
-
-            // Species, then the acceptance with sigma_T c_r against the bound, which it may raise.
-            int LS = 1, MS = 1;
-            if (mixture) {
-                LS = IP(species_row, M);
-                MS = IP(species_row, L);
-                if (reactions) {
-                    LS = std::abs(LS);
-                    MS = std::abs(MS);
-                }
-            }
-            const PairRate& rate = mixture ? RATE_TABLE(LS, MS) : single;
-            if (!accept_pair(rate, cr2, cr, CD(CELL_SIGMA_CR_MAX, j), random_uniform()))
-                continue;
-
-            // Counts, the separation of the pair (all three components), the mechanics.
-            RUN.COLLISION_COUNT += 1.0;
-            COLL(j) += 1.0;
-            if (mixture) {
-                PAIRS(LS, MS) += 1.0;
-                PAIRS(MS, LS) += 1.0;
-            }
-            const double dx = double(POS(1, M)) - POS(1, L);
-            const double dy = double(POS(2, M)) - POS(2, L);
-            const double dz = double(POS(3, M)) - POS(3, L);
-            SEP(j) += std::sqrt(dx * dx + dy * dy + dz * dz);
-            collide_pair(j, M, L, LS, MS, cr2, cr);
-        }
+        select_pairs(j, N, nsel, pass);
     }
 
     end_cell_turns(time);
 
     // Molecules that reactions marked leave the store (and, under continuous indexing, their list).
-    if (reactions && MOLECULES.NM > 0)
+    if (pass.reactions && MOLECULES.NM > 0)
         remove_marked_molecules();
 }

@@ -68,6 +68,9 @@ inline ListColumn list_column(bool continuous)
 // the sort.
 void SET_SUBCELLS(int j, int& n, int& n3);
 
+// The n of SET_SUBCELLS for a cell of N >= 2 molecules and fill fraction `fill` (CELL_DATA field 11).
+int subcells_per_side(int N, float fill);
+
 // The partner of first molecule M at list position p of cell j, taken from M's sub-cell, else from the
 // nearest occupied neighbouring sub-cell, else from the whole cell; after SET_SUBCELLS with n >= 2.
 // Returns M itself when every draw gave M. Never returns a molecule that a reaction has marked.

@@ -89,20 +89,27 @@ inline double subcell_root(int N, float fill)
     return std::pow(double(N) / fill, CUBE_ROOT_POWER);
 }
 
-// The same for a cell that the flow fills whole (most cells), kept for the molecule counts met so far:
-// one power per count instead of one per cell and interval.
-constexpr int ROOT_TABLE_SIZE = 256;
-double ROOT_TABLE[ROOT_TABLE_SIZE];  // 0 where not yet formed
-
-double whole_cell_root(int N)
-{
-    if (N >= ROOT_TABLE_SIZE)
-        return subcell_root(N, 1.0f);
-    double& root = ROOT_TABLE[N];
-    if (root == 0.0)
-        root = subcell_root(N, 1.0f);
-    return root;
-}
+// The ratios x = N / fill at which x^0.33333 reaches k = 1 .. SIDE_THRESHOLDS, so that the count
+// per side of most cells is found without a power. glibc's pow is within one unit in the last place
+// (2^-52), and the thresholds are as close, so a ratio more than THRESHOLD_MARGIN (relative) below a
+// threshold surely gives a root below k, one more than that above it a root of k or more; a ratio
+// within the margin forms the power. (The fill fractions of most cells of a body's lattice differ from 1 by
+// a rounding, so a table of roots by molecule count alone seldom served.)
+constexpr int SIDE_THRESHOLDS = 16;
+constexpr double THRESHOLD_MARGIN = 0x1p-30;
+struct SideThresholds {
+    double below[SIDE_THRESHOLDS];  // the threshold of k = index + 1, less the margin
+    double above[SIDE_THRESHOLDS];  // plus the margin
+    SideThresholds()
+    {
+        for (int i = 0; i < SIDE_THRESHOLDS; ++i) {
+            const double t = std::pow(double(i + 1), 1.0 / CUBE_ROOT_POWER);
+            below[i] = t * (1.0 - THRESHOLD_MARGIN);
+            above[i] = t * (1.0 + THRESHOLD_MARGIN);
+        }
+    }
+};
+const SideThresholds SIDE_THRESHOLD_TABLE;
 
 [[noreturn]] void allocation_failed(const char* line, const std::string& what)
 {
@@ -397,6 +404,24 @@ void sort_into_octants(const CellSort& c, const SplitPlanes& planes)
 
 }  // namespace
 
+// subcells_per_side: see the header. A cell without a fill fraction (no volume) takes partners from the
+// whole cell: the ratio would be infinite.
+int subcells_per_side(int N, float fill)
+{
+    if (!(fill > 0.0f))
+        return 1;
+    const double x = double(N) / fill;
+    const SideThresholds& t = SIDE_THRESHOLD_TABLE;
+    int i = 0;
+    while (i < SIDE_THRESHOLDS && x > t.above[i])
+        ++i;
+    if (i == SIDE_THRESHOLDS || x >= t.below[i]) {
+        const double root = subcell_root(N, fill);
+        return root >= MAX_SUBCELLS_PER_SIDE ? MAX_SUBCELLS_PER_SIDE : static_cast<int>(root);
+    }
+    return i;
+}
+
 // SET_SUBCELLS: see the header. The sort is a counting sort in two passes over the cell's molecules; with
 // two sub-cells per side (a cell of about 9 to 26 molecules, most cells of a dense flow) each axis is
 // split at a plane found once per cell (see split_plane) and the counts are kept in the bytes of one word.
@@ -415,11 +440,7 @@ void SET_SUBCELLS(int j, int& n, int& n3)
                               "IPS for " + std::to_string(N) + " molecules");
     }
 
-    // Sub-cells per side. A cell without a fill fraction (no volume) takes partners from the whole
-    // cell: the ratio would be infinite.
-    const float fill = CD(CELL_FILL_FRACTION, j);
-    const double root = fill == 1.0f ? whole_cell_root(N) : fill > 0.0f ? subcell_root(N, fill) : 1.0;
-    n = root >= MAX_SUBCELLS_PER_SIDE ? MAX_SUBCELLS_PER_SIDE : static_cast<int>(root);
+    n = subcells_per_side(N, CD(CELL_FILL_FRACTION, j));
     if (n < 2)
         return;
 

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -198,6 +199,36 @@ TEST(Subcells, CountSortAndClamping)
     EXPECT_EQ(MOLECULES.SUBCELL_IJK(3, 6), 2);
     EXPECT_EQ(MOLECULES.SUBCELL_IJK(2, 6), 1);
     EXPECT_EQ(MOLECULES.SUBCELL_IJK(1, 6), 2);
+}
+
+// subcells_per_side decides most counts from thresholds of the ratio N / fill instead of the power:
+// it must give int((N / fill)^0.33333) (at most 1290) for every ratio, also for fill fractions at the
+// float next to a threshold, where the power decides, and for ratios beyond the thresholds.
+TEST(Subcells, CountPerSideFollowsThePower)
+{
+    const double power = double(0.33333f);
+    auto expected = [power](int N, float fill) {
+        if (!(fill > 0.0f))
+            return 1;
+        const double root = std::pow(double(N) / fill, power);
+        return root >= 1290.0 ? 1290 : static_cast<int>(root);
+    };
+    std::vector<float> fills = {1.0f, 0.99999994f, 1.0000001f, 0.5f, 0.3f,  1.0e-3f,
+                                3.0f, 40.0f,       1.0e-30f,   0.0f, -1.0f, std::nanf("")};
+    int checked = 0;
+    for (int N = 2; N <= 600; ++N) {
+        std::vector<float> cases = fills;
+        // Fill fractions that put N / fill at the ratio of k sub-cells per side, and the floats beside.
+        for (int k = 1; k <= 20; ++k) {
+            const float at = static_cast<float>(N / std::pow(double(k), 1.0 / power));
+            cases.insert(cases.end(), {at, std::nextafter(at, 0.0f), std::nextafter(at, 2.0f * at)});
+        }
+        for (float fill : cases) {
+            ASSERT_EQ(subcells_per_side(N, fill), expected(N, fill)) << "N " << N << ", fill " << fill;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 30000);
 }
 
 // SET_SUBCELLS with two sub-cells per side against the formula, for molecules on a cell's mid-planes
