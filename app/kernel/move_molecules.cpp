@@ -1591,6 +1591,25 @@ void move_for_time(int& N, int& NCI, float DTIM, int& II)
     move_for_time_on(N, NCI, DTIM, II, move_pass());
 }
 
+// MoveSeries: see kernel_move.h. A move that move_on_open_path can make is made there, with the writes of
+// the general way's one sub-step (II as move_for_time leaves it); every other goes the general way.
+struct MoveSeries::Pass {
+    MovePass pass;
+};
+
+MoveSeries::MoveSeries() : pass_(std::make_unique<Pass>(Pass{move_pass()})) {}
+
+MoveSeries::~MoveSeries() = default;
+
+void MoveSeries::move_for_time(int& N, int& NCI, float DTIM, int& II) const
+{
+    if (move_on_open_path(N, NCI, DTIM, pass_->pass)) {
+        II = MOVE_KEPT;
+        return;
+    }
+    move_for_time_on(N, NCI, DTIM, II, pass_->pass);
+}
+
 // MOVE_MOLECULES: every molecule present at the start of the pass is considered once. A molecule is
 // due when TIME - MOL_TIME exceeds its cell's time step DTC; its clock then advances by 2 DTC and it is
 // moved for that time, so on average it moves once every 2 DTC / DTM passes. A removal copies the last
