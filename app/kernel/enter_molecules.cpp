@@ -24,6 +24,7 @@
 #include "app/state/molecules.h"
 #include "app/state/run.h"
 #include "app/state/surface.h"
+#include "base/prefetch.h"
 #include "base/random.h"
 
 #include <algorithm>
@@ -240,7 +241,8 @@ bool inside_body(const float P[3])
 // One molecule of species s entering side `side` through division (ix, iy, iz) with gas `gas`; L is the
 // present lattice, `moves` the series that moves it on. Kept out of the loop over the face divisions
 // (few of which admit a molecule in a step), so that the loop keeps its terms in registers.
-[[gnu::noinline]] void enter_one(int side, int ix, int iy, int iz, int s, int gas, const LatticeSteps& L, const MoveSeries& moves)
+[[gnu::noinline]] void enter_one(int side, int ix, int iy, int iz, int s, int gas, const LatticeSteps& L,
+                                 const MoveSeries& moves)
 {
     auto& Mol = MOLECULES;
     const auto& G = GAS;
@@ -391,7 +393,11 @@ void molecules_due_at_side(int side, const SideLattice& lattice, int separation_
     for (int i1 = 1; i1 <= lattice.count1; ++i1) {
         const int gas = G.INITIAL_GAS != 1 ? 1 : side <= 2 ? side : i1 <= separation_division ? 1 : 2;
         const int* const row = codes + (i1 - 1) * step1;
+        // The codes of a side at z lie a line apart: the next row's are asked for ahead (a hint only,
+        // within DIVISION_INFO's storage).
+        const int* const next = i1 < lattice.count1 ? row + step1 : row;
         for (int i2 = 1; i2 <= lattice.count2; ++i2) {
+            prefetch_line(next + (i2 - 1) * step2);
             if (row[(i2 - 1) * step2] == 0)
                 continue;
             float* item = items[gas - 1];
@@ -439,7 +445,9 @@ void enter_at_box_sides()
         // The x division of the separation plane, counted from the box's lower x limit.
         const int separation_division =
             separation ? nearest((double(G.SEPARATION_X) - B.XMIN) / D.DIVISION_WIDTH_X) : 0;
-        auto gas_of = [&](int i1) { return !separation ? 1 : side <= 2 ? side : i1 <= separation_division ? 1 : 2; };
+        auto gas_of = [&](int i1) {
+            return !separation ? 1 : side <= 2 ? side : i1 <= separation_division ? 1 : 2;
+        };
         const SideLattice lattice = side_lattice(side);
         if (!(balance && side <= 2)) {
             molecules_due_at_side(side, lattice, separation_division, due);
