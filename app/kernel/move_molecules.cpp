@@ -357,17 +357,24 @@ void remove_without_cell(int& N, int NCI, int& II, const char* text, const float
     II = MOVE_REMOVED;
 }
 
-// The cell of point P in division v, made the present one with P's element there, as FIND_CELL_IN_DIVISION
-// finds it (the element cell read through the pass's strides).
-int cell_in_division(const MovePass& pass, const float P[3], const PathDivision& v)
+// Makes division v and the element of point P within it (as FIND_CELL_IN_DIVISION finds it) the present
+// ones; the element's indices in e.
+inline void set_present_element(const MovePass& pass, const float P[3], const PathDivision& v, int e[3])
 {
     auto& D = DIVISIONS;
     set_current_division(v);
-    int e[3];
     elements_of(pass, P, v, e);
     D.CURRENT_ELEMENT_X = e[0];
     D.CURRENT_ELEMENT_Y = e[1];
     D.CURRENT_ELEMENT_Z = e[2];
+}
+
+// The cell of point P in division v, made the present one with P's element there (the element cell read
+// through the pass's strides).
+int cell_in_division(const MovePass& pass, const float P[3], const PathDivision& v)
+{
+    int e[3];
+    set_present_element(pass, P, v, e);
     return element_cell(pass.tables, v.i, v.j, v.k, e);
 }
 

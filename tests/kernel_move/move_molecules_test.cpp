@@ -400,8 +400,9 @@ TEST_F(MoveMoleculesTest, PassedByMoleculesLeaveAsEveryClockReadFinds)
     }
 }
 
-// The molecules' turns as MOVE_MOLECULES takes them, each moved by move_for_time.
-void general_pass()
+// The molecules' turns as MOVE_MOLECULES takes them, each due one moved by move(N, NCI, DTIM, II).
+template <class Move>
+void pass_moving_by(Move move)
 {
     auto& M = MOLECULES;
     RUN.TIME += RUN.DTM;
@@ -414,29 +415,24 @@ void general_pass()
         M.MOL_TIME(N) += DTIM;
         RUN.MOVE_COUNT += 1.0;
         int II = MOVE_PENDING;
-        move_for_time(N, NCI, DTIM, II);
+        move(N, NCI, DTIM, II);
     }
 }
 
-// The molecules' turns as general_pass takes them, all moved by one MoveSeries (as the entry moves the
-// molecules it places).
+// The molecules' turns as MOVE_MOLECULES takes them, each moved by move_for_time.
+void general_pass()
+{
+    pass_moving_by(move_for_time);
+}
+
+// The same turns, all moved by one MoveSeries (as the entry moves the molecules it places).
 void series_pass()
 {
-    auto& M = MOLECULES;
-    RUN.TIME += RUN.DTM;
     const MoveSeries series;
-    for (int N = 1; N <= M.NM; ++N) {
-        int NCI = M.IP(IP_CELL, N);
-        const float dtc = CELLS.CELL_DATA(CELL_TIME_STEP, NCI);
-        if (RUN.TIME - M.MOL_TIME(N) <= dtc)
-            continue;
-        const float DTIM = static_cast<float>(2.0 * dtc);
-        M.MOL_TIME(N) += DTIM;
-        RUN.MOVE_COUNT += 1.0;
-        int II = MOVE_PENDING;
+    pass_moving_by([&series](int& N, int& NCI, float DTIM, int& II) {
         series.move_for_time(N, NCI, DTIM, II);
         EXPECT_NE(II, MOVE_PENDING) << "molecule " << N;
-    }
+    });
 }
 
 // Runs `passes` passes of `pass` (MOVE_MOLECULES, or series_pass), each from the state that the general
