@@ -68,23 +68,19 @@ void POINT_IN_TRIANGLE_COARSE(float u1, float w1, float u2, float w2, float u3, 
 // triangles there is settled by the nearer crossing, as anywhere else).
 void PATH_CROSSES_TRIANGLE(int t, float x, float y, float z, float u, float v, float w, float& f)
 {
-    const auto& G = SURFACE.TRIANGLE_GEOMETRY;
-    const auto& T = SURFACE.TRIANGLE;
-    const double nx = G(1, t), ny = G(2, t), nz = G(3, t), d = G(4, t);
+    // 1-3. The fraction of the path at the plane: none when the path is parallel to it or is no path at
+    // all; a crossing at the start and up to 1 % beyond the end pass.
+    double fraction;
+    if (!path_meets_plane(&SURFACE.TRIANGLE_GEOMETRY(1, t), x, y, z, u, v, w, fraction)) {
+        f = NO_CROSSING;
+        return;
+    }
+    f = path_crossing_in_triangle(t, x, y, z, u, v, w, fraction);
+}
 
-    // 1. The path parallel to the plane, or no path at all.
-    double q = nz * w + nx * u + ny * v;
-    if (std::fabs(q) <= double(1e-20f)) {
-        f = NO_CROSSING;
-        return;
-    }
-    // 2-3. Fraction of the path at the plane; a crossing at the start and up to 1 % beyond the end pass.
-    const double fraction = -(nz * z + nx * x + ny * y + d) / q;
-    f = static_cast<float>(fraction);
-    if (f < 0.0f || double(f) >= double(1.01f)) {
-        f = NO_CROSSING;
-        return;
-    }
+float path_crossing_in_triangle(int t, float x, float y, float z, float u, float v, float w, double fraction)
+{
+    const auto& T = SURFACE.TRIANGLE;
     // 4. Crossing point.
     const double qx = x + fraction * u;
     const double qy = y + fraction * v;
@@ -111,6 +107,5 @@ void PATH_CROSSES_TRIANGLE(int t, float x, float y, float z, float u, float v, f
             point_in_triangle(PX(p1), PY(p1), PX(p2), PY(p2), PX(p3), PY(p3), qx, qy, FINE_TOLERANCE, slack);
         break;
     }
-    if (!inside)
-        f = NO_CROSSING;
+    return inside ? static_cast<float>(fraction) : NO_CROSSING;
 }

@@ -4,6 +4,8 @@
 #ifndef QR4T_APP_GEOMETRY_GEOMETRY_H
 #define QR4T_APP_GEOMETRY_GEOMETRY_H
 
+#include <cmath>
+
 // ---- set-up, called by the main program
 
 // Divisions and elements of a new run: lattice, triangle connectivity, marking of the surface elements,
@@ -41,5 +43,29 @@ void PATH_CROSSES_TRIANGLE(int t, float x, float y, float z, float u, float v, f
 
 // The "no crossing" value of PATH_CROSSES_TRIANGLE.
 constexpr float NO_CROSSING = 1.2f;
+
+// PATH_CROSSES_TRIANGLE in two steps, for a caller that tests many triangles (the move): the plane step,
+// inline, rejects most of them; the rest is the test of the crossing point against the triangle.
+//
+// The plane step for the triangle whose row of TRIANGLE_GEOMETRY is g (unit normal, plane constant): the
+// fraction of the path at the plane in `fraction`, and false when the path is parallel to the plane or
+// meets it outside [0, 1.01) in 4-byte reals, where PATH_CROSSES_TRIANGLE gives NO_CROSSING.
+// The path's 4-byte start point and displacement come as 8-byte reals (exact), so that a caller testing
+// many triangles converts them once.
+inline bool path_meets_plane(const float g[4], double x, double y, double z, double u, double v, double w,
+                             double& fraction)
+{
+    const double nx = g[0], ny = g[1], nz = g[2], d = g[3];
+    const double q = nz * w + nx * u + ny * v;
+    if (std::fabs(q) <= double(1e-20f))
+        return false;
+    fraction = -(nz * z + nx * x + ny * y + d) / q;
+    const float f = static_cast<float>(fraction);
+    return !(f < 0.0f || double(f) >= double(1.01f));
+}
+
+// The second step: the crossing point of the path at `fraction` (from the plane step) against triangle
+// t; PATH_CROSSES_TRIANGLE's f, the fraction in 4-byte reals or NO_CROSSING.
+float path_crossing_in_triangle(int t, float x, float y, float z, float u, float v, float w, double fraction);
 
 #endif

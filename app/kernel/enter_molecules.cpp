@@ -24,10 +24,14 @@
 #include "app/state/molecules.h"
 #include "app/state/run.h"
 #include "app/state/surface.h"
+#include "base/prefetch.h"
 #include "base/random.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -234,8 +238,11 @@ bool inside_body(const float P[3])
     return best >= 0.0 && best_plane < 0.0;
 }
 
-// One molecule of species s entering side `side` through division (ix, iy, iz) with gas `gas`.
-void enter_one(int side, int ix, int iy, int iz, int s, int gas)
+// One molecule of species s entering side `side` through division (ix, iy, iz) with gas `gas`; L is the
+// present lattice, `moves` the series that moves it on. Kept out of the loop over the face divisions
+// (few of which admit a molecule in a step), so that the loop keeps its terms in registers.
+[[gnu::noinline]] void enter_one(int side, int ix, int iy, int iz, int s, int gas, const LatticeSteps& L,
+                                 const MoveSeries& moves)
 {
     auto& Mol = MOLECULES;
     const auto& G = GAS;
@@ -283,7 +290,7 @@ void enter_one(int side, int ix, int iy, int iz, int s, int gas)
 
     // Cell; a molecule in no cell, or whose face point lies inside a body, is taken back.
     int cell;
-    FIND_CELL(cell, Mol.MOL_POS(1, n), Mol.MOL_POS(2, n), Mol.MOL_POS(3, n));
+    FIND_CELL(cell, Mol.MOL_POS(1, n), Mol.MOL_POS(2, n), Mol.MOL_POS(3, n), L);
     Mol.IP(IP_CELL, n) = cell;
     if (cell < 1 || (element_partly_in_body() && inside_body(P))) {
         Mol.NM -= 1;
@@ -301,7 +308,7 @@ void enter_one(int side, int ix, int iy, int iz, int s, int gas)
         INSERT_INTO_CELL_LIST(cell, n);
     if (owed > 0.0f) {
         int N = n, NCI = cell, II = MOVE_PENDING;
-        move_for_time(N, NCI, owed, II);
+        moves.move_for_time(N, NCI, owed, II);
     }
 }
 
@@ -350,8 +357,65 @@ float sample_entry_speed_ratio(float s, float A, float B)
     }
 }
 
+// Molecules of species s due at face division (i1, i2) of a side.
+struct Admission {
+    int i1, i2;  // the face division
+    int s;       // species
+    int n;       // molecules, 1 or more
+};
+
+// The face divisions of side `side` with a code other than 0, in the order i1 outer, i2 inner, and the
+// species of each in order, with the molecules due of each that is due any: molecules_due of a side
+// without the constant-pressure balance (the rate rule), into `due`. The rule reads the remainders and
+// rates of EFACE and DTM, none of which an entry changes, so the side's entries may follow it. Every
+// face division passes the rule each step while few admit a molecule: the codes and the items are read
+// through raw strides fixed for the side.
+void molecules_due_at_side(int side, const SideLattice& lattice, int separation_division,
+                           std::vector<Admission>& due)
+{
+    auto& G = GAS;
+    const auto& INFO = DIVISIONS.DIVISION_INFO;
+    due.clear();
+    const int species = G.SPECIES_COUNT;
+    if (species < 1 || lattice.count1 < 1 || lattice.count2 < 1)
+        return;
+    // DIVISION_CODE of face division (i1, i2) at codes[(i1 - 1) step1 + (i2 - 1) step2].
+    int ix, iy, iz;
+    lattice.division(1, 1, ix, iy, iz);
+    const int* const codes = &INFO(DIVISION_CODE, iz, iy, ix);
+    const std::ptrdiff_t along[3] = {std::ptrdiff_t(INFO.extent(1)) * INFO.extent(2) * INFO.extent(3),
+                                     std::ptrdiff_t(INFO.extent(1)) * INFO.extent(2), INFO.extent(1)};
+    const std::ptrdiff_t step1 = along[side <= 2 ? 1 : 0], step2 = along[side <= 4 ? 2 : 1];
+    // The items of species s with gas g from items[g - 1] + (s - 1) per_species on.
+    const std::ptrdiff_t per_species = G.EFACE.extent(1);
+    float* const items[2] = {&G.EFACE(1, 1, side, 1), &G.EFACE(1, 1, side, 2)};
+    const double DTM = RUN.DTM;
+    for (int i1 = 1; i1 <= lattice.count1; ++i1) {
+        const int gas = G.INITIAL_GAS != 1 ? 1 : side <= 2 ? side : i1 <= separation_division ? 1 : 2;
+        const int* const row = codes + (i1 - 1) * step1;
+        // The codes of a side at z lie a line apart: the next row's are asked for ahead (a hint only,
+        // within DIVISION_INFO's storage).
+        const int* const next = i1 < lattice.count1 ? row + step1 : row;
+        for (int i2 = 1; i2 <= lattice.count2; ++i2) {
+            prefetch_line(next + (i2 - 1) * step2);
+            if (row[(i2 - 1) * step2] == 0)
+                continue;
+            float* item = items[gas - 1];
+            for (int s = 1; s <= species; ++s, item += per_species) {
+                float& remainder = item[EFACE_REMAINDER - 1];
+                const double rule = DTM * item[EFACE_RATE - 1] + remainder;
+                const int n = entry_count(rule);
+                remainder = static_cast<float>(rule - n);
+                if (n > 0)
+                    due.push_back({i1, i2, s, n});
+            }
+        }
+    }
+}
+
 // enter_at_box_sides: for every side of code 3 or 6, its face divisions (i1 outer, i2 inner), the gas
-// of each division, and the molecules due per species.
+// of each division, and the molecules due per species. The lattice and the move's terms are read once for
+// all the entries.
 void enter_at_box_sides()
 {
     const auto& B = BOX;
@@ -359,6 +423,21 @@ void enter_at_box_sides()
     auto& D = DIVISIONS;
     const bool separation = G.INITIAL_GAS == 1;
     const bool balance = separation && B.BOUNDARY_CODE(1) == BOUNDARY_PRESSURE;
+    const LatticeSteps L = lattice_steps();
+    std::unique_ptr<MoveSeries> moves;  // made at the first entry
+    static std::vector<Admission> due;  // work list of one side, kept from step to step
+    auto enter = [&](int side, const SideLattice& lattice, int i1, int i2, int s, int gas, int n) {
+        if (!moves)
+            moves = std::make_unique<MoveSeries>();
+        int ix, iy, iz;
+        lattice.division(i1, i2, ix, iy, iz);
+        for (int m = 1; m <= n; ++m) {
+            D.CURRENT_DIVISION_X = ix;
+            D.CURRENT_DIVISION_Y = iy;
+            D.CURRENT_DIVISION_Z = iz;
+            enter_one(side, ix, iy, iz, s, gas, L, *moves);
+        }
+    };
     for (int side = 1; side <= BOX_SIDES; ++side) {
         const int code = B.BOUNDARY_CODE(side);
         if (code != BOUNDARY_STREAM && code != BOUNDARY_PRESSURE)
@@ -366,29 +445,26 @@ void enter_at_box_sides()
         // The x division of the separation plane, counted from the box's lower x limit.
         const int separation_division =
             separation ? nearest((double(G.SEPARATION_X) - B.XMIN) / D.DIVISION_WIDTH_X) : 0;
+        auto gas_of = [&](int i1) {
+            return !separation ? 1 : side <= 2 ? side : i1 <= separation_division ? 1 : 2;
+        };
         const SideLattice lattice = side_lattice(side);
+        if (!(balance && side <= 2)) {
+            molecules_due_at_side(side, lattice, separation_division, due);
+            for (const Admission& a : due)
+                enter(side, lattice, a.i1, a.i2, a.s, gas_of(a.i1), a.n);
+            continue;
+        }
+        // The constant-pressure balance reads the separation crossings, which the moves of the entries
+        // count: each division's entries are made before the next division's count.
         for (int i1 = 1; i1 <= lattice.count1; ++i1) {
             for (int i2 = 1; i2 <= lattice.count2; ++i2) {
                 int ix, iy, iz;
                 lattice.division(i1, i2, ix, iy, iz);
-                int gas = 1;
-                if (separation) {
-                    if (side <= 2)
-                        gas = side;
-                    else
-                        gas = i1 <= separation_division ? 1 : 2;
-                }
                 if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) == 0)
                     continue;
-                for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
-                    const int n = molecules_due(side, s, gas, balance && side <= 2);
-                    for (int m = 1; m <= n; ++m) {
-                        D.CURRENT_DIVISION_X = ix;
-                        D.CURRENT_DIVISION_Y = iy;
-                        D.CURRENT_DIVISION_Z = iz;
-                        enter_one(side, ix, iy, iz, s, gas);
-                    }
-                }
+                for (int s = 1; s <= G.SPECIES_COUNT; ++s)
+                    enter(side, lattice, i1, i2, s, gas_of(i1), molecules_due(side, s, gas_of(i1), true));
             }
         }
     }

@@ -4,6 +4,8 @@
 #ifndef QR4T_APP_KERNEL_KERNEL_MOVE_H
 #define QR4T_APP_KERNEL_KERNEL_MOVE_H
 
+#include <memory>
+
 // The kernel keeps the short names of its routines' arguments, so that the code reads like the method's
 // own listing. Glossary:
 //   N      the molecule in hand, a molecule number 1 .. NM; a routine that removes it steps N back by one
@@ -31,6 +33,22 @@ void MOVE_MOLECULES();
 // (II as MOVE_ONE_MOLECULE leaves it; in/out: N, NCI, II). Every molecule is moved for all the time its clock
 // advanced: a path cut at a division width, or stopped at a box face that reflected it, goes on for the rest.
 void move_for_time(int& N, int& NCI, float DTIM, int& II);
+
+// move_for_time for a series of molecules (those entering at the box sides), with what every move reads
+// of the lattice, the surface tables, the box's side codes and the index mode read once, when the series
+// is made: nothing may change those while it is in use. Each move gives the results of move_for_time.
+class MoveSeries {
+public:
+    MoveSeries();
+    ~MoveSeries();
+    MoveSeries(const MoveSeries&) = delete;
+    MoveSeries& operator=(const MoveSeries&) = delete;
+    void move_for_time(int& N, int& NCI, float DTIM, int& II) const;
+
+private:
+    struct Pass;                  // the pass's move terms (move_molecules.cpp)
+    std::unique_ptr<Pass> pass_;  // read when the series is made
+};
 
 // MOVE_ONE_MOLECULE: moves molecule N (in cell NCI) for DTIM along a straight path, at most one
 // division width per axis. II (MOVE_PENDING on the call) comes back MOVE_KEPT when the molecule is still

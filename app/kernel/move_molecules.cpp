@@ -83,6 +83,23 @@ LatticeTables lattice_tables()
     return t;
 }
 
+// The surface index and the triangles' planes as raw storage, read once per pass as the lattice's tables.
+struct SurfaceTables {
+    const int* index = nullptr;      // SURFACE_INDEX's storage, index_rows entries per surface division
+    std::ptrdiff_t index_rows = 0;   // its first extent
+    const int* triangles = nullptr;  // TOTAL_SURFACE_INDEX's storage
+    const float* planes = nullptr;   // TRIANGLE_GEOMETRY's storage (unit normal, plane constant, ...)
+    std::ptrdiff_t plane_rows = 0;   // its first extent: triangle t's row at planes[(t - 1) plane_rows]
+};
+
+SurfaceTables surface_tables()
+{
+    const auto& D = DIVISIONS;
+    const auto& G = SURFACE.TRIANGLE_GEOMETRY;
+    return {D.SURFACE_INDEX.data(), D.SURFACE_INDEX.extent(1), D.TOTAL_SURFACE_INDEX.data(), G.data(),
+            G.extent(1)};
+}
+
 // DIVISION_INFO(DIVISION_CODE, k, j, i).
 inline int division_code(const LatticeTables& t, int i, int j, int k)
 {
@@ -114,6 +131,7 @@ struct MovePass {
     bool count_separation;  // constant-pressure min-x side with a secondary gas: count crossings
     bool continuous;        // INDEX_MODE is INDEX_CONTINUOUS
     LatticeTables tables;   // DIVISION_INFO and ELEMENT_CELL
+    SurfaceTables surface;  // the surface divisions' triangles and the triangles' planes
 };
 
 // 2^-22: see open_axis_divisions.
@@ -121,7 +139,8 @@ constexpr double START_MARGIN_SCALE = 1.0 / 4194304.0;
 
 MovePass move_pass()
 {
-    MovePass pass{lattice_steps(), {}, {}, false, false, false, false, false, false, false, lattice_tables()};
+    MovePass pass{lattice_steps(), {}, {}, false, false, false, false, false, false, false, lattice_tables(),
+                  surface_tables()};
     const LatticeSteps& L = pass.L;
     for (int a = 0; a < 3; ++a) {
         pass.clip_limit[a] = L.width[a] - L.tol;
@@ -219,8 +238,18 @@ inline bool clip_displacement(float velocity, double limit, float& d, float& DT)
 int icheck_filled = 0;                // entries written by the last path
 const int* icheck_storage = nullptr;  // the storage they were written to
 
+// Whether a triangle is in ICHECK, without a search of it: tested_on[t] is the number of the path on
+// which triangle t was last written there, path_number that of the present path (counted by
+// clear_icheck, from 1). A work array of the move, kept between passes.
+std::vector<uint32_t> tested_on;
+uint32_t path_number = 0;
+
 void clear_icheck()
 {
+    if (++path_number == 0) {  // the count wrapped: every stamp is forgotten
+        std::fill(tested_on.begin(), tested_on.end(), 0u);
+        path_number = 1;
+    }
     auto& IC = DIVISIONS.ICHECK;
     if (IC.data() != icheck_storage) {
         IC.fill(0);
@@ -253,34 +282,42 @@ void grow_icheck()
 
 // Nearest crossing of the path with the triangles of surface division k that the molecule meets from
 // their flow side (UN <= 0), in list order; ties keep the earlier triangle. With `once`, a triangle
-// already in ICHECK is skipped and every tested one is added.
+// already in ICHECK is skipped and every tested one is added (tested_on tells which are in it).
 void test_triangles(int k, const Path& p, const float vel[3], bool once, float& SDMIN, int& ITRI)
 {
-    const auto& D = DIVISIONS;
-    const auto& G = SURFACE.TRIANGLE_GEOMETRY;
-    const int count = D.SURFACE_INDEX(SURFACE_INDEX_COUNT, k);
-    const int first = D.SURFACE_INDEX(SURFACE_INDEX_START, k);
-    for (int i = 1; i <= count; ++i) {
-        const int T = D.TOTAL_SURFACE_INDEX(first + i);
+    const SurfaceTables& S = p.pass->surface;
+    const int* const entry = S.index + (k - 1) * S.index_rows;
+    const int count = entry[SURFACE_INDEX_COUNT - 1];
+    // TOTAL_SURFACE_INDEX(first + 1) on.
+    const int* const list = S.triangles + entry[SURFACE_INDEX_START - 1];
+    // The velocity, start point and displacement in 8-byte reals (exact), converted once.
+    const double U[3] = {vel[0], vel[1], vel[2]};
+    const double P[3] = {p.P0[0], p.P0[1], p.P0[2]}, D[3] = {p.d[0], p.d[1], p.d[2]};
+    for (int i = 0; i < count; ++i) {
+        const int T = list[i];
         if (once) {
-            auto& IC = DIVISIONS.ICHECK;
-            bool tested = false;
-            for (int j = 1; j <= icheck_filled && !tested; ++j)
-                tested = IC(j) == T;
-            if (tested)
+            if (tested_on.size() <= std::size_t(T))
+                tested_on.resize(std::size_t(T) + 1, 0u);
+            if (tested_on[std::size_t(T)] == path_number)
                 continue;
+            tested_on[std::size_t(T)] = path_number;
+            auto& IC = DIVISIONS.ICHECK;
             if (icheck_filled >= static_cast<int>(IC.size()))
                 grow_icheck();
             DIVISIONS.ICHECK(++icheck_filled) = T;
         }
         // A triangle that the molecule meets from behind is passed through: its crossing (which only
         // gives SD) is not worked out.
-        const float UN = static_cast<float>(double(vel[0]) * G(1, T) + double(vel[1]) * G(2, T) +
-                                            double(vel[2]) * G(3, T));
+        const float* const G = S.planes + (T - 1) * S.plane_rows;
+        const float UN = static_cast<float>(U[0] * G[0] + U[1] * G[1] + U[2] * G[2]);
         if (!(UN <= 0.0f))
             continue;
-        float SD;
-        PATH_CROSSES_TRIANGLE(T, p.P0[0], p.P0[1], p.P0[2], p.d[0], p.d[1], p.d[2], SD);
+        // PATH_CROSSES_TRIANGLE, its plane step here.
+        double fraction;
+        if (!path_meets_plane(G, P[0], P[1], P[2], D[0], D[1], D[2], fraction))
+            continue;  // NO_CROSSING, above every SDMIN
+        const float SD =
+            path_crossing_in_triangle(T, p.P0[0], p.P0[1], p.P0[2], p.d[0], p.d[1], p.d[2], fraction);
         if (SD < SDMIN) {
             SDMIN = SD;
             ITRI = T;
@@ -320,29 +357,45 @@ void remove_without_cell(int& N, int NCI, int& II, const char* text, const float
     II = MOVE_REMOVED;
 }
 
-// The cell of point P (in/out): the search within the present division or the full one, then the
-// recovery of a point in no cell, which may move P. With one element per division the element within
-// the division is (1, 1, 1) whatever P is (the element search clamps each index to 1..1), so it is
-// not worked out.
+// Makes division v and the element of point P within it (as FIND_CELL_IN_DIVISION finds it) the present
+// ones; the element's indices in e.
+inline void set_present_element(const MovePass& pass, const float P[3], const PathDivision& v, int e[3])
+{
+    auto& D = DIVISIONS;
+    set_current_division(v);
+    elements_of(pass, P, v, e);
+    D.CURRENT_ELEMENT_X = e[0];
+    D.CURRENT_ELEMENT_Y = e[1];
+    D.CURRENT_ELEMENT_Z = e[2];
+}
+
+// The cell of point P in division v, made the present one with P's element there (the element cell read
+// through the pass's strides).
+int cell_in_division(const MovePass& pass, const float P[3], const PathDivision& v)
+{
+    int e[3];
+    set_present_element(pass, P, v, e);
+    return element_cell(pass.tables, v.i, v.j, v.k, e);
+}
+
+// The cell of point P (in/out): the search within the present division (FIND_CELL_IN_DIVISION) or the
+// full one (FIND_CELL), then the recovery of a point in no cell, which may move P.
 int cell_of_point(float P[3], bool in_division, const MovePass& pass)
 {
     const LatticeSteps& L = pass.L;
+    auto& D = DIVISIONS;
     int CN = 0;
     if (in_division) {
-        if (pass.one_element) {
-            auto& D = DIVISIONS;
-            D.CURRENT_ELEMENT_X = D.CURRENT_ELEMENT_Y = D.CURRENT_ELEMENT_Z = 1;
-            CN = D.ELEMENT_CELL(D.CURRENT_DIVISION_Z, D.CURRENT_DIVISION_Y, D.CURRENT_DIVISION_X, 1, 1, 1);
-        } else {
-            FIND_CELL_IN_DIVISION(CN, P[0], P[1], P[2], L);
-        }
+        CN = cell_in_division(pass, P, {D.CURRENT_DIVISION_X, D.CURRENT_DIVISION_Y, D.CURRENT_DIVISION_Z});
         if (CN < 1)
             RELOCATE_LOST_MOLECULE_IN_DIVISION(CN, P[0], P[1], P[2]);
     }
     // A point that no trial within its division places (the open part of the division may lie beyond
     // its reach, or be no cell's) is searched over all divisions before the molecule is given up.
     if (!in_division || CN < 1) {
-        FIND_CELL(CN, P[0], P[1], P[2], L);
+        using locate_detail::division_index;
+        CN = cell_in_division(
+            pass, P, {division_index(L, 0, P[0]), division_index(L, 1, P[1]), division_index(L, 2, P[2])});
         if (CN < 1)
             RELOCATE_LOST_MOLECULE(CN, P[0], P[1], P[2]);
     }
@@ -460,7 +513,7 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
 // The path within division v (start and end division the same).
 void move_within_division(int& N, int NCI, int& II, Path& p, const float vel[3], const PathDivision& v)
 {
-    const int MINLEV = DIVISIONS.DIVISION_INFO(DIVISION_CODE, v.k, v.j, v.i);
+    const int MINLEV = division_code(p.pass->tables, v.i, v.j, v.k);
     // A division without surfaces, the min-x side not periodic: faces and cell only.
     if (MINLEV >= 1 && !p.pass->side1_periodic) {
         settle_at_faces(N, NCI, II, p, true);
@@ -483,7 +536,6 @@ void move_within_division(int& N, int NCI, int& II, Path& p, const float vel[3],
 void move_across_divisions(int& N, int NCI, int& II, Path& p, const float vel[3], const PathDivision& v0,
                            const PathDivision& v1)
 {
-    const auto& D = DIVISIONS;
     const int i0 = v0.i, j0 = v0.j, k0 = v0.k;
     const int i1 = v1.i, j1 = v1.j, k1 = v1.k;
     // PATH_DIVISION_LIST: entry c (bit 1 x, bit 2 y, bit 4 z set: that index from the end division)
@@ -503,17 +555,20 @@ void move_across_divisions(int& N, int NCI, int& II, Path& p, const float vel[3]
         if ((c & ~changed) == 0)
             add(c);
 
-    int MINLEV = D.DIVISION_INFO(DIVISION_CODE, k0, j0, i0);
-    for (int e = 1; e < entries; ++e)
-        MINLEV = std::min(MINLEV, D.DIVISION_INFO(DIVISION_CODE, PATH_DIVISION_LIST[e][2],
-                                                  PATH_DIVISION_LIST[e][1], PATH_DIVISION_LIST[e][0]));
+    const LatticeTables& t = p.pass->tables;
+    int codes[8];
+    int MINLEV = 1;
+    for (int e = 0; e < entries; ++e) {
+        codes[e] =
+            division_code(t, PATH_DIVISION_LIST[e][0], PATH_DIVISION_LIST[e][1], PATH_DIVISION_LIST[e][2]);
+        MINLEV = std::min(MINLEV, codes[e]);
+    }
     if (MINLEV < 1) {
         clear_icheck();
         float SDMIN = NO_FACE_MET;
         int ITRI = 0;
         for (int e = 0; e < entries; ++e) {
-            const int code = D.DIVISION_INFO(DIVISION_CODE, PATH_DIVISION_LIST[e][2],
-                                             PATH_DIVISION_LIST[e][1], PATH_DIVISION_LIST[e][0]);
+            const int code = codes[e];
             if (code < 0)
                 test_triangles(-code, p, vel, true, SDMIN, ITRI);
         }
@@ -807,6 +862,43 @@ bool every_division_open()
     return true;
 }
 
+// The path division indices on axis a (path_division_index) of the start point c0 and of the end
+// point c1 = c0 + d (a 4-byte sum) of a sub-step. Where the end point lies in the lattice (its product
+// t1 in [0, count), so that |c1| < |low| + extent + width) and its index comes from the quotient rule's
+// multiplication (the fraction t1 - k lies more than NEAR from an integer), the start point's fraction
+// is, up to the rounding of the sum, the same less d divisions_per_length; where that lies more than
+// NEAR + start_margin inside (0, 1), the start point's product t0 lies more than NEAR inside the same
+// interval (k, k + 1), so the quotient rule gives it the same index, which is therefore not worked out.
+// The margin, 2^-22 divisions_per_length (|low| + extent + width), is four times a bound of that
+// rounding (half a unit in the last place of |c1|, at most 2^-24 |c1|, times divisions_per_length) and
+// leaves far more than enough for the roundings of the 8-byte sums and products (about 2^-50 of it).
+// Each interval test is written |f - 1/2| < h with h half the interval less twice the distance asked
+// for (start_half and END_HALF), so that it holds only for fractions well inside the interval whatever
+// the rounding of f - 1/2. Every other index is found by the quotient rule itself.
+struct AxisDivisions {
+    int start, end;
+};
+
+// 1/2 less twice QUOTIENT_NEAR: see open_axis_divisions.
+constexpr double END_HALF = 0.5 - 2.0 * locate_detail::QUOTIENT_NEAR;
+
+inline AxisDivisions open_axis_divisions(const MovePass& pass, int a, float c0, float d, float c1)
+{
+    const LatticeSteps& L = pass.L;
+    const double t1 = (double(c1) + L.tol - L.low[a]) * L.divisions_per_length[a];
+    if (t1 >= 0.0 && t1 < L.division_count[a]) {
+        const int k = static_cast<int>(t1);
+        const double f1 = t1 - k;
+        if (std::fabs(f1 - 0.5) < END_HALF) {
+            const double f0 = f1 - double(d) * L.divisions_per_length[a];
+            if (std::fabs(f0 - 0.5) < pass.start_half[a])
+                return {k + 1, k + 1};
+            return {path_division_index(L, a, c0), k + 1};
+        }
+    }
+    return {path_division_index(L, a, c0), path_division_index(L, a, c1)};
+}
+
 // MOVE_ONE_MOLECULE in the pass described by `pass`. The displacement is cut, on each axis in the
 // order x, y, z, to the division width less GEOMETRY_TOLERANCE, the time moved (and the axes already
 // formed) shrinking with it; the time not moved comes back in DTIM, with the part of the sub-step after a
@@ -815,16 +907,14 @@ bool every_division_open()
 void move_one_molecule(int& N, int& NCI, float& DTIM, int& II, const MovePass& pass)
 {
     auto& M = MOLECULES;
-    const LatticeSteps& L = pass.L;
 
-    // Start point and its division.
+    // Start point.
     Path p;
     p.pass = &pass;
     for (int i = 0; i < 3; ++i)
         p.P0[i] = M.MOL_POS(i + 1, N);
-    const PathDivision start = path_division(p.P0, L);
 
-    // Displacement, end point and its division, which becomes the present one.
+    // Displacement, end point, and the divisions of both; the end point's becomes the present one.
     const float vel[3] = {M.PV(1, N), M.PV(2, N), M.PV(3, N)};
     p.dt = DTIM;
     clip_displacement(vel[0], pass.clip_limit[0], p.d[0], p.dt);
@@ -837,7 +927,10 @@ void move_one_molecule(int& N, int& NCI, float& DTIM, int& II, const MovePass& p
     for (int i = 0; i < 3; ++i)
         p.P1[i] = p.P0[i] + p.d[i];
     p.left = DTIM - p.dt;
-    const PathDivision end = path_division(p.P1, L);
+    const AxisDivisions x = open_axis_divisions(pass, 0, p.P0[0], p.d[0], p.P1[0]);
+    const AxisDivisions y = open_axis_divisions(pass, 1, p.P0[1], p.d[1], p.P1[1]);
+    const AxisDivisions z = open_axis_divisions(pass, 2, p.P0[2], p.d[2], p.P1[2]);
+    const PathDivision start{x.start, y.start, z.start}, end{x.end, y.end, z.end};
     set_current_division(end);
 
     // Within one division or across divisions.
@@ -877,43 +970,6 @@ void move_for_time_on(int& N, int& NCI, float DTIM, int& II, const MovePass& pas
         if (II != MOVE_KEPT || !(DTIM > 0.0f))
             return;
     }
-}
-
-// The path division indices on axis a (path_division_index) of the start point c0 and of the end
-// point c1 = c0 + d (a 4-byte sum) of a sub-step whose end point lies strictly inside the box. Where the
-// end point's index comes from the quotient rule's multiplication (the fraction t1 - k of its product
-// t1 lies more than NEAR from an integer), the start point's fraction is, up to the rounding of the
-// sum, the same less d divisions_per_length; where that lies more than NEAR + start_margin inside
-// (0, 1), the start point's product t0 lies more than NEAR inside the same interval (k, k + 1), so the
-// quotient rule gives it the same index, which is therefore not worked out. The margin, 2^-22
-// divisions_per_length (|low| + extent + width), is four times a bound of that rounding (half a unit
-// in the last place of |c1| < |low| + extent + width, at most 2^-24 |c1|, times divisions_per_length)
-// and leaves far more than enough for the roundings of the 8-byte sums and products (about 2^-50 of
-// it). Each interval test is written |f - 1/2| < h with h half the interval less twice the distance
-// asked for (start_half and END_HALF), so that it holds only for fractions well inside the interval
-// whatever the rounding of f - 1/2. Every other index is found by the quotient rule itself.
-struct AxisDivisions {
-    int start, end;
-};
-
-// 1/2 less twice QUOTIENT_NEAR: see open_axis_divisions.
-constexpr double END_HALF = 0.5 - 2.0 * locate_detail::QUOTIENT_NEAR;
-
-inline AxisDivisions open_axis_divisions(const MovePass& pass, int a, float c0, float d, float c1)
-{
-    const LatticeSteps& L = pass.L;
-    const double t1 = (double(c1) + L.tol - L.low[a]) * L.divisions_per_length[a];
-    if (t1 >= 0.0 && t1 < L.division_count[a]) {
-        const int k = static_cast<int>(t1);
-        const double f1 = t1 - k;
-        if (std::fabs(f1 - 0.5) < END_HALF) {
-            const double f0 = f1 - double(d) * L.divisions_per_length[a];
-            if (std::fabs(f0 - 0.5) < pass.start_half[a])
-                return {k + 1, k + 1};
-            return {path_division_index(L, a, c0), k + 1};
-        }
-    }
-    return {path_division_index(L, a, c0), path_division_index(L, a, c1)};
 }
 
 // Whether every division of the block spanned by the start and end divisions x, y, z of a path across
@@ -1596,6 +1652,25 @@ void MOVE_ONE_MOLECULE(int& N, int& NCI, float& DTIM, int& II)
 void move_for_time(int& N, int& NCI, float DTIM, int& II)
 {
     move_for_time_on(N, NCI, DTIM, II, move_pass());
+}
+
+// MoveSeries: see kernel_move.h. A move that move_on_open_path can make is made there, with the writes of
+// the general way's one sub-step (II as move_for_time leaves it); every other goes the general way.
+struct MoveSeries::Pass {
+    MovePass pass;
+};
+
+MoveSeries::MoveSeries() : pass_(std::make_unique<Pass>(Pass{move_pass()})) {}
+
+MoveSeries::~MoveSeries() = default;
+
+void MoveSeries::move_for_time(int& N, int& NCI, float DTIM, int& II) const
+{
+    if (move_on_open_path(N, NCI, DTIM, pass_->pass)) {
+        II = MOVE_KEPT;
+        return;
+    }
+    move_for_time_on(N, NCI, DTIM, II, pass_->pass);
 }
 
 // MOVE_MOLECULES: every molecule present at the start of the pass is considered once. A molecule is

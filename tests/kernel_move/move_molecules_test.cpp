@@ -4,6 +4,7 @@
 #include "move_fixture.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -399,8 +400,9 @@ TEST_F(MoveMoleculesTest, PassedByMoleculesLeaveAsEveryClockReadFinds)
     }
 }
 
-// The molecules' turns as MOVE_MOLECULES takes them, each moved by move_for_time.
-void general_pass()
+// The molecules' turns as MOVE_MOLECULES takes them, each due one moved by move(N, NCI, DTIM, II).
+template <class Move>
+void pass_moving_by(Move move)
 {
     auto& M = MOLECULES;
     RUN.TIME += RUN.DTM;
@@ -413,13 +415,29 @@ void general_pass()
         M.MOL_TIME(N) += DTIM;
         RUN.MOVE_COUNT += 1.0;
         int II = MOVE_PENDING;
-        move_for_time(N, NCI, DTIM, II);
+        move(N, NCI, DTIM, II);
     }
 }
 
-// Runs `passes` passes of MOVE_MOLECULES, each from the state that the general pass left, and expects
-// it to leave exactly that state.
-void expect_passes_as_general(MoveTest& test, int passes)
+// The molecules' turns as MOVE_MOLECULES takes them, each moved by move_for_time.
+void general_pass()
+{
+    pass_moving_by(move_for_time);
+}
+
+// The same turns, all moved by one MoveSeries (as the entry moves the molecules it places).
+void series_pass()
+{
+    const MoveSeries series;
+    pass_moving_by([&series](int& N, int& NCI, float DTIM, int& II) {
+        series.move_for_time(N, NCI, DTIM, II);
+        EXPECT_NE(II, MOVE_PENDING) << "molecule " << N;
+    });
+}
+
+// Runs `passes` passes of `pass` (MOVE_MOLECULES, or series_pass), each from the state that the general
+// pass left, and expects it to leave exactly that state.
+void expect_passes_as_general(const std::function<void()>& pass, int passes)
 {
     auto same = [](const auto& a, const auto& b) {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.bytes()) == 0;
@@ -427,7 +445,7 @@ void expect_passes_as_general(MoveTest& test, int passes)
     for (int k = 0; k < passes; ++k) {
         const MoveState before = MoveState::save();
         const double time = RUN.TIME;
-        test.pass();
+        pass();
         const MoveState open = MoveState::save();
         before.restore();
         RUN.TIME = time;
@@ -508,7 +526,7 @@ TEST_F(MoveMoleculesTest, OpenLatticeMovesAsTheGeneralWay)
                             }
                 if (mode == INDEX_CONTINUOUS)
                     RESET_CONTINUOUS_INDEXING();
-                expect_passes_as_general(*this, 5);
+                expect_passes_as_general([this] { pass(); }, 5);
                 EXPECT_TRUE(index_consistent());
                 TearDown();
             }
@@ -546,11 +564,38 @@ TEST_F(MoveMoleculesTest, OpenLatticeMeetsAPlateAsTheGeneralWay)
         add_gas(300, 10 * vmp_of(300.0), 0.0f, 10.0f);
         if (mode == INDEX_CONTINUOUS)
             RESET_CONTINUOUS_INDEXING();
-        expect_passes_as_general(*this, 4);
+        expect_passes_as_general([this] { pass(); }, 4);
         EXPECT_GT(RUN.SURFACE_HIT_COUNT, 100.0);  // the plate is met
         EXPECT_TRUE(index_consistent());
         TearDown();
     }
+}
+
+// The moves of a series (MoveSeries, which the entry at the box sides makes its moves with: the pass's
+// terms read once, the common move made the short way) must leave the store, the clocks, the counters and
+// the present division and element exactly as move_for_time does: a fast gas around the plate of the
+// test above (hits, paths across divisions, reflections at the sides) in divisions of one element and of
+// 2 x 2 x 2.
+TEST_F(MoveMoleculesTest, MoveSeriesMovesAsMoveForTime)
+{
+    for (int mode : {INDEX_NORMAL, INDEX_CONTINUOUS})
+        for (int elements : {1, 2}) {
+            SCOPED_TRACE(mode);
+            SCOPED_TRACE(elements);
+            SetUp();
+            CaseBox box;
+            for (int& e : box.elements)
+                e = elements;
+            make_case(box, {block(4.05f, 4.15f, 1.0f, 9.0f, 1.0f, 9.0f)}, 4000, mode);
+            add_gas(600, 10 * vmp_of(300.0), 0.0f, 10.0f);
+            add_gas(300, vmp_of(300.0), 0.0f, 10.0f);
+            if (mode == INDEX_CONTINUOUS)
+                RESET_CONTINUOUS_INDEXING();
+            expect_passes_as_general(series_pass, 4);
+            EXPECT_GT(RUN.SURFACE_HIT_COUNT, 10.0);  // the plate is met
+            EXPECT_TRUE(index_consistent());
+            TearDown();
+        }
 }
 
 }  // namespace
