@@ -1458,7 +1458,6 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
                           uint8_t* skip)
 {
     auto& M = MOLECULES;
-    auto& D = DIVISIONS;
     const OpenLattice o = open_lattice(pass, steps);
     float* pos = nullptr;
     const float* pv = nullptr;
@@ -1488,13 +1487,8 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
             int below[3];
             for (int a = 0; a < 3; ++a)
                 open_division(o, a, P[a], below[a]);
-            const PathDivision v{below[0] + 1, below[1] + 1, below[2] + 1};
-            set_current_division(v);
             int e[3];
-            elements_of(pass, P, v, e);
-            D.CURRENT_ELEMENT_X = e[0];
-            D.CURRENT_ELEMENT_Y = e[1];
-            D.CURRENT_ELEMENT_Z = e[2];
+            set_present_element(pass, P, {below[0] + 1, below[1] + 1, below[2] + 1}, e);
             held = 0;
         }
     };
