@@ -1094,10 +1094,10 @@ struct OpenLattice {
     // The same lattice in 4-byte reals for prefetch_division_cell's hint: shift and per_length, the last
     // division (count - 1) and the strides; the fourth lane's terms 0.
     alignas(16) float hint_shift[4], hint_per_length[4], hint_last[4], hint_stride[4];
-    int cell_stride[3];                      // ELEMENT_CELL strides of the division's z, y and x index
-    const int* element_cell;                 // ELEMENT_CELL's storage
-    const float* step;                       // the time step of cell c at step[(c - 1) step_stride]
-    std::ptrdiff_t step_stride;              // CELL_DATA's rows, or 1 in the table of passed_by_steps
+    int cell_stride[3];          // ELEMENT_CELL strides of the division's z, y and x index
+    const int* element_cell;     // ELEMENT_CELL's storage
+    const float* step;           // the time step of cell c at step[(c - 1) step_stride]
+    std::ptrdiff_t step_stride;  // CELL_DATA's rows, or 1 in the table of passed_by_steps
 };
 
 // The largest 4-byte value not above x: a 4-byte f lies above x exactly when it lies above that value.
@@ -1283,7 +1283,8 @@ inline void prefetch_division_cell(const OpenLattice& o, const int32_t* cells, c
     // miss the division by one where a product rounds across a whole number. Each product is clamped to
     // [0, count - 1] before the conversion, the product first in the maximum so that a NaN gives 0; the
     // whole numbers and their sum are exact below 2^24 divisions.
-    const __m128 t = _mm_mul_ps(_mm_add_ps(load_xyz(P), _mm_load_ps(o.hint_shift)), _mm_load_ps(o.hint_per_length));
+    const __m128 t =
+        _mm_mul_ps(_mm_add_ps(load_xyz(P), _mm_load_ps(o.hint_shift)), _mm_load_ps(o.hint_per_length));
     const __m128 b = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_load_ps(o.hint_last));
     const __m128 terms = _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(b)), _mm_load_ps(o.hint_stride));
     const __m128 pairs = _mm_add_ps(terms, _mm_movehl_ps(terms, terms));  // x + z, y + 0
