@@ -71,15 +71,29 @@ SideLattice side_lattice(int side)
     return {side, B.DIVISIONS_X, B.DIVISIONS_Y};
 }
 
+// The rate rule of one species at a face division: the molecules due this step of DTM at `rate`, the
+// fractional part carried in `remainder`.
+inline int rate_rule(double DTM, float rate, float& remainder)
+{
+    const double due = DTM * rate + remainder;
+    const int n = entry_count(due);
+    remainder = static_cast<float>(due - n);
+    return n;
+}
+
+// The gas entering side `side` at face row i1: the secondary gas beyond the separation plane's x
+// division (counted from the box's lower x limit) when there is a separation, side 2 being wholly it.
+inline int entry_gas(int side, int i1, bool separation, int separation_division)
+{
+    return !separation ? 1 : side <= 2 ? side : i1 <= separation_division ? 1 : 2;
+}
+
 // The molecules of one species to enter at a face division this step: the rate rule, replaced at
 // sides 1 and 2 by the constant-pressure balance when that applies.
 int molecules_due(int side, int s, int gas, bool pressure_balance)
 {
     auto& G = GAS;
-    float& remainder = G.EFACE(EFACE_REMAINDER, s, side, gas);
-    const double due = double(RUN.DTM) * G.EFACE(EFACE_RATE, s, side, gas) + remainder;
-    int n = entry_count(due);
-    remainder = static_cast<float>(due - n);
+    int n = rate_rule(RUN.DTM, G.EFACE(EFACE_RATE, s, side, gas), G.EFACE(EFACE_REMAINDER, s, side, gas));
     if (!pressure_balance)
         return n;
     if (side == 1) {
@@ -391,7 +405,7 @@ void molecules_due_at_side(int side, const SideLattice& lattice, int separation_
     float* const items[2] = {&G.EFACE(1, 1, side, 1), &G.EFACE(1, 1, side, 2)};
     const double DTM = RUN.DTM;
     for (int i1 = 1; i1 <= lattice.count1; ++i1) {
-        const int gas = G.INITIAL_GAS != 1 ? 1 : side <= 2 ? side : i1 <= separation_division ? 1 : 2;
+        const int gas = entry_gas(side, i1, G.INITIAL_GAS == 1, separation_division);
         const int* const row = codes + (i1 - 1) * step1;
         // The codes of a side at z lie a line apart: the next row's are asked for ahead (a hint only,
         // within DIVISION_INFO's storage).
@@ -402,10 +416,7 @@ void molecules_due_at_side(int side, const SideLattice& lattice, int separation_
                 continue;
             float* item = items[gas - 1];
             for (int s = 1; s <= species; ++s, item += per_species) {
-                float& remainder = item[EFACE_REMAINDER - 1];
-                const double rule = DTM * item[EFACE_RATE - 1] + remainder;
-                const int n = entry_count(rule);
-                remainder = static_cast<float>(rule - n);
+                const int n = rate_rule(DTM, item[EFACE_RATE - 1], item[EFACE_REMAINDER - 1]);
                 if (n > 0)
                     due.push_back({i1, i2, s, n});
             }
@@ -445,9 +456,7 @@ void enter_at_box_sides()
         // The x division of the separation plane, counted from the box's lower x limit.
         const int separation_division =
             separation ? nearest((double(G.SEPARATION_X) - B.XMIN) / D.DIVISION_WIDTH_X) : 0;
-        auto gas_of = [&](int i1) {
-            return !separation ? 1 : side <= 2 ? side : i1 <= separation_division ? 1 : 2;
-        };
+        auto gas_of = [&](int i1) { return entry_gas(side, i1, separation, separation_division); };
         const SideLattice lattice = side_lattice(side);
         if (!(balance && side <= 2)) {
             molecules_due_at_side(side, lattice, separation_division, due);
