@@ -184,9 +184,15 @@ constexpr int SELECTING_PAIRS = 3;
 constexpr int SELECTING_ROWS = 3;
 
 // How many turns ahead of the cell in hand the memory is asked for a cell's data, and how many cells that
-// select pairs ahead of the one in hand for its list entries (see COLLIDE_MOLECULES).
+// select pairs ahead of the one in hand for their data, list entries and molecules (see COLLIDE_MOLECULES).
 constexpr int CELL_DATA_AHEAD = 16;
 constexpr int LIST_AHEAD = 8;
+constexpr int MOLECULES_AHEAD = 2;
+
+// The turns whose clocks are advanced before their cells select pairs: the lines of CELL_DATA, CELL_TIME
+// and ICELL that they read (about four a turn, 1 MB) are still in the near caches when their selecting
+// cells read them again.
+constexpr int TURNS_PER_BLOCK = 4096;
 
 CellSkipRecord cell_skip_conditions(double time)
 {
@@ -319,8 +325,9 @@ bool draw_first_molecule(int j, double span, bool continuous, bool reactions, in
 // The nsel >= 1 selections of due cell j holding N >= 2 molecules: per selection a first molecule
 // anywhere in the cell, its partner, the acceptance test and, for an accepted pair, the counts, the
 // separation sum and the collision mechanics. SET_SUBCELLS draws no random number, so the first molecule
-// of the first selection is drawn before the sort (the draws keep their order), and the memory is asked
-// for its velocity, which lies anywhere in the store, while the sort runs.
+// of the first selection is drawn before the sort (the draws keep their order). The memory was asked for
+// the velocities (and, for a sort, the positions) of the cell's molecules a few cells before (see
+// COLLIDE_MOLECULES).
 void select_pairs(int j, int N, int nsel, const PassSettings& pass)
 {
     auto& CD = CELLS.CELL_DATA;
@@ -332,18 +339,6 @@ void select_pairs(int j, int N, int nsel, const PassSettings& pass)
     auto& SEP = SAMPLES.CELL_SEP_SUM;
     auto& PAIRS = SAMPLES.PAIR_COLL_COUNT;
     const bool continuous = pass.continuous, reactions = pass.reactions, mixture = pass.mixture;
-
-    // The velocities of the pairs selected below lie anywhere in the store: ask for those of the
-    // cell's molecules now, so that the loads overlap with the sub-cell sort (hints only).
-    {
-        const ListColumn list = list_column(continuous);
-        const float* const pv = PV.data();
-        const std::ptrdiff_t rows = PV.extent(1);
-        const int start = ICELL(ICELL_START, j);
-        const int* const end = list.address(start + N + 1);
-        for (const int* q = list.address(start + 1); q != end; q += list.stride)
-            prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
-    }
 
     const double span = double(N) - LIST_OFFSET;
     int p = 0, M = 0;
@@ -467,11 +462,12 @@ float stream_collision_bound_floor()
     return collision_bound_floor(T, 0);
 }
 
-// COLLIDE_MOLECULES: see the file comment. Two loops: per tested cell the clock and the selection number,
-// then select_pairs for each cell that selects pairs, in turn. A pass after the adaptation of the steps
-// tests tens of thousands of cells and selects in a few thousand: the first loop streams through the
-// clocks without the selections' loads in between, and the second asks for the data of the cells ahead
-// that select, instead of the data of every cell ahead.
+// COLLIDE_MOLECULES: see the file comment. The turns go in blocks of TURNS_PER_BLOCK, each in two loops:
+// per tested cell the clock and the selection number, then select_pairs for each cell of the block that
+// selects pairs, in turn. A pass after the adaptation of the steps tests tens of thousands of cells and
+// selects in a few thousand (about one selection each): the first loop streams through the clocks
+// without the selections' loads in between, and the second asks for the data and molecules of the cells
+// ahead that select, instead of those of every cell ahead.
 void COLLIDE_MOLECULES()
 {
     const CellColumns cells = cell_columns();
@@ -498,60 +494,11 @@ void COLLIDE_MOLECULES()
     const int32_t* const turn = CELL_TURNS.data();
     auto cell_of_turn = [turn, skipping](int t) { return skipping ? int(turn[t]) : t + 1; };
 
-    // The clocks: per tested cell the time rule and, when due, its selection number. The cells that
-    // select pairs are listed in SELECTING, in turn, and select them below, after every clock: no
-    // collision reads or writes the clock, step, remainder, bound or molecule count of a cell other than
-    // the one that collides (a dissociation lists its product in that cell, and a reaction's mark leaves
-    // the counts alone until the phase ends), and this loop draws no random number, so the draws and
-    // every result are those of one loop that selects each cell's pairs at its turn.
-    int selecting = 0;
-    for (int t = 0; t < turns; ++t) {
-        const int j = cell_of_turn(t);
-        // Hints only, no result changes. The row of CELL_DATA of the cell CELL_DATA_AHEAD turns ahead
-        // is asked for (in turn the rows lie in sequence, but they are not streamed in time; the clocks
-        // and list counts, 8 bytes a cell, are). Cells passed by lie apart: their rows of CELL_DATA (both
-        // ends, which may lie in two lines), clocks and counts are asked for.
-        if (!skipping && t + CELL_DATA_AHEAD < turns)
-            prefetch_line(&cells.CD(CELL_TIME_STEP, t + CELL_DATA_AHEAD + 1));
-        if (skipping && t + CELL_DATA_AHEAD < turns) {
-            const int ahead = turn[t + CELL_DATA_AHEAD];
-            prefetch_line(&cells.CD(CELL_VOLUME, ahead));
-            prefetch_line(&cells.CD(CELL_SIGMA_CR_MAX, ahead));
-            prefetch_line(&cells.CELL_TIME(ahead));
-            prefetch_line(&cells.ICELL(ICELL_COUNT, ahead));
-        }
-
-        // Time rule: due when the cell lags by more than its step; one interval of 2 DTC per call.
-        const float dtc = cells.CD(CELL_TIME_STEP, j);
-        if (!(time - cells.CELL_TIME(j) > dtc)) {
-            cells_waited = true;
-            pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
-            continue;
-        }
-        cells.CELL_TIME(j) += 2.0 * dtc;
-        if (counting)
-            pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
-
-        // Selection number. A cell of fewer than two molecules (whose A is its remainder alone, below 1
-        // unless a restart set says otherwise) has no pair, and its list draws would leave it.
-        const int N = cells.ICELL(ICELL_COUNT, j);
-        double A = candidate_pairs(cells, j, N, dtc, fnum, sf);
-        const int nsel = selection_count(A);
-        cells.CD(CELL_REMAINDER, j) = static_cast<float>(A - nsel);
-        if (nsel <= 0 || N < 2)
-            continue;
-        ++selecting;
-        SELECTING(SELECTING_CELL, selecting) = j;
-        SELECTING(SELECTING_COUNT, selecting) = N;
-        SELECTING(SELECTING_PAIRS, selecting) = nsel;
-    }
-
-    // The selections, cell by cell in turn. Hints only, no result changes: the lines of the clocks' loop
-    // have mostly left the nearest caches by now, so the list start and the row of CELL_DATA of the cell
-    // CELL_DATA_AHEAD cells ahead are asked for, the list entries and the sample sums of the cell
-    // LIST_AHEAD cells ahead, and with sub-cells, where every molecule's position is read in a cell that
-    // sorts, the positions of the next cell's molecules, which lie anywhere in the store, so that the
-    // first touch need not wait.
+    // Hints only, no result changes, for the selecting cells ahead of the one in hand: the list start and
+    // the row of CELL_DATA CELL_DATA_AHEAD cells ahead, the list entries and the sample sums LIST_AHEAD
+    // cells ahead, and MOLECULES_AHEAD cells ahead the velocities of the molecules, which lie anywhere in
+    // the store and of which the pairs are drawn, and with sub-cells, where every molecule's position is
+    // read in a cell that sorts, their positions.
     auto& COLL = SAMPLES.CELL_COLL_COUNT;
     auto& SEP = SAMPLES.CELL_SEP_SUM;
     auto ask_for_cell = [&](int s) {
@@ -569,29 +516,93 @@ void COLLIDE_MOLECULES()
         prefetch_line(&COLL(j));
         prefetch_line(&SEP(j));
     };
-    auto sorts = [&](int j, int N) {
-        return pass.subcells && subcells_per_side(N, cells.CD(CELL_FILL_FRACTION, j)) >= 2;
-    };
-    for (int s = 1; s <= std::min(CELL_DATA_AHEAD, selecting); ++s)
-        ask_for_cell(s);
-    for (int s = 1; s <= std::min(LIST_AHEAD, selecting); ++s)
-        ask_for_list(s);
-    for (int s = 1; s <= selecting; ++s) {
-        if (s + CELL_DATA_AHEAD <= selecting)
-            ask_for_cell(s + CELL_DATA_AHEAD);
-        if (s + LIST_AHEAD <= selecting)
-            ask_for_list(s + LIST_AHEAD);
-        if (s < selecting && sorts(SELECTING(SELECTING_CELL, s + 1), SELECTING(SELECTING_COUNT, s + 1))) {
-            const ListColumn list = list_column(pass.continuous);
-            const int next = SELECTING(SELECTING_CELL, s + 1);
+    auto ask_for_molecules = [&](int s) {
+        const int j = SELECTING(SELECTING_CELL, s);
+        const ListColumn list = list_column(pass.continuous);
+        const float* const pv = MOLECULES.PV.data();
+        const std::ptrdiff_t rows = MOLECULES.PV.extent(1);
+        const int first = cells.ICELL(ICELL_START, j);
+        const int* const last = list.address(first + cells.ICELL(ICELL_COUNT, j) + 1);
+        if (pass.subcells &&
+            subcells_per_side(SELECTING(SELECTING_COUNT, s), cells.CD(CELL_FILL_FRACTION, j)) >= 2) {
             const float* const pos = POS.data();
-            const int first = cells.ICELL(ICELL_START, next);
-            const int* const end = list.address(first + cells.ICELL(ICELL_COUNT, next) + 1);
-            for (const int* q = list.address(first + 1); q != end; q += list.stride)
+            for (const int* q = list.address(first + 1); q != last; q += list.stride) {
                 prefetch_line(pos + 3 * (std::ptrdiff_t(*q) - 1));
+                prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
+            }
+        } else {
+            for (const int* q = list.address(first + 1); q != last; q += list.stride)
+                prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
         }
-        select_pairs(SELECTING(SELECTING_CELL, s), SELECTING(SELECTING_COUNT, s),
-                     SELECTING(SELECTING_PAIRS, s), pass);
+    };
+
+    // The clocks of a block: per tested cell the time rule and, when due, its selection number. The cells
+    // that select pairs are listed in SELECTING, in turn, and select them after the block's clocks: no
+    // collision reads or writes the clock, step, remainder, bound or molecule count of a cell other than
+    // the one that collides (a dissociation lists its product in that cell, and a reaction's mark leaves
+    // the counts alone until the phase ends), and the clocks draw no random number, so the draws and
+    // every result are those of one loop that selects each cell's pairs at its turn.
+    for (int begin = 0; begin < turns; begin += TURNS_PER_BLOCK) {
+        const int block_end = std::min(turns, begin + TURNS_PER_BLOCK);
+        int selecting = 0;
+        for (int t = begin; t < block_end; ++t) {
+            const int j = cell_of_turn(t);
+            // Hints only, no result changes. The row of CELL_DATA of the cell CELL_DATA_AHEAD turns ahead
+            // is asked for (in turn the rows lie in sequence, but they are not streamed in time; the clocks
+            // and list counts, 8 bytes a cell, are). Cells passed by lie apart: their rows of CELL_DATA (both
+            // ends, which may lie in two lines), clocks and counts are asked for.
+            if (!skipping && t + CELL_DATA_AHEAD < turns)
+                prefetch_line(&cells.CD(CELL_TIME_STEP, t + CELL_DATA_AHEAD + 1));
+            if (skipping && t + CELL_DATA_AHEAD < turns) {
+                const int ahead = turn[t + CELL_DATA_AHEAD];
+                prefetch_line(&cells.CD(CELL_VOLUME, ahead));
+                prefetch_line(&cells.CD(CELL_SIGMA_CR_MAX, ahead));
+                prefetch_line(&cells.CELL_TIME(ahead));
+                prefetch_line(&cells.ICELL(ICELL_COUNT, ahead));
+            }
+
+            // Time rule: due when the cell lags by more than its step; one interval of 2 DTC per call.
+            const float dtc = cells.CD(CELL_TIME_STEP, j);
+            if (!(time - cells.CELL_TIME(j) > dtc)) {
+                cells_waited = true;
+                pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
+                continue;
+            }
+            cells.CELL_TIME(j) += 2.0 * dtc;
+            if (counting)
+                pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
+
+            // Selection number. A cell of fewer than two molecules (whose A is its remainder alone, below 1
+            // unless a restart set says otherwise) has no pair, and its list draws would leave it.
+            const int N = cells.ICELL(ICELL_COUNT, j);
+            double A = candidate_pairs(cells, j, N, dtc, fnum, sf);
+            const int nsel = selection_count(A);
+            cells.CD(CELL_REMAINDER, j) = static_cast<float>(A - nsel);
+            if (nsel <= 0 || N < 2)
+                continue;
+            ++selecting;
+            SELECTING(SELECTING_CELL, selecting) = j;
+            SELECTING(SELECTING_COUNT, selecting) = N;
+            SELECTING(SELECTING_PAIRS, selecting) = nsel;
+        }
+
+        // The selections of the block, cell by cell in turn.
+        for (int s = 1; s <= std::min(CELL_DATA_AHEAD, selecting); ++s)
+            ask_for_cell(s);
+        for (int s = 1; s <= std::min(LIST_AHEAD, selecting); ++s)
+            ask_for_list(s);
+        for (int s = 1; s <= std::min(MOLECULES_AHEAD, selecting); ++s)
+            ask_for_molecules(s);
+        for (int s = 1; s <= selecting; ++s) {
+            if (s + CELL_DATA_AHEAD <= selecting)
+                ask_for_cell(s + CELL_DATA_AHEAD);
+            if (s + LIST_AHEAD <= selecting)
+                ask_for_list(s + LIST_AHEAD);
+            if (s + MOLECULES_AHEAD <= selecting)
+                ask_for_molecules(s + MOLECULES_AHEAD);
+            select_pairs(SELECTING(SELECTING_CELL, s), SELECTING(SELECTING_COUNT, s),
+                         SELECTING(SELECTING_PAIRS, s), pass);
+        }
     }
 
     end_cell_turns(time);
