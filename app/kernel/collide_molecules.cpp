@@ -172,14 +172,27 @@ struct CellSkipRecord {
 CellSkipRecord cell_skip_record;
 Array<uint8_t, 1> CELL_SKIP;   // (CELL_COUNT) passes in which cell j surely is not due
 Array<int32_t, 1> CELL_TURNS;  // (CELL_COUNT) the cells tested in this pass, in increasing order
+Array<int32_t, 2> SELECTING;   // (SELECTING_ROWS, CELL_COUNT) the cells of this pass that select pairs
 int cells_outstanding = 0;     // the largest count that may be above 0 at the start of the next pass
 int cells_most = 0;            // the largest count set in this pass
 bool cells_waited = false;     // whether a cell tested in this pass was not due
 
-// How many turns ahead of the cell in hand the memory is asked for a cell's data, and its A formed and its
-// list entries asked for (see COLLIDE_MOLECULES).
+// Rows of SELECTING: the cell, its molecule count N when its A was formed, and its selection number.
+constexpr int SELECTING_CELL = 1;
+constexpr int SELECTING_COUNT = 2;
+constexpr int SELECTING_PAIRS = 3;
+constexpr int SELECTING_ROWS = 3;
+
+// How many turns ahead of the cell in hand the memory is asked for a cell's data, and how many cells that
+// select pairs ahead of the one in hand for their data, list entries and molecules (see COLLIDE_MOLECULES).
 constexpr int CELL_DATA_AHEAD = 16;
 constexpr int LIST_AHEAD = 8;
+constexpr int MOLECULES_AHEAD = 2;
+
+// The turns whose clocks are advanced before their cells select pairs: the lines of CELL_DATA, CELL_TIME
+// and ICELL that they read (about four a turn, 1 MB) are still in the near caches when their selecting
+// cells read them again.
+constexpr int TURNS_PER_BLOCK = 4096;
 
 CellSkipRecord cell_skip_conditions(double time)
 {
@@ -208,7 +221,8 @@ CellTurns list_cell_turns(double time)
                          now.cell_data == last.cell_data && now.clocks == last.clocks &&
                          now.cells == last.cells;
     if (CELL_SKIP.size() != std::size_t(std::max(cells, 0))) {
-        if (!CELL_SKIP.allocate(cells) || !CELL_TURNS.allocate(cells))
+        if (!CELL_SKIP.allocate(cells) || !CELL_TURNS.allocate(cells) ||
+            !SELECTING.allocate(SELECTING_ROWS, cells))
             fatal_stop("COLLIDE_MOLECULES: cannot allocate the work arrays of " + std::to_string(cells) +
                        " cells");
     }
@@ -311,8 +325,9 @@ bool draw_first_molecule(int j, double span, bool continuous, bool reactions, in
 // The nsel >= 1 selections of due cell j holding N >= 2 molecules: per selection a first molecule
 // anywhere in the cell, its partner, the acceptance test and, for an accepted pair, the counts, the
 // separation sum and the collision mechanics. SET_SUBCELLS draws no random number, so the first molecule
-// of the first selection is drawn before the sort (the draws keep their order), and the memory is asked
-// for its velocity, which lies anywhere in the store, while the sort runs.
+// of the first selection is drawn before the sort (the draws keep their order). The memory was asked for
+// the velocities (and, for a sort, the positions) of the cell's molecules a few cells before (see
+// COLLIDE_MOLECULES).
 void select_pairs(int j, int N, int nsel, const PassSettings& pass)
 {
     auto& CD = CELLS.CELL_DATA;
@@ -324,22 +339,6 @@ void select_pairs(int j, int N, int nsel, const PassSettings& pass)
     auto& SEP = SAMPLES.CELL_SEP_SUM;
     auto& PAIRS = SAMPLES.PAIR_COLL_COUNT;
     const bool continuous = pass.continuous, reactions = pass.reactions, mixture = pass.mixture;
-
-    // The cell's collision count and separation sum, written at its first accepted pair.
-    prefetch_line(&COLL(j));
-    prefetch_line(&SEP(j));
-
-    // The velocities of the pairs selected below lie anywhere in the store: ask for those of the
-    // cell's molecules now, so that the loads overlap with the sub-cell sort (hints only).
-    {
-        const ListColumn list = list_column(continuous);
-        const float* const pv = PV.data();
-        const std::ptrdiff_t rows = PV.extent(1);
-        const int start = ICELL(ICELL_START, j);
-        const int* const end = list.address(start + N + 1);
-        for (const int* q = list.address(start + 1); q != end; q += list.stride)
-            prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
-    }
 
     const double span = double(N) - LIST_OFFSET;
     int p = 0, M = 0;
@@ -409,21 +408,6 @@ void select_pairs(int j, int N, int nsel, const PassSettings& pass)
     }
 }
 
-// What the turn LIST_AHEAD turns before found of its cell: due with two molecules or more, with count N
-// and A formed then (the cell's turn takes that A while its count is the same: this phase writes the cell
-// data of the cell in turn alone, and a dissociation lists its product in the cell in turn), and whether
-// the cell will sort its molecules into sub-cells (a hint).
-struct TurnAhead {
-    int turn = -1;       // the turn, -1 when the cell is not due or has fewer than two molecules
-    int N = 0;           // the cell's molecule count when A was formed
-    double A = 0.0;      // its candidate pairs
-    bool sorts = false;  // A >= 1 and SET_SUBCELLS will form sub-cells
-};
-
-// Slots of the turns ahead, kept in turn modulo AHEAD_SLOTS (more than LIST_AHEAD).
-constexpr int AHEAD_SLOTS = 16;
-static_assert(AHEAD_SLOTS > LIST_AHEAD);
-
 // The relative speed of the bound's floor, in most probable relative speeds sqrt(2 k T / m_r): in an
 // equilibrium gas 4.4e-4 of the pairs are faster, and the collisions that a bound at this speed misses
 // are below 7e-5 of all for any omega from 1/2 to 1.
@@ -478,8 +462,12 @@ float stream_collision_bound_floor()
     return collision_bound_floor(T, 0);
 }
 
-// COLLIDE_MOLECULES: see the file comment. Per tested cell: the clock, the selection number and, when it
-// selects pairs, select_pairs.
+// COLLIDE_MOLECULES: see the file comment. The turns go in blocks of TURNS_PER_BLOCK, each in two loops:
+// per tested cell the clock and the selection number, then select_pairs for each cell of the block that
+// selects pairs, in turn. A pass after the adaptation of the steps tests tens of thousands of cells and
+// selects in a few thousand (about one selection each): the first loop streams through the clocks
+// without the selections' loads in between, and the second asks for the data and molecules of the cells
+// ahead that select, instead of those of every cell ahead.
 void COLLIDE_MOLECULES()
 {
     const CellColumns cells = cell_columns();
@@ -506,91 +494,115 @@ void COLLIDE_MOLECULES()
     const int32_t* const turn = CELL_TURNS.data();
     auto cell_of_turn = [turn, skipping](int t) { return skipping ? int(turn[t]) : t + 1; };
 
-    // The record of turn u, formed LIST_AHEAD turns before it. Cells passed by lie apart: the list
-    // entries of a cell that will select pairs are asked for (hints only; whatever the collisions between
-    // change).
-    TurnAhead ahead_of[AHEAD_SLOTS];
-    auto look_ahead = [&](int u) {
-        const int c = cell_of_turn(u);
-        TurnAhead& a = ahead_of[u % AHEAD_SLOTS];
-        const int count = cells.ICELL(ICELL_COUNT, c);
-        const float c_dtc = cells.CD(CELL_TIME_STEP, c);
-        a.turn = -1;
-        if (count < 2 || !(time - cells.CELL_TIME(c) > c_dtc))
-            return;
-        a.turn = u;
-        a.N = count;
-        a.A = candidate_pairs(cells, c, count, c_dtc, fnum, sf);
-        a.sorts = false;
-        if (a.A >= 1.0) {
-            a.sorts = pass.subcells && subcells_per_side(count, cells.CD(CELL_FILL_FRACTION, c)) >= 2;
-            if (skipping) {
-                const ListColumn list = list_column(pass.continuous);
-                const int first = cells.ICELL(ICELL_START, c);
-                prefetch_line(list.address(first + 1));
-                prefetch_line(list.address(first + count));
+    // Hints only, no result changes, for the selecting cells ahead of the one in hand: the list start and
+    // the row of CELL_DATA CELL_DATA_AHEAD cells ahead, the list entries and the sample sums LIST_AHEAD
+    // cells ahead, and MOLECULES_AHEAD cells ahead the velocities of the molecules, which lie anywhere in
+    // the store and of which the pairs are drawn, and with sub-cells, where every molecule's position is
+    // read in a cell that sorts, their positions.
+    auto& COLL = SAMPLES.CELL_COLL_COUNT;
+    auto& SEP = SAMPLES.CELL_SEP_SUM;
+    auto ask_for_cell = [&](int s) {
+        const int j = SELECTING(SELECTING_CELL, s);
+        prefetch_line(&cells.ICELL(ICELL_START, j));
+        prefetch_line(&cells.CD(CELL_LOW_X, j));
+        prefetch_line(&cells.CD(CELL_SIGMA_CR_MAX, j));
+    };
+    auto ask_for_list = [&](int s) {
+        const int j = SELECTING(SELECTING_CELL, s);
+        const ListColumn list = list_column(pass.continuous);
+        const int first = cells.ICELL(ICELL_START, j);
+        prefetch_line(list.address(first + 1));
+        prefetch_line(list.address(first + SELECTING(SELECTING_COUNT, s)));
+        prefetch_line(&COLL(j));
+        prefetch_line(&SEP(j));
+    };
+    auto ask_for_molecules = [&](int s) {
+        const int j = SELECTING(SELECTING_CELL, s);
+        const ListColumn list = list_column(pass.continuous);
+        const float* const pv = MOLECULES.PV.data();
+        const std::ptrdiff_t rows = MOLECULES.PV.extent(1);
+        const int first = cells.ICELL(ICELL_START, j);
+        const int* const last = list.address(first + cells.ICELL(ICELL_COUNT, j) + 1);
+        if (pass.subcells &&
+            subcells_per_side(SELECTING(SELECTING_COUNT, s), cells.CD(CELL_FILL_FRACTION, j)) >= 2) {
+            const float* const pos = POS.data();
+            for (const int* q = list.address(first + 1); q != last; q += list.stride) {
+                prefetch_line(pos + 3 * (std::ptrdiff_t(*q) - 1));
+                prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
             }
+        } else {
+            for (const int* q = list.address(first + 1); q != last; q += list.stride)
+                prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
         }
     };
-    for (int u = 0; u < std::min(LIST_AHEAD, turns); ++u)
-        look_ahead(u);
 
-    for (int t = 0; t < turns; ++t) {
-        const int j = cell_of_turn(t);
-        // Hints only, no result changes. The row of CELL_DATA of the cell CELL_DATA_AHEAD turns ahead
-        // is asked for (in turn the rows lie in sequence, but among the collisions' other loads they
-        // are not streamed in time; the clocks and list starts, 8 bytes a cell, are). Cells passed by lie
-        // apart: their rows of CELL_DATA (both ends, which may lie in two lines), clocks and counts are
-        // asked for.
-        if (!skipping && t + CELL_DATA_AHEAD < turns)
-            prefetch_line(&cells.CD(CELL_TIME_STEP, t + CELL_DATA_AHEAD + 1));
-        if (skipping && t + CELL_DATA_AHEAD < turns) {
-            const int ahead = turn[t + CELL_DATA_AHEAD];
-            prefetch_line(&cells.CD(CELL_VOLUME, ahead));
-            prefetch_line(&cells.CD(CELL_SIGMA_CR_MAX, ahead));
-            prefetch_line(&cells.CELL_TIME(ahead));
-            prefetch_line(&cells.ICELL(ICELL_COUNT, ahead));
-        }
-        if (t + LIST_AHEAD < turns)
-            look_ahead(t + LIST_AHEAD);
+    // The clocks of a block: per tested cell the time rule and, when due, its selection number. The cells
+    // that select pairs are listed in SELECTING, in turn, and select them after the block's clocks: no
+    // collision reads or writes the clock, step, remainder, bound or molecule count of a cell other than
+    // the one that collides (a dissociation lists its product in that cell, and a reaction's mark leaves
+    // the counts alone until the phase ends), and the clocks draw no random number, so the draws and
+    // every result are those of one loop that selects each cell's pairs at its turn.
+    for (int begin = 0; begin < turns; begin += TURNS_PER_BLOCK) {
+        const int block_end = std::min(turns, begin + TURNS_PER_BLOCK);
+        int selecting = 0;
+        for (int t = begin; t < block_end; ++t) {
+            const int j = cell_of_turn(t);
+            // Hints only, no result changes. The row of CELL_DATA of the cell CELL_DATA_AHEAD turns ahead
+            // is asked for (in turn the rows lie in sequence, but they are not streamed in time; the clocks
+            // and list counts, 8 bytes a cell, are). Cells passed by lie apart: their rows of CELL_DATA (both
+            // ends, which may lie in two lines), clocks and counts are asked for.
+            if (!skipping && t + CELL_DATA_AHEAD < turns)
+                prefetch_line(&cells.CD(CELL_TIME_STEP, t + CELL_DATA_AHEAD + 1));
+            if (skipping && t + CELL_DATA_AHEAD < turns) {
+                const int ahead = turn[t + CELL_DATA_AHEAD];
+                prefetch_line(&cells.CD(CELL_VOLUME, ahead));
+                prefetch_line(&cells.CD(CELL_SIGMA_CR_MAX, ahead));
+                prefetch_line(&cells.CELL_TIME(ahead));
+                prefetch_line(&cells.ICELL(ICELL_COUNT, ahead));
+            }
 
-        // Time rule: due when the cell lags by more than its step; one interval of 2 DTC per call.
-        const float dtc = cells.CD(CELL_TIME_STEP, j);
-        if (!(time - cells.CELL_TIME(j) > dtc)) {
-            cells_waited = true;
-            pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
-            continue;
-        }
-        cells.CELL_TIME(j) += 2.0 * dtc;
-        if (counting)
-            pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
+            // Time rule: due when the cell lags by more than its step; one interval of 2 DTC per call.
+            const float dtc = cells.CD(CELL_TIME_STEP, j);
+            if (!(time - cells.CELL_TIME(j) > dtc)) {
+                cells_waited = true;
+                pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
+                continue;
+            }
+            cells.CELL_TIME(j) += 2.0 * dtc;
+            if (counting)
+                pass_cell_by(j, cells.CELL_TIME(j), dtc, time, per_dtm);
 
-        // Selection number.
-        const int N = cells.ICELL(ICELL_COUNT, j);
-        const TurnAhead& seen = ahead_of[t % AHEAD_SLOTS];
-        double A = seen.turn == t && seen.N == N ? seen.A : candidate_pairs(cells, j, N, dtc, fnum, sf);
-        const int nsel = selection_count(A);
-        cells.CD(CELL_REMAINDER, j) = static_cast<float>(A - nsel);
-
-        // With sub-cells every molecule's position is read in a cell that sorts: when the next cell
-        // will, the memory is asked for those of its molecules, which lie anywhere in the store, so
-        // that the first touch need not wait. Without sub-cells only the few pairs selected are read.
-        if (t + 1 < turns && ahead_of[(t + 1) % AHEAD_SLOTS].turn == t + 1 &&
-            ahead_of[(t + 1) % AHEAD_SLOTS].sorts) {
-            const int next = cell_of_turn(t + 1);
-            const ListColumn list = list_column(pass.continuous);
-            const float* const pos = POS.data();
-            const int first = cells.ICELL(ICELL_START, next);
-            const int* const end = list.address(first + cells.ICELL(ICELL_COUNT, next) + 1);
-            for (const int* q = list.address(first + 1); q != end; q += list.stride)
-                prefetch_line(pos + 3 * (std::ptrdiff_t(*q) - 1));
+            // Selection number. A cell of fewer than two molecules (whose A is its remainder alone, below 1
+            // unless a restart set says otherwise) has no pair, and its list draws would leave it.
+            const int N = cells.ICELL(ICELL_COUNT, j);
+            double A = candidate_pairs(cells, j, N, dtc, fnum, sf);
+            const int nsel = selection_count(A);
+            cells.CD(CELL_REMAINDER, j) = static_cast<float>(A - nsel);
+            if (nsel <= 0 || N < 2)
+                continue;
+            ++selecting;
+            SELECTING(SELECTING_CELL, selecting) = j;
+            SELECTING(SELECTING_COUNT, selecting) = N;
+            SELECTING(SELECTING_PAIRS, selecting) = nsel;
         }
 
-        // Nothing to select; a cell of fewer than two molecules (whose A is its remainder alone, below
-        // 1 unless a restart set says otherwise) has no pair, and its list draws would leave it.
-        if (nsel <= 0 || N < 2)
-            continue;
-        select_pairs(j, N, nsel, pass);
+        // The selections of the block, cell by cell in turn.
+        for (int s = 1; s <= std::min(CELL_DATA_AHEAD, selecting); ++s)
+            ask_for_cell(s);
+        for (int s = 1; s <= std::min(LIST_AHEAD, selecting); ++s)
+            ask_for_list(s);
+        for (int s = 1; s <= std::min(MOLECULES_AHEAD, selecting); ++s)
+            ask_for_molecules(s);
+        for (int s = 1; s <= selecting; ++s) {
+            if (s + CELL_DATA_AHEAD <= selecting)
+                ask_for_cell(s + CELL_DATA_AHEAD);
+            if (s + LIST_AHEAD <= selecting)
+                ask_for_list(s + LIST_AHEAD);
+            if (s + MOLECULES_AHEAD <= selecting)
+                ask_for_molecules(s + MOLECULES_AHEAD);
+            select_pairs(SELECTING(SELECTING_CELL, s), SELECTING(SELECTING_COUNT, s),
+                         SELECTING(SELECTING_PAIRS, s), pass);
+        }
     }
 
     end_cell_turns(time);

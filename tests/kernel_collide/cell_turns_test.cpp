@@ -2,12 +2,17 @@
 // the cells whose clocks it advances must be exactly those that the time rule (TIME - CELL_TIME > DTC)
 // finds due in every pass, also where the rule is met with equality, where the flow time's sums are
 // inexact, after more passes than a count can hold, and after the steps, DTM or the flow time changed.
+// The due cells select their pairs in turn, with the draws in the same order, whatever the pass's loops:
+// short runs of shaped cases are pinned to their results.
 #include "app/kernel/collide_molecules.h"
 
 #include "tests/kernel_collide/collide_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,95 @@ void set_steps(float dtm, double time, int variant)
     }
 }
 
+// FNV-1a over the bytes of n values.
+template <class T>
+void hash_values(uint64_t& h, const T* v, std::size_t n)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(v);
+    for (std::size_t i = 0; i < n * sizeof(T); ++i) {
+        h ^= b[i];
+        h *= 0x100000001B3ULL;
+    }
+}
+
+// Everything that the collisions write or draw: the molecules (positions, velocities, index columns),
+// each cell's clock, remainder, bound, collision count and separation sum, the run's collision count and
+// the random state.
+uint64_t collision_state_hash()
+{
+    uint64_t h = 0xCBF29CE484222325ULL;
+    const auto& M = MOLECULES;
+    hash_values(h, M.MOL_POS.data(), 3 * std::size_t(M.NM));
+    hash_values(h, M.PV.data(), std::size_t(M.PV.extent(1)) * M.NM);
+    hash_values(h, M.IP.data(), std::size_t(M.IP.extent(1)) * M.NM);
+    for (int j = 1; j <= CELLS.CELL_COUNT; ++j) {
+        const float cell[2] = {CELLS.CELL_DATA(CELL_REMAINDER, j), CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, j)};
+        const double sums[3] = {CELLS.CELL_TIME(j), SAMPLES.CELL_COLL_COUNT(j), SAMPLES.CELL_SEP_SUM(j)};
+        hash_values(h, cell, 2);
+        hash_values(h, sums, 3);
+    }
+    hash_values(h, &RUN.COLLISION_COUNT, 1);
+    hash_values(h, &RANDOM_STATE, 1);
+    return h;
+}
+
+// A dissociation AB + M -> A + A + M (species 1, 2, 3) without activation energy; its steric constant,
+// which INITIALIZE_FLOW forms from the rate, is set afterwards to DISSOCIATION_STERIC.
+constexpr float DISSOCIATION_STERIC = 1.0e-7f;  // some tens of dissociations in a run
+
+void set_dissociation_tables()
+{
+    auto& G = GAS;
+    G.GAS_REACTIONS = G.GAS_REACTION_DIM = 1;
+    G.THIRD_BODY_TABLES = 0;
+    G.THIRD_BODY_DIM = 1;
+    G.REACTION_REACTANTS.allocate(2, 1);
+    G.REACTION_PRODUCT_COUNT.allocate(2, 1);
+    G.REACTION_PRODUCTS.allocate(2, 1, 2);
+    G.REACTION_CONSTANTS.allocate(6, 1);
+    G.REACTION_PAIR_COUNT.allocate(3, 3);
+    G.REACTION_PAIR_LIST.allocate(1, 3, 3);
+    G.THIRD_BODY_TABLE.allocate(1, 3);
+    G.REACTION_COUNT.allocate(1);
+    G.REACTION_REACTANTS(1, 1) = 1;
+    G.REACTION_REACTANTS(2, 1) = 2;
+    G.REACTION_PRODUCT_COUNT(1, 1) = 2;
+    G.REACTION_PRODUCT_COUNT(2, 1) = 1;
+    G.REACTION_PRODUCTS(1, 1, 1) = 3;
+    G.REACTION_PRODUCTS(2, 1, 1) = 2;
+    G.REACTION_PRODUCTS(1, 1, 2) = 3;
+    G.REACTION_CONSTANTS(3, 1) = 1.0f;
+    G.REACTION_PAIR_COUNT(1, 2) = G.REACTION_PAIR_COUNT(2, 1) = 1;
+    G.REACTION_PAIR_LIST(1, 1, 2) = 1;
+}
+
+// A shaped case and the hash of its state after its passes, as the collisions made it when every cell
+// was tested and selected its pairs in one loop.
+struct PinnedRun {
+    const char* name;
+    int index_mode;     // INDEX_NORMAL or INDEX_CONTINUOUS
+    int subcell_mode;   // SUBCELLS_NONE or SUBCELLS_TRANSIENT
+    bool dissociation;  // a mixture that dissociates (its products listed in the cell in turn)
+    uint64_t hash;      // collision_state_hash at the end
+};
+
+const PinnedRun PINNED_RUNS[] = {
+    {"argon, sub-cells", INDEX_NORMAL, SUBCELLS_TRANSIENT, false, 0x6F5735FB3FFDC0A6ULL},
+    {"argon, whole cells", INDEX_NORMAL, SUBCELLS_NONE, false, 0x033D034A5F7EBD6FULL},
+    // Continuous indexing: a product joins the list of the cell in turn, after the pass has found the
+    // later cells due.
+    {"dissociation, continuous index, sub-cells", INDEX_CONTINUOUS, SUBCELLS_TRANSIENT, true,
+     0x8920492C9389489EULL},
+    {"dissociation, normal index", INDEX_NORMAL, SUBCELLS_NONE, true, 0xF550C705264D9103ULL},
+};
+
+void PrintTo(const PinnedRun& run, std::ostream* out)
+{
+    *out << run.name;
+}
+
+class PinnedPasses : public ::testing::TestWithParam<PinnedRun> {};
+
 // Cells per side: 4^3 = 64 cells, and 5^3 = 125, whose counts the pass also scans through the tails of
 // its scan (after blocks of 16 counts, one block of 8 and single counts).
 class CellTurns : public ::testing::TestWithParam<int> {};
@@ -105,3 +199,51 @@ TEST_P(CellTurns, ExactlyTheDueCellsCollide)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, CellTurns, ::testing::Values(4, 5));
+
+// 30 passes under steps of every kind (cells waiting and due at once), then an output (new steps) and 20
+// more: the counts of collisions, dissociations and the state are those of the pinned run.
+TEST_P(PinnedPasses, SameResults)
+{
+    const PinnedRun& run = GetParam();
+    RandomGuard keep;
+    DiagLog log;
+    RANDOM_STATE = RandomState{};
+    TestCase c;
+    c.nx = c.ny = c.nz = 4;
+    c.index_mode = run.index_mode;
+    c.subcell_mode = run.subcell_mode;
+    c.mnm = 30000;
+    if (run.dissociation) {
+        c.temperature = 3000.0;
+        c.species = {{4.0e-10, 273.0, 0.75, 4.6e-26, 0.5},
+                     {4.0e-10, 273.0, 0.75, 6.63e-26, 0.5},
+                     {3.0e-10, 273.0, 0.75, 2.3e-26, 0.0}};
+        c.before_initialise = set_dissociation_tables;
+    } else {
+        c.species = {ARGON};
+    }
+    make_case(c);
+    if (run.dissociation)
+        GAS.REACTION_CONSTANTS(6, 1) = DISSOCIATION_STERIC;
+    RUN.DTM = 1.0e-6f * 1.3f;
+    RUN.TIME = 12345.678 * RUN.DTM;
+    set_steps(RUN.DTM, RUN.TIME, 0);
+    const int nm0 = MOLECULES.NM;
+    for (int pass = 1; pass <= 30; ++pass)
+        one_collision_step();
+    set_steps(RUN.DTM, RUN.TIME, 1);
+    RUN.OUTPUT_TIME += 1.0f;
+    for (int pass = 1; pass <= 20; ++pass)
+        one_collision_step();
+
+    EXPECT_GT(RUN.COLLISION_COUNT, 1000.0);
+    if (run.dissociation) {
+        EXPECT_GT(GAS.REACTION_COUNT(1), 20.0) << "molecules dissociate";
+        EXPECT_EQ(MOLECULES.NM, nm0 + GAS.REACTION_COUNT(1));
+    }
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%016llX", static_cast<unsigned long long>(collision_state_hash()));
+    EXPECT_EQ(collision_state_hash(), run.hash) << run.name << ": state hash " << hex;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PinnedPasses, ::testing::ValuesIn(PINNED_RUNS));
