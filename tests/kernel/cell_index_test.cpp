@@ -416,3 +416,29 @@ TEST(UpdateNormalIndex, FollowsTheNotedChangesPassAfterPass)
         }
     }
 }
+
+// A store emptied and filled again between two indexings: the indexing of the empty store only clears
+// the counts, and leaves the starts and the lists' ends of the last full one behind, which the next
+// indexing from the notes must not build on.
+TEST(UpdateNormalIndex, StoreEmptiedAndFilledAgainIsListedAnew)
+{
+    RandomGuard keep;
+    DiagLog log;
+    auto& M = MOLECULES;
+    const int cells = 17;
+    random_store(cells);
+    INDEX_MOLECULES();
+    while (M.NM > 0)
+        REMOVE_MOLECULE(M.NM, M.IP(IP_CELL, M.NM));
+    update_normal_index();
+    for (int K = 1; K <= cells; ++K)
+        ASSERT_EQ(CELLS.ICELL(ICELL_COUNT, K), 0) << "cell " << K;
+    for (int round = 1; round <= 3; ++round) {
+        for (int k = 0; k < 50; ++k) {
+            const int n = open_molecule_slot();
+            M.IP(IP_CELL, n) = 1 + int(random_uniform() * cells);
+        }
+        update_normal_index();
+        ASSERT_EQ(normal_fault(), "") << "round " << round;
+    }
+}
