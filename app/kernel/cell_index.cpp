@@ -124,7 +124,7 @@ bool lay_out_lists_from_ends()
     int* const icell = CELLS.ICELL.data();
     const std::ptrdiff_t rows = CELLS.ICELL.extent(1);
     int* const place = cell_place.data();
-    int p = 0, sign = 0;
+    int p = 0, sign = 0;  // sign: the counts or-ed together, below 0 when one of them is
     for (int K = 1; K <= CELLS.CELL_COUNT; ++K) {
         int* const row = icell + rows * (K - 1);
         const int n = place[K - 1] - row[ICELL_START - 1];
@@ -170,9 +170,9 @@ void fill_lists()
 //
 // For the store marked MOLECULES.index_kept == slot_notes.mark, ICELL rows 1 and 2 hold the starts and
 // counts of the last indexing, of indexed_nm molecules, and cell_place the ends of its lists (when
-// kept.ends). Every slot n up to indexed_nm whose cell or molecule changed since is
-// in `log` with the cell it was counted in, noted before the change, once (bit n - 1 of `noted`); the
-// slots beyond indexed_nm were counted nowhere. The counts of this indexing are those less each noted
+// kept.ends). Every slot n up to indexed_nm whose cell or molecule changed since is in `log` with the cell
+// it was counted in, noted before the change, once (bit n - 1 of `noted`); the slots beyond indexed_nm
+// were counted nowhere. The counts of this indexing are those less each noted
 // slot in its old cell and plus each slot in its present one.
 
 struct KeptIndex {
