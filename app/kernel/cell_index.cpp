@@ -75,8 +75,9 @@ void index_through_icell()
 }
 
 // One integer per cell for the normal index's counting sort: first each cell's count, then the next list
-// place of the cell. Dense, it stays in the cache while the molecules stream past, where ICELL's rows
-// (three integers per cell) would not; kept from one rebuild to the next.
+// place of the cell, which the fill leaves at the end of the cell's list. Dense, it stays in the cache
+// while the molecules stream past, where ICELL's rows (three integers per cell) would not; kept from one
+// rebuild to the next, with the ends, which the next rebuild from the last one counts on (see below).
 Array<int, 1> cell_place;
 
 // Counts molecules 1 .. NM into cell_place (allocated for CELL_COUNT cells when needed); false without
@@ -114,20 +115,26 @@ void lay_out_lists()
     }
 }
 
-// Lays the lists out end to end from the counts in ICELL row 2: every start into ICELL row 1, and in
-// cell_place the first place (from 0) of the cell's list.
-void lay_out_lists_from_counts()
+// Lays the lists out end to end from the ends in cell_place of lists that start where ICELL row 1 says:
+// every count, end less start, into ICELL row 2, every start into ICELL row 1, and in cell_place the first
+// place (from 0) of the cell's list. False when a count is below 0 or the lists do not hold NM molecules:
+// ICELL rows 1 and 2 and cell_place are then partly changed.
+bool lay_out_lists_from_ends()
 {
     int* const icell = CELLS.ICELL.data();
     const std::ptrdiff_t rows = CELLS.ICELL.extent(1);
     int* const place = cell_place.data();
-    int p = 0;
+    int p = 0, sign = 0;  // sign: the counts or-ed together, below 0 when one of them is
     for (int K = 1; K <= CELLS.CELL_COUNT; ++K) {
         int* const row = icell + rows * (K - 1);
+        const int n = place[K - 1] - row[ICELL_START - 1];
+        sign |= n;
         row[ICELL_START - 1] = p;
+        row[ICELL_COUNT - 1] = n;
         place[K - 1] = p;
-        p += row[ICELL_COUNT - 1];
+        p += n;
     }
+    return sign >= 0 && p == MOLECULES.NM;
 }
 
 // Lists molecules 1 .. NM in IP row 1 in increasing number, each at the next place of its cell. ROWS is
@@ -161,14 +168,16 @@ void fill_lists()
 
 // ---- The normal index from the last one (see cell_index.h).
 //
-// For the store marked MOLECULES.index_kept == slot_notes.mark, ICELL row 2 holds the counts of the last
-// indexing, of indexed_nm molecules. Every slot n up to indexed_nm whose cell or molecule changed since is
-// in `log` with the cell it was counted in, noted before the change, once (bit n - 1 of `noted`); the
-// slots beyond indexed_nm were counted nowhere. The counts of this indexing are those less each noted
+// For the store marked MOLECULES.index_kept == slot_notes.mark, ICELL rows 1 and 2 hold the starts and
+// counts of the last indexing, of indexed_nm molecules, and cell_place the ends of its lists (when
+// kept.ends). Every slot n up to indexed_nm whose cell or molecule changed since is in `log` with the cell
+// it was counted in, noted before the change, once (bit n - 1 of `noted`); the slots beyond indexed_nm
+// were counted nowhere. The counts of this indexing are those less each noted
 // slot in its old cell and plus each slot in its present one.
 
 struct KeptIndex {
     int cells = 0;                // CELL_COUNT of the counts
+    bool ends = false;            // cell_place holds the ends of the lists (the fill made them)
     std::vector<uint64_t> noted;  // the storage of slot_notes.noted
     std::vector<NotedSlot> log;   // the storage of slot_notes.log (its size is the room)
 };
@@ -210,13 +219,16 @@ inline int present_cell(int n)
     return n <= M.NM ? std::abs(M.IP(IP_CELL, n)) : 0;
 }
 
-// The counts of this indexing in ICELL row 2, from those of the last and the notes. False when the notes
-// do not fit them (a count below 0, a cell out of range, a total other than NM): ICELL row 2 is then
-// partly changed. The slots and cells lie anywhere in memory: the present cells of later notes are read
-// first, a few notes ahead of their use, and the counts are asked for ahead too (hints only).
-bool count_from_notes()
+// The ends in cell_place of this indexing's lists as if they started where the last indexing's did, from
+// the ends of the last and the notes: a noted slot takes one from the end of the cell it was counted in
+// and adds one to that of its present cell. The lists laid out from these ends hold the counts of this
+// indexing (lay_out_lists_from_ends, which refuses counts below 0 and totals other than NM). False when a
+// note names a cell out of range. The present cells are read first, each slot's asked for many notes ahead
+// (a hint only): the notes come nearly in increasing slot order, a sparse walk through IP. The ends, one
+// integer per cell, are a third of the lines of ICELL's counts and mostly stay in the cache without hints.
+bool ends_from_notes()
 {
-    constexpr std::size_t SLOTS_AHEAD = 64, CELLS_AHEAD = 16;
+    constexpr std::size_t SLOTS_AHEAD = 128;
     const auto& M = MOLECULES;
     NotedSlot* const log = slot_notes.log;
     const std::size_t n = std::size_t(slot_notes.count);
@@ -227,41 +239,25 @@ bool count_from_notes()
             prefetch_line(ip + ip_rows * (log[i + SLOTS_AHEAD].slot - 1));
         log[i].to = present_cell(log[i].slot);
     }
-    int* const icell = CELLS.ICELL.data();
-    const std::ptrdiff_t rows = CELLS.ICELL.extent(1);
-    auto count = [&](int K) -> int& { return icell[rows * (K - 1) + (ICELL_COUNT - 1)]; };
+    int* const end = cell_place.data() - 1;  // end[K]: cell K's
     const int cells = kept.cells;
-    long long total = slot_notes.indexed_nm;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + CELLS_AHEAD < n) {
-            const NotedSlot& a = log[i + CELLS_AHEAD];
-            if (a.cell != a.to && a.to >= 1 && a.to <= cells)
-                prefetch_line(&count(a.to));
-            if (a.cell != a.to && a.cell <= cells)
-                prefetch_line(&count(a.cell));
-        }
         const NotedSlot& s = log[i];
         if (s.to == s.cell)
             continue;
         if (s.cell < 1 || s.cell > cells || s.to > cells)
             return false;
-        --count(s.cell);
-        --total;
-        if (count(s.cell) < 0)
-            return false;
-        if (s.to != 0) {
-            ++count(s.to);
-            ++total;
-        }
+        --end[s.cell];
+        if (s.to != 0)
+            ++end[s.to];
     }
     for (int m = slot_notes.indexed_nm + 1; m <= M.NM; ++m) {
         const int to = present_cell(m);
         if (to < 1 || to > cells)
             return false;
-        ++count(to);
-        ++total;
+        ++end[to];
     }
-    return total == M.NM;
+    return true;
 }
 
 #ifndef NDEBUG
@@ -287,6 +283,7 @@ void check_counts()
 // gaps, cell after cell; with no molecules only the counts are cleared (the starts keep their values).
 void INDEX_MOLECULES()
 {
+    bool filled = false;
     if (MOLECULES.NM == 0)
         clear_counts();
     else if (!count_into_cell_places())
@@ -294,8 +291,10 @@ void INDEX_MOLECULES()
     else {
         lay_out_lists();
         fill_lists();
+        filled = true;
     }
     keep_counts();
+    kept.ends = filled;
 }
 
 void update_normal_index()
@@ -304,13 +303,12 @@ void update_normal_index()
     SlotNotes& notes = slot_notes;
     const int cells = CELLS.CELL_COUNT;
     const bool kept_here = notes.mark != 0 && M.index_kept == notes.mark && cells == kept.cells &&
+                           kept.ends && cell_place.size() == std::size_t(cells) &&
                            RUN.INDEX_MODE == INDEX_NORMAL;
-    if (!kept_here || M.NM == 0 || (cell_place.size() != std::size_t(cells) && !cell_place.allocate(cells)) ||
-        !count_from_notes()) {
+    if (!kept_here || M.NM == 0 || !ends_from_notes() || !lay_out_lists_from_ends()) {
         INDEX_MOLECULES();
         return;
     }
-    lay_out_lists_from_counts();
     fill_lists();
     for (int i = 0; i < notes.count; ++i)
         kept.noted[std::size_t(notes.log[i].slot - 1) / 64] = 0;

@@ -416,3 +416,58 @@ TEST(UpdateNormalIndex, FollowsTheNotedChangesPassAfterPass)
         }
     }
 }
+
+// A store emptied and filled again between two indexings: the indexing of the empty store only clears
+// the counts, and leaves the starts and the lists' ends of the last full one behind, which the next
+// indexing from the notes must not build on.
+TEST(UpdateNormalIndex, StoreEmptiedAndFilledAgainIsListedAnew)
+{
+    RandomGuard keep;
+    DiagLog log;
+    auto& M = MOLECULES;
+    const int cells = 17;
+    random_store(cells);
+    INDEX_MOLECULES();
+    while (M.NM > 0)
+        REMOVE_MOLECULE(M.NM, M.IP(IP_CELL, M.NM));
+    update_normal_index();
+    for (int K = 1; K <= cells; ++K)
+        ASSERT_EQ(CELLS.ICELL(ICELL_COUNT, K), 0) << "cell " << K;
+    for (int round = 1; round <= 3; ++round) {
+        for (int k = 0; k < 50; ++k) {
+            const int n = open_molecule_slot();
+            M.IP(IP_CELL, n) = 1 + int(random_uniform() * cells);
+        }
+        update_normal_index();
+        ASSERT_EQ(normal_fault(), "") << "round " << round;
+    }
+}
+
+// Notes that cannot be the changes since the last indexing (a change of the store that was not noted, a
+// fault of the code that made it) are refused, and the indexing counts every molecule instead of laying
+// the lists out from wrong counts.
+TEST(UpdateNormalIndex, NotesThatDoNotFitTheCountsGiveAFullRebuild)
+{
+    struct Case {
+        const char* fault;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"a count below 0: molecule 1 taken out of cell 2, which was empty",
+         [] {
+             MOLECULES.IP(IP_CELL, 1) = 2;  // not noted
+             note_slot_change(1);
+             MOLECULES.IP(IP_CELL, 1) = 3;
+         }},
+        {"a total other than NM: the last molecule dropped without a note", [] { --MOLECULES.NM; }},
+    };
+    DiagLog log;
+    for (const Case& c : cases) {
+        make_store(20, 3, INDEX_NORMAL);
+        put_molecules({1, 1, 3, 1, 3});  // cell 1: molecules 1, 2, 4; cell 3: 3, 5
+        INDEX_MOLECULES();
+        c.change();
+        update_normal_index();
+        EXPECT_EQ(normal_fault(), "") << c.fault;
+    }
+}
