@@ -108,20 +108,25 @@ inline void add_vibration(double* S, const int8_t* L, int s)
         S[CS_VIB + k - 1] += L[k - 1] * double(BOLTZ) * G.VIB_TEMP(k, s);
 }
 
-// Calls add(S, i, s) for every molecule i + 1 (i from 0) in store order, s = species(i) its species and
-// S the sums of its cell and species. The store drifts out of cell order between the indexing's
+// Calls add(S, P, L, s) for every molecule in store order: P its velocity and rotational energy (its PV
+// column), L its vibrational levels (its MOL_VIB_LEVEL column), s = species(its IP column) its species
+// and S the sums of its cell and species. The store drifts out of cell order between the indexing's
 // renumberings (and is in no order under continuous indexing), so the sums of consecutive molecules lie
 // anywhere in the cell table: those of the molecule SAMPLE_PREFETCH_DISTANCE ahead are asked for (a
-// hint only), so that the misses overlap instead of each waiting in turn.
+// hint only), so that the misses overlap instead of each waiting in turn. The columns come by value
+// and the additions see only the molecule's own, so that the compiler keeps the columns in registers
+// across the stores into the sums.
 template <class Species, class Add>
-void each_molecule(const SampleColumns& C, Species species, Add add)
+void each_molecule(const SampleColumns C, Species species, Add add)
 {
     const std::ptrdiff_t NM = C.NM;
     for (std::ptrdiff_t i = 0; i < NM; ++i) {
-        if (i + SAMPLE_PREFETCH_DISTANCE < NM)
-            C.ask_ahead(i + SAMPLE_PREFETCH_DISTANCE, species(i + SAMPLE_PREFETCH_DISTANCE));
-        const int s = species(i);
-        add(C.row(i, s), i, s);
+        if (i + SAMPLE_PREFETCH_DISTANCE < NM) {
+            const std::ptrdiff_t a = i + SAMPLE_PREFETCH_DISTANCE;
+            C.ask_ahead(a, species(C.ip + a * C.ip_rows));
+        }
+        const int s = species(C.ip + i * C.ip_rows);
+        add(C.row(i, s), C.pv + i * C.pv_rows, C.level + i * C.level_rows, s);
     }
 }
 
@@ -136,31 +141,29 @@ void add_molecules(const SampleColumns& C)
     const GasState& G = GAS;
     const auto& ROT = G.SPECIES_ROTATION;
     const bool vibration = G.MAX_VIB_MODES > 0;
-    auto velocity = [&C](std::ptrdiff_t i) { return C.pv + i * C.pv_rows; };
-    auto levels = [&C](std::ptrdiff_t i) { return C.level + i * C.level_rows; };
     if (C.ip_rows == 3) {
-        auto species = [&C](std::ptrdiff_t i) { return std::abs(C.ip[i * C.ip_rows + (IP_SPECIES - 1)]); };
-        each_molecule(C, species, [&](double* S, std::ptrdiff_t i, int s) {
-            add_moments(S, velocity(i));
+        auto species = [](const int32_t* column) { return std::abs(column[IP_SPECIES - 1]); };
+        each_molecule(C, species, [&ROT, vibration](double* S, const float* P, const int8_t* L, int s) {
+            add_moments(S, P);
             if (ROT(1, s) > 0)
-                S[CS_ROT - 1] += velocity(i)[PV_ROTATION - 1];
+                S[CS_ROT - 1] += P[PV_ROTATION - 1];
             if (vibration)
-                add_vibration(S, levels(i), s);
+                add_vibration(S, L, s);
         });
         return;
     }
-    auto one = [](std::ptrdiff_t) { return 1; };
+    auto one = [](const int32_t*) { return 1; };
     const bool rotates = ROT(1, 1) > 0, vibrates = vibration && G.VIB_MODE_COUNT(1) > 0;
     if (!rotates && !vibrates) {
-        each_molecule(C, one, [&](double* S, std::ptrdiff_t i, int) { add_moments(S, velocity(i)); });
+        each_molecule(C, one, [](double* S, const float* P, const int8_t*, int) { add_moments(S, P); });
         return;
     }
-    each_molecule(C, one, [&](double* S, std::ptrdiff_t i, int) {
-        add_moments(S, velocity(i));
+    each_molecule(C, one, [rotates, vibrates](double* S, const float* P, const int8_t* L, int) {
+        add_moments(S, P);
         if (rotates)
-            S[CS_ROT - 1] += velocity(i)[PV_ROTATION - 1];
+            S[CS_ROT - 1] += P[PV_ROTATION - 1];
         if (vibrates)
-            add_vibration(S, levels(i), 1);
+            add_vibration(S, L, 1);
     });
 }
 
