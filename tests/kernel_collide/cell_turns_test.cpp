@@ -107,17 +107,7 @@ constexpr float DISSOCIATION_STERIC = 1.0e-7f;  // some tens of dissociations in
 void set_dissociation_tables()
 {
     auto& G = GAS;
-    G.GAS_REACTIONS = G.GAS_REACTION_DIM = 1;
-    G.THIRD_BODY_TABLES = 0;
-    G.THIRD_BODY_DIM = 1;
-    G.REACTION_REACTANTS.allocate(2, 1);
-    G.REACTION_PRODUCT_COUNT.allocate(2, 1);
-    G.REACTION_PRODUCTS.allocate(2, 1, 2);
-    G.REACTION_CONSTANTS.allocate(6, 1);
-    G.REACTION_PAIR_COUNT.allocate(3, 3);
-    G.REACTION_PAIR_LIST.allocate(1, 3, 3);
-    G.THIRD_BODY_TABLE.allocate(1, 3);
-    G.REACTION_COUNT.allocate(1);
+    allocate_one_reaction(3);
     G.REACTION_REACTANTS(1, 1) = 1;
     G.REACTION_REACTANTS(2, 1) = 2;
     G.REACTION_PRODUCT_COUNT(1, 1) = 2;

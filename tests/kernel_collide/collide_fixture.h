@@ -184,6 +184,23 @@ inline void make_case(const TestCase& c)
         RESET_CONTINUOUS_INDEXING();
 }
 
+// The tables of one gas reaction among `species` species, no third-body table, all entries 0.
+inline void allocate_one_reaction(int species)
+{
+    auto& G = GAS;
+    G.GAS_REACTIONS = G.GAS_REACTION_DIM = 1;
+    G.THIRD_BODY_TABLES = 0;
+    G.THIRD_BODY_DIM = 1;
+    G.REACTION_REACTANTS.allocate(2, 1);
+    G.REACTION_PRODUCT_COUNT.allocate(2, 1);
+    G.REACTION_PRODUCTS.allocate(2, 1, 2);
+    G.REACTION_CONSTANTS.allocate(6, 1);
+    G.REACTION_PAIR_COUNT.allocate(species, species);
+    G.REACTION_PAIR_LIST.allocate(1, species, species);
+    G.THIRD_BODY_TABLE.allocate(1, species);
+    G.REACTION_COUNT.allocate(1);
+}
+
 // Sets the overall and every cell's time step.
 inline void set_time_step(float dtm)
 {

@@ -26,23 +26,6 @@ constexpr int AB = 1, M = 2, A = 3;
 const double EA = 3.0 * K * 4000.0;
 const double PRE_EXP = 5.8e-16;
 
-// The tables of one gas reaction among `species` species, no third-body table, all entries 0.
-void allocate_one_reaction(int species)
-{
-    auto& G = GAS;
-    G.GAS_REACTIONS = G.GAS_REACTION_DIM = 1;
-    G.THIRD_BODY_TABLES = 0;
-    G.THIRD_BODY_DIM = 1;
-    G.REACTION_REACTANTS.allocate(2, 1);
-    G.REACTION_PRODUCT_COUNT.allocate(2, 1);
-    G.REACTION_PRODUCTS.allocate(2, 1, 2);
-    G.REACTION_CONSTANTS.allocate(6, 1);
-    G.REACTION_PAIR_COUNT.allocate(species, species);
-    G.REACTION_PAIR_LIST.allocate(1, species, species);
-    G.THIRD_BODY_TABLE.allocate(1, species);
-    G.REACTION_COUNT.allocate(1);
-}
-
 // The reaction's table entries: reactants AB and M; AB gives two molecules (A and the extra A), M one.
 void set_reaction_tables()
 {
