@@ -172,7 +172,7 @@ struct CellSkipRecord {
 CellSkipRecord cell_skip_record;
 Array<uint8_t, 1> CELL_SKIP;   // (CELL_COUNT) passes in which cell j surely is not due
 Array<int32_t, 1> CELL_TURNS;  // (CELL_COUNT) the cells tested in this pass, in increasing order
-Array<int32_t, 2> SELECTING;   // (SELECTING_ROWS, CELL_COUNT) the cells of this pass that select pairs
+Array<int32_t, 2> SELECTING;   // (SELECTING_ROWS, TURNS_PER_BLOCK) the cells of a block that select pairs
 int cells_outstanding = 0;     // the largest count that may be above 0 at the start of the next pass
 int cells_most = 0;            // the largest count set in this pass
 bool cells_waited = false;     // whether a cell tested in this pass was not due
@@ -222,7 +222,7 @@ CellTurns list_cell_turns(double time)
                          now.cells == last.cells;
     if (CELL_SKIP.size() != std::size_t(std::max(cells, 0))) {
         if (!CELL_SKIP.allocate(cells) || !CELL_TURNS.allocate(cells) ||
-            !SELECTING.allocate(SELECTING_ROWS, cells))
+            !SELECTING.allocate(SELECTING_ROWS, TURNS_PER_BLOCK))
             fatal_stop("COLLIDE_MOLECULES: cannot allocate the work arrays of " + std::to_string(cells) +
                        " cells");
     }
