@@ -172,8 +172,8 @@ void fill_lists()
 // counts of the last indexing, of indexed_nm molecules, and cell_place the ends of its lists (when
 // kept.ends). Every slot n up to indexed_nm whose cell or molecule changed since is in `log` with the cell
 // it was counted in, noted before the change, once (bit n - 1 of `noted`); the slots beyond indexed_nm
-// were counted nowhere. The counts of this indexing are those less each noted
-// slot in its old cell and plus each slot in its present one.
+// were counted nowhere. The counts of this indexing are those less each noted slot in its old cell and
+// plus each slot in its present one.
 
 struct KeptIndex {
     int cells = 0;                // CELL_COUNT of the counts

@@ -521,18 +521,14 @@ void COLLIDE_MOLECULES()
         const ListColumn list = list_column(pass.continuous);
         const float* const pv = MOLECULES.PV.data();
         const std::ptrdiff_t rows = MOLECULES.PV.extent(1);
-        const int first = cells.ICELL(ICELL_START, j);
-        const int* const last = list.address(first + cells.ICELL(ICELL_COUNT, j) + 1);
-        if (pass.subcells &&
-            subcells_per_side(SELECTING(SELECTING_COUNT, s), cells.CD(CELL_FILL_FRACTION, j)) >= 2) {
-            const float* const pos = POS.data();
-            for (const int* q = list.address(first + 1); q != last; q += list.stride) {
+        const int N = SELECTING(SELECTING_COUNT, s), first = cells.ICELL(ICELL_START, j);
+        const bool sorts = pass.subcells && subcells_per_side(N, cells.CD(CELL_FILL_FRACTION, j)) >= 2;
+        const float* const pos = POS.data();
+        const int* const last = list.address(first + N + 1);
+        for (const int* q = list.address(first + 1); q != last; q += list.stride) {
+            if (sorts)
                 prefetch_line(pos + 3 * (std::ptrdiff_t(*q) - 1));
-                prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
-            }
-        } else {
-            for (const int* q = list.address(first + 1); q != last; q += list.stride)
-                prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
+            prefetch_line(pv + rows * (std::ptrdiff_t(*q) - 1));
         }
     };
 
