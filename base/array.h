@@ -2,7 +2,9 @@
 //
 // Subscripts run from 1 to the extent in every dimension and the first subscript varies fastest, so
 // PV(1, m) .. PV(4, m) of one molecule are neighbours in memory. The storage is one contiguous block,
-// zero-filled on allocation, so that a restart record can write it whole. An extent whose expression
+// zero on allocation, so that a restart record can write it whole. The zeros are the system's fresh
+// pages, not written: the molecule store's room beyond NM and a cell array's beyond the cells in use
+// take no memory until they are used. An extent whose expression
 // is negative counts as 0; an array with a zero extent holds no elements but counts as allocated.
 // allocate() reports failure instead of throwing, so that the caller can log "PROGRAM COULD NOT
 // ALLOCATE" with the array's name.
@@ -13,6 +15,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -86,13 +89,12 @@ public:
             total *= static_cast<std::size_t>(e);
         }
         std::size_t alloc_count = total == 0 ? 1 : total;
-        T* p = new (std::nothrow) T[alloc_count];
+        T* p = static_cast<T*>(std::calloc(alloc_count, sizeof(T)));
         if (!p) {
             extent_.fill(0);
             return false;
         }
         array_detail::advise_huge_pages(p, alloc_count * sizeof(T));
-        std::memset(static_cast<void*>(p), 0, alloc_count * sizeof(T));
         data_.reset(p);
         size_ = total;
         set_strides();
@@ -162,7 +164,10 @@ private:
         if (!other.allocated())
             return;
         std::size_t n = other.size_ == 0 ? 1 : other.size_;
-        data_.reset(new T[n]);
+        T* p = static_cast<T*>(std::malloc(n * sizeof(T)));
+        if (!p)
+            throw std::bad_alloc();
+        data_.reset(p);
         std::memcpy(static_cast<void*>(data_.get()), other.data_.get(), n * sizeof(T));
         size_ = other.size_;
         extent_ = other.extent_;
@@ -181,7 +186,11 @@ private:
         }
     }
 
-    std::unique_ptr<T[]> data_;
+    // Storage from calloc and malloc, given back with free.
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T[], Free> data_;
     std::size_t size_ = 0;
     std::array<int, Rank> extent_{};
     std::array<std::ptrdiff_t, Rank> stride_{1};  // elements between neighbours in each dimension

@@ -51,6 +51,23 @@ TEST(Array, AllocationZeroFillsAndReallocationStartsAfresh)
     EXPECT_EQ(a.extent(1), 0);
 }
 
+// The zeros of an allocation are the system's fresh pages, not written by the array: a block as large as
+// a store's, filled, freed and allocated again (where the allocator may hand the same memory back) still
+// reads all zeros, at its first and last elements and in between.
+TEST(Array, LargeAllocationAfterAFilledOneIsZero)
+{
+    constexpr int ROWS = 4, COLUMNS = 1 << 20;  // 16 MB of floats
+    for (int round = 0; round < 3; ++round) {
+        Array<float, 2> a;
+        ASSERT_TRUE(a.allocate(ROWS, COLUMNS));
+        std::size_t nonzero = 0;
+        for (float v : a)
+            nonzero += v != 0.0f;
+        EXPECT_EQ(nonzero, 0u) << "round " << round;
+        a.fill(-1.0f);
+    }
+}
+
 TEST(Array, NegativeExtentCountsAsZeroButIsAllocated)
 {
     Array<float, 2> a;
