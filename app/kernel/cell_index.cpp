@@ -21,6 +21,7 @@
 #include "base/prefetch.h"
 #include "base/units.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -179,7 +180,7 @@ struct KeptIndex {
     int cells = 0;                // CELL_COUNT of the counts
     bool ends = false;            // cell_place holds the ends of the lists (the fill made them)
     std::vector<uint64_t> noted;  // the storage of slot_notes.noted
-    std::vector<NotedSlot> log;   // the storage of slot_notes.log (its size is the room)
+    Array<NotedSlot, 1> log;      // the storage of slot_notes.log (its size is the room)
 };
 
 KeptIndex kept;
@@ -340,13 +341,20 @@ void make_room_for_notes(int more)
     SlotNotes& s = slot_notes;
     if (more <= s.room - s.count)
         return;
-    try {
-        kept.log.resize(std::max(kept.log.size() * 2, std::size_t(s.count) + std::size_t(more)));
-    } catch (const std::bad_alloc&) {
+    // A larger log with the notes copied into it. Its room beyond them is fresh memory, written only as
+    // far as the notes reach: the log jumps from tens of thousands to most of the store in some passes
+    // after the steps adapt, where a resize that wrote the whole room cost about 20 ms (a page written the
+    // first time is costly).
+    const long long room =
+        std::max(2 * static_cast<long long>(kept.log.size()), static_cast<long long>(s.count) + more);
+    Array<NotedSlot, 1> grown;
+    if (!grown.allocate(room)) {
         // The changes cannot be noted: the next indexing counts every molecule.
         drop_kept_counts();
         return;
     }
+    std::copy_n(kept.log.data(), s.count, grown.data());
+    kept.log = std::move(grown);
     show_notes();
 }
 

@@ -734,26 +734,33 @@ inline int next_zero_count(const uint8_t* skip, int m, int NM)
 }
 
 // Counts down, in one sweep before a pass with counts outstanding, the count of every molecule 1 .. NM
-// that is above 0, and lists those whose count is 0 into due[0 .. returned count), in increasing number:
-// the molecules the pass will test among those present at its start, as next_to_test finds them while the
-// pass goes along (no count of a molecule ahead of the pass changes before the pass reaches it: a removal
-// copies the last molecule into the slot in hand). Sixteen counts at a time in SSE2 lanes.
-int list_due_candidates(uint8_t* skip, int NM, std::vector<int32_t>& due)
+// that is above 0, and lists those whose count is 0 into due_list (from its first entry, the returned count),
+// in increasing number: the molecules the pass will test among those present at its start, as next_to_test
+// finds them while the pass goes along (no count of a molecule ahead of the pass changes before the pass
+// reaches it: a removal copies the last molecule into the slot in hand). Sixteen counts at a time in SSE2
+// lanes.
+//
+// The list has room for every molecule and a STEP more, and is made anew only when the store has grown
+// past it: a pass tests a fraction of the molecules, which jumps from tens of thousands to most of the
+// store in some passes after the steps adapt, and the room's fresh pages are written only as far as the
+// list reaches (a list grown by doubling wrote each larger room whole and copied the last into it, about
+// 20 ms in such a pass, where a page written the first time is costly).
+Array<int32_t, 1> due_list;
+
+int list_due_candidates(uint8_t* skip, int NM)
 {
     constexpr int STEP = 16;  // counts in one SSE2 register
-    // The list grows as it fills (a pass tests a fraction of the molecules), by at least the STEP that
-    // one step of the sweep may add.
-    auto room = [&due](int found) {
-        if (due.size() < std::size_t(found) + STEP)
-            due.resize(std::max(2 * due.size(), std::size_t(found) + STEP));
-        return due.data();
-    };
-    int32_t* out = room(0);
+    if (due_list.size() < std::size_t(NM) + STEP &&
+        !due_list.allocate(static_cast<long long>(NM) + NM / 8 + STEP)) {
+        write_list(UNIT_DIAG, {"PROGRAM COULD NOT ALLOCATE THE LIST OF DUE MOLECULES"});
+        fatal_stop("MOVE_MOLECULES: cannot allocate the list of due molecules for " + std::to_string(NM) +
+                   " molecules");
+    }
+    int32_t* const out = due_list.data();
     int found = 0, n = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
     for (; n + STEP <= NM; n += STEP) {
-        out = room(found);
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(skip + n));
         unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(skip + n), _mm_subs_epu8(v, one));
@@ -762,7 +769,6 @@ int list_due_candidates(uint8_t* skip, int NM, std::vector<int32_t>& due)
     }
 #endif
     for (; n < NM; ++n) {
-        out = room(found);
         if (skip[n] == 0)
             out[found++] = n + 1;
         else
@@ -1513,9 +1519,9 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
     // that one is tested when its count was 0 at the start (it was listed: the last of the list left),
     // or, added in this pass, when its count is 0 now; otherwise it is passed by (a molecule added in this
     // pass counted down now, as next_to_test does).
-    static std::vector<int32_t> due;
     const int NM0 = NM;
-    int listed = SKIPPING ? list_due_candidates(skip, NM0, due) : 0;
+    int listed = SKIPPING ? list_due_candidates(skip, NM0) : 0;
+    const int32_t* const due = due_list.data();
     int taken = 0;     // listed molecules taken so far
     int beyond = NM0;  // the last slot above NM0 taken
     int revisit = 0;   // a slot to take again before the next one (0: none)
@@ -1524,7 +1530,7 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
         // makes room anew for those left).
         make_room_for_notes(listed + 1);
         for (int i = 0; i < std::min(listed, ROWS_DISTANCE); ++i)
-            ask_rows(due[std::size_t(i)]);
+            ask_rows(due[i]);
     }
     for (int N = 0;;) {
         if (!SKIPPING) {
@@ -1535,13 +1541,13 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
             N = revisit;
             revisit = 0;
         } else if (taken < listed) {
-            N = due[std::size_t(taken++)];
+            N = due[taken++];
             // Hints only: the rows of the molecule listed ROWS_DISTANCE ahead, the step of the one
             // STEP_DISTANCE ahead (its cell number read from the rows asked for before).
             if (taken - 1 + ROWS_DISTANCE < listed)
-                ask_rows(due[std::size_t(taken - 1 + ROWS_DISTANCE)]);
-            if (taken - 1 + STEP_DISTANCE < listed && due[std::size_t(taken - 1 + STEP_DISTANCE)] <= NM)
-                ask_step(due[std::size_t(taken - 1 + STEP_DISTANCE)]);
+                ask_rows(due[taken - 1 + ROWS_DISTANCE]);
+            if (taken - 1 + STEP_DISTANCE < listed && due[taken - 1 + STEP_DISTANCE] <= NM)
+                ask_step(due[taken - 1 + STEP_DISTANCE]);
         } else {
             N = next_to_test(skip, beyond + 1, NM);
             if (N > NM)
@@ -1626,7 +1632,7 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
                 revisit = N;
             else
                 --skip[N - 1];
-        } else if (from != 0 && taken < listed && due[std::size_t(listed - 1)] == from) {
+        } else if (from != 0 && taken < listed && due[listed - 1] == from) {
             // Listed: the last of the list left, taken now in slot N.
             --listed;
             revisit = N;
