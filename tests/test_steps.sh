@@ -32,5 +32,5 @@ end_checks() {
 }
 
 shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"; }
-drive() { wine "$driver" "$@" || fail "uidriver $*"; }
+drive() { wine "$driver" "$@" || fail "uidriver $* (exit status $?)"; }
 debian_python() { PATH=$(getconf PATH) python3 "$@"; }

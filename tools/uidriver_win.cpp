@@ -1,7 +1,8 @@
 // uidriver.exe: drives the program's windows and dialogs as a person would, for end-to-end tests
 // under Wine. It runs a list of steps given on the command line and stops at the first that fails,
 // with exit status 1 and a line on standard error saying which step failed and why. `--help` lists the
-// steps (the table STEPS below).
+// steps (the table STEPS below). A step that sets or reads a control waits until the window has taken
+// the message, however busy its program is (up to ANSWER_SECONDS).
 //
 // A control is named by its id: a number, or a name from resources/dialog_ids.h (IDC_...), or one of
 // the platform's button ids (IDOK, IDCANCEL, IDYES, IDNO) or IDC_MESSAGE_TEXT, the text of a message box.
@@ -157,10 +158,20 @@ HWND control(const Arguments& a, int id)
     return c;
 }
 
-LRESULT send(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
+// How long a step waits for a window to answer a message. The program answers between its passes, and
+// an output pass of a heavy case on a loaded machine keeps it from looking at its queue for many seconds.
+constexpr UINT ANSWER_SECONDS = 60;
+
+// Sends a message and waits for the window's answer; a window that does not answer in time fails the
+// step. No SMTO_ABORTIFHUNG: a thread that has not looked at its queue for 5 s counts as hung, a send
+// with that flag then gives up at once, and the step would leave a busy program's control as it was, or
+// read its text as empty and its button as unchecked, without a word.
+LRESULT send(const Arguments& a, HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
 {
     DWORD_PTR r = 0;
-    SendMessageTimeoutA(hwnd, message, wp, lp, SMTO_ABORTIFHUNG, 5000, &r);
+    if (!SendMessageTimeoutA(hwnd, message, wp, lp, SMTO_NORMAL, ANSWER_SECONDS * 1000, &r))
+        fail(a.step, "the window did not answer message " + std::to_string(message) + " within " +
+                         std::to_string(ANSWER_SECONDS) + " s, error " + std::to_string(GetLastError()));
     return static_cast<LRESULT>(r);
 }
 
@@ -249,7 +260,7 @@ void step_radio(Arguments& a)
         char cls[16] = {};
         GetClassNameA(b, cls, sizeof cls);
         if (lstrcmpiA(cls, "BUTTON") == 0)
-            send(b, BM_SETCHECK, b == c ? BST_CHECKED : BST_UNCHECKED, 0);
+            send(a, b, BM_SETCHECK, b == c ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     PostMessageA(target, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(c));
 }
@@ -257,7 +268,7 @@ void step_radio(Arguments& a)
 void step_check(Arguments& a)
 {
     HWND c = control(a, a.id());
-    send(c, BM_SETCHECK, a.integer() ? BST_CHECKED : BST_UNCHECKED, 0);
+    send(a, c, BM_SETCHECK, a.integer() ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void step_select(Arguments& a)
@@ -268,7 +279,7 @@ void step_select(Arguments& a)
     char cls[16] = {};
     GetClassNameA(c, cls, sizeof cls);
     const bool combo = lstrcmpiA(cls, "ComboBox") == 0;
-    send(c, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(item - 1), 0);
+    send(a, c, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(item - 1), 0);
     PostMessageA(target, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(c));
 }
@@ -277,15 +288,15 @@ void step_set(Arguments& a)
 {
     HWND c = control(a, a.id());
     const std::string text = a.word();
-    send(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    send(c, EM_SETMODIFY, TRUE, 0);  // as typed: the edit control counts as changed by the user
+    send(a, c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    send(a, c, EM_SETMODIFY, TRUE, 0);  // as typed: the edit control counts as changed by the user
 }
 
 void step_get(Arguments& a)
 {
     HWND c = control(a, a.id());
     char text[1024] = {};
-    send(c, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    send(a, c, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     std::printf("%s\n", text);
     std::fflush(stdout);
 }
@@ -293,7 +304,7 @@ void step_get(Arguments& a)
 void step_state(Arguments& a)
 {
     HWND c = control(a, a.id());
-    std::printf("%d\n", send(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+    std::printf("%d\n", send(a, c, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
     std::fflush(stdout);
 }
 

@@ -296,6 +296,38 @@ TEST_F(DialogTest, ModalShowDrivenByTheUiDriverReturnsButtonAndValues)
     }
 }
 
+// The driver's steps wait for a busy program. The dialog's thread looks at no message for 9 s, longer
+// than the 5 s after which a window counts as hung: the radio button, the check box and the text must
+// still land. (The driver's sends once gave up on a hung window: the steps left the controls as they
+// were, and the driver ended with status 0.)
+TEST_F(DialogTest, UiDriverStepsWaitForABusyProgram)
+{
+    WDialogPutRadioButton(1008);
+    WDialogPutCheckBox(1007, 1);
+    WDialogShow(-1, -1, 0, 2);
+    drain();
+    HANDLE driver = start_uidriver("wait \"QR4T Test Dialog\" 20 radio 1010 check 1007 0 set 1002 busy");
+    ASSERT_NE(driver, nullptr);
+    Sleep(9000);  // busy: no message is looked at
+    // Then the queue is polled until the driver ends.
+    const DWORD end = GetTickCount() + 30000;
+    while (WaitForSingleObject(driver, 0) == WAIT_TIMEOUT && static_cast<LONG>(GetTickCount() - end) < 0) {
+        drain();
+        Sleep(20);
+    }
+    EXPECT_EQ(finish_uidriver(driver), 0u);
+    int position = 0;
+    WDialogGetRadioButton(1008, position);
+    EXPECT_EQ(position, 3);
+    int state = 1;
+    WDialogGetCheckBox(1007, state);
+    EXPECT_EQ(state, 0);
+    std::string text;
+    WDialogGetString(1002, text);
+    EXPECT_EQ(text, "busy");
+    WDialogHide();
+}
+
 // Typed characters: the numeric classes take only the characters of their numbers (others beep and
 // are dropped); e and d become E and D; Ctrl+A selects the whole text, in plain edit fields too.
 TEST_F(DialogTest, TypedCharactersAreFilteredByTheFieldsKind)
