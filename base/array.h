@@ -4,8 +4,8 @@
 // PV(1, m) .. PV(4, m) of one molecule are neighbours in memory. The storage is one contiguous block,
 // zero on allocation, so that a restart record can write it whole. The zeros are the system's fresh
 // pages, not written: the molecule store's room beyond NM and a cell array's beyond the cells in use
-// take no memory until they are used. An extent whose expression
-// is negative counts as 0; an array with a zero extent holds no elements but counts as allocated.
+// take no memory until they are used. An extent whose expression is negative counts as 0; an array with
+// a zero extent holds no elements but counts as allocated.
 // allocate() reports failure instead of throwing, so that the caller can log "PROGRAM COULD NOT
 // ALLOCATE" with the array's name.
 #ifndef QR4T_BASE_ARRAY_H

@@ -734,8 +734,8 @@ inline int next_zero_count(const uint8_t* skip, int m, int NM)
 }
 
 // Counts down, in one sweep before a pass with counts outstanding, the count of every molecule 1 .. NM
-// that is above 0, and lists those whose count is 0 into due_list (from its first entry, the returned count),
-// in increasing number: the molecules the pass will test among those present at its start, as next_to_test
+// that is above 0, and lists those whose count is 0 at the start of due_list (as many as it returns), in
+// increasing number: the molecules the pass will test among those present at its start, as next_to_test
 // finds them while the pass goes along (no count of a molecule ahead of the pass changes before the pass
 // reaches it: a removal copies the last molecule into the slot in hand). Sixteen counts at a time in SSE2
 // lanes.

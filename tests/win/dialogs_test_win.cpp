@@ -302,11 +302,14 @@ TEST_F(DialogTest, ModalShowDrivenByTheUiDriverReturnsButtonAndValues)
 // were, and the driver ended with status 0.)
 TEST_F(DialogTest, UiDriverStepsWaitForABusyProgram)
 {
-    WDialogPutRadioButton(1008);
-    WDialogPutCheckBox(1007, 1);
+    constexpr int EDIT = 1002, CHECK = 1007, FIRST_RADIO = 1008, THIRD_RADIO = 1010;
+    WDialogPutRadioButton(FIRST_RADIO);
+    WDialogPutCheckBox(CHECK, 1);
     WDialogShow(-1, -1, 0, 2);
     drain();
-    HANDLE driver = start_uidriver("wait \"QR4T Test Dialog\" 20 radio 1010 check 1007 0 set 1002 busy");
+    HANDLE driver =
+        start_uidriver("wait \"QR4T Test Dialog\" 20 radio " + std::to_string(THIRD_RADIO) + " check " +
+                       std::to_string(CHECK) + " 0 set " + std::to_string(EDIT) + " busy");
     ASSERT_NE(driver, nullptr);
     Sleep(9000);  // busy: no message is looked at
     // Then the queue is polled until the driver ends.
@@ -317,13 +320,13 @@ TEST_F(DialogTest, UiDriverStepsWaitForABusyProgram)
     }
     EXPECT_EQ(finish_uidriver(driver), 0u);
     int position = 0;
-    WDialogGetRadioButton(1008, position);
+    WDialogGetRadioButton(FIRST_RADIO, position);
     EXPECT_EQ(position, 3);
     int state = 1;
-    WDialogGetCheckBox(1007, state);
+    WDialogGetCheckBox(CHECK, state);
     EXPECT_EQ(state, 0);
     std::string text;
-    WDialogGetString(1002, text);
+    WDialogGetString(EDIT, text);
     EXPECT_EQ(text, "busy");
     WDialogHide();
 }
