@@ -6,8 +6,10 @@
 #include "app/kernel/molecule_store.h"
 
 #include "app/kernel/cell_index.h"
+#include "app/state/cells.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
+#include "app/state/results.h"
 #include "app/state/run.h"
 #include "base/fatal.h"
 #include "base/list_io.h"
@@ -129,17 +131,60 @@ void close_scratch(std::FILE* f, const char* name)
 
 int last_removal_source = 0;
 
+double molecule_bytes()
+{
+    const auto& G = GAS;
+    bool rotates = false;
+    if (G.SPECIES_ROTATION.allocated())
+        for (int s = 1; s <= std::min(G.SPECIES_COUNT, G.SPECIES_ROTATION.extent(2)); ++s)
+            rotates = rotates || G.SPECIES_ROTATION(1, s) > 0;
+    const int pv_rows = MOLECULES.MOL_POS.allocated() ? MOLECULES.PV_ROWS : (rotates ? 4 : 3);
+    const int ip_rows = MOLECULES.MOL_POS.allocated() ? MOLECULES.IP_ROWS : (G.SPECIES_COUNT > 1 ? 3 : 2);
+    const double store = 3.0 * sizeof(float)                  // MOL_POS
+                         + double(pv_rows) * sizeof(float)    // PV
+                         + double(ip_rows) * sizeof(int32_t)  // IP
+                         + sizeof(double)                     // MOL_TIME
+                         + std::max(G.MAX_VIB_MODES, 0)       // MOL_VIB_LEVEL
+                         + sizeof(uint8_t);                   // MOL_SKIP
+    // The index: six XREF places with continuous indexing; with normal indexing the note of a changed
+    // slot and its bit (IP row 1, the lists themselves, is counted above).
+    const double index =
+        RUN.INDEX_MODE == INDEX_CONTINUOUS ? 6.0 * sizeof(int32_t) : sizeof(NotedSlot) + 1.0 / 8.0;
+    // The move's list of due molecules, with its eighth to spare.
+    const double due = sizeof(int32_t) * 9.0 / 8.0;
+    return store + index + due;
+}
+
+double cell_bytes()
+{
+    const auto& G = GAS;
+    const double species = std::max(G.SPECIES_COUNT, 1);
+    const double per_cell = 14.0 * sizeof(float)               // CELL_DATA
+                            + 3.0 * sizeof(int) + sizeof(int)  // ICELL, IRCELL
+                            + sizeof(double)                   // CELL_TIME
+                            + (8.0 + std::max(G.MAX_VIB_MODES, 0)) * species * sizeof(double)  // CELL_SAMPLE
+                            + 2.0 * sizeof(double)                        // CELL_COLL_COUNT, CELL_SEP_SUM
+                            + (VAR_FRACTION + species) * sizeof(float)    // VAR
+                            + SPECIES_VAR_ROWS * species * sizeof(float)  // SPECIES_VAR
+                            + sizeof(uint8_t) + 2.0 * sizeof(int32_t);    // the collisions' and the index's
+                                                                          // per-cell lists
+    return per_cell * std::max(CELLS.MAX_CELLS, CELLS.CELL_COUNT);
+}
+
+std::string memory_text()
+{
+    const std::uint64_t memory = machine_memory_bytes();
+    return memory > 0 ? "the " + std::to_string(memory) + " bytes of memory of this machine"
+                      : "the counts of the store (4-byte integers)";
+}
+
 int molecule_store_limit()
 {
-    const auto& M = MOLECULES;
     const bool continuous = RUN.INDEX_MODE == INDEX_CONTINUOUS;
-    // Bytes of one slot: MOL_POS, PV, IP, MOL_TIME, MOL_VIB_LEVEL and its XREF places.
-    double slot = 12.0 + 4.0 * std::max(M.PV_ROWS, 3) + 4.0 * std::max(M.IP_ROWS, 2) + 8.0 +
-                  std::max(GAS.MAX_VIB_MODES, 0) + (continuous ? 24.0 : 0.0);
     double limit = continuous ? INT_MAX / 6.0 : double(INT_MAX);
     const double memory = static_cast<double>(machine_memory_bytes());
     if (memory > 0.0)
-        limit = std::min(limit, memory / slot);
+        limit = std::min(limit, std::max(memory - cell_bytes(), 0.0) / molecule_bytes());
     return static_cast<int>(limit);
 }
 
@@ -252,15 +297,20 @@ void EXTEND_MNM(float FACTOR)
             fatal_stop("EXTEND_MNM: the molecule store cannot grow beyond MNM = " + std::to_string(old_mnm));
         new_mnm = old_mnm + 1;
     }
-    // A store that keeps growing (a molecule weight far too small for the flow) stops the run before
-    // it takes the machine's memory and disk.
+    // A store that keeps growing (a molecule weight far too small for the flow) grows as far as the
+    // memory holds it and then stops the run: beyond, every extension went on writing the whole store
+    // to the scratch files while the machine paged to disk.
     const int limit = molecule_store_limit();
+    if (new_mnm > limit && old_mnm < limit)
+        new_mnm = limit;
     if (new_mnm > limit) {
         write_list(UNIT_DIAG, {"PROGRAM COULD NOT ALLOCATE SPACE FOR EXTEND_MNM"});
-        fatal_stop("The molecule store would grow from MNM = " + std::to_string(old_mnm) + " to " +
-                   std::to_string(new_mnm) + " molecules, more than the " + std::to_string(limit) +
-                   " that the counts and the memory of this machine can hold; the molecule weight FNUM = " +
-                   value_text(RUN.FNUM) + " of QR4TD.DAT is too small for this flow");
+        fatal_stop("The molecule store is full at MNM = " + std::to_string(old_mnm) + " molecules (" +
+                   std::to_string(M.NM) + " in use) and cannot grow: " + std::to_string(limit) +
+                   " molecules of " + value_text(molecule_bytes()) + " bytes each, beside the arrays of " +
+                   std::to_string(std::max(CELLS.MAX_CELLS, CELLS.CELL_COUNT)) + " cells, are what " +
+                   memory_text() + " can hold; the molecule weight FNUM = " + value_text(RUN.FNUM) +
+                   " of QR4TD.DAT is too small for this flow");
     }
     M.NEW_XREF_SIZE = continuous ? clamped_int(new_mnm * 6.0) : 1;
 

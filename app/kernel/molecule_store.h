@@ -3,6 +3,8 @@
 #ifndef QR4T_APP_KERNEL_MOLECULE_STORE_H
 #define QR4T_APP_KERNEL_MOLECULE_STORE_H
 
+#include <string>
+
 // Growth factor of the callers that append one molecule: the 4-byte real nearest to 1.1.
 constexpr float MNM_GROWTH = 1.1f;
 
@@ -22,9 +24,24 @@ void EXTEND_MNM(float FACTOR);
 // the removal), 0 when the molecule removed was the last itself.
 extern int last_removal_source;
 
+// Bytes that one molecule costs the run: its columns of every molecule array (MOL_POS, PV, IP,
+// MOL_TIME, MOL_VIB_LEVEL, MOL_SKIP), its share of the index (six XREF places with continuous
+// indexing, the note of a changed slot with normal indexing) and its entry in the move's list of due
+// molecules. The rows of PV and IP are the store's, or before it is allocated those the gas gives it.
+double molecule_bytes();
+
+// Bytes of the arrays kept per cell (cell data, index heads, samples, results, the collisions' lists)
+// for the MAX_CELLS cells: the memory holds them beside the molecules.
+double cell_bytes();
+
 // The largest capacity MNM the store may reach: its counts are 4-byte integers (XREF holds 6 places
-// per molecule with continuous indexing), and its arrays must fit in the machine's physical memory.
+// per molecule with continuous indexing), and its molecules, at molecule_bytes() each, must fit in the
+// machine's physical memory beside the cells' arrays.
 int molecule_store_limit();
+
+// "the N bytes of memory of this machine" for the messages of the limit (or its counts, when the
+// system cannot tell its memory).
+std::string memory_text();
 
 // Copies every field of molecule `from` into slot `to` (both within 1 .. MNM).
 void copy_molecule(int from, int to);

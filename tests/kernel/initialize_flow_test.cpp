@@ -421,10 +421,23 @@ TEST(InitializeFlow, ValuesThatCannotStartARunAreRefused)
          },
          "set by items 1, 2 and 7 (x extent of the box and DIVISIONS_X)"},
         // A cell's expected count past 2^31 was converted to int unchecked (undefined): the run then
-        // started with no molecules at all.
+        // started with no molecules at all. The box it fills is now refused before the fill.
         {"cell count beyond the store", [] { RUN.FNUM = 2.5e7f; },
-         "QR4TD.DAT item 48 (stream number density): value 1e+20: with the molecule weight FNUM = 2.5e+07 "
-         "(item 65) cell 1 would take about"},
+         "QR4TD.DAT item 65 (molecule weight FNUM): value 2.5e+07: the box fills with gas at the number "
+         "density 1e+20 (the densest gas that enters it or fills it at the start): about 1e+12 molecules in "
+         "its flow volume of 0.25 m^3, more than the"},
+        // An empty box that a stream fills, where one step's entries fit in the store but the filled box
+        // does not: the store grew by 10 % at a time through its scratch file for ever.
+        {"entering gas that fills the box beyond the store",
+         [] {
+             GAS.INITIAL_STATE = 2;
+             BOX.BOUNDARY_CODE(1) = BOUNDARY_STREAM;
+             RUN.FNUM = 1.0e10f;
+         },
+         "QR4TD.DAT item 65 (molecule weight FNUM): value 1e+10: the box fills with gas at the number "
+         "density "
+         "1e+20 (the densest gas that enters it or fills it at the start): about 2.5e+09 molecules in its "
+         "flow volume of 0.25 m^3, more than the"},
     };
     for (const Case& c : cases) {
         DiagLog log;

@@ -8,8 +8,8 @@
 //
 // The header line names each column after its quantity, with its SI unit in brackets. Lengths and
 // times are true values (divided by the scale factor). The diagnostic lines of the reader go to a
-// scratch log, so the run's own "DIAG.TXT" is left as it is, and the set is read without completing
-// an interrupted write: the tool never writes to the folder it reads.
+// scratch log of the tool's own (private_log), so the run's own "DIAG.TXT" is left as it is, and the set
+// is read without completing an interrupted write: the tool never writes to the folder it reads.
 #include "app/restart/restart.h"
 #include "app/restart/restart_set.h"
 #include "app/state/box.h"
@@ -24,7 +24,10 @@
 #include "base/units.h"
 #include "toolkit/headless/headless.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -165,6 +168,40 @@ void surface()
     }
 }
 
+// The scratch log lives in a folder made afresh for this dump under the temporary folder (mkdtemp:
+// a new name, mode 0700, so that no one else can put a file or a link into it). A log at one fixed
+// name in the shared temporary folder followed a link planted there (the linked file was overwritten
+// with the log), failed when a folder stood there, and was shared by two dumps at once. The folder
+// and the log go when the tool ends, also after a fatal stop of the reader (which ends the process
+// through exit, so the removal is an exit handler).
+std::string private_log_folder;
+
+void remove_private_log()
+{
+    if (private_log_folder.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(private_log_folder, ignored);
+    private_log_folder.clear();
+}
+
+std::string private_log()
+{
+    std::error_code error;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error)
+        temp = "/tmp";
+    std::string pattern = (temp / "qr4t-dump-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "qr4t-dump: cannot make a folder for the reader's log in %s: %s\n",
+                     temp.string().c_str(), std::strerror(errno));
+        std::exit(1);
+    }
+    private_log_folder = pattern;
+    std::atexit(remove_private_log);
+    return (std::filesystem::path(pattern) / "DIAG.TXT").string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -181,12 +218,11 @@ int main(int argc, char** argv)
         return 2;
     }
     HEADLESS.record_calls = false;
-    std::filesystem::path scratch = std::filesystem::temp_directory_path() / "qr4t-dump-diag.txt";
-    unit_open_or_stop(UNIT_DIAG, scratch.string(), UnitMode::WRITE_TEXT);
+    unit_open_or_stop(UNIT_DIAG, private_log(), UnitMode::WRITE_TEXT);
     set_restart_read_only(true);
     READ_RESTART();
     unit_close_all();
-    std::filesystem::remove(scratch);
+    remove_private_log();
     if (what == "--summary")
         summary();
     else if (what == "--cells")
