@@ -1,0 +1,69 @@
+// Faults mended in the field operations, on the test dialog 9101: the kinds of static texts and what
+// clearing does with them.
+#include "tests/win/win_test_support.h"
+#include "toolkit/common/error_state.h"
+#include "toolkit/win/dialogs.h"
+#include "toolkit/win/dialogs_win.h"
+#include "toolkit/win/entry.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+constexpr int FAULTS_DIALOG = 9101;
+constexpr int LEFT_TEXT = 9111, CENTRED_TEXT = 9112, SIMPLE_TEXT = 9113, RIGHT_TEXT = 9114;
+constexpr int UNWRAPPED_TEXT = 9115, FRAME = 9116, COMBO = 9117, INTEGER = 9118, EDIT = 9119;
+
+class FieldFaults : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { open_test_main_window(); }
+    void SetUp() override
+    {
+        IErrorInfo(1);
+        WDialogLoad(FAULTS_DIALOG);
+        ASSERT_EQ(IErrorInfo(1), 0);
+    }
+    void TearDown() override
+    {
+        WDialogSelect(FAULTS_DIALOG);
+        WDialogUnload();
+        drain_messages();
+        IErrorInfo(1);
+    }
+    static HWND field(int id) { return GetDlgItem(current_dialog_window(), id); }
+    static std::string text(int id)
+    {
+        std::string t;
+        WDialogGetString(id, t);
+        return t;
+    }
+};
+
+// Fault: right-aligned and unwrapped static texts were reported as kind 1, so clearing the fields of a
+// dialog emptied them as well. Only left, centred and simple texts are kind 1; clearing a field of
+// kind 2 gives -1 and leaves its text.
+TEST_F(FieldFaults, RightAlignedAndUnwrappedTextsAreOtherStatics)
+{
+    const struct {
+        int field;
+        const char* text;
+        int kind;
+    } cases[] = {
+        {LEFT_TEXT, "Left", 1},   {CENTRED_TEXT, "Centred", 1},     {SIMPLE_TEXT, "Simple", 1},
+        {RIGHT_TEXT, "Right", 2}, {UNWRAPPED_TEXT, "Unwrapped", 2}, {FRAME, "", 2},
+    };
+    for (const auto& c : cases) {
+        int kind = -1;
+        WDialogFieldKind(c.field, kind);
+        EXPECT_EQ(kind, c.kind) << c.text;
+        int id = c.field;
+        WDialogFieldClear(id);
+        EXPECT_EQ(id, c.kind == 1 ? c.field : -1) << c.text;
+        EXPECT_EQ(text(c.field), c.kind == 1 ? "" : c.text) << c.text;
+    }
+}
+
+}  // namespace
