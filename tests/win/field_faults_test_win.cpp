@@ -1,5 +1,5 @@
 // Faults mended in the field operations, on the test dialog 9101: the kinds of static texts and what
-// clearing does with them.
+// clearing does with them, and the exact match of a typed combo text.
 #include "tests/win/win_test_support.h"
 #include "toolkit/common/error_state.h"
 #include "toolkit/win/dialogs.h"
@@ -63,6 +63,35 @@ TEST_F(FieldFaults, RightAlignedAndUnwrappedTextsAreOtherStatics)
         WDialogFieldClear(id);
         EXPECT_EQ(id, c.kind == 1 ? c.field : -1) << c.text;
         EXPECT_EQ(text(c.field), c.kind == 1 ? "" : c.text) << c.text;
+    }
+}
+
+// Fault: the system's exact search of a combo box ignores case, so a typed "oxygen" read as the
+// option "Oxygen" and selecting the text "oxygen" chose it. An option matches only when its text is
+// the typed text, case included.
+TEST_F(FieldFaults, TypedComboTextMatchesAnOptionCaseIncluded)
+{
+    WDialogListAdd(COMBO, "Oxygen");
+    WDialogListAdd(COMBO, "Nitrogen");
+    const struct {
+        const char* typed;
+        int option;  // WDialogGetMenu with no selection: the matching option, 0 for none
+    } cases[] = {
+        {"Oxygen", 1}, {"Nitrogen", 2}, {"oxygen", 0}, {"NITROGEN", 0}, {"Oxy", 0}, {"Oxygen ", 0},
+    };
+    for (const auto& c : cases) {
+        SendMessageA(field(COMBO), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextA(field(COMBO), c.typed);
+        int option = -1;
+        std::string typed;
+        WDialogGetMenu(COMBO, option, typed);
+        EXPECT_EQ(option, c.option) << c.typed;
+        EXPECT_EQ(typed, c.typed);
+        EXPECT_EQ(IErrorInfo(1), 0) << c.typed;
+
+        WDialogComboSelectText(COMBO, c.typed);
+        EXPECT_EQ(SendMessageA(field(COMBO), CB_GETCURSEL, 0, 0), c.option - 1) << c.typed;
+        EXPECT_EQ(text(COMBO), c.typed);
     }
 }
 
