@@ -228,7 +228,7 @@ void WDialogCreate(int& id, int window)
         id = -2;
         return;
     }
-    WDialogRegisterNumericClasses();
+    register_field_classes();
     HWND keep_active = DIALOG_TABLE.active;
     auto* record = new DialogRecord{};
     record->id = id;

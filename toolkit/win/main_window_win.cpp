@@ -8,6 +8,7 @@
 #include "toolkit/win/dialogs_win.h"
 #include "toolkit/win/entry.h"
 #include "toolkit/win/gl_palette_win.h"
+#include "toolkit/win/grid_fields_win.h"
 #include "toolkit/win/lower_layer_hooks_win.h"
 #include "toolkit/win/menus.h"
 #include "toolkit/win/menus_win.h"
@@ -292,16 +293,18 @@ void WWinOpenMain(int flags, int x, int y, int width, int height, int menu, int 
         height = WIN_SCREEN.height * 80 / 100;
     std::string title(title_in);
     title.erase(title.find_last_not_of(' ') + 1);
-    if (dialog > 0)
-        dialog = fit_combined_dialog(dialog, flags, width, height);
 
+    if (!register_window_classes())
+        abort_with("Failed to register class - aborting.");
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
     LoadLibraryA("riched32.dll");
     // The find-and-replace box of the common dialogs reports through this registered message.
     WIN_TABLE.find_replace_message = RegisterWindowMessageA("commdlg_FindReplace");
-    if (!register_window_classes())
-        abort_with("Failed to register class - aborting.");
+    // The field classes before the dialog to combine is made: it may hold numeric or grid fields.
+    register_field_classes();
+    if (dialog > 0)
+        dialog = fit_combined_dialog(dialog, flags, width, height);
 
     DWORD style = WS_CLIPCHILDREN | WS_CAPTION | style_from_flags(flags);
     DWORD ex_style = (flags & 512) ? WS_EX_TOPMOST : 0;

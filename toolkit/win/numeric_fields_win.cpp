@@ -267,6 +267,13 @@ void WDialogRegisterNumericClasses()
     }
 }
 
+void register_field_classes()
+{
+    WDialogRegisterNumericClasses();
+    if (GRID_FIELD_HOOKS.register_classes)
+        GRID_FIELD_HOOKS.register_classes();
+}
+
 int WDialogFieldValidate(HWND f, HWND gaining, int force)
 {
     if (LEAVE.reentry || WGridEditing || !is_numeric_class(f) || gaining == WIN_TABLE.slot[0].frame ||
