@@ -1,5 +1,6 @@
 // Opening the main window: a combined dialog that holds numeric and grid fields before any dialog was
-// loaded. Each test opens the main window itself and closes everything down.
+// loaded, and the place of a centred frame with a status bar. Each test opens the main window itself
+// and closes everything down.
 #include "toolkit/common/error_state.h"
 #include "toolkit/common/sentinels.h"
 #include "toolkit/grid/grid.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int COMBINED_DIALOG = 9301;
 constexpr int INTEGER_FIELD = 9311, REAL_SPIN = 9312, GRID = 9313;
-constexpr int SYSTEM_MENU_MINIMISE_FIXED = 0x43;
+constexpr int SYSTEM_MENU_MINIMISE_FIXED = 0x43, MAXIMISED = 8, STATUS_BAR = 32, HIDDEN = 128;
 
 void open_main(int flags, int dialog)
 {
@@ -47,6 +48,31 @@ TEST(MainWindowOpen, RegistersTheFieldClassesOfACombinedDialog)
     WGridInfo(grid, 1, columns);
     EXPECT_EQ(columns, 1) << "the grid was set up from its companion text";
     WWinCloseDown();
+}
+
+// The top edge of the main frame opened centred and hidden with a status bar, and the bar's height.
+void frame_top_and_bar(int flags, int& top, int& bar)
+{
+    open_main(flags | STATUS_BAR | HIDDEN, 0);
+    RECT frame, status;
+    GetWindowRect(WIN_TABLE.slot[0].frame, &frame);
+    GetWindowRect(WIN_TABLE.slot[0].status_bar, &status);
+    top = frame.top;
+    bar = status.bottom - status.top;
+    WWinCloseDown();
+}
+
+// Fault: the status bar moved a centred frame up by half its height even when the window opens
+// maximised (flag 8). Only a frame that does not open maximised is moved; the maximised one keeps the
+// centred place it had before the bar was added.
+TEST(MainWindowOpen, StatusBarMovesACentredFrameUnlessItOpensMaximised)
+{
+    int top = 0, bar = 0, top_maximised = 0, bar_maximised = 0;
+    frame_top_and_bar(SYSTEM_MENU_MINIMISE_FIXED, top, bar);
+    frame_top_and_bar(SYSTEM_MENU_MINIMISE_FIXED | MAXIMISED, top_maximised, bar_maximised);
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(bar_maximised, bar);
+    EXPECT_EQ(top_maximised - top, bar / 2);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ bool register_window_classes()
 }
 
 bool create_frame_and_client(int slot, const char* cls, DWORD style, DWORD ex_style, HWND parent, int x,
-                             int y, int client_w, int client_h, bool status_bar, bool sizing,
+                             int y, int client_w, int client_h, bool status_bar, bool sizing, bool maximised,
                              const char* title)
 {
     WinSlot& s = WIN_TABLE.slot[slot];
@@ -170,7 +170,8 @@ bool create_frame_and_client(int slot, const char* cls, DWORD style, DWORD ex_st
     AdjustWindowRectEx(&r, style, FALSE, ex_style);
     int fw = r.right - r.left;
     int fh = r.bottom - r.top;
-    const bool centred_y = y == WIN_UNSET;
+    // A frame that opens maximised takes the whole screen: the status bar does not move it.
+    const bool centred_y = y == WIN_UNSET && !maximised;
     if (x == WIN_UNSET || y == WIN_UNSET) {
         int pw = WIN_SCREEN.width;
         int ph = WIN_SCREEN.height;
@@ -191,7 +192,7 @@ bool create_frame_and_client(int slot, const char* cls, DWORD style, DWORD ex_st
         return false;
     if (status_bar) {
         // The bar takes its own height when it is sized; the frame then grows by that height, and moves
-        // up by half of it when its position was centred.
+        // up by half of it when its position was centred (and it does not open maximised).
         DWORD sbs = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (sizing ? SBARS_SIZEGRIP : 0);
         s.status_bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", sbs, 0, 0, 0, 0, s.frame,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(STATUS_BAR_ID)),
@@ -309,7 +310,7 @@ void WWinOpenMain(int flags, int x, int y, int width, int height, int menu, int 
     DWORD style = WS_CLIPCHILDREN | WS_CAPTION | style_from_flags(flags);
     DWORD ex_style = (flags & 512) ? WS_EX_TOPMOST : 0;
     if (!create_frame_and_client(0, MAIN_CLASS, style, ex_style, nullptr, x, y, width, height,
-                                 (flags & 32) != 0, !(flags & 64), title.c_str()))
+                                 (flags & 32) != 0, !(flags & 64), (flags & 8) != 0, title.c_str()))
         abort_with("Failed to create window - aborting.");
     // The menu bar with its item numbers, accelerators and help strings (none when it cannot be loaded),
     // and the toolbars.
