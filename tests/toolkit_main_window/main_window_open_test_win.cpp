@@ -1,9 +1,10 @@
 // Opening the main window: a combined dialog that holds numeric and grid fields before any dialog was
-// loaded, and the place of a centred frame with a status bar. Each test opens the main window itself
-// and closes everything down.
+// loaded, the place of a centred frame with a status bar, and a number pasted into the combined
+// dialog's integer grid column. Each test opens the main window itself and closes everything down.
 #include "toolkit/common/error_state.h"
 #include "toolkit/common/sentinels.h"
 #include "toolkit/grid/grid.h"
+#include "toolkit/grid/grid_win.h"
 #include "toolkit/win/dialogs.h"
 #include "toolkit/win/dialogs_win.h"
 #include "toolkit/win/window_table_win.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <string>
 
 namespace {
 
@@ -73,6 +76,57 @@ TEST(MainWindowOpen, StatusBarMovesACentredFrameUnlessItOpensMaximised)
     ASSERT_GT(bar, 0);
     EXPECT_EQ(bar_maximised, bar);
     EXPECT_EQ(top_maximised - top, bar / 2);
+}
+
+void set_clipboard(const std::string& text)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    char* p = static_cast<char*>(GlobalLock(h));
+    std::copy(text.begin(), text.end(), p);
+    p[text.size()] = '\0';
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+}
+
+// Fault: a number pasted into an integer grid cell that no 32-bit integer holds was shown clamped to
+// 2147483647 and stored as pasted, without an error. The cell shows and holds 0, and error 4 is
+// reported; every 32-bit integer is kept exactly.
+TEST(MainWindowOpen, IntegerTooLargeForAGridCellIsReportedWhenPasted)
+{
+    open_main(SYSTEM_MENU_MINIMISE_FIXED, COMBINED_DIALOG);
+    HWND grid = GetDlgItem(current_dialog_window(), GRID);
+    GridRecord* g = grid_record(grid);
+    ASSERT_NE(g, nullptr);
+    const struct {
+        const char* pasted;
+        const char* shown;
+        double value;
+        int error;
+    } cases[] = {
+        {"99999999999", "0", 0.0, 4},
+        {"-2147483649", "0", 0.0, 4},
+        {"2147483647", "2147483647", 2147483647.0, 0},
+        {"123456789", "123456789", 123456789.0, 0},
+    };
+    for (const auto& c : cases) {
+        set_clipboard(c.pasted);
+        g->current_column = 0;
+        g->current_row = 0;
+        IErrorInfo(1);
+        WGridPaste(grid);
+        EXPECT_EQ(IErrorInfo(1), c.error) << c.pasted;
+        int field = GRID;
+        std::string shown;
+        WGridGetText(field, 0, 0, shown, 20);
+        EXPECT_EQ(shown, c.shown) << c.pasted;
+        double value = -1.0;
+        WGridGetValue(field, 0, 0, value);
+        EXPECT_EQ(value, c.value) << c.pasted;
+    }
+    WWinCloseDown();
 }
 
 }  // namespace

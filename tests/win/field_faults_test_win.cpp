@@ -1,5 +1,6 @@
 // Faults mended in the field operations, on the test dialog 9101: the kinds of static texts and what
-// clearing does with them, and the exact match of a typed combo text.
+// clearing does with them, the exact match of a typed combo text, and an integer too large for its
+// field when the focus leaves it.
 #include "tests/win/win_test_support.h"
 #include "toolkit/common/error_state.h"
 #include "toolkit/win/dialogs.h"
@@ -93,6 +94,42 @@ TEST_F(FieldFaults, TypedComboTextMatchesAnOptionCaseIncluded)
         EXPECT_EQ(SendMessageA(field(COMBO), CB_GETCURSEL, 0, 0), c.option - 1) << c.typed;
         EXPECT_EQ(text(COMBO), c.typed);
     }
+}
+
+// Fault: an integer that no 32-bit integer holds was clamped when the focus left its field, so eleven
+// typed nines became "2147483647" and read as that without an error. The field now shows "0", reads 0
+// and error 4 is reported; every 32-bit integer stays as typed.
+TEST_F(FieldFaults, IntegerTooLargeForItsFieldIsReportedWhenTheFocusLeaves)
+{
+    WDialogSelect(FAULTS_DIALOG);
+    WDialogShow(-1, -1, INTEGER, 2);
+    const struct {
+        const char* typed;
+        const char* shown;
+        int value;
+        int error;
+    } cases[] = {
+        {"99999999999", "0", 0, 4},
+        {"-9999999999", "0", 0, 4},
+        {"1E39", "0", 0, 4},  // pasted: the field takes no letter from the keyboard
+        {"2147483647", "2147483647", 2147483647, 0},
+        {"-2147483648", "-2147483648", -2147483647 - 1, 0},
+        {"123456789", "123456789", 123456789, 0},
+    };
+    for (const auto& c : cases) {
+        SetFocus(field(INTEGER));
+        SetWindowTextA(field(INTEGER), c.typed);
+        SendMessageA(field(INTEGER), EM_SETMODIFY, TRUE, 0);
+        IErrorInfo(1);
+        SetFocus(field(EDIT));
+        EXPECT_EQ(IErrorInfo(1), c.error) << c.typed;
+        EXPECT_EQ(text(INTEGER), c.shown) << c.typed;
+        int value = -1;
+        WDialogGetInteger(INTEGER, value);
+        EXPECT_EQ(value, c.value) << c.typed;
+        EXPECT_EQ(IErrorInfo(1), 0) << c.typed;
+    }
+    WDialogHide();
 }
 
 }  // namespace
