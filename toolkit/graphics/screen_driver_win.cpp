@@ -139,8 +139,15 @@ void define_colour()
     const auto& B = GrPrimitiveBlock;
     if (GrColourState.screen_class <= 8)
         return;
-    if (B.IX(1) == palette_rgb(B.NVAL))
+    if (B.IX(1) == palette_rgb(B.NVAL)) {
+        // Nothing to change; but a definition without the defer flag still closes an open batch, which
+        // would otherwise never be realised.
+        if (B.IX(4) == 0 && G.palette_pending != 0) {
+            G.palette_pending = 0;
+            IGrGdiDefineColour(B.NVAL, B.IX(1), 3);
+        }
         return;
+    }
     int batch = 0;
     if (B.IX(4) == 0) {
         batch = G.palette_pending != 0 ? 3 : 0;
