@@ -110,7 +110,9 @@ void select_font()
 // Op 22: text on its baseline. Fixed-pitch text is written whole as the justification asks; every
 // other op carries text whose extent graphics text has already laid out (a whole string measured by
 // the screen, or one character in its own cell), so it is written whole, centred between its start
-// and end on the base line. The font's own spacing is kept and nothing is lifted off the base line.
+// and end on the base line. The font's own spacing is kept and nothing is lifted off the base line:
+// a proportional string set one character to a uniform cell would miss the length it was measured
+// with (the section legend's labels stood 20 pixels off their ticks).
 void draw_text()
 {
     auto& B = GrPrimitiveBlock;
