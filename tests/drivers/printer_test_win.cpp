@@ -144,7 +144,7 @@ TEST_F(PrinterOnRecord, KeepingThePageMakesNoQuery)
 
 // No printer (a printer name that does not exist): the page query fails with a non-zero status, the
 // open reports error 1, sets the output status and switches hardcopy output off; the screen's print
-// path reports error 1 too.
+// path reports error 1 too, with the file-error code 0, and leaves the output status as the open set it.
 TEST_F(PrinterOnRecord, WithoutAPrinterTheOpenFails)
 {
     HcDriverTable(HC_WINDOWS_PRINTER) = IHcPrinterDriver;
@@ -161,9 +161,12 @@ TEST_F(PrinterOnRecord, WithoutAPrinterTheOpenFails)
     EXPECT_NE(HcPlotStatus, 0);
     EXPECT_EQ(GrOutputSwitch.hardcopy, 0);
     ERROR_STATE.last_error = 0;
+    ERROR_STATE.last_file_error = 5;
+    const int status = HcPlotStatus;
     IGrPrintImage();
     EXPECT_EQ(ERROR_STATE.last_error, 1);
-    EXPECT_EQ(HcPlotStatus, 0);
+    EXPECT_EQ(ERROR_STATE.last_file_error, 0);
+    EXPECT_EQ(HcPlotStatus, status);
 }
 
 // 0.5 point (option 9 = 5) at 600 dots per inch: wx = wy = trunc(5 * 600 / 720 + 0.5) = 4, pen width 3.

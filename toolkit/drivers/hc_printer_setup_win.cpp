@@ -2,7 +2,6 @@
 // settings record, and the one-page job that prints the screen's graphics area (IGrPrintImage).
 #include "toolkit/common/error_numbers.h"
 #include "toolkit/drivers/hc_front_end.h"
-#include "toolkit/drivers/hc_plot_file.h"
 #include "toolkit/drivers/hc_printer_win.h"
 #include "toolkit/common/error_state.h"
 #include "toolkit/graphics/gdi_owners_win.h"
@@ -382,11 +381,14 @@ void IHcPrinterClose()
     J.dc = nullptr;
 }
 
+// A page that cannot be printed reports error 1 with the file-error code 0 (no system code goes with
+// it), as the screen driver does without a printer path. The plot status belongs to the hardcopy file
+// and is left alone: zeroing it would report a failed plot file as a good one.
 void IGrPrintImage()
 {
     if (HcDeviceBlock.printer_available == 0) {
         IErrorReport(ERR_OPEN_FILE);
-        HcPlotStatus = 0;
+        ERROR_STATE.last_file_error = 0;
         return;
     }
     const HcScreenPrintRecord& P = HcScreenPrint;
@@ -397,7 +399,7 @@ void IGrPrintImage()
                    title);
     if (status == 1) {
         IErrorReport(ERR_OPEN_FILE);
-        HcPlotStatus = 0;
+        ERROR_STATE.last_file_error = 0;
         return;
     }
     const auto& D = GrDeviceArea;

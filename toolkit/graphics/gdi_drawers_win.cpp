@@ -388,7 +388,8 @@ void IGrGdiBlockMove(int sl, int st, int dl, int dt, int width, int height, bool
     default: break;
     }
     BitBlt(G.dc, dl, dt, width, height, G.dc, sl, st, rop);
-    if (!fill)
+    // A block that does not move uncovers nothing (the rules below would paint its top row).
+    if (!fill || (dl == sl && dt == st))
         return;
     const int sr = sl + width - 1, sb = st + height - 1;
     const int dr = dl + width - 1, db = dt + height - 1;

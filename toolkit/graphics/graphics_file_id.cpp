@@ -20,7 +20,6 @@ namespace {
 
 constexpr int LINE_LENGTH = 128;    // text lines are read blank-padded to this length
 constexpr int HEADER_LENGTH = 128;  // bytes of the header phase
-constexpr char ESC = 27;
 
 //--- text lines
 

@@ -110,7 +110,9 @@ void select_font()
 // Op 22: text on its baseline. Fixed-pitch text is written whole as the justification asks; every
 // other op carries text whose extent graphics text has already laid out (a whole string measured by
 // the screen, or one character in its own cell), so it is written whole, centred between its start
-// and end on the base line. The font's own spacing is kept and nothing is lifted off the base line.
+// and end on the base line. The font's own spacing is kept and nothing is lifted off the base line:
+// a proportional string set one character to a uniform cell would miss the length it was measured
+// with (the section legend's labels stood 20 pixels off their ticks).
 void draw_text()
 {
     auto& B = GrPrimitiveBlock;
@@ -139,8 +141,15 @@ void define_colour()
     const auto& B = GrPrimitiveBlock;
     if (GrColourState.screen_class <= 8)
         return;
-    if (B.IX(1) == palette_rgb(B.NVAL))
+    if (B.IX(1) == palette_rgb(B.NVAL)) {
+        // Nothing to change; but a definition without the defer flag still closes an open batch, which
+        // would otherwise never be realised.
+        if (B.IX(4) == 0 && G.palette_pending != 0) {
+            G.palette_pending = 0;
+            IGrGdiDefineColour(B.NVAL, B.IX(1), 3);
+        }
         return;
+    }
     int batch = 0;
     if (B.IX(4) == 0) {
         batch = G.palette_pending != 0 ? 3 : 0;

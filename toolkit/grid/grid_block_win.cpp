@@ -177,11 +177,14 @@ void paste_cell(GridRecord& g, int column, int row, const std::string& field)
         std::string number = field;
         if (non_blank && !paste_number(g, column, number, value))
             return;  // an invalid number changes nothing
+        // An integer cell holds the integer it shows: 0 (with error 4) for one too large.
+        if (non_blank && col.kind == GRID_INTEGER)
+            value = read_exact_integer(number);
         if (c) {
             std::string text;
             if (non_blank) {
                 const std::string format = grid_column_format(g, column);
-                text = col.kind == GRID_INTEGER ? IStrCleanInteger(number)
+                text = col.kind == GRID_INTEGER ? IStrFormatInteger(static_cast<int>(value))
                        : col.kind == GRID_REAL  ? IStrCleanReal(number, format)
                                                 : IStrCleanDouble(number, format);
             }

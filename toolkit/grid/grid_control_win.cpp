@@ -815,3 +815,11 @@ void WGridRegister()
     GRID_FIELD_HOOKS.edit_state = WGridEditState;
     GRID_FIELD_HOOKS.field_data = grid_field_data;
 }
+
+namespace {
+
+// A program that calls any grid operation links this file (each goes through grid_record), and so lets
+// the dialog layer register the grid's classes before it makes any dialog.
+const bool GRID_REGISTER_HOOK_SET = (GRID_FIELD_HOOKS.register_classes = WGridRegister, true);
+
+}  // namespace

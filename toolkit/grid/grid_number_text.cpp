@@ -1,10 +1,7 @@
 // Number text of real and integer grid cells.
 #include "toolkit/grid/grid_number_text.h"
 
-#include "toolkit/common/error_state.h"
 #include "toolkit/win/number_text.h"
-
-#include <cmath>
 
 namespace {
 
@@ -37,13 +34,5 @@ void IStrReadReal(float& value, std::string_view text)
 // conversion.
 void IStrReadInteger(int& value, std::string_view text)
 {
-    double v = 0.0;
-    IStrToDouble(counted_text(text), v);
-    v = std::trunc(v);
-    if (!(v >= -2147483648.0 && v <= 2147483647.0)) {
-        value = 0;
-        IErrorReport(ERR_NUMBER_TOO_LARGE);
-        return;
-    }
-    value = static_cast<int>(v);
+    value = read_exact_integer(counted_text(text));
 }

@@ -326,7 +326,7 @@ void WWinOpenChild(int& handle, int flags, int x, int y, int width, int height, 
     }
     if (!register_window_classes() ||
         !create_frame_and_client(slot, "RORERIDUZ", style, ex_style, parent, x, y, width, height,
-                                 (flags & 32) != 0, !(flags & 64), title.c_str())) {
+                                 (flags & 32) != 0, !(flags & 64), (flags & 8) != 0, title.c_str())) {
         WIN_CURRENT.width = keep_w;
         WIN_CURRENT.height = keep_h;
         return;

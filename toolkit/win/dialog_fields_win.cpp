@@ -321,6 +321,28 @@ void WDialogGetRadioButton(int id, int& position)
     IErrorReport(ERR_EMPTY);
 }
 
+namespace {
+
+// The index of the first item of a combo box whose text is the text, case included (the system's exact
+// search ignores case, so that a typed "oxygen" would select "Oxygen"); CB_ERR when none is.
+LRESULT combo_find_exact(HWND combo, const std::string& text)
+{
+    const LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (length != static_cast<LRESULT>(text.size()))
+            continue;
+        std::string item(static_cast<size_t>(length) + 1, '\0');
+        SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+        item.resize(static_cast<size_t>(length));
+        if (item == text)
+            return i;
+    }
+    return CB_ERR;
+}
+
+}  // namespace
+
 void WDialogGetMenu(int id, int& option, std::string& text)
 {
     HWND f = field_or_report(id);
@@ -345,8 +367,7 @@ void WDialogGetMenu(int id, int& option, std::string& text)
         if (sel != CB_ERR) {
             option = static_cast<int>(sel) + 1;
         } else if (!text.empty()) {
-            LRESULT exact = SendMessageA(f, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(text.c_str()));
+            const LRESULT exact = combo_find_exact(f, text);
             option = exact == CB_ERR ? 0 : static_cast<int>(exact) + 1;
         } else {
             option = FIELD_EMPTY;
@@ -550,8 +571,7 @@ void WDialogComboSelectText(int id, std::string_view text)
     if (!f)
         return;
     const std::string t(text);
-    LRESULT exact =
-        SendMessageA(f, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(t.c_str()));
+    const LRESULT exact = combo_find_exact(f, t);
     if (exact != CB_ERR) {
         SendMessageA(f, CB_SETCURSEL, static_cast<WPARAM>(exact), 0);
     } else {

@@ -228,7 +228,7 @@ void WDialogCreate(int& id, int window)
         id = -2;
         return;
     }
-    WDialogRegisterNumericClasses();
+    register_field_classes();
     HWND keep_active = DIALOG_TABLE.active;
     auto* record = new DialogRecord{};
     record->id = id;
@@ -516,10 +516,10 @@ int WDialogFieldKindOf(HWND f)
     std::string c = class_of(f);
     LONG style = GetWindowLongA(f, GWL_STYLE);
     if (lstrcmpiA(c.c_str(), "STATIC") == 0) {
+        // Left, centred and simple texts are static texts; a right-aligned or unwrapped text counts
+        // with the other statics (pictures, frames), which clearing leaves alone.
         int t = style & SS_TYPEMASK;
-        return (t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT || t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP)
-                   ? FK_STATIC_TEXT
-                   : FK_STATIC;
+        return (t == SS_LEFT || t == SS_CENTER || t == SS_SIMPLE) ? FK_STATIC_TEXT : FK_STATIC;
     }
     if (lstrcmpiA(c.c_str(), "EDIT") == 0)
         return FK_EDIT;

@@ -32,9 +32,17 @@ struct GridFieldHooks {
     void (*clear)(HWND grid, int menu_flag) = nullptr;
     void (*edit_state)(HWND cell, int kind, int read_only, int redraw) = nullptr;
     bool (*field_data)(HWND grid, WGridFieldData& data) = nullptr;
+    // WGridRegister, which fills the hooks above; set by the grid layer as the process starts, so that
+    // the dialog layer can register the grid's classes before it makes a dialog that holds a grid.
+    void (*register_classes)() = nullptr;
 };
 
 extern GridFieldHooks GRID_FIELD_HOOKS;
+
+// The classes of the toolkit's own fields: the six numeric classes and, when the grid layer is linked
+// in, the grid's. Opening the main window and creating a dialog call it, so that a dialog holding such
+// fields can be made whatever the caller registered before.
+void register_field_classes();
 
 // Set while the grid moves the focus between its own cells: numeric fields are then not checked on
 // losing the focus.

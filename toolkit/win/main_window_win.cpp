@@ -8,6 +8,7 @@
 #include "toolkit/win/dialogs_win.h"
 #include "toolkit/win/entry.h"
 #include "toolkit/win/gl_palette_win.h"
+#include "toolkit/win/grid_fields_win.h"
 #include "toolkit/win/lower_layer_hooks_win.h"
 #include "toolkit/win/menus.h"
 #include "toolkit/win/menus_win.h"
@@ -161,7 +162,7 @@ bool register_window_classes()
 }
 
 bool create_frame_and_client(int slot, const char* cls, DWORD style, DWORD ex_style, HWND parent, int x,
-                             int y, int client_w, int client_h, bool status_bar, bool sizing,
+                             int y, int client_w, int client_h, bool status_bar, bool sizing, bool maximised,
                              const char* title)
 {
     WinSlot& s = WIN_TABLE.slot[slot];
@@ -169,7 +170,8 @@ bool create_frame_and_client(int slot, const char* cls, DWORD style, DWORD ex_st
     AdjustWindowRectEx(&r, style, FALSE, ex_style);
     int fw = r.right - r.left;
     int fh = r.bottom - r.top;
-    const bool centred_y = y == WIN_UNSET;
+    // A frame that opens maximised takes the whole screen: the status bar does not move it.
+    const bool centred_y = y == WIN_UNSET && !maximised;
     if (x == WIN_UNSET || y == WIN_UNSET) {
         int pw = WIN_SCREEN.width;
         int ph = WIN_SCREEN.height;
@@ -190,7 +192,7 @@ bool create_frame_and_client(int slot, const char* cls, DWORD style, DWORD ex_st
         return false;
     if (status_bar) {
         // The bar takes its own height when it is sized; the frame then grows by that height, and moves
-        // up by half of it when its position was centred.
+        // up by half of it when its position was centred (and it does not open maximised).
         DWORD sbs = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (sizing ? SBARS_SIZEGRIP : 0);
         s.status_bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", sbs, 0, 0, 0, 0, s.frame,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(STATUS_BAR_ID)),
@@ -292,21 +294,23 @@ void WWinOpenMain(int flags, int x, int y, int width, int height, int menu, int 
         height = WIN_SCREEN.height * 80 / 100;
     std::string title(title_in);
     title.erase(title.find_last_not_of(' ') + 1);
-    if (dialog > 0)
-        dialog = fit_combined_dialog(dialog, flags, width, height);
 
+    if (!register_window_classes())
+        abort_with("Failed to register class - aborting.");
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
     LoadLibraryA("riched32.dll");
     // The find-and-replace box of the common dialogs reports through this registered message.
     WIN_TABLE.find_replace_message = RegisterWindowMessageA("commdlg_FindReplace");
-    if (!register_window_classes())
-        abort_with("Failed to register class - aborting.");
+    // The field classes before the dialog to combine is made: it may hold numeric or grid fields.
+    register_field_classes();
+    if (dialog > 0)
+        dialog = fit_combined_dialog(dialog, flags, width, height);
 
     DWORD style = WS_CLIPCHILDREN | WS_CAPTION | style_from_flags(flags);
     DWORD ex_style = (flags & 512) ? WS_EX_TOPMOST : 0;
     if (!create_frame_and_client(0, MAIN_CLASS, style, ex_style, nullptr, x, y, width, height,
-                                 (flags & 32) != 0, !(flags & 64), title.c_str()))
+                                 (flags & 32) != 0, !(flags & 64), (flags & 8) != 0, title.c_str()))
         abort_with("Failed to create window - aborting.");
     // The menu bar with its item numbers, accelerators and help strings (none when it cannot be loaded),
     // and the toolbars.

@@ -29,8 +29,9 @@ std::string write_checked(const std::string& written, std::string_view format)
     return written;
 }
 
-// Value of one part (mantissa or exponent) of a number; error number or 0.
-int part_value(std::string_view part, bool exponent, int limit, double& value)
+// Value of one part (mantissa or exponent) of a number; error number or 0. The exponent of a zero
+// mantissa is checked for its characters only: the number is 0 whatever the exponent's length.
+int part_value(std::string_view part, bool exponent, bool zero_mantissa, int limit, double& value)
 {
     value = 0.0;
     size_t point = part.find('.');
@@ -49,6 +50,8 @@ int part_value(std::string_view part, bool exponent, int limit, double& value)
     for (size_t i = start; i < part.size(); ++i)
         if (part[i] != '.' && (part[i] < '0' || part[i] > '9'))
             return ERR_INVALID_CHARACTER;
+    if (exponent && zero_mantissa)
+        return 0;
     size_t int_end = point == std::string_view::npos ? part.size() : point;
     int digits_before = static_cast<int>(int_end - start);
     if (digits_before - 1 > limit)
@@ -98,7 +101,7 @@ int scan_number(std::string_view text, int limit, double& result)
     }
     std::string_view mantissa = epos == std::string_view::npos ? number : number.substr(0, epos);
     double m = 0.0;
-    if (int e = part_value(mantissa, false, limit, m))
+    if (int e = part_value(mantissa, false, false, limit, m))
         return e;
     if (epos == std::string_view::npos) {
         result = m;
@@ -106,7 +109,7 @@ int scan_number(std::string_view text, int limit, double& result)
     }
     std::string exponent(number.substr(sign_position ? epos : epos + 1));
     double ev = 0.0;
-    if (int e = part_value(exponent, true, limit, ev))
+    if (int e = part_value(exponent, true, m == 0.0, limit, ev))
         return e;
     if (m == 0.0) {
         result = 0.0;
@@ -183,14 +186,24 @@ void IStrReadDouble(double& value, std::string_view text)
     IStrToDouble(text, value);
 }
 
-// Read through the 8-byte reader: a 4-byte real would show 123456789 as 123456792.
-std::string IStrCleanInteger(std::string_view text)
+// Read through the 8-byte reader: a 4-byte real would show 123456789 as 123456792. A value that no
+// 32-bit integer holds is refused, not clamped: clamping would show a number the user never typed and
+// report nothing.
+int read_exact_integer(std::string_view text)
 {
     double v = 0.0;
     IStrToDouble(text, v);
-    double t = std::trunc(v);
-    t = std::fmin(std::fmax(t, -2147483648.0), 2147483647.0);
-    return IStrFormatInteger(static_cast<int>(t));
+    v = std::trunc(v);
+    if (!(v >= -2147483648.0 && v <= 2147483647.0)) {
+        IErrorReport(ERR_NUMBER_TOO_LARGE);
+        return 0;
+    }
+    return static_cast<int>(v);
+}
+
+std::string IStrCleanInteger(std::string_view text)
+{
+    return IStrFormatInteger(read_exact_integer(text));
 }
 
 std::string IStrCleanReal(std::string_view text, std::string_view format)

@@ -28,7 +28,11 @@ void IStrToDouble(std::string_view text, double& value);
 // The text up to its first NUL (or its last non-blank character), read by IStrToDouble.
 void IStrReadDouble(double& value, std::string_view text);
 
-// Read and rewrite in canonical form, moved to the left.
+// The number in the text truncated toward zero, every 32-bit integer exact; a value outside
+// -2147483648 .. 2147483647 gives error 4 and 0.
+int read_exact_integer(std::string_view text);
+
+// Read and rewrite in canonical form, moved to the left (an integer as read_exact_integer reads it).
 std::string IStrCleanInteger(std::string_view text);
 std::string IStrCleanReal(std::string_view text, std::string_view format);
 std::string IStrCleanDouble(std::string_view text, std::string_view format);

@@ -108,13 +108,19 @@ void tidy(HWND f, int kind)
         r->value = 0.0;
         return;
     }
-    bool ok = false;
-    r->value = WStrScanReal(t, ok);
     r->defined = 1;
-    std::string fmt = r->format.empty() ? DEFAULT_REAL_FORMAT : r->format;
-    std::string clean = kind == FK_INTEGER ? IStrCleanInteger(t)
-                        : kind == FK_REAL  ? IStrCleanReal(t, fmt)
-                                           : IStrCleanDouble(t, fmt);
+    std::string clean;
+    if (kind == FK_INTEGER) {
+        // The value is the integer the field then shows: 0 (with error 4) for one too large.
+        const int v = read_exact_integer(t);
+        r->value = v;
+        clean = IStrFormatInteger(v);
+    } else {
+        bool ok = false;
+        r->value = WStrScanReal(t, ok);
+        std::string fmt = r->format.empty() ? DEFAULT_REAL_FORMAT : r->format;
+        clean = kind == FK_REAL ? IStrCleanReal(t, fmt) : IStrCleanDouble(t, fmt);
+    }
     SetWindowTextA(f, clean.c_str());
     SendMessageA(f, EM_SETMODIFY, FALSE, 0);
 }
@@ -265,6 +271,13 @@ void WDialogRegisterNumericClasses()
         wc.lpszClassName = name;
         RegisterClassA(&wc);
     }
+}
+
+void register_field_classes()
+{
+    WDialogRegisterNumericClasses();
+    if (GRID_FIELD_HOOKS.register_classes)
+        GRID_FIELD_HOOKS.register_classes();
 }
 
 int WDialogFieldValidate(HWND f, HWND gaining, int force)

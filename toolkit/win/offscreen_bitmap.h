@@ -37,7 +37,8 @@ void IGrBitmapGrab(int slot, int x, int y, int width, int height);
 void IGrBitmapCopy(int slot, int source_x, int source_y, int target_x, int target_y, int width, int height,
                    int direction);
 // Sets (or reads) every pixel from (into) packed RGB values, row by row from the top, entry (x, y) at
-// y * width + x; entries beyond the array are not visited. error 0, or 1021 for a bad or empty slot.
+// y * width + x; entries beyond the array are not visited. error 0, 1021 for a bad or empty slot, or
+// 1019 when the bitmap cannot be selected (an OpenGL surface holds it): nothing is read or set.
 void IGrBitmapPixelsSet(int slot, std::span<const uint32_t> rgb, int& error);
 void IGrBitmapPixelsGet(int slot, std::span<uint32_t> rgb, int& error);
 // Transfer mode of the copies: 0 copy, 1 OR (paint), 2 AND, 3 XOR (invert); others change nothing.

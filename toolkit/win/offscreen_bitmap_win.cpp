@@ -85,7 +85,8 @@ COLORREF display_colour(HDC dc, uint32_t rgb)
 }
 
 // Visits the pixels of a bitmap from the bottom row up, left to right, as (context, x, y, entry
-// y * width + x) for entries below n; 1021 for a bad or empty slot, else 0.
+// y * width + x) for entries below n; 1021 for a bad or empty slot, 1019 for a bitmap that cannot be
+// selected (an OpenGL surface holds it), as its selection as drawing target reports; else 0.
 template <class Visit>
 int visit_pixels(int slot, size_t n, Visit visit)
 {
@@ -95,7 +96,7 @@ int visit_pixels(int slot, size_t n, Visit visit)
     const GrBitmapSlot& s = GrBitmapTable.slot[slot];
     SlotDc bitmap(slot);
     if (!bitmap.get())
-        return 0;
+        return GR_ERR_TARGET;
     for (int y = s.height - 1; y >= 0; --y)
         for (int x = 0; x < s.width; ++x) {
             size_t at = size_t(y) * size_t(s.width) + size_t(x);

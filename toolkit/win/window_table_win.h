@@ -154,9 +154,10 @@ struct WinToolbarIds;
 void open_window_bars(int slot, int menu, const WinToolbarIds& toolbars, bool x_centred, bool y_centred);
 
 // Frame and client creation shared by the main and child windows: returns false when either fails.
-// `client_w`/`client_h` are the wanted client size; the frame is grown around it.
+// `client_w`/`client_h` are the wanted client size; the frame is grown around it (by a status bar
+// too, which moves a centred frame up by half its height unless the window opens maximised).
 bool create_frame_and_client(int slot, const char* cls, DWORD style, DWORD ex_style, HWND parent, int x,
-                             int y, int client_w, int client_h, bool status_bar, bool sizing,
+                             int y, int client_w, int client_h, bool status_bar, bool sizing, bool maximised,
                              const char* title);
 
 #endif
