@@ -173,7 +173,7 @@ TEST_F(MainWindowOpening, NonClientClicksNameTheirButton)
         int button;  // 0: no message
     } cases[] = {
         {WM_NCLBUTTONDOWN, HTNOWHERE, 1}, {WM_NCMBUTTONDOWN, HTNOWHERE, 2}, {WM_NCRBUTTONDOWN, HTNOWHERE, 3},
-        {WM_NCMBUTTONDOWN, HTREDUCE, 0},  {WM_NCRBUTTONDOWN, HTREDUCE, 0},
+        {WM_NCMBUTTONDOWN, HTCAPTION, 2}, {WM_NCMBUTTONDOWN, HTREDUCE, 0},  {WM_NCRBUTTONDOWN, HTREDUCE, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "message " << c.message << " hit " << c.hit);
