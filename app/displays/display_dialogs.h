@@ -64,10 +64,10 @@ bool redraw_if_changed(std::initializer_list<DisplayPair*> pairs, void (*redraw)
 
 // The main window's control bars (the toolbars, the forces dialog of the unit system, the units bar,
 // the log): hidden, with the main window made current first, while a paused display has the screen;
-// shown again where they were first shown, the units bar with the focus on `units_focus` (0 none).
+// shown again where they were first shown, none with a field focused.
 // Without surfaces the surface toolbar and the forces dialogs were never loaded and are left alone.
 void hide_main_bars();
-void show_main_bars(int units_focus);
+void show_main_bars();
 // A logarithmic scale that a picture cannot take: the setting and the toolbar's box both return to
 // linear, so that the box is not read as a new request for the logarithm at every poll.
 void refuse_log_scale(DisplayPair& setting, int dialog, int box);

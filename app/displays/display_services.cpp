@@ -158,24 +158,24 @@ void hide_main_bars()
     }
 }
 
-void show_main_bars(int units_focus)
+void show_main_bars()
 {
     const int units = RUN.OUTPUT_UNITS;
     const bool surfaces = SURFACE.SURFACE_COUNT > 0;
     const struct {
-        int dialog, x, y, focus;
+        int dialog, x, y;
     } bars[] = {
-        {surfaces ? IDD_SURFACE_TOOLBAR : 0, SURFACE_TOOLBAR_X, SURFACE_TOOLBAR_Y, 0},
-        {IDD_LOG, LOG_X, LOG_Y, 0},
-        {IDD_OUTPUT_UNITS, UNITS_BAR_X, UNITS_BAR_Y, units_focus},
-        {flow_toolbar(units), FLOW_TOOLBAR_X, FLOW_TOOLBAR_Y, 0},
-        {surfaces ? forces_dialog(units) : 0, FORCES_X, FORCES_Y, 0},
+        {surfaces ? IDD_SURFACE_TOOLBAR : 0, SURFACE_TOOLBAR_X, SURFACE_TOOLBAR_Y},
+        {IDD_LOG, LOG_X, LOG_Y},
+        {IDD_OUTPUT_UNITS, UNITS_BAR_X, UNITS_BAR_Y},
+        {flow_toolbar(units), FLOW_TOOLBAR_X, FLOW_TOOLBAR_Y},
+        {surfaces ? forces_dialog(units) : 0, FORCES_X, FORCES_Y},
     };
     for (const auto& bar : bars) {
         if (bar.dialog == 0)
             continue;
         WDialogSelect(bar.dialog);
-        WDialogShow(bar.x, bar.y, bar.focus, MODELESS);
+        WDialogShow(bar.x, bar.y, 0, MODELESS);
     }
 }
 

@@ -98,7 +98,7 @@ void close_display()
 
     // The main window's bars where they were first shown; the pause box that opened the display is
     // cleared so that the handler does not open it again.
-    show_main_bars(0);
+    show_main_bars();
     WDialogSelect(flow_toolbar(units));
     WDialogPutCheckBox(IDC_FLOW_PAUSE, 0);
 

@@ -42,7 +42,6 @@ constexpr int PROPERTY_X = 0, PROPERTY_Y = 0;
 constexpr int TRIANGLE_X = 0, TRIANGLE_Y = 4596;
 constexpr int STREAMLINE_X = 2049, STREAMLINE_Y = 8830;
 constexpr int OPTIONS_X = 5627, OPTIONS_Y = 8830;
-constexpr int UNITS_BAR_FOCUS = 1076;  // the field the bar is shown with when the window closes
 
 constexpr int MAX_COUNTER = STREAMLINE_SLOTS;
 constexpr const char* START_PROMPT = "Set streamline location, then advance the counter.";
@@ -209,7 +208,7 @@ void close_window()
 
     // The main window's bars where they were first shown; the pause box that opened the window is
     // cleared so that the handler does not open it again.
-    show_main_bars(UNITS_BAR_FOCUS);
+    show_main_bars();
     WDialogSelect(IDD_SURFACE_TOOLBAR);
     WDialogPutCheckBox(IDC_SURF_PAUSE, 0);
 

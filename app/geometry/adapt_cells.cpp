@@ -274,7 +274,8 @@ void replace_cell_arrays()
         !C.ICELL.allocate(3, mc) || !SAMPLES.CELL_SAMPLE.allocate(8 + GAS.MAX_VIB_MODES, mc, species) ||
         !C.IRCELL.allocate(RUN.INDEX_MODE == INDEX_CONTINUOUS ? mc : 1) ||
         !SAMPLES.CELL_COLL_COUNT.allocate(mc) || !SAMPLES.CELL_SEP_SUM.allocate(mc) ||
-        !RESULTS.VAR.allocate(17 + species, mc) || !RESULTS.SPECIES_VAR.allocate(11, mc, species))
+        !RESULTS.VAR.allocate(VAR_FRACTION + species, mc) ||
+        !RESULTS.SPECIES_VAR.allocate(SPECIES_VAR_ROWS, mc, species))
         allocation_stop(line, "CELL_DATA");
 }
 

@@ -175,7 +175,7 @@ void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
         double SN = 0, SM = 0, SMU[3] = {0, 0, 0}, SE = 0, SQ = 0, SROT = 0, SDOF = 0;
         for (int s = 1; s <= species; ++s) {
             double N = cs(CS_COUNT, s);
-            double m = G.SPECIES_DATA(4, s);
+            double m = G.SPECIES_DATA(SPECIES_MASS, s);
             int r = G.SPECIES_ROTATION(1, s);
             SN += N;
             SM += m * N;
@@ -202,7 +202,7 @@ void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
             IC(c) = 0;
         for (int s = 1; s <= species; ++s) {
             double N = cs(CS_COUNT, s);
-            double m = G.SPECIES_DATA(4, s);
+            double m = G.SPECIES_DATA(SPECIES_MASS, s);
             int r = G.SPECIES_ROTATION(1, s);
             const double fraction = SN > 0.1 ? N / SN : 0.0;
             if (SN > 0.1)
@@ -336,7 +336,7 @@ private:
     const Array<int, 1>& IC;
     const int cells = CELLS.CELL_COUNT;
     const double scale = BOX.SCALE_FACTOR;
-    const double m1 = GAS.SPECIES_DATA(4, 1);
+    const double m1 = GAS.SPECIES_DATA(SPECIES_MASS, 1);
     const double transit_moves = 2.0 * RUN.MOVES_PER_TRANSIT;
     CollisionBoundFloors floors;
     const float stream_floor = stream_collision_bound_floor();

@@ -1,4 +1,5 @@
 // The screen driver on GDI: pictures drawn into an off-screen DIB and read back pixel by pixel.
+#include "tests/graphics_core/screen_surface_win.h"
 #include "toolkit/common/error_state.h"
 #include "toolkit/graphics/colour_table.h"
 #include "toolkit/graphics/fill_shapes.h"
@@ -24,65 +25,13 @@
 
 namespace {
 
-constexpr int W = 120;
-constexpr int H = 90;
+constexpr int W = SURFACE_WIDTH;
+constexpr int H = SURFACE_HEIGHT;
 constexpr COLORREF WHITE = RGB(255, 255, 255);
 constexpr COLORREF BLACK = RGB(0, 0, 0);
 
-// A 24-bit DIB section in a memory context, bound as the screen's drawing surface (bitmap 1).
-class ScreenPixels : public ::testing::Test {
+class ScreenPixels : public ScreenSurface {
 protected:
-    void SetUp() override
-    {
-        dc_ = CreateCompatibleDC(nullptr);
-        ASSERT_NE(dc_, nullptr);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = W;
-        bi.bmiHeader.biHeight = -H;  // top-down
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 24;
-        bi.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(bitmap_, nullptr);
-        old_ = SelectObject(dc_, bitmap_);
-        gr_records_clear();
-        GrTarget.kind = 2;
-        GrTarget.number = 1;
-        GrOutputSwitch.screen = 1;
-        GrOutputSwitch.hardcopy = 0;
-        GrGdiContext.display_colours = 1 << 24;
-        GrGdiContext.rop2 = R2_COPYPEN;
-        GrGdiContext.pen_kind = 0;
-        GrGdiContext.pen_width = 1;
-        IGrColourTableInit();
-        gr_gdi_bind(dc_, 1);
-        IGrSurfaceSetup(2, 1, W, H);
-        IGrScreenDriver(GrOpClear);
-        gr_colour_n(0);
-        gr_colour_n(223);
-        ERROR_STATE = ErrorState{};
-    }
-    void TearDown() override
-    {
-        IGrGdiRelease();
-        gr_gdi_unbind();
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-        GrOutputSwitch = GrOutputSwitchRecord{};
-    }
-    // Pixel at column x, row y counted from the bottom of the surface.
-    COLORREF pixel(int x, int y) const { return GetPixel(dc_, x, H - 1 - y); }
-    std::vector<COLORREF> snapshot() const
-    {
-        std::vector<COLORREF> p;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                p.push_back(GetPixel(dc_, x, y));
-        return p;
-    }
     // Rows (from the bottom) and columns holding a pixel of the colour inside a box.
     int count(COLORREF c, int x1, int y1, int x2, int y2) const
     {
@@ -131,10 +80,6 @@ protected:
             differ += golden[i] != picture[i] ? 1 : 0;
         EXPECT_LE(differ, tolerance) << name << ": " << differ << " pixels differ";
     }
-
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
 };
 
 TEST_F(ScreenPixels, UserYZeroIsTheBottomRow)

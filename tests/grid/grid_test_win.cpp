@@ -408,7 +408,7 @@ TEST_F(GridTest, SlotsGrowAndShrinkWithTheClient)
     os_platform_force(-1);
     EXPECT_EQ(g.slots, slots + 5);
     EXPECT_EQ(g.cells.size(), static_cast<size_t>(6 * g.slots));
-    EXPECT_EQ(grid_window_text(g.cell(TEXT, 3)), "kept");
+    EXPECT_EQ(window_text(g.cell(TEXT, 3)), "kept");
     SetWindowPos(grid, nullptr, 0, 0, width, height - 3 * (g.cell_height - 1), SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(g.slots, slots - 3);
     EXPECT_EQ(g.label_windows.size(), static_cast<size_t>(g.slots));

@@ -244,6 +244,15 @@ HcGdiDraw& printer_page()
     return printer_draw;
 }
 
+// The metrics of a font, selected into the context for the measuring only.
+TEXTMETRICA font_metrics(HDC dc, HFONT font)
+{
+    TEXTMETRICA m = {};
+    Selection selected(dc, font);
+    GetTextMetricsA(dc, &m);
+    return m;
+}
+
 }  // namespace
 
 HcGdiDraw& hc_gdi_draw(int device)
@@ -318,10 +327,7 @@ void IHcPrnFont(int width, int& height, int& ascent, int angle, int face, int st
     font_replace(d, nullptr);
     // Measure a first font, then make the lasting one with the measured cell height.
     if (HFONT probe = make_font(-height, width, 0, face, style, name)) {
-        HGDIOBJ old = SelectObject(d.dc, probe);
-        TEXTMETRICA m = {};
-        GetTextMetricsA(d.dc, &m);
-        SelectObject(d.dc, old);
+        const TEXTMETRICA m = font_metrics(d.dc, probe);
         DeleteObject(probe);
         height = m.tmHeight;
         ascent = m.tmAscent;

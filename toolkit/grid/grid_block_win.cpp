@@ -7,6 +7,7 @@
 #include "toolkit/win/dialogs_win.h"
 #include "toolkit/win/entry.h"
 #include "toolkit/win/number_text.h"
+#include "toolkit/win/window_table_win.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,7 @@ std::string block_field(GridRecord& g, int column, int row)
         return menu_option_text(
             g, column, c ? static_cast<int>(SendMessageA(c, CB_GETCURSEL, 0, 0)) : grid_stored_int(col, row));
     default: {
-        std::string t = c ? grid_window_text(c) : grid_stored_text(col, row, grid_column_format(g, column));
+        std::string t = c ? window_text(c) : grid_stored_text(col, row, grid_column_format(g, column));
         size_t limit = col.kind == GRID_TEXT      ? static_cast<size_t>(col.length)
                        : col.kind == GRID_INTEGER ? static_cast<size_t>(GRID_INTEGER_LENGTH)
                                                   : static_cast<size_t>(REAL_TEXT_LENGTH);

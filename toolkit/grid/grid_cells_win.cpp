@@ -336,15 +336,6 @@ void grid_subclass(HWND window, WNDPROC procedure)
                  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure))));
 }
 
-std::string grid_window_text(HWND w)
-{
-    int n = GetWindowTextLengthA(w);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    GetWindowTextA(w, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-
 std::string grid_column_format(const GridRecord& g, int column)
 {
     if (g.slots > 0)
@@ -375,13 +366,13 @@ void grid_save_cell(GridRecord& g, int k, int s)
         return;
     HWND c = g.cell(k, s);
     switch (column.kind) {
-    case GRID_TEXT: grid_store_string(column, row, grid_window_text(c)); break;
+    case GRID_TEXT: grid_store_string(column, row, window_text(c)); break;
     case GRID_CHECK:
         grid_store_int(column, row, SendMessageA(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
         break;
     case GRID_MENU: grid_store_int(column, row, static_cast<int>(SendMessageA(c, CB_GETCURSEL, 0, 0))); break;
     default: {
-        std::string t = grid_window_text(c);
+        std::string t = window_text(c);
         const bool non_blank = !blank(t);
         FieldRecord* r = field_record(c);
         double value = r ? r->value : 0.0;
@@ -450,7 +441,7 @@ void grid_load_cell(GridRecord& g, int k, int s, const std::string& format)
     }
     default: {
         const std::string text = grid_stored_text(column, row, format);
-        if (grid_window_text(c) != text)
+        if (window_text(c) != text)
             SetWindowTextA(c, text.c_str());
         SendMessageA(c, EM_SETMODIFY, FALSE, 0);
         if (r && column.kind != GRID_TEXT) {

@@ -143,7 +143,7 @@ void WGridGetText(int& field, int column, int row, std::string& text, int length
     if (!g || !kind_in(g, field, column, GRID_TEXT, GRID_DOUBLE))
         return;
     HWND c = grid_cell_on_screen(*g, column, row);
-    text = c ? grid_window_text(c) : grid_stored_text(g->col()[column], row, grid_column_format(*g, column));
+    text = c ? window_text(c) : grid_stored_text(g->col()[column], row, grid_column_format(*g, column));
     if (length > 0 && static_cast<int>(text.size()) > length - 1)
         text.resize(static_cast<size_t>(length - 1));
 }
@@ -166,7 +166,7 @@ void WGridGetValue(int& field, int column, int row, double& value)
             value = v;
         return;
     }
-    std::string t = grid_window_text(c).substr(0, 254);
+    std::string t = window_text(c).substr(0, 254);
     if (t.find_first_not_of(' ') == std::string::npos) {
         field = -3;
         return;
@@ -273,7 +273,7 @@ void WGridPutCell(int& field, int column, int row, double value, std::string_vie
                 if (o == holder || !orec)
                     continue;
                 orec->format = fmt;
-                std::string ot = grid_window_text(o);
+                std::string ot = window_text(o);
                 if (ot.find_first_not_of(' ') == std::string::npos)
                     continue;
                 std::string rewritten =

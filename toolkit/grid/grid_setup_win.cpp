@@ -42,7 +42,7 @@ void copy_contents(HWND target, HWND source, int kind)
     case GRID_CHECK: SendMessageA(target, BM_SETCHECK, SendMessageA(source, BM_GETCHECK, 0, 0), 0); break;
     case GRID_MENU: SendMessageA(target, CB_SETCURSEL, SendMessageA(source, CB_GETCURSEL, 0, 0), 0); break;
     default: {
-        SetWindowTextA(target, grid_window_text(source).c_str());
+        SetWindowTextA(target, window_text(source).c_str());
         SendMessageA(target, EM_SETMODIFY, SendMessageA(source, EM_GETMODIFY, 0, 0), 0);
         FieldRecord* t = field_record(target);
         FieldRecord* s = field_record(source);

@@ -102,8 +102,6 @@ HWND grid_field_window(int& field);
 // Exchanges two rows (0-based, inside the rows in use) of every column, with their labels for a
 // label flag other than 0 (WGridSwapRows after its checks).
 void grid_swap_rows(HWND grid, GridRecord& g, int row_a, int row_b, int label_flag);
-// The window text of a control.
-std::string grid_window_text(HWND window);
 // Creates the row-label window of a slot (shown when its row exists); false when it fails.
 bool grid_create_label_window(HWND grid, GridRecord& g, int slot);
 // The grid window that holds a cell control (cell -> client -> grid), or null.

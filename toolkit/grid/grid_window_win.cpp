@@ -706,7 +706,7 @@ void fill_from_field(WinSlot& s, GridWinRecord& r, const OpenSource& src)
 // Keeps the window's text as the title; loads a named file and, when it loaded, names it in the title.
 void load_named_file(WinSlot& s, GridWinRecord& r, std::string_view file)
 {
-    r.title = grid_window_text(s.frame).substr(0, TEXT_LENGTH);
+    r.title = window_text(s.frame).substr(0, TEXT_LENGTH);
     r.file_name.clear();
     const std::string name(file.substr(0, std::min(file.find('\0'), static_cast<size_t>(FILE_LENGTH))));
     if (name.find_first_not_of(' ') == std::string::npos)

@@ -126,7 +126,7 @@ void combine_dialog(int slot, int dialog)
     SetParent(d, s.client);
     SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     r->shown = 1;
-    r->mode = 2;
+    r->mode = DIALOG_MODELESS;
     r->combined = s.frame;
     auto* record = new WinRecord{};
     record->kind = RECORD_WITH_DIALOG;

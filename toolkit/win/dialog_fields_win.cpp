@@ -8,6 +8,7 @@
 #include "toolkit/win/entry.h"
 #include "toolkit/win/grid_fields_win.h"
 #include "toolkit/win/number_text.h"
+#include "toolkit/win/window_table_win.h"
 
 #include <commctrl.h>
 
@@ -40,15 +41,6 @@ HWND field_of_kind(int id, int kind)
 }
 
 namespace {
-
-std::string window_text(HWND f)
-{
-    int n = GetWindowTextLengthA(f);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    GetWindowTextA(f, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
 
 std::string trimmed(std::string s)
 {

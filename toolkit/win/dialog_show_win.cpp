@@ -493,7 +493,7 @@ void WDialogShow(int x, int y, int focus_field, int mode)
     int result = 0;
     bool child = is_child_style(dlg);
     int snapshot_error = 0;
-    if (mode == 1 && !r->shown) {
+    if (mode == DIALOG_MODAL && !r->shown) {
         // The windows keep their pictures while the modal show blocks the application.
         WWinSnapshot(1, -1, snapshot_error);
         if (snapshot_error)
@@ -506,14 +506,14 @@ void WDialogShow(int x, int y, int focus_field, int mode)
         if (child)
             activate_child_dialog(dlg);
     } else {
-        if (mode == 2 && DIALOG_TABLE.semi_modeless > 0) {
-            mode = 3;
+        if (mode == DIALOG_MODELESS && DIALOG_TABLE.semi_modeless > 0) {
+            mode = DIALOG_SEMI_MODELESS;
             result = -1;
         }
-        if (child && mode != 2) {
-            if (mode == 1)
+        if (child && mode != DIALOG_MODELESS) {
+            if (mode == DIALOG_MODAL)
                 WWinSnapshot(0, -1, snapshot_error);
-            mode = 2;
+            mode = DIALOG_MODELESS;
             result = -1;
         }
         // Position: screen pixels for a framed dialog (the raw arguments), pixels of the main window's
@@ -549,7 +549,7 @@ void WDialogShow(int x, int y, int focus_field, int mode)
         r->mode = mode;
         SetWindowPos(dlg, HWND_TOP, sx, sy, 0, 0, SWP_NOSIZE);
         HWND focus = focus_field ? GetDlgItem(dlg, focus_field) : nullptr;
-        if (mode == 1) {
+        if (mode == DIALOG_MODAL) {
             HWND keep_owner = DIALOG_TABLE.default_owner;
             HWND keep_active = DIALOG_TABLE.active;
             WWinDisableOthers(dlg, true);
@@ -586,7 +586,7 @@ void WDialogShow(int x, int y, int focus_field, int mode)
             if (r->owner && IsWindow(r->owner))
                 SetActiveWindow(r->owner);
         } else {
-            if (mode == 3) {
+            if (mode == DIALOG_SEMI_MODELESS) {
                 ++DIALOG_TABLE.semi_modeless;
                 DIALOG_TABLE.last_semi_modeless = dlg;
                 WWinDisableOthers(dlg, false);
@@ -624,6 +624,189 @@ void WDialogShow(int x, int y, int focus_field, int mode)
         IErrorReport(ERR_PARENT_COMBINED);
 }
 
+namespace {
+
+// The dialog's record comes with its creation; a dialog keeps its size: restore, maximise and size are
+// greyed in its system menu.
+void on_init_dialog(HWND dlg, LPARAM record)
+{
+    SetWindowLongPtrA(dlg, DWLP_USER, record);
+    system_menu_items(dlg, {SC_RESTORE, SC_MAXIMIZE, SC_SIZE}, false);
+    init_fields(dlg);
+}
+
+// Minimised, the dialog offers restore and not minimise; restored, the other way round.
+void on_size(HWND dlg, WPARAM reason)
+{
+    if (reason == SIZE_MINIMIZED || reason == SIZE_RESTORED) {
+        system_menu_items(dlg, {SC_MINIMIZE}, reason == SIZE_RESTORED);
+        system_menu_items(dlg, {SC_RESTORE}, reason == SIZE_MINIMIZED);
+    }
+}
+
+void on_destroy(HWND dlg)
+{
+    snapshot_forget_dialog(dlg);
+    for (HWND f = GetWindow(dlg, GW_CHILD); f; f = GetWindow(f, GW_HWNDNEXT))
+        free_field_record(f);
+}
+
+// The active dialog follows activation; a dialog that loses it becomes the default owner.
+void on_activate(HWND dlg, WPARAM state)
+{
+    if (LOWORD(state) == WA_INACTIVE) {
+        if (DIALOG_TABLE.active == dlg)
+            DIALOG_TABLE.active = nullptr;
+        DIALOG_TABLE.default_owner = dlg;
+    } else {
+        DIALOG_TABLE.active = dlg;
+    }
+    WIN_ACTIVE_DIALOG = DIALOG_TABLE.active;
+}
+
+// F1 outside a modal show is a press of the help button.
+void on_help(HWND dlg)
+{
+    if (is_modal(dlg))
+        return;
+    DialogRecord* r = dialog_record(dlg);
+    if (!r)
+        return;
+    if (r->current_field != IDHELP)
+        r->previous_field = r->current_field;
+    post_dialog_message(MsgButton, r->id, IDHELP, r->previous_field, -1, -1);
+}
+
+// A child-style dialog in the main window gives the focus back to the field that had it last; true
+// when it did.
+bool on_set_focus(HWND dlg)
+{
+    DialogRecord* r = dialog_record(dlg);
+    if (r && dialog_in_main_window(dlg) && r->last_focus && IsChild(dlg, r->last_focus) &&
+        IsWindowVisible(r->last_focus)) {
+        SetFocus(r->last_focus);
+        return true;
+    }
+    return false;
+}
+
+void on_mouse_activate(HWND dlg)
+{
+    if (const DialogRecord* r = dialog_record(dlg); r && dialog_in_main_window(dlg) && !r->combined)
+        activate_child_dialog(dlg);
+}
+
+// A right click on the caption of a child-style dialog pops up its system menu; true when it did.
+bool on_nc_right_button_up(HWND dlg, WPARAM hit, LPARAM at)
+{
+    if (!is_child_style(dlg) || (hit != HTCAPTION && hit != HTSYSMENU))
+        return false;
+    pop_up_system_menu(dlg, {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))});
+    return true;
+}
+
+// Push buttons, double clicks and field changes; true when the command was handled.
+bool on_command(HWND dlg, WPARAM wp, LPARAM lp)
+{
+    int id = LOWORD(wp);
+    int code = HIWORD(wp);
+    HWND ctl = reinterpret_cast<HWND>(lp);
+    // The system menu of a child-style dialog sends its items as commands.
+    if (!ctl && is_child_style(dlg) && is_system_command(id)) {
+        SendMessageA(dlg, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0);
+        return true;
+    }
+    if (DIALOG_TABLE.creating || !ctl)
+        return false;
+    if (code == BN_CLICKED && is_push_button(ctl)) {
+        push_button(dlg, id);
+        return true;
+    }
+    const FieldEvent event = field_event(ctl, code);
+    if (event == FieldEvent::DoubleClick) {
+        press_default_button(dlg);
+        return true;
+    }
+    if (event == FieldEvent::Change || event == FieldEvent::Arrival) {
+        DialogRecord* r = event_record(dlg);
+        bool same = r && r->current_field == id;
+        field_change(dlg, id, lp, !(event == FieldEvent::Arrival && same));
+        return true;
+    }
+    return false;
+}
+
+// Tab changes, tree notices and the arrows of a spin field.
+INT_PTR on_notify(HWND dlg, NMHDR* n)
+{
+    if (n->code == TCN_SELCHANGING || n->code == TCN_SELCHANGE) {
+        SetWindowLongPtrA(dlg, DWLP_MSGRESULT, tab_changed(dlg, n));
+        return TRUE;
+    }
+    if (WDialogFieldKindOf(n->hwndFrom) == FK_TREE)
+        return tree_notice(dlg, n);
+    if (n->code == UDN_DELTAPOS) {
+        HWND buddy = reinterpret_cast<HWND>(SendMessageA(n->hwndFrom, UDM_GETBUDDY, 0, 0));
+        bool spin = false;
+        if (buddy && numeric_kind(buddy, spin) && spin) {
+            SendMessageA(buddy, SPIN_STEP_MESSAGE, reinterpret_cast<NMUPDOWN*>(n)->iDelta, 0);
+            SetWindowLongPtrA(dlg, DWLP_MSGRESULT, TRUE);  // the control's own position stays
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// A moved trackbar is a field change; an up-down control's buddy outside a modal show reports a change
+// of that buddy. True when the scroll was handled.
+bool on_scroll(HWND dlg, WPARAM wp, HWND ctl)
+{
+    if (!ctl)
+        return false;
+    int kind = WDialogFieldKindOf(ctl);
+    if (kind == FK_TRACKBAR && LOWORD(wp) != TB_ENDTRACK && LOWORD(wp) != TB_THUMBPOSITION) {
+        trackbar_shift_selection(ctl);
+        field_change(dlg, GetDlgCtrlID(ctl), reinterpret_cast<LPARAM>(ctl), true);
+        return true;
+    }
+    if (kind == FK_NONE && LOWORD(wp) != SB_ENDSCROLL && !is_modal(dlg)) {
+        HWND buddy = reinterpret_cast<HWND>(SendMessageA(ctl, UDM_GETBUDDY, 0, 0));
+        if (buddy) {
+            DialogRecord* r = dialog_record(dlg);
+            int bid = GetDlgCtrlID(buddy);
+            r->previous_field = bid;
+            r->current_field = bid;
+            r->last_focus = buddy;
+            post_dialog_message(MsgFieldChanged, r->id, bid, bid, 0, -1);
+        }
+    }
+    return false;
+}
+
+// The colours of a field that has its own: the brush of its background, or FALSE to leave the field to
+// the system.
+INT_PTR on_control_colour(HWND dlg, UINT msg, HDC dc, HWND ctl)
+{
+    while (ctl && GetParent(ctl) != dlg)
+        ctl = GetParent(ctl);
+    FieldRecord* f = ctl ? field_record(ctl) : nullptr;
+    if (!f || (f->foreground < 0 && f->background < 0))
+        return FALSE;
+    if (f->foreground >= 0)
+        SetTextColor(dc, static_cast<COLORREF>(f->foreground));
+    if (f->background >= 0) {
+        SetBkColor(dc, static_cast<COLORREF>(f->background));
+        // The field owns its brush: made at its first paint, freed with its record.
+        return reinterpret_cast<INT_PTR>(f->background_brush.get(static_cast<COLORREF>(f->background)));
+    }
+    // Only a foreground: the system's background of the kind, colour and brush.
+    const int background = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE;
+    SetBkColor(dc, GetSysColor(background));
+    return reinterpret_cast<INT_PTR>(GetSysColorBrush(background));
+}
+
+}  // namespace
+
 INT_PTR CALLBACK WDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     // A grid's current cell changed: a field change of the grid, carrying the cell code.
@@ -632,18 +815,8 @@ INT_PTR CALLBACK WDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     }
     switch (msg) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dlg, DWLP_USER, lp);
-        // A dialog keeps its size: restore, maximise and size are greyed in its system menu.
-        system_menu_items(dlg, {SC_RESTORE, SC_MAXIMIZE, SC_SIZE}, false);
-        init_fields(dlg);
-        return FALSE;  // the focus is chosen by the show
-    case WM_SIZE:
-        if (wp == SIZE_MINIMIZED || wp == SIZE_RESTORED) {
-            system_menu_items(dlg, {SC_MINIMIZE}, wp == SIZE_RESTORED);
-            system_menu_items(dlg, {SC_RESTORE}, wp == SIZE_MINIMIZED);
-        }
-        return FALSE;
+    case WM_INITDIALOG: on_init_dialog(dlg, lp); return FALSE;  // the focus is chosen by the show
+    case WM_SIZE: on_size(dlg, wp); return FALSE;
     case WM_PAINT: return picture_dialog_paint(dlg) ? TRUE : FALSE;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -655,144 +828,21 @@ INT_PTR CALLBACK WDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK: return picture_mouse_event(dlg, dlg, 0, msg, wp, lp) ? TRUE : FALSE;
-    case WM_DESTROY:
-        snapshot_forget_dialog(dlg);
-        for (HWND f = GetWindow(dlg, GW_CHILD); f; f = GetWindow(f, GW_HWNDNEXT))
-            free_field_record(f);
-        return FALSE;
-    case WM_ACTIVATE:
-        if (LOWORD(wp) == WA_INACTIVE) {
-            if (DIALOG_TABLE.active == dlg)
-                DIALOG_TABLE.active = nullptr;
-            DIALOG_TABLE.default_owner = dlg;
-        } else {
-            DIALOG_TABLE.active = dlg;
-        }
-        WIN_ACTIVE_DIALOG = DIALOG_TABLE.active;
-        return FALSE;
-    case WM_HELP:
-        if (!is_modal(dlg)) {
-            DialogRecord* r = dialog_record(dlg);
-            if (r && r->current_field != 9)
-                r->previous_field = r->current_field;
-            if (r)
-                post_dialog_message(MsgButton, r->id, 9, r->previous_field, -1, -1);
-        }
-        return TRUE;
-    case WM_SETFOCUS:
-        // A child-style dialog in the main window gives the focus back to the field that had it last.
-        if (DialogRecord* r = dialog_record(dlg); r && dialog_in_main_window(dlg) && r->last_focus &&
-                                                  IsChild(dlg, r->last_focus) &&
-                                                  IsWindowVisible(r->last_focus)) {
-            SetFocus(r->last_focus);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_MOUSEACTIVATE:
-        if (const DialogRecord* r = dialog_record(dlg); r && dialog_in_main_window(dlg) && !r->combined)
-            activate_child_dialog(dlg);
-        return FALSE;
-    case WM_NCRBUTTONUP:
-        if (is_child_style(dlg) && (wp == HTCAPTION || wp == HTSYSMENU)) {
-            pop_up_system_menu(dlg, {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
-            return TRUE;
-        }
-        return FALSE;
-    case WM_COMMAND: {
-        int id = LOWORD(wp);
-        int code = HIWORD(wp);
-        HWND ctl = reinterpret_cast<HWND>(lp);
-        // The system menu of a child-style dialog sends its items as commands.
-        if (!ctl && is_child_style(dlg) && is_system_command(id)) {
-            SendMessageA(dlg, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0);
-            return TRUE;
-        }
-        if (DIALOG_TABLE.creating || !ctl)
-            return FALSE;
-        if (code == BN_CLICKED && is_push_button(ctl)) {
-            push_button(dlg, id);
-            return TRUE;
-        }
-        const FieldEvent event = field_event(ctl, code);
-        if (event == FieldEvent::DoubleClick) {
-            press_default_button(dlg);
-            return TRUE;
-        }
-        if (event == FieldEvent::Change || event == FieldEvent::Arrival) {
-            DialogRecord* r = event_record(dlg);
-            bool same = r && r->current_field == id;
-            field_change(dlg, id, lp, !(event == FieldEvent::Arrival && same));
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_NOTIFY: {
-        auto* n = reinterpret_cast<NMHDR*>(lp);
-        if (n->code == TCN_SELCHANGING || n->code == TCN_SELCHANGE) {
-            SetWindowLongPtrA(dlg, DWLP_MSGRESULT, tab_changed(dlg, n));
-            return TRUE;
-        }
-        if (WDialogFieldKindOf(n->hwndFrom) == FK_TREE)
-            return tree_notice(dlg, n);
-        if (n->code == UDN_DELTAPOS) {
-            HWND buddy = reinterpret_cast<HWND>(SendMessageA(n->hwndFrom, UDM_GETBUDDY, 0, 0));
-            bool spin = false;
-            if (buddy && numeric_kind(buddy, spin) && spin) {
-                SendMessageA(buddy, SPIN_STEP_MESSAGE, reinterpret_cast<NMUPDOWN*>(lp)->iDelta, 0);
-                SetWindowLongPtrA(dlg, DWLP_MSGRESULT, TRUE);  // the control's own position stays
-                return TRUE;
-            }
-        }
-        return FALSE;
-    }
+    case WM_DESTROY: on_destroy(dlg); return FALSE;
+    case WM_ACTIVATE: on_activate(dlg, wp); return FALSE;
+    case WM_HELP: on_help(dlg); return TRUE;
+    case WM_SETFOCUS: return on_set_focus(dlg) ? TRUE : FALSE;
+    case WM_MOUSEACTIVATE: on_mouse_activate(dlg); return FALSE;
+    case WM_NCRBUTTONUP: return on_nc_right_button_up(dlg, wp, lp) ? TRUE : FALSE;
+    case WM_COMMAND: return on_command(dlg, wp, lp) ? TRUE : FALSE;
+    case WM_NOTIFY: return on_notify(dlg, reinterpret_cast<NMHDR*>(lp));
     case WM_HSCROLL:
-    case WM_VSCROLL: {
-        HWND ctl = reinterpret_cast<HWND>(lp);
-        if (!ctl)
-            return FALSE;
-        int kind = WDialogFieldKindOf(ctl);
-        if (kind == FK_TRACKBAR && LOWORD(wp) != TB_ENDTRACK && LOWORD(wp) != TB_THUMBPOSITION) {
-            trackbar_shift_selection(ctl);
-            field_change(dlg, GetDlgCtrlID(ctl), lp, true);
-            return TRUE;
-        }
-        if (kind == FK_NONE && LOWORD(wp) != SB_ENDSCROLL && !is_modal(dlg)) {
-            HWND buddy = reinterpret_cast<HWND>(SendMessageA(ctl, UDM_GETBUDDY, 0, 0));
-            if (buddy) {
-                DialogRecord* r = dialog_record(dlg);
-                int bid = GetDlgCtrlID(buddy);
-                r->previous_field = bid;
-                r->current_field = bid;
-                r->last_focus = buddy;
-                post_dialog_message(MsgFieldChanged, r->id, bid, bid, 0, -1);
-            }
-        }
-        return FALSE;
-    }
+    case WM_VSCROLL: return on_scroll(dlg, wp, reinterpret_cast<HWND>(lp)) ? TRUE : FALSE;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSTATIC: {
-        HWND ctl = reinterpret_cast<HWND>(lp);
-        while (ctl && GetParent(ctl) != dlg)
-            ctl = GetParent(ctl);
-        FieldRecord* f = ctl ? field_record(ctl) : nullptr;
-        if (!f || (f->foreground < 0 && f->background < 0))
-            return FALSE;
-        HDC dc = reinterpret_cast<HDC>(wp);
-        if (f->foreground >= 0)
-            SetTextColor(dc, static_cast<COLORREF>(f->foreground));
-        if (f->background >= 0) {
-            SetBkColor(dc, static_cast<COLORREF>(f->background));
-            // The field owns its brush: made at its first paint, freed with its record.
-            return reinterpret_cast<INT_PTR>(f->background_brush.get(static_cast<COLORREF>(f->background)));
-        }
-        // Only a foreground: the system's background of the kind, colour and brush.
-        const int background =
-            msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE;
-        SetBkColor(dc, GetSysColor(background));
-        return reinterpret_cast<INT_PTR>(GetSysColorBrush(background));
-    }
+    case WM_CTLCOLORSTATIC:
+        return on_control_colour(dlg, msg, reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
     default: return FALSE;
     }
 }

@@ -342,7 +342,7 @@ int WDialogHideSlot(int slot)
     DialogRecord* r = dialog_record(dlg);
     if (r->combined)
         return -1;
-    if (r->shown && r->mode == 3) {
+    if (r->shown && r->mode == DIALOG_SEMI_MODELESS) {
         --DIALOG_TABLE.semi_modeless;
         WWinEnableOthers(DIALOG_TABLE.active == dlg ? r->reenable : nullptr, true);
     }

@@ -21,7 +21,7 @@ struct DialogRecord {
     int previous_field = 0;     // word 4: word 3 before its last change; after a show the focused field
     int tab_shown = 0;          // word 5: page dialog shown by the last tab change
     int tab_left = 0;           // word 6: page dialog hidden by the last tab change
-    int mode = 0;               // word 7: 1 modal, 2 modeless, 3 semi-modeless
+    int mode = 0;               // word 7: DIALOG_MODAL, DIALOG_MODELESS or DIALOG_SEMI_MODELESS
     HWND owner = nullptr;       // word 8
     HWND reenable = nullptr;    // word 9: window to re-enable when this dialog ends or is hidden
     int change_detail = 0;      // word 10: long parameter of the last field change

@@ -26,15 +26,6 @@ std::string trimmed(std::string_view s)
     return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
 }
 
-std::string window_text(HWND w)
-{
-    int n = GetWindowTextLengthA(w);
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    GetWindowTextA(w, text.data(), n + 1);
-    text.resize(static_cast<size_t>(n));
-    return text;
-}
-
 std::string list_entry(HWND list, int index)
 {
     LRESULT n = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);

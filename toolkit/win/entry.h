@@ -109,8 +109,15 @@ void WBitmapDestroy(int handle);
 
 void WDialogLoad(int dialog);
 void WDialogSelect(int dialog);
-// x, y in 0..9999 units (-1 default position); mode 1 modal, 2 modeless.
-void WDialogShow(int x, int y, int focus_field = 0, int mode = 1);
+// Show modes of WDialogShow, kept in the dialog's record as the mode of its last show.
+constexpr int DIALOG_MODAL = 1;
+constexpr int DIALOG_MODELESS = 2;
+// Modeless while the other windows stay disabled until it is hidden; a modeless show while one is
+// shown becomes one.
+constexpr int DIALOG_SEMI_MODELESS = 3;
+// x, y in 0..9999 units (-1 default position); mode DIALOG_MODAL, DIALOG_MODELESS or
+// DIALOG_SEMI_MODELESS.
+void WDialogShow(int x, int y, int focus_field = 0, int mode = DIALOG_MODAL);
 void WDialogHide();
 void WDialogUnload(int flag = 0);
 void WDialogPutString(int field, std::string_view text);

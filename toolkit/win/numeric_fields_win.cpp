@@ -26,15 +26,6 @@ struct LeaveState {
     double saved_value = 0.0;
 } LEAVE;
 
-std::string window_text(HWND f)
-{
-    int n = GetWindowTextLengthA(f);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    GetWindowTextA(f, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-
 bool all_blank(const std::string& s)
 {
     return s.find_first_not_of(' ') == std::string::npos;

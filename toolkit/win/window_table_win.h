@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 constexpr int WIN_SLOTS = 21;  // 0 main window, 1..20 child windows
 constexpr int STATUS_BAR_ID = 999;
 
@@ -116,6 +118,8 @@ int WWinFromHandle(HWND hwnd);
 void WWinActivate(HWND hwnd);
 // Client size of a slot in pixels.
 void client_size(int slot, int& width, int& height);
+// The whole text of a window (a field, a cell, a frame's title); empty for a window without one.
+std::string window_text(HWND window);
 // Makes a slot current: releases the old context, acquires the new one. Returns false when invalid.
 bool WWinMakeCurrent(int handle, bool reselect);
 

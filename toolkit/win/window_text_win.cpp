@@ -69,13 +69,12 @@ void WGrTextFontCreate(int face, int bold, int italic, int& width, int& height)
     if (font == nullptr || dc == nullptr) {
         return;
     }
-    HGDIOBJ previous = SelectObject(dc, font);
+    Selection selected(dc, font);
     TEXTMETRICA tm{};
     if (GetTextMetricsA(dc, &tm)) {
         height = tm.tmHeight;
         width = tm.tmAveCharWidth;
     }
-    SelectObject(dc, previous);
 }
 
 // The font object in use: ours, or the stock object of the face.
@@ -158,6 +157,15 @@ void window_text_main_window_open()
 
 //--- drawing and measuring
 
+// The underline of a text from its start to its end: two pixels below the baseline, in the text colour.
+// The pen is owned with the null brush (a line uses none), selected out and deleted on return.
+static void draw_underline(HDC dc, COLORREF colour, POINT start, POINT end)
+{
+    ShapeObjects line(dc, nullptr, CreatePen(PS_SOLID, 1, colour), nullptr);
+    MoveToEx(dc, start.x, start.y + 2, nullptr);
+    LineTo(dc, end.x, end.y + 2);
+}
+
 void WGrTextDraw(int& x, int& y, std::string_view text)
 {
     HDC dc = text_dc();
@@ -165,7 +173,7 @@ void WGrTextDraw(int& x, int& y, std::string_view text)
         return;
     }
     const bool palette = palette_display();
-    HGDIOBJ previous_font = SelectObject(dc, current_font());
+    Selection font(dc, current_font());
     const int previous_mode = SetBkMode(dc, OPAQUE);
     const UINT previous_align = SetTextAlign(dc, TA_BASELINE | TA_UPDATECP);
     const COLORREF fore = text_colour_ref(dc, WGrTextDrawing.text_colour, palette);
@@ -178,13 +186,7 @@ void WGrTextDraw(int& x, int& y, std::string_view text)
     POINT after{x, y};
     GetCurrentPositionEx(dc, &after);
     if (WGrTextDrawing.underline != 0) {
-        // Two pixels below the baseline, in the text colour.
-        HPEN pen = CreatePen(PS_SOLID, 1, fore);
-        HGDIOBJ previous_pen = SelectObject(dc, pen);
-        MoveToEx(dc, x, y + 2, nullptr);
-        LineTo(dc, after.x, after.y + 2);
-        SelectObject(dc, previous_pen);
-        DeleteObject(pen);
+        draw_underline(dc, fore, POINT{x, y}, after);
         MoveToEx(dc, after.x, after.y, nullptr);
     }
     x = after.x;
@@ -194,7 +196,6 @@ void WGrTextDraw(int& x, int& y, std::string_view text)
     SetBkMode(dc, previous_mode);
     SetBkColor(dc, previous_back);
     SetTextColor(dc, previous_fore);
-    SelectObject(dc, previous_font);
 }
 
 void WGrTextExtentPixels(int& width, std::string_view text)
@@ -204,12 +205,11 @@ void WGrTextExtentPixels(int& width, std::string_view text)
     if (dc == nullptr) {
         return;
     }
-    HGDIOBJ previous = SelectObject(dc, current_font());
+    Selection font(dc, current_font());
     SIZE size{};
     if (GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size)) {
         width = size.cx;
     }
-    SelectObject(dc, previous);
 }
 
 void WGrPixelsToUnits(int px, int py, int& ux, int& uy)

@@ -55,6 +55,15 @@ POINT work_area_offset()
 
 }  // namespace
 
+std::string window_text(HWND window)
+{
+    int n = GetWindowTextLengthA(window);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    GetWindowTextA(window, s.data(), n + 1);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
 void IOsBeep()
 {
     if (os_beep_enabled()) {
