@@ -1,12 +1,12 @@
 // Faults mended in the screen driver: a block move that does not move, and a deferred palette batch
 // closed by a definition that changes nothing.
-#include "screen_surface.h"
+#include "tests/graphics_core/screen_surface_win.h"
 
 #include "toolkit/graphics/fill_shapes.h"
 
 namespace {
 
-using ScreenDriverFaults = ScreenSurface;
+using ScreenDriverFaults = TextSurface;
 
 // Fault: op 23 with the fill flag and a zero move painted the block's top row with colour 0, since the
 // uncovered part of the source was taken as the strip above the destination. A block that does not

@@ -6,13 +6,13 @@
 // centred between the start and end point that graphics text measured, instead of one character in
 // each uniform cell: a proportional string set in uniform cells misses the length it was measured
 // with (the section legend's labels stood 20 pixels off their ticks).
-#include "screen_surface.h"
+#include "tests/graphics_core/screen_surface_win.h"
 
 #include <cmath>
 
 namespace {
 
-class ScreenText : public ScreenSurface {
+class ScreenText : public TextSurface {
 protected:
     // A proportional (2) or fixed-pitch (1) hardware face, or none (0), in a font of the family.
     static void font(int face, int family, int style = 0)
