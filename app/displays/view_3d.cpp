@@ -64,7 +64,9 @@ using Turn = std::array<std::array<double, 3>, 3>;
 Turn turn(double angle, double x, double y, double z)
 {
     const double n = std::sqrt(x * x + y * y + z * z);
-    x /= n, y /= n, z /= n;
+    x /= n;
+    y /= n;
+    z /= n;
     const double c = std::cos(angle / DEGREES), s = std::sin(angle / DEGREES), k = 1.0 - c;
     return {{{x * x * k + c, x * y * k - z * s, x * z * k + y * s},
              {y * x * k + z * s, y * y * k + c, y * z * k - x * s},

@@ -273,7 +273,9 @@ std::array<double, 2> window_point(const View3DState& v, const ViewVertex& p)
     };
     auto rotated = [](double degrees, double x, double y, double z) {  // glRotated
         const double n = std::sqrt(x * x + y * y + z * z), a = degrees * M_PI / 180.0;
-        x /= n, y /= n, z /= n;
+        x /= n;
+        y /= n;
+        z /= n;
         const double c = std::cos(a), s = std::sin(a), k = 1 - c;
         return M4{{{x * x * k + c, x * y * k - z * s, x * z * k + y * s, 0},
                    {y * x * k + z * s, y * y * k + c, y * z * k - x * s, 0},
