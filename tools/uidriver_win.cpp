@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -292,6 +294,44 @@ void step_set(Arguments& a)
     send(a, c, EM_SETMODIFY, TRUE, 0);  // as typed: the edit control counts as changed by the user
 }
 
+// The spin arrows of a field: the up-down control whose buddy the field is.
+struct SpinArrows {
+    const Arguments* a;
+    HWND field;
+    HWND arrows;
+};
+
+BOOL CALLBACK find_spin_arrows(HWND w, LPARAM p)
+{
+    auto* s = reinterpret_cast<SpinArrows*>(p);
+    char cls[32] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (lstrcmpiA(cls, UPDOWN_CLASSA) != 0 ||
+        reinterpret_cast<HWND>(send(*s->a, w, UDM_GETBUDDY, 0, 0)) != s->field)
+        return TRUE;
+    s->arrows = w;
+    return FALSE;
+}
+
+// A click on the upper or lower spin arrow of a field: the field steps and its dialog is told, as when
+// a person clicks the arrow.
+void step_spin(Arguments& a)
+{
+    HWND field = control(a, a.id());
+    const std::string way = a.word();
+    if (way != "up" && way != "down")
+        fail(a.step, "expected up or down");
+    SpinArrows s = {&a, field, nullptr};
+    EnumChildWindows(target, find_spin_arrows, reinterpret_cast<LPARAM>(&s));
+    if (!s.arrows)
+        fail(a.step, "the field has no spin arrows");
+    RECT r;
+    GetClientRect(s.arrows, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, way == "up" ? r.bottom / 4 : r.bottom * 3 / 4);
+    PostMessageA(s.arrows, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(s.arrows, WM_LBUTTONUP, 0, at);
+}
+
 void step_get(Arguments& a)
 {
     HWND c = control(a, a.id());
@@ -446,6 +486,8 @@ constexpr Step STEPS[] = {
     {"select", "<id> <item>", "select item 1, 2, ... of a list or combo box (the dialog is told)",
      step_select},
     {"set", "<id> <text>", "set the text of an edit field, as typed (the field is modified)", step_set},
+    {"spin", "<id> <up|down>", "click the upper or lower spin arrow of a field (the dialog is told)",
+     step_spin},
     {"get", "<id>", "print the text of a field to standard output", step_get},
     {"state", "<id>", "print the check state of a check box or radio button (0 or 1)", step_state},
     {"click", "<left|right> <x> <y>",

@@ -18,6 +18,7 @@
 #include "resources/dialog_ids.h"
 #include "toolkit/graphics/entry.h"
 #include "toolkit/win/entry.h"
+#include "toolkit/win/message_codes.h"
 
 #include <algorithm>
 
@@ -36,6 +37,13 @@ constexpr int REPORT_DIALOG_X = 0, REPORT_DIALOG_Y = 3320;
 constexpr int MAP_DIALOG_X = 0, MAP_DIALOG_Y = 7531;
 constexpr int WINDOW_X = 393, WINDOW_Y = 23;
 constexpr int DEFAULT_FRAME = 7;  // system menu, minimise and maximise boxes
+
+// Whether the toolkit raised field-changed messages before the display opened. While it is open it
+// does, so that a change in its dialogs (a spin arrow, a radio button, a field left) is a message that
+// starts the next pass at once: the loop reads its dialogs only between two messages, and without
+// them a raised picture spin saved "D3Dnnnn.BMP" only when something else, such as a press in the
+// window, came next.
+int field_changes_before = 0;
 
 void show_plane_position()
 {
@@ -80,6 +88,9 @@ void open_display()
     WDialogPutInteger(IDC_MAP_PICTURE, RUN.PICTURE_COUNTER);
     WDialogShow(MAP_DIALOG_X, MAP_DIALOG_Y, 0, MODELESS);
 
+    field_changes_before = WMsgEnableGet(MsgFieldChanged);
+    WMessageEnable(MsgFieldChanged, 1);
+
     // The window beside them, and its first picture.
     WWinOpenChild(s.SECTION_WINDOW, DEFAULT_FRAME, WINDOW_X, WINDOW_Y, SECTION_PICTURE_WIDTH,
                   SECTION_PICTURE_HEIGHT, SECTION_TITLE);
@@ -103,6 +114,7 @@ void close_display()
     WDialogPutCheckBox(IDC_FLOW_PAUSE, 0);
 
     WWinCloseChild(SECTION.SECTION_WINDOW);
+    WMessageEnable(MsgFieldChanged, field_changes_before);
     WWinSelect(0);
     WWinClear();
     IGrColourN(RAMP_WHITE);

@@ -13,13 +13,13 @@
 #include "app/state/gas.h"
 #include "app/state/results.h"
 #include "app/state/surface.h"
-#include "toolkit/common/sentinels.h"
 #include "toolkit/graphics/entry.h"
 #include "toolkit/graphics/window_text.h"
 #include "toolkit/win/gl_surface.h"
 #include "toolkit/win/menus.h"
 #include "toolkit/win/message_codes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -32,12 +32,84 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double DEGREES = 180.0 / PI;
 constexpr std::array<double, 3> EYE = {-20.0, -40.0, 5.0};
 constexpr std::array<std::uint8_t, 3> BLACK = {0, 0, 0};
+constexpr int VIEW_WINDOW_X = 0;  // screen pixels
 constexpr const char* VIEW_TITLE =
     "POSITION:- Arrow Keys   SIZE:- Right Mouse Button  ORIENTATION:- Left Mouse Button  ";
 
 int mode()
 {
     return DISPLAY.VIEW_MODE_3D;
+}
+
+// The live picture's factor on the scales for the zoom steps of the surface toolbar.
+double live_zoom(int steps)
+{
+    return steps * 0.04 + 1.2;
+}
+
+// ---- the start view's scale
+
+// The scales of the start view. They suit a box whose extents are some 10 to 30 units (the case data
+// scale a box under 10 units in x up to a smallest extent of 10); a larger box, such as the re-entry
+// vehicle's 42 x 30 x 16 m, ran off the window on every side and cut the body off at the window's edge. So
+// the start view keeps 0.2 while all that the list draws lies within FIT_EXTENT of the half-window around the
+// centre, and otherwise shrinks the three scales alike until it just does. The centre M stays at the window's
+// centre.
+constexpr double START_SCALE = 0.2;
+constexpr double FIT_EXTENT = 0.95;
+
+using Turn = std::array<std::array<double, 3>, 3>;
+
+// The turn of glRotated: angle degrees about the axis (x, y, z), which need not be of unit length.
+Turn turn(double angle, double x, double y, double z)
+{
+    const double n = std::sqrt(x * x + y * y + z * z);
+    x /= n;
+    y /= n;
+    z /= n;
+    const double c = std::cos(angle / DEGREES), s = std::sin(angle / DEGREES), k = 1.0 - c;
+    return {{{x * x * k + c, x * y * k - z * s, x * z * k + y * s},
+             {y * x * k + z * s, y * y * k + c, y * z * k - x * s},
+             {z * x * k - y * s, z * y * k + x * s, z * z * k + c}}};
+}
+
+Turn operator*(const Turn& a, const Turn& b)
+{
+    Turn m{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                m[i][j] += a[i][k] * b[k][j];
+    return m;
+}
+
+// The largest scale (alike on the three axes, times `zoom`) at which every vertex of the list lies
+// within FIT_EXTENT of the half-window around its centre, seen with the turns and the distance of v
+// and no sideways shift. A vertex p turned by the model-view turns and the list's own turns is u; at
+// scale s it lies at depth D - s u_z before the eye (D = -VIEW_SHIFT_Z) and at f s u_x / (D - s u_z)
+// across the window (f = 1 / tan of half the field of view), likewise upwards: within FIT_EXTENT while
+// s (f |u_x| + FIT_EXTENT u_z) <= FIT_EXTENT D.
+double largest_fitting_scale(const ViewList& list, const View3DState& v, double zoom)
+{
+    const double theta = v.VIEW_ROT_Z / DEGREES;
+    const Turn t = turn(v.VIEW_ROT_Z, 0, 0, 1) * turn(v.VIEW_ROT_X, std::cos(theta), -std::sin(theta), 0) *
+                   turn(LIST_TURN_X, 1, 0, 0) * turn(LIST_TURN_Z, 0, 0, 1);
+    const double f = 1.0 / std::tan(VIEW_FIELD_OF_VIEW / 2.0 / DEGREES);
+    const double D = -v.VIEW_SHIFT_Z;
+    double largest = START_SCALE * zoom;
+    for (const ViewPrimitive& p : list.primitives)
+        for (const ViewVertex& vertex : p.vertices) {
+            const double q[3] = {vertex.x, vertex.y, vertex.z};
+            double u[3] = {0, 0, 0};
+            for (int i = 0; i < 3; ++i)
+                u[i] = t[i][0] * q[0] + t[i][1] * q[1] + t[i][2] * q[2];
+            for (const double across : {u[0], u[1]}) {
+                const double reach = f * std::fabs(across) + FIT_EXTENT * u[2];
+                if (reach > 0.0)
+                    largest = std::min(largest, FIT_EXTENT * D / reach);
+            }
+        }
+    return largest / zoom;
 }
 
 bool symmetry_at_min_z()
@@ -264,7 +336,9 @@ void RESET_VIEW_3D()
     v.VIEW_ROT_X = -s[1] * DEGREES;
     v.VIEW_SHIFT_X = v.VIEW_SHIFT_Y = 0.0;
     v.VIEW_SHIFT_Z = -s[2];
-    v.VIEW_SCALE_X = v.VIEW_SCALE_Y = v.VIEW_SCALE_Z = 0.2;
+    // The live picture is seen at the zoom of its toolbar's step 0.
+    const double scale = largest_fitting_scale(VIEW_LIST, v, mode() == 2 ? live_zoom(0) : 1.0);
+    v.VIEW_SCALE_X = v.VIEW_SCALE_Y = v.VIEW_SCALE_Z = scale;
     if (mode() == 1 || mode() == 3)
         REDRAW_VIEW_3D();
 }
@@ -274,7 +348,7 @@ void SET_VIEW_TRANSFORM_3D()
     View3DState& v = VIEW_3D;
     if (mode() == 2) {
         const DisplaySettings& d = DISPLAY;
-        const double zoom = d.SURF_VIEW_ZOOM.current * 0.04 + 1.2;
+        const double zoom = live_zoom(d.SURF_VIEW_ZOOM.current);
         v.VIEW_SCALE_X *= zoom;
         v.VIEW_SCALE_Y *= zoom;
         v.VIEW_SCALE_Z *= zoom;
@@ -299,8 +373,9 @@ void BUILD_VIEW_LIST_3D()
     if (mode() == 3)
         FILL_COLOUR_RAMP(VIEW_RAMP);
     gl_view_projection(400.0, true);
-    RESET_VIEW_3D();
+    // The content first: the start view is fitted to it.
     VIEW_LIST = view_list_content(mode());
+    RESET_VIEW_3D();
     gl_view_compile(VIEW_LIST);
     gl_view_enable_culling();
     REDRAW_VIEW_3D();
@@ -310,8 +385,8 @@ void BUILD_PROPERTY_LIST_3D()
 {
     FILL_COLOUR_RAMP(PICTURE_RAMP);
     gl_view_projection(100.0, false);
-    RESET_VIEW_3D();
     VIEW_LIST = view_list_content(2);
+    RESET_VIEW_3D();
     gl_view_compile(VIEW_LIST);
     gl_view_enable_culling();
     SET_VIEW_TRANSFORM_3D();
@@ -469,7 +544,10 @@ void VIEW_SURFACES_3D()
     WGrTextColour(5, 15);
     WGrTextString(1000, 9946, "The Surfaces are Transparent when Viewed from Behind.");
     DISPLAY.VIEW_MODE_3D = 1;
-    WWinOpenChild(v.WINDOW, 0, WIN_UNSET, 0, 1018, 695, VIEW_TITLE);
+    // Over the main window, which opens at the screen's top left corner: centred on a screen wider
+    // than the 1024 pixels the layout is made for, the window stood out beyond the main window's right
+    // edge.
+    WWinOpenChild(v.WINDOW, 0, VIEW_WINDOW_X, 0, 1018, 695, VIEW_TITLE);
     WGlSelectTarget(1, v.WINDOW, 2);
     BUILD_VIEW_LIST_3D();
     WMessageEnable(MsgMouseUp, 1);

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// The field of view of every projection, degrees (aspect 1, near plane 1), and the fixed turns that
+// display list 1 makes before its primitives: degrees about x, then about z.
+constexpr double VIEW_FIELD_OF_VIEW = 10.0;
+constexpr double LIST_TURN_X = 110.0;
+constexpr double LIST_TURN_Z = 15.0;
+
 // The projection of a view: perspective of 10 degrees, aspect 1, near plane 1, the far plane given.
 // A window view first draws into and reads from the back buffer and pushes the projection afterwards.
 void gl_view_projection(double far_plane, bool window);

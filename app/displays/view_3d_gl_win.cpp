@@ -31,7 +31,7 @@ void gl_view_projection(double far_plane, bool window)
         glDrawBuffer(GL_BACK);
     }
     glMatrixMode(GL_PROJECTION);
-    gluPerspective(10.0, 1.0, 1.0, far_plane);
+    gluPerspective(VIEW_FIELD_OF_VIEW, 1.0, 1.0, far_plane);
     if (window)
         glPushMatrix();
 }
@@ -43,8 +43,8 @@ void gl_view_compile(const ViewList& list)
     glNewList(LIST, GL_COMPILE);
     glClear(GL_COLOR_BUFFER_BIT);
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, no_emission);
-    glRotated(110.0, 1.0, 0.0, 0.0);
-    glRotated(15.0, 0.0, 0.0, 1.0);
+    glRotated(LIST_TURN_X, 1.0, 0.0, 0.0);
+    glRotated(LIST_TURN_Z, 0.0, 0.0, 1.0);
     for (const ViewPrimitive& p : list.primitives) {
         glBegin(primitive(p.kind));
         bool first = true;

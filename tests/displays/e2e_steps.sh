@@ -43,6 +43,19 @@ await_lines() {
     fail "DIAG.TXT has $(count "$1") lines with \"$1\", expected $2"
 }
 
+# The pixels other than white in four strips of 3 pixels, 6 pixels inside each edge of the rectangle
+# $crop (WxH+X+Y) of screenshot $1: a picture on white that runs off the edge of its window marks them.
+edge_marks() {
+    local w h x y white=0 whole=$crop
+    IFS='x+' read -r w h x y <<<"$crop"
+    for crop in "$((w - 12))x3+$((x + 6))+$((y + 6))" "$((w - 12))x3+$((x + 6))+$((y + h - 9))" \
+        "3x$((h - 12))+$((x + 6))+$((y + 6))" "3x$((h - 12))+$((x + w - 9))+$((y + 6))"; do
+        white=$((white + $(count_colour "$1" white)))
+    done
+    crop=$whole
+    echo $((6 * (w - 12) + 6 * (h - 12) - white))
+}
+
 # Pixels of a colour (ImageMagick name or #RRGGBB) in the rectangle $crop (WxH+X+Y) of screenshot $1.
 count_colour() {
     # Other colours go to a mark first, so that black and white themselves can be counted.

@@ -2,9 +2,9 @@
 # e2e_steps.sh; the working folder is the case's run folder). section_tour <prefix>: ticking "Pause
 # Program for Detailed Plot" opens the display window beside its three dialogs; presses are logged, a
 # left press reports a point, a right press adds a flow-direction line; a division typed as 0 becomes 1;
-# raising the picture spin by one saves "D3D0001.BMP" (ImageMagick reads it as 621 x 690, with the colour
-# bar of the legend in ramp colours), lowering it saves nothing; closing the window brings the bars back
-# and the run goes on. Screenshots are named after the prefix. The point reported lies at (x, y) of the
+# raising the picture spin by one with its arrow saves "D3D0001.BMP" at once (ImageMagick reads it as
+# 621 x 690, with the colour bar of the legend in ramp colours), lowering it saves nothing; closing the
+# window brings the bars back and the run goes on. Screenshots are named after the prefix. The point reported lies at (x, y) of the
 # window's client in 0..9999 units (5000 4500 when not given) and must be in a sampled cell.
 rect_of() { wine "$driver" dialog "$1" 30 rect | tr -d '\r' || fail "no dialog shows \"$1\""; }
 # The colour of number k of the continuous ramp (red green blue, 0..255).
@@ -67,9 +67,9 @@ section_tour() {
     [ "$division" = "1" ] || fail "division 0 shows \"$division\", expected 1"
     shot "$1_section_point_and_line"
 
-    # ---- the picture: the spin raised by one saves D3D0001.BMP
-    drive dialog "Generate file D3D" 5 set IDC_MAP_PICTURE 2
-    drive wait "$SECTION" 5 click left 5000 9800 file D3D0001.BMP 60 sleep 1000
+    # ---- the picture: the spin's upper arrow saves D3D0001.BMP at once, with nothing else to wake the
+    # display (fault: the file came only with the next message, such as a press in the window)
+    drive dialog "Generate file D3D" 5 spin IDC_MAP_PICTURE up file D3D0001.BMP 60 sleep 1000
     size=$(identify -format "%w x %h" D3D0001.BMP 2>/dev/null) || fail "ImageMagick cannot read D3D0001.BMP"
     [ "$size" = "621 x 690" ] || fail "D3D0001.BMP is $size"
     # Three cells of the colour bar (colour numbers near 32, 128 and 200 of the continuous ramp) on its
@@ -82,9 +82,8 @@ section_tour() {
         [ "$pixel" = "$(ramp $((n - 1)))" ] || [ "$pixel" = "$(ramp "$n")" ] || [ "$pixel" = "$(ramp $((n + 1)))" ] ||
             fail "bar pixel $x (colour $n) is ($pixel), expected ($(ramp "$n"))"
     done
-    # Lowering the spin below the counter saves nothing.
-    drive dialog "Generate file D3D" 5 set IDC_MAP_PICTURE 1
-    drive wait "$SECTION" 5 click left 5000 9800 sleep 2000
+    # Lowering the spin below the counter (2 now) saves nothing.
+    drive dialog "Generate file D3D" 5 spin IDC_MAP_PICTURE down sleep 2000
     [ -e D3D0002.BMP ] && fail "a lowered spin saved D3D0002.BMP"
 
     # ---- closing: the bars come back, the pause box is clear, and the run goes on

@@ -9,6 +9,7 @@
 #include "app/state/run.h"
 #include "app/state/surface.h"
 #include "resources/dialog_ids.h"
+#include "toolkit/win/message_codes.h"
 
 #include "flow_plane_case.h"
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -172,6 +174,26 @@ TEST_F(SectionWindowTest, PressesLinesSpinsAndPictures)
 
     // Every press wrote its line, inside the box or not.
     EXPECT_EQ(occurrences(diag_text(), "JSDIR=3, I"), 53);
+}
+
+// A change in the display's dialogs is a message while the display is open, and is not once it is
+// closed. Fault: field-changed messages stayed off, so the loop, which reads its dialogs only between
+// two messages, saved the picture of a raised spin only when something else came next.
+TEST_F(SectionWindowTest, DialogChangesAreMessagesWhileOpen)
+{
+    WMsgEnableReset();  // field-changed messages off, as at start-up
+    std::vector<int> enabled;
+    run_display([&](int n, int& type, WinMessage&) {
+        enabled.push_back(WMsgEnableGet(MsgFieldChanged));
+        if (n == 0) {
+            HEADLESS.integers[{IDD_COLOUR_MAP, IDC_MAP_PICTURE}] = 2;  // the spin raised by one
+            type = MsgFieldChanged;
+        }
+    });
+    EXPECT_EQ(enabled, (std::vector<int>{1, 1}));
+    EXPECT_EQ(WMsgEnableGet(MsgFieldChanged), 0);
+    // The field-changed message started the pass that saved the picture.
+    EXPECT_EQ(HEADLESS.count("IGrSaveImage D3D0001.BMP"), 1);
 }
 
 TEST_F(SectionWindowTest, PlaneChangeClearsReportLinesAndShifts)

@@ -73,6 +73,11 @@ read -r l t r b <<<"$(wine "$driver" wait "$WINDOW" 5 rect | tr -d '\r')"
 crop="$((r - l - 4))x$((b - t - 30))+$((l + 2))+$((t + 28))"
 echo "surface_e2e: window at $l $t $r $b, picture $crop"
 shot surface_window_opened
+# The whole vehicle with its mirror image on white: nothing along the picture's edges. Fault: the window
+# cut the vehicle's tail off at its right edge.
+marks=$(edge_marks surface_window_opened)
+echo "surface_e2e: $marks marks along the picture's edges"
+((marks == 0)) || fail "the vehicle runs off the edge of the window ($marks marks)"
 black_before=$(count_colour surface_window_opened black)
 valid=""
 traced=0

@@ -2,7 +2,8 @@
 # The OpenGL view of the surfaces after data input, as the screen of Xvfb shows it under Wine: for the
 # Delta Wing case the window shows the wing in red on white (read from a screenshot), arrow keys and a
 # left drag change the picture, and closing the window lets the set-up go on; the Vacuum System case's
-# view shows its surfaces in their colours. Screenshots are kept beside the test's output.
+# view shows its surfaces in their colours; the Re-entry Vehicle's view lies over the main window and
+# shows the whole vehicle and box. Screenshots are kept beside the test's output.
 # Usage: view_3d_e2e.sh <qr4t.exe> <uidriver.exe> <folder with the demonstration data sets> <work folder>
 set -u
 program=$(winepath -w "$1")
@@ -60,4 +61,25 @@ done
 echo "view_3d_e2e: Vacuum System view $crop: $coloured pixels in surface colours"
 ((coloured > 2000)) || fail "the Vacuum System view shows no surfaces ($coloured pixels)"
 close_view
+
+# ---- Re-entry Vehicle: the window over the main window, inside the screen, and the vehicle and its
+# 42 m box whole in it. Fault: the window opened centred on the 1280-pixel screen, 125 pixels beyond the
+# main window's right edge, and the box ran off all four sides of it.
+open_view 3 "$REENTRY_VEHICLE" view_dm3
+read -r l t r b <<<"$(wine "$driver" wait "$VIEW" 5 rect | tr -d '\r')"
+read -r ml mt mr mb <<<"$(wine "$driver" wait "$MAIN" 5 rect | tr -d '\r')"
+red=$(count_colour view_dm3 red)
+black=$(count_colour view_dm3 black)
+marks=$(edge_marks view_dm3)
+echo "view_3d_e2e: Re-entry Vehicle view at $l $t $r $b, main window at $ml $mt $mr $mb; picture $crop:" \
+    "$red red, $black black pixels, $marks marks along its edges"
+((l >= 0 && t >= 0 && r <= 1280 && b <= 1024)) || fail "the view is not inside the 1280 x 1024 screen"
+((l >= ml && r <= mr + 8)) || fail "the view stands out beyond the main window"
+((red > 20000)) || fail "the Re-entry Vehicle view shows no red vehicle ($red red pixels)"
+((black > 1000)) || fail "the Re-entry Vehicle view shows no box ($black black pixels)"
+((marks == 0)) || fail "the vehicle or its box runs off the edge of the view ($marks marks)"
+# Its set-up goes on for minutes after the view is closed: the program is ended instead.
+drive wait "$VIEW" 5 close gone "$VIEW" 30
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
 echo "view_3d_e2e: passed; screenshots in $work"

@@ -9,6 +9,7 @@
 #include "display_case.h"
 #include "surface_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -254,6 +255,106 @@ TEST_F(View3DTest, ReentryCaseMirroredUnlessReflectionsOff)
     EXPECT_EQ(view_list_content(3).primitives[0].vertices.size(), 3u * 2 * 1456);
     S3D.S3D_NO_REFLECTION = 1;
     EXPECT_EQ(view_list_content(3).primitives[0].vertices.size(), 3u * 1456);
+}
+
+// Where a vertex of the list lands in the window, -1..1 across and upwards (OpenGL's normalised device
+// coordinates), composed from the matrices of the OpenGL calls: the projection of 10 degrees, the shift,
+// the turn about z, the tilt about the screen's horizontal axis, the scales and the list's own turns.
+std::array<double, 2> window_point(const View3DState& v, const ViewVertex& p)
+{
+    using M4 = std::array<std::array<double, 4>, 4>;
+    auto times = [](const M4& a, const M4& b) {
+        M4 m{};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                for (int k = 0; k < 4; ++k)
+                    m[i][j] += a[i][k] * b[k][j];
+        return m;
+    };
+    auto rotated = [](double degrees, double x, double y, double z) {  // glRotated
+        const double n = std::sqrt(x * x + y * y + z * z), a = degrees * M_PI / 180.0;
+        x /= n;
+        y /= n;
+        z /= n;
+        const double c = std::cos(a), s = std::sin(a), k = 1 - c;
+        return M4{{{x * x * k + c, x * y * k - z * s, x * z * k + y * s, 0},
+                   {y * x * k + z * s, y * y * k + c, y * z * k - x * s, 0},
+                   {x * z * k - y * s, y * z * k + x * s, z * z * k + c, 0},
+                   {0, 0, 0, 1}}};
+    };
+    const double f = 1.0 / std::tan(5.0 * M_PI / 180.0);  // gluPerspective(10, 1, 1, far): x and y
+    const M4 projection = {{{f, 0, 0, 0}, {0, f, 0, 0}, {0, 0, -1, 0}, {0, 0, -1, 0}}};
+    const M4 shift = {
+        {{1, 0, 0, v.VIEW_SHIFT_X}, {0, 1, 0, v.VIEW_SHIFT_Y}, {0, 0, 1, v.VIEW_SHIFT_Z}, {0, 0, 0, 1}}};
+    const M4 scale = {
+        {{v.VIEW_SCALE_X, 0, 0, 0}, {0, v.VIEW_SCALE_Y, 0, 0}, {0, 0, v.VIEW_SCALE_Z, 0}, {0, 0, 0, 1}}};
+    const double theta = v.VIEW_ROT_Z * M_PI / 180.0;
+    M4 m = times(projection, shift);
+    m = times(m, rotated(v.VIEW_ROT_Z, 0, 0, 1));
+    m = times(m, rotated(v.VIEW_ROT_X, std::cos(theta), -std::sin(theta), 0));
+    m = times(m, scale);
+    m = times(m, rotated(110, 1, 0, 0));
+    m = times(m, rotated(15, 0, 0, 1));
+    const double q[4] = {p.x, p.y, p.z, 1};
+    double c[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            c[i] += m[i][k] * q[k];
+    return {c[0] / c[3], c[1] / c[3]};
+}
+
+// The start view of each demonstration in the three uses of the view: all that the list draws (body,
+// box and axes after data input; the body and its mirror image in the live picture and the window)
+// lies inside the window, within 0.95 of the half-window around the centre. The delta wing and the
+// vacuum system fit at the scale 0.2 (the live picture 0.2 times its zoom 1.2) and keep it; the
+// re-entry vehicle's 42 m box does not, and its view is shrunk until the list just fits. Fault: at the
+// scale 0.2 the re-entry vehicle's box ran off all four sides of the view after data input (to 1.24
+// half-windows), and the window cut the vehicle's tail off at its right edge (1.06).
+TEST_F(View3DTest, StartViewShowsTheWholeBodyAndBox)
+{
+    const struct {
+        int demo, mode;
+        bool scale_kept;
+    } cases[] = {{1, 1, true}, {1, 2, true},  {1, 3, true},  {2, 1, true}, {2, 2, true},
+                 {2, 3, true}, {3, 1, false}, {3, 2, false}, {3, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "demonstration " << c.demo << ", mode " << c.mode);
+        TearDown();
+        SetUp();
+        load_case(c.demo);
+        SURFACE.SOLID_TRIANGLE.allocate(2, SURFACE.SOLID_TRIANGLE_COUNT);
+        for (int k = 1; k <= SURFACE.SOLID_TRIANGLE_COUNT; ++k)
+            SURFACE.SOLID_TRIANGLE(2, k) = 100;
+        DISPLAY.VIEW_MODE_3D = c.mode;
+        if (c.mode == 2)
+            BUILD_PROPERTY_LIST_3D();  // at the toolbar's zoom step 0
+        else
+            BUILD_VIEW_LIST_3D();
+        const View3DState& v = VIEW_3D;
+        double extent = 0.0;
+        std::size_t vertices = 0;
+        for (const ViewPrimitive& p : VIEW_LIST.primitives)
+            for (const ViewVertex& vertex : p.vertices) {
+                const auto w = window_point(v, vertex);
+                extent = std::max({extent, std::fabs(w[0]), std::fabs(w[1])});
+                ++vertices;
+            }
+        ASSERT_GT(vertices, 100u);
+        EXPECT_LE(extent, 0.95 + 1e-6) << "the list reaches beyond the window's edge";
+        const double part_scale = c.mode == 2 ? 0.2 * 1.2 : 0.2;
+        EXPECT_DOUBLE_EQ(v.VIEW_SCALE_Y, v.VIEW_SCALE_X);
+        EXPECT_DOUBLE_EQ(v.VIEW_SCALE_Z, v.VIEW_SCALE_X);
+        if (c.scale_kept) {
+            EXPECT_DOUBLE_EQ(v.VIEW_SCALE_X, part_scale);
+        } else {
+            EXPECT_LT(v.VIEW_SCALE_X, part_scale);
+            EXPECT_GT(extent, 0.95 - 1e-6) << "shrunk further than the list needs";
+        }
+        // The centre M stays at the window's centre.
+        const auto centre = window_point(v, ViewVertex{0.0f, 0.0f, 0.0f, {}});
+        EXPECT_NEAR(centre[0], 0.0, 1e-12);
+        EXPECT_NEAR(centre[1], 0.0, 1e-12);
+    }
 }
 
 TEST_F(View3DTest, VacuumCaseEntryPlanesNeverMirrored)

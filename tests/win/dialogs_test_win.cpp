@@ -331,6 +331,46 @@ TEST_F(DialogTest, UiDriverStepsWaitForABusyProgram)
     WDialogHide();
 }
 
+// The driver's spin step clicks a field's spin arrow as a person does: the field steps by one and the
+// dialog raises a field change into it, which wakes a loop that waits for messages.
+TEST_F(DialogTest, UiDriverSpinStepsTheFieldAndTellsTheDialog)
+{
+    constexpr int SPIN = 1006;  // integer spin, 7 in 0..10
+    WMessageEnable(MsgFieldChanged, 1);
+    WDialogShow(-1, -1, 0, 2);
+    drain();
+    const struct {
+        const char* way;
+        int clicks, value;
+    } cases[] = {{"up", 1, 8}, {"down", 3, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::string steps = "wait \"QR4T Test Dialog\" 20";
+        for (int i = 0; i < c.clicks; ++i)
+            steps += " spin " + std::to_string(SPIN) + " " + c.way;
+        HANDLE driver = start_uidriver(steps + " sleep 500");
+        ASSERT_NE(driver, nullptr);
+        int changes = 0;
+        const DWORD end = GetTickCount() + 30000;
+        while (WaitForSingleObject(driver, 0) == WAIT_TIMEOUT &&
+               static_cast<LONG>(GetTickCount() - end) < 0) {
+            int type = 0;
+            WinMessage m;
+            WMsgPeek(type, m);
+            if (type == MsgFieldChanged && m.value2 == SPIN)
+                ++changes;
+            Sleep(5);
+        }
+        EXPECT_EQ(finish_uidriver(driver), 0u);
+        int v = 0;
+        WDialogGetInteger(SPIN, v);
+        EXPECT_EQ(v, c.value);
+        EXPECT_GE(changes, 1) << "the dialog was not told";
+    }
+    WMessageEnable(MsgFieldChanged, 0);
+    WDialogHide();
+}
+
 // Typed characters: the numeric classes take only the characters of their numbers (others beep and
 // are dropped); e and d become E and D; Ctrl+A selects the whole text, in plain edit fields too.
 TEST_F(DialogTest, TypedCharactersAreFilteredByTheFieldsKind)
