@@ -1515,16 +1515,20 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
     };
     // While molecules are passed by, the molecules present at the start that the pass tests are listed
     // first (list_due_candidates); the pass takes them in order, then the molecules added since, one slot
-    // after the other as next_to_test finds them. A removal puts the last molecule into the slot in hand:
-    // that one is tested when its count was 0 at the start (it was listed: the last of the list left),
-    // or, added in this pass, when its count is 0 now; otherwise it is passed by (a molecule added in this
-    // pass counted down now, as next_to_test does).
-    const int NM0 = NM;
-    int listed = SKIPPING ? list_due_candidates(skip, NM0) : 0;
+    // after the other as next_to_test finds them. `low`, the lowest NM the pass has reached, parts the
+    // store: the slots ahead of the pass up to `low` hold molecules present at the start, those above it
+    // molecules added in this pass (a product is appended at NM + 1 > low; a removal while NM is above
+    // low moves an added molecule, at low an original one, and only then does low fall). A removal puts
+    // the last molecule into the slot in hand: that one is tested when its count was 0 at the start (it
+    // was listed: the last of the list left), or, added in this pass, when its count is 0 now; otherwise
+    // it is passed by (a molecule added in this pass counted down now, as next_to_test does). So every
+    // molecule is considered once, in the order of a pass that reads every clock.
+    int low = NM;
+    int listed = SKIPPING ? list_due_candidates(skip, NM) : 0;
     const int32_t* const due = due_list.data();
-    int taken = 0;     // listed molecules taken so far
-    int beyond = NM0;  // the last slot above NM0 taken
-    int revisit = 0;   // a slot to take again before the next one (0: none)
+    int taken = 0;    // listed molecules taken so far
+    int beyond = 0;   // the last slot above low taken (0: none yet)
+    int revisit = 0;  // a slot to take again before the next one (0: none)
     if (SKIPPING) {
         // Room for a note of every molecule listed, and of one taken again after the general way (which
         // makes room anew for those left).
@@ -1549,7 +1553,7 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
             if (taken - 1 + STEP_DISTANCE < listed && due[taken - 1 + STEP_DISTANCE] <= NM)
                 ask_step(due[taken - 1 + STEP_DISTANCE]);
         } else {
-            N = next_to_test(skip, beyond + 1, NM);
+            N = next_to_test(skip, std::max(beyond, low) + 1, NM);
             if (N > NM)
                 break;
             beyond = N;
@@ -1626,7 +1630,7 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
                         per_dtm);
         } else if (!SKIPPING) {
             N = n;  // slot N again, which holds the molecule that was last
-        } else if (const int from = last_removal_source; from > NM0) {
+        } else if (const int from = last_removal_source; from > low) {
             // Added in this pass: as next_to_test finds it in slot N.
             if (skip[N - 1] == 0)
                 revisit = N;
@@ -1637,6 +1641,7 @@ void move_in_open_lattice(double TIME, const MovePass& pass, const int32_t* cell
             --listed;
             revisit = N;
         }
+        low = std::min(low, NM);
     }
     write_held();
 }
