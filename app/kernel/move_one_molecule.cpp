@@ -7,9 +7,9 @@
 // Reads the molecule store, DIVISION_INFO field 1, ELEMENT_CELL, the surface index, the box and lattice
 // scalars, BOUNDARY_CODE, INDEX_MODE, SURFACE_REACTIONS, INITIAL_GAS and SEPARATION_X. Writes the
 // molecule's position, cell and (through the surface interaction) velocity, CURRENT_DIVISION_X/Y/Z and
-// CURRENT_ELEMENT_X/Y/Z, ICHECK, SURFACE_HIT_COUNT, REMOVAL_COUNT, ROUNDOFF_COUNT and
-// SEPARATION_CROSSINGS. Allocates only its work arrays: the marks of the triangles tested, and ICHECK if
-// it was sized too small for the triangles of one path.
+// CURRENT_ELEMENT_X/Y/Z, SURFACE_HIT_COUNT, REMOVAL_COUNT, ROUNDOFF_COUNT and SEPARATION_CROSSINGS.
+// Allocates only its work array, the marks of the triangles tested (one per triangle, kept between
+// passes); the work list ICHECK of the divisions' data is not used.
 #include "app/kernel/move_rules.h"
 
 #include "app/geometry/geometry.h"
@@ -17,7 +17,6 @@
 #include "app/state/gas.h"
 #include "app/state/run.h"
 #include "app/state/surface.h"
-#include "base/fatal.h"
 #include "base/list_io.h"
 #include "base/units.h"
 
@@ -26,7 +25,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace move_detail {
@@ -108,57 +106,25 @@ struct Path {
     const MovePass* pass;  // the pass's lattice and side codes
 };
 
-// ---- ICHECK: the triangles already tested on the present path. Outside the entries of the last
-// path every entry is 0, so clearing those clears the whole array.
-
-int icheck_filled = 0;                // entries written by the last path
-const int* icheck_storage = nullptr;  // the storage they were written to
-
-// Whether a triangle is in ICHECK, without a search of it: tested_on[t] is the number of the path on
-// which triangle t was last written there, path_number that of the present path (counted by
-// clear_icheck, from 1). A work array of the move, kept between passes.
+// ---- The triangles already tested on the present path across divisions (a triangle listed in several
+// of its divisions is tested once), marked by the path's number instead of listed in ICHECK and searched
+// there: tested_on[t] is the number of the path on which triangle t was last tested, path_number that of
+// the present path (counted by next_path, from 1). A work array of the move, kept between passes; no
+// mark needs clearing for a new path.
 std::vector<uint32_t> tested_on;
 uint32_t path_number = 0;
 
-void clear_icheck()
+void next_path()
 {
-    if (++path_number == 0) {  // the count wrapped: every stamp is forgotten
+    if (++path_number == 0) {  // the count wrapped: every mark is forgotten
         std::fill(tested_on.begin(), tested_on.end(), 0u);
         path_number = 1;
     }
-    auto& IC = DIVISIONS.ICHECK;
-    if (IC.data() != icheck_storage) {
-        IC.fill(0);
-        icheck_storage = IC.data();
-    } else {
-        const int n = std::min(icheck_filled, static_cast<int>(IC.size()));
-        for (int i = 1; i <= n; ++i)
-            IC(i) = 0;
-    }
-    icheck_filled = 0;
-}
-
-// ICHECK holds 8 x MNSEG entries, enough for the triangles of eight divisions. A smaller array (one
-// not yet allocated, or from inconsistent restart data) grows instead of being written past its end.
-void grow_icheck()
-{
-    auto& IC = DIVISIONS.ICHECK;
-    const int size = std::max({2 * static_cast<int>(IC.size()), 8 * DIVISIONS.MNSEG, 64});
-    Array<int, 1> bigger;
-    if (!bigger.allocate(size)) {
-        write_list(UNIT_DIAG, {"PROGRAM COULD NOT ALLOCATE ICHECK"});
-        fatal_stop("MOVE_ONE_MOLECULE: cannot allocate the work array ICHECK of " + std::to_string(size) +
-                   " entries");
-    }
-    for (int i = 1; i <= icheck_filled; ++i)
-        bigger(i) = IC(i);
-    IC = std::move(bigger);
-    icheck_storage = IC.data();
 }
 
 // Nearest crossing of the path with the triangles of surface division k that the molecule meets from
 // their flow side (UN <= 0), in list order; ties keep the earlier triangle. With `once`, a triangle
-// already in ICHECK is skipped and every tested one is added (tested_on tells which are in it).
+// already tested on the present path is skipped and every tested one is marked.
 void test_triangles(int k, const Path& p, const float vel[3], bool once, float& SDMIN, int& ITRI)
 {
     const SurfaceTables& S = p.pass->surface;
@@ -177,10 +143,6 @@ void test_triangles(int k, const Path& p, const float vel[3], bool once, float& 
             if (tested_on[std::size_t(T)] == path_number)
                 continue;
             tested_on[std::size_t(T)] = path_number;
-            auto& IC = DIVISIONS.ICHECK;
-            if (icheck_filled >= static_cast<int>(IC.size()))
-                grow_icheck();
-            DIVISIONS.ICHECK(++icheck_filled) = T;
         }
         // A triangle that the molecule meets from behind is passed through: its crossing (which only
         // gives SD) is not worked out.
@@ -413,7 +375,7 @@ void move_across_divisions(int& N, int NCI, int& II, Path& p, const float vel[3]
         MINLEV = std::min(MINLEV, codes[e]);
     }
     if (MINLEV < 1) {
-        clear_icheck();
+        next_path();
         float SDMIN = NO_FACE_MET;
         int ITRI = 0;
         for (int e = 0; e < entries; ++e) {
