@@ -33,7 +33,7 @@ namespace {
 
 // What the open-lattice loop reads for every move and nothing in a pass changes: per axis the 4-byte
 // clip limit, the box, the lattice terms and the interval of fractions in which a point's division is
-// known from its product alone; the storage of ELEMENT_CELL and of the cells' time steps.
+// known from its product alone; the storage of the cells' time steps.
 // The per-axis terms have a fourth entry, so that the three axes' tests can be made together, four 4-byte
 // or two 8-byte lanes at a time (see open_move); in the fourth lane a point 0 moved by 0 passes them all.
 struct OpenLattice {
@@ -154,21 +154,24 @@ inline __m128d open_divisions(const OpenLattice& o, int a, __m128 c, __m128i& be
                       _mm_cmplt_pd(magnitude, _mm_load_pd(o.half + a)));
 }
 
-// The end point P + U DTIM of a molecule at P with velocity U moved for DTIM, into m; returns whether
-// the end point lies within the clip limit and strictly inside the box, and open_division holds, on every
-// axis, and if so, the end point's division in m. The SSE2 form
-// makes every axis's tests at once: each lane does the scalar form's operations in the same precision
-// and order, so every value and every outcome is the same (the scalar form stops at the first test that
-// fails, which changes nothing, as every test only reads). The fourth lane moves 0 by 0 DTIM, which
-// passes every test while DTIM is finite; when it is not, the x lane fails (its |d| exceeds the clip,
-// or its end point is not a number), so the fourth lane never decides. The division cells' subscript
-// i + nx j + nx ny k of indices less 1 is formed in 8-byte reals, exact for whole numbers this small.
+// The end point P + U DTIM of a molecule at P with velocity U moved for DTIM, into m; returns whether, on
+// every axis, the displacement is within the clip (clip_displacement cuts none), the end point lies
+// strictly inside the box (inside_box) and its division is known from its product (open_division), and
+// if so, the end point's division in m. The three axes are tested at once, each lane making one axis's
+// operations of those rules in the same precision, so every value and every outcome is theirs (as each
+// test only reads, making all of them changes nothing). The displacement d = float(double(u) DTIM) is
+// formed as the 4-byte product u DTIM: the product of two 4-byte values is exact in 8 bytes, so both
+// round it once to 4 bytes, alike. The fourth lane moves 0 by 0 DTIM, which passes every test while
+// DTIM is finite; when it is not, the x lane fails (its |d| exceeds the clip, or its end point is not a
+// number), so the fourth lane never decides. The division cells' subscript i + nx j + nx ny k of
+// indices less 1 is formed in 8-byte reals, exact for whole numbers this small. (x86-64 has SSE2
+// everywhere: this is the only form.)
 inline bool open_move(const OpenLattice& o, const float* P, const float* U, float DTIM, OpenMove& m)
 {
     const __m128 d = _mm_mul_ps(load_xyz(U), _mm_set1_ps(DTIM));
     const __m128 c = _mm_add_ps(load_xyz(P), d);
     m.end = c;
-    // open_end: !(|d| > clip), c > box_low and c < box_high.
+    // !(|d| > clip), c > box_low and c < box_high.
     const __m128 magnitude = _mm_and_ps(d, _mm_load_ps(reinterpret_cast<const float*>(FLOAT_MAGNITUDE)));
     const __m128 in_box = _mm_and_ps(
         _mm_and_ps(_mm_cmpngt_ps(magnitude, _mm_load_ps(o.clip)), _mm_cmpgt_ps(c, _mm_load_ps(o.box_low))),
@@ -357,17 +360,16 @@ const float* passed_by_steps(bool follows)
     return steps.data();
 }
 
-// MOVE_MOLECULES in a pass with `open_paths`: the molecules' turns as move_if_due takes them, with
+// MOVE_MOLECULES in a pass with `open_paths`: the molecules' turns as the general loop takes them, with
 // the common move (that of move_on_open_path whose end point lies well inside its division on every
 // axis, a division of an open neighbourhood unless every division is open, with a cell: the entry of
 // `cells`, the division cells, or of ELEMENT_CELL where the division's elements differ) made here on the
 // store's raw rows, whose pointers are read again after every move that goes the general way (which may grow
 // the store); every other move goes the general way (move_on_open_path, then move_for_time_on) after the
 // writes this loop holds back are made: MOVE_COUNT, and the present division and element, which only the last
-// move's values reach. The displacement d = float(double(u) DTIM) is formed as the 4-byte product u DTIM: the
-// product of two 4-byte values is exact in 8 bytes, so both round it once to 4 bytes, alike. SKIPPING is
-// skips_outstanding() of the pass: the loop is made for either, so that a pass in which every molecule
-// moves carries none of the work of passing molecules by.
+// move's values reach (see open_move for the displacement). SKIPPING is skips_outstanding() of the pass: the
+// loop is made for either, so that a pass in which every molecule moves carries none of the work of passing
+// molecules by.
 template <bool CONTINUOUS, bool SKIPPING>
 void open_lattice_loop(double TIME, const MovePass& pass, const int32_t* cells, const float* steps,
                        uint8_t* skip)
