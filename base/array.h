@@ -46,6 +46,13 @@ inline void advise_huge_pages(void* p, std::size_t bytes)
 #endif
 }
 
+// A number no allocation before has had: see Array::generation.
+inline uint64_t next_generation()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 }  // namespace array_detail
 
 template <class T, int Rank>
@@ -98,6 +105,7 @@ public:
         data_.reset(p);
         size_ = total;
         set_strides();
+        generation_ = array_detail::next_generation();
         return true;
     }
 
@@ -108,6 +116,7 @@ public:
         size_ = 0;
         extent_.fill(0);
         set_strides();
+        generation_ = 0;
     }
 
     bool allocated() const { return data_ != nullptr; }
@@ -116,6 +125,10 @@ public:
     int extent(int dim) const { return extent_[dim - 1]; }   // extent of dimension 1..Rank
     T* data() { return data_.get(); }
     const T* data() const { return data_.get(); }
+    // The generation of the storage: a number of its own for every allocation (clone included), 0 while
+    // unallocated, handed over with the storage by a move. Work kept from one use of an array to the next
+    // is keyed on it, not on the storage's address, which a later allocation may have again.
+    uint64_t generation() const { return generation_; }
     T* begin() { return data_.get(); }
     T* end() { return data_.get() + size_; }
     const T* begin() const { return data_.get(); }
@@ -172,6 +185,7 @@ private:
         size_ = other.size_;
         extent_ = other.extent_;
         set_strides();
+        generation_ = array_detail::next_generation();
     }
 
     // The stride of every dimension (the first is 1) and the sum of the strides, from the extents.
@@ -195,6 +209,7 @@ private:
     std::array<int, Rank> extent_{};
     std::array<std::ptrdiff_t, Rank> stride_{1};  // elements between neighbours in each dimension
     std::ptrdiff_t unit_offset_ = 1;              // sum of the strides: the offset of subscripts all 1
+    uint64_t generation_ = 0;                     // see generation()
 };
 
 #endif

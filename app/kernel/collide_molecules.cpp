@@ -152,29 +152,13 @@ void remove_marked_molecules()
 }
 
 // ---- Cells passed by. CELL_SKIP(j) holds the passes in which cell j, with its clock and step, surely is
-// not due after its turn (its clock advanced when it was due: passes_surely_not_due), and counts down in each
-// pass that passes the cell by without reading its clock or its step; a cell is tested again when its count
-// reaches 0. So exactly the cells that are due collide, in increasing order, as when every clock is read, and
-// a pass reads the clocks and steps of about the cells that are due instead of the whole cell table. The
-// counts hold while the passes follow one another at one DTM under the same steps and clocks; a pass after
-// anything else (an output, which adapts the steps and moves OUTPUT_TIME on, another DTM or flow time,
-// another cell table) first sets every count to 0.
-
-// What the counts were made under: the last pass's flow time, DTM and OUTPUT_TIME, and the cell table.
-struct CellSkipRecord {
-    double time = 0.0;
-    float dtm = 0.0f;
-    float output_time = 0.0f;
-    const float* cell_data = nullptr;
-    const double* clocks = nullptr;
-    int cells = 0;
-};
-CellSkipRecord cell_skip_record;
+// not due after its turn (its clock advanced when it was due), kept as pass_counts.h describes: so exactly
+// the cells that are due collide, in increasing order, as when every clock is read, and a pass reads the
+// clocks and steps of about the cells that are due instead of the whole cell table.
+PassCounts cell_counts;        // the bookkeeping of CELL_SKIP
 Array<uint8_t, 1> CELL_SKIP;   // (CELL_COUNT) passes in which cell j surely is not due
 Array<int32_t, 1> CELL_TURNS;  // (CELL_COUNT) the cells tested in this pass, in increasing order
 Array<int32_t, 2> SELECTING;   // (SELECTING_ROWS, TURNS_PER_BLOCK) the cells of a block that select pairs
-int cells_outstanding = 0;     // the largest count that may be above 0 at the start of the next pass
-int cells_most = 0;            // the largest count set in this pass
 bool cells_waited = false;     // whether a cell tested in this pass was not due
 
 // Rows of SELECTING: the cell, its molecule count N when its A was formed, and its selection number.
@@ -194,9 +178,16 @@ constexpr int MOLECULES_AHEAD = 2;
 // cells read them again.
 constexpr int TURNS_PER_BLOCK = 4096;
 
-CellSkipRecord cell_skip_conditions(double time)
+// The conditions of the cells' counts in the pass at `time` (pass_counts.h): the cell data and the
+// cells' clocks.
+PassConditions cell_count_conditions(double time)
 {
-    return {time, RUN.DTM, RUN.OUTPUT_TIME, CELLS.CELL_DATA.data(), CELLS.CELL_TIME.data(), CELLS.CELL_COUNT};
+    const auto& C = CELLS;
+    return {time,
+            RUN.DTM,
+            RUN.OUTPUT_TIME,
+            {C.CELL_DATA.generation(), C.CELL_TIME.generation(), 0},
+            std::size_t(std::max(C.CELL_COUNT, 0))};
 }
 
 // The cells to test in the pass at `time`: `count` of them; when `skipping` (cells are passed by) they
@@ -215,65 +206,24 @@ struct CellTurns {
 CellTurns list_cell_turns(double time)
 {
     const int cells = CELLS.CELL_COUNT;
-    const CellSkipRecord now = cell_skip_conditions(time), last = cell_skip_record;
-    const bool follows = CELL_SKIP.size() == std::size_t(std::max(cells, 0)) && now.dtm == last.dtm &&
-                         now.time == last.time + double(last.dtm) && now.output_time == last.output_time &&
-                         now.cell_data == last.cell_data && now.clocks == last.clocks &&
-                         now.cells == last.cells;
-    if (CELL_SKIP.size() != std::size_t(std::max(cells, 0))) {
+    const PassConditions now = cell_count_conditions(time);
+    const bool follows = CELL_SKIP.size() == now.count && cell_counts.follows(now);
+    if (CELL_SKIP.size() != now.count) {
         if (!CELL_SKIP.allocate(cells) || !CELL_TURNS.allocate(cells) ||
             !SELECTING.allocate(SELECTING_ROWS, TURNS_PER_BLOCK))
             fatal_stop("COLLIDE_MOLECULES: cannot allocate the work arrays of " + std::to_string(cells) +
                        " cells");
     }
-    if (!follows) {
-        CELL_SKIP.fill(0);
-        cells_outstanding = 0;
-    }
+    cell_counts.begin(follows, CELL_SKIP.data(), CELL_SKIP.size());
     CellTurns turns;
-    turns.skipping = cells_outstanding > 0;
+    turns.skipping = cell_counts.outstanding();
     turns.counting = turns.skipping || !follows || cells_waited;
-    cells_most = 0;
     cells_waited = false;
     if (!turns.skipping) {
         turns.count = cells;
         return turns;
     }
-    int32_t* const turn = CELL_TURNS.data();
-    uint8_t* const skip = CELL_SKIP.data();
-    int& listed = turns.count;
-    int j = 0;
-#if defined(__SSE2__)
-    // Sixteen counts at a time: bit k of `zero` marks count j + k at 0, and the subtraction with
-    // saturation lowers the others by 1 and leaves 0 at 0.
-    const __m128i ones = _mm_set1_epi8(1), zeros = _mm_setzero_si128();
-    for (; j + 16 <= cells; j += 16) {
-        __m128i* const at = reinterpret_cast<__m128i*>(skip + j);
-        const __m128i w = _mm_loadu_si128(at);
-        unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, zeros)));
-        _mm_storeu_si128(at, _mm_subs_epu8(w, ones));
-        for (; zero != 0; zero &= zero - 1)
-            turn[listed++] = j + 1 + std::countr_zero(zero);
-    }
-#endif
-    // Eight counts at a time: `zero` has the high bit of each byte that is 0 (and of no other), every
-    // other count goes down by 1 without a borrow across bytes.
-    constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7FULL;
-    for (; j + 8 <= cells; j += 8) {
-        uint64_t w;
-        std::memcpy(&w, skip + j, sizeof w);
-        uint64_t zero = ~(((w & LOWS) + LOWS) | w) & ~LOWS;
-        w -= SKIP_ONES ^ (zero >> 7);
-        std::memcpy(skip + j, &w, sizeof w);
-        for (; zero != 0; zero &= zero - 1)
-            turn[listed++] = j + 1 + std::countr_zero(zero) / 8;
-    }
-    for (; j < cells; ++j) {
-        if (skip[j] != 0)
-            --skip[j];
-        else
-            turn[listed++] = j + 1;
-    }
+    turns.count = list_zero_counts(CELL_SKIP.data(), cells, CELL_TURNS.data());
     return turns;
 }
 
@@ -281,17 +231,13 @@ CellTurns list_cell_turns(double time)
 // skip_rate(DTM).
 inline void pass_cell_by(int j, double clock, float dtc, double time, double per_dtm)
 {
-    if (const int count = passes_surely_not_due(clock, dtc, time, per_dtm)) {
-        CELL_SKIP.data()[j - 1] = static_cast<uint8_t>(count);
-        cells_most = std::max(cells_most, count);
-    }
+    cell_counts.set(CELL_SKIP.data(), j, clock, dtc, time, per_dtm);
 }
 
 // Notes the conditions of the pass just made, under which the counts were set.
 void end_cell_turns(double time)
 {
-    cell_skip_record = cell_skip_conditions(time);
-    cells_outstanding = std::max(cells_outstanding - 1, cells_most);
+    cell_counts.end(cell_count_conditions(time));
 }
 
 // ---- Selections.

@@ -139,13 +139,12 @@ void each_molecule(const SampleColumns C, Species species, Add add)
 void add_molecules(const SampleColumns& C)
 {
     const GasState& G = GAS;
-    const auto& ROT = G.SPECIES_ROTATION;
     const bool vibration = G.MAX_VIB_MODES > 0;
     if (C.ip_rows == 3) {
         auto species = [](const int32_t* column) { return std::abs(column[IP_SPECIES - 1]); };
-        each_molecule(C, species, [&ROT, vibration](double* S, const float* P, const int8_t* L, int s) {
+        each_molecule(C, species, [vibration](double* S, const float* P, const int8_t* L, int s) {
             add_moments(S, P);
-            if (ROT(1, s) > 0)
+            if (GAS.SPECIES_ROTATION(1, s) > 0)
                 S[CS_ROT - 1] += P[PV_ROTATION - 1];
             if (vibration)
                 add_vibration(S, L, s);
@@ -153,7 +152,7 @@ void add_molecules(const SampleColumns& C)
         return;
     }
     auto one = [](const int32_t*) { return 1; };
-    const bool rotates = ROT(1, 1) > 0, vibrates = vibration && G.VIB_MODE_COUNT(1) > 0;
+    const bool rotates = G.SPECIES_ROTATION(1, 1) > 0, vibrates = vibration && G.VIB_MODE_COUNT(1) > 0;
     if (!rotates && !vibrates) {
         each_molecule(C, one, [](double* S, const float* P, const int8_t*, int) { add_moments(S, P); });
         return;

@@ -15,8 +15,13 @@
 // Rows of PV and IP that several files name.
 constexpr int PV_ROTATION = 4;  // PV row of the rotational energy (present when PV_ROWS = 4)
 constexpr int IP_PLACE = 1;     // IP row: index entry (list position or place in XREF)
-constexpr int IP_CELL = 2;      // IP row: the molecule's cell (negated while a recombination marks it)
-constexpr int IP_SPECIES = 3;   // IP row: species code (present when IP_ROWS = 3)
+// IP row 2: the molecule's cell (negated while a recombination marks it). Contract of every writer: a
+// write of IP(IP_CELL, n) that may change it, and every copy into slot n or freeing of it, is noted first
+// (note_slot_change in app/kernel/cell_index.h, or write_cell in the move), while the row still holds
+// the cell n was counted in: the normal indexing counts the cells from the last indexing's counts and
+// these notes, and a change not noted leaves a cell's count wrong (the Debug builds' check stops the run).
+constexpr int IP_CELL = 2;
+constexpr int IP_SPECIES = 3;  // IP row: species code (present when IP_ROWS = 3)
 
 struct MoleculeStore {
     Array<float, 2> MOL_POS;         // (3, MNM) x, y, z, scaled lengths

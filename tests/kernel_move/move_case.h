@@ -108,7 +108,7 @@ inline void allocate_cells(int cells, float dtc)
         CELLS.CELL_DATA(CELL_TIME_STEP, c) = dtc;
 }
 
-// One cell per division that holds flow, each of time step dtc, and the move's work array ICHECK.
+// One cell per division that holds flow, each of time step dtc, and ICHECK as the geometry sizes it.
 inline void make_division_cells(float dtc)
 {
     auto& D = DIVISIONS;

@@ -27,6 +27,29 @@
 #include <string>
 #include <vector>
 
+// Every triangle of the case's bodies turns a molecule that hits it (species 1) into `products`
+// molecules of species 1 (0: no reaction), with probability 1.
+inline void set_surface_reaction(int products)
+{
+    if (products == 0)
+        return;
+    auto& G = GAS;
+    G.SURFACE_REACTIONS = 1;
+    G.SURF_REACTANTS.allocate(2, 1);
+    G.SURF_REACTANTS(1, 1) = 1;
+    G.SURF_REACTION_PRODUCTS.allocate(6, 1);
+    for (int p = 1; p <= products; ++p)
+        G.SURF_REACTION_PRODUCTS(p, 1) = 1;
+    G.SURF_REACTION_ENERGY.allocate(1);
+    G.SURF_REACTION_COUNT.allocate(1);
+    G.SURF_REACTION_SPECIES_COUNT.allocate(1);
+    G.SURF_REACTION_SPECIES_LIST.allocate(1, 1);
+    G.SURF_REACTION_SPECIES_COUNT(1) = 1;
+    G.SURF_REACTION_SPECIES_LIST(1, 1) = 1;
+    for (int k = 1; k <= SURFACE.TRIANGLE_COUNT; ++k)
+        SURFACE.SOLID_REACTION_PROBABILITY(1, k) = 1.0f;
+}
+
 class MoveTest : public FatalToException {
 public:
     void SetUp() override

@@ -231,15 +231,30 @@ TEST_F(MoveMoleculesTest, ClosedBoxesConserve)
 // A molecule found not due is passed by, without a look at its clock, in the passes in which it surely
 // stays not due. Under cell steps from DTM / 2 to 40 DTM, changed as an output's adaptation changes them
 // and then under another DTM, every pass must move exactly the molecules whose clocks are due, as
-// reading every clock finds them; in the lattice of one-element divisions (the open lattice's loop) and
-// in divisions of several elements (the general loop).
+// reading every clock finds them: in the open lattice's loop, with divisions of one element and of
+// 2 x 2 x 2 (whose cells are those of their divisions), and in the general loop, which a pass takes when
+// the min-x side is periodic or the moving wall (no test ran it with molecules passed by before).
 TEST_F(MoveMoleculesTest, PassedByMoleculesMoveWhenDue)
 {
-    for (int elements : {1, 2}) {
-        SCOPED_TRACE(elements);
+    struct Case {
+        const char* what;
+        int elements;  // per division and axis
+        int side1;     // BOUNDARY_CODE of the min-x side (the others planes of symmetry, the max-x side
+                       // periodic with a periodic min-x side)
+    } cases[] = {
+        {"open lattice, one element", 1, BOUNDARY_PLANE},
+        {"open lattice, 2 x 2 x 2 elements", 2, BOUNDARY_PLANE},
+        {"general loop, periodic x sides", 1, BOUNDARY_PERIODIC},
+        {"general loop, moving wall at rest", 2, BOUNDARY_MOVING_WALL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SetUp();
         constexpr int MOLECULES_IN_BOX = 200, PASSES = 300;
-        make_case(box_of_elements(elements), {}, MOLECULES_IN_BOX);
+        make_case(box_of_elements(c.elements), {}, MOLECULES_IN_BOX);
+        BOX.BOUNDARY_CODE(1) = c.side1;
+        if (c.side1 == BOUNDARY_PERIODIC)
+            BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
         add_gas(MOLECULES_IN_BOX, 20 * vmp_of(300.0), 0.0f, 10.0f);
         auto set_steps = [] {
             for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
@@ -292,6 +307,13 @@ TEST_F(MoveMoleculesTest, PassedByMoleculesMoveWhenDue)
         EXPECT_EQ(RUN.REMOVAL_COUNT + RUN.ROUNDOFF_COUNT, 0.0);
         TearDown();
     }
+}
+
+// Whether two arrays hold the same elements.
+template <class A>
+bool same_elements(const A& a, const A& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.bytes()) == 0;
 }
 
 // What a pass of the move changes: the store, the cell lists, the clocks, MOVE_COUNT, the present
@@ -347,55 +369,150 @@ struct MoveState {
 
 // Molecules passed by and molecules leaving through vacuum sides: a removal puts the last molecule into
 // the slot in hand, which the pass must then test exactly when reading every clock would (a molecule
-// due at the pass's start, and one that is not); passes with counts must leave every store, clock and
-// counter as passes that read every clock (no counts: MOL_SKIP dropped before each pass), pass after
-// pass, in the open lattice's loop and in divisions of several elements.
+// due at the pass's start, and one that is not); passes with counts must leave every store, index,
+// clock and counter as passes that read every clock (no counts: MOL_SKIP dropped before each pass), pass
+// after pass. Rows with a reacting block: the products of a hit (one or two, appended to the store) must
+// be considered in the pass, also when molecules left before, so that the store holds fewer than at the
+// pass's start and the products land in slots of molecules that were there then (a fault: the pass looked
+// for added molecules only above the count at its start, and a product due at its creation moved a pass
+// late). In the open lattice's loop (divisions of one element and of 2 x 2 x 2, normal and continuous
+// indexing) and in the general loop (the moving wall at rest at the min-x side, and a constant-pressure
+// min-x side that counts the crossings of the separation boundary).
 TEST_F(MoveMoleculesTest, PassedByMoleculesLeaveAsEveryClockReadFinds)
 {
-    for (int elements : {1, 2}) {
-        SCOPED_TRACE(elements);
+    struct Case {
+        const char* what;
+        int elements;    // per division and axis
+        int products;    // of the block's reaction (0: no block)
+        int index_mode;  // INDEX_NORMAL or INDEX_CONTINUOUS
+        int side1;       // BOUNDARY_CODE of the min-x side; every other side a vacuum side
+    } cases[] = {
+        {"one element", 1, 0, INDEX_NORMAL, BOUNDARY_VACUUM},
+        {"2 x 2 x 2 elements", 2, 0, INDEX_NORMAL, BOUNDARY_VACUUM},
+        {"one product", 1, 1, INDEX_NORMAL, BOUNDARY_VACUUM},
+        {"two products", 1, 2, INDEX_NORMAL, BOUNDARY_VACUUM},
+        {"two products, 2 x 2 x 2 elements", 2, 2, INDEX_NORMAL, BOUNDARY_VACUUM},
+        {"two products, continuous indexing", 1, 2, INDEX_CONTINUOUS, BOUNDARY_VACUUM},
+        {"one product, continuous indexing, 2 x 2 x 2", 2, 1, INDEX_CONTINUOUS, BOUNDARY_VACUUM},
+        {"general loop: moving wall, two products", 1, 2, INDEX_NORMAL, BOUNDARY_MOVING_WALL},
+        {"general loop: separation counted, one product", 2, 1, INDEX_CONTINUOUS, BOUNDARY_PRESSURE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SetUp();
         constexpr int MOLECULES_IN_BOX = 400, PASSES = 150;
-        make_case(box_of_elements(elements), {}, MOLECULES_IN_BOX, INDEX_NORMAL, DTC, BOUNDARY_VACUUM);
+        std::vector<Body> bodies;
+        if (c.products > 0)
+            bodies.push_back(block(4.3f, 5.7f, 4.3f, 5.7f, 4.3f, 5.7f));
+        // Room for the products: the store does not grow.
+        make_case(box_of_elements(c.elements), bodies, 4 * MOLECULES_IN_BOX, c.index_mode, DTC,
+                  BOUNDARY_VACUUM);
+        set_surface_reaction(c.products);
+        BOX.BOUNDARY_CODE(1) = c.side1;
+        if (c.side1 == BOUNDARY_PRESSURE) {
+            GAS.INITIAL_GAS = 1;
+            GAS.SEPARATION_X = 3.0f;
+        }
         add_gas(MOLECULES_IN_BOX, 2 * vmp_of(300.0), 0.0f, 10.0f);
         auto& M = MOLECULES;
-        for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
-            CELLS.CELL_DATA(CELL_TIME_STEP, c) = static_cast<float>(DTC * (1.0 + 79.0 * random_uniform()));
+        for (int cell = 1; cell <= CELLS.CELL_COUNT; ++cell)
+            CELLS.CELL_DATA(CELL_TIME_STEP, cell) = static_cast<float>(DTC * (1.0 + 79.0 * random_uniform()));
         for (int n = 1; n <= M.NM; ++n)
             M.MOL_TIME(n) = -80.0 * DTC * random_uniform();
+        if (c.index_mode == INDEX_CONTINUOUS)
+            RESET_CONTINUOUS_INDEXING();
         const MoveState start = MoveState::save();
         const double time = RUN.TIME;
         struct After {
             MoveState state;
-            double removals;
+            double removals, crossings;
         };
         std::vector<After> counted;
         for (int p = 1; p <= PASSES; ++p) {
             pass();
-            counted.push_back({MoveState::save(), RUN.REMOVAL_COUNT});
+            counted.push_back({MoveState::save(), RUN.REMOVAL_COUNT, GAS.SEPARATION_CROSSINGS(1)});
         }
-        EXPECT_LT(M.NM, MOLECULES_IN_BOX / 2);  // most left: many removals while counts were outstanding
+        // Many removals while counts were outstanding, and many reactions.
+        EXPECT_GT(RUN.REMOVAL_COUNT, MOLECULES_IN_BOX / 2);
+        if (c.products > 0) {
+            EXPECT_GT(GAS.SURF_REACTION_COUNT(1), 5.0);
+        }
         EXPECT_GT(M.MOL_SKIP.size(), 0u);
+        EXPECT_TRUE(index_consistent());
 
         start.restore();
         RUN.TIME = time;
         RUN.REMOVAL_COUNT = 0.0;
-        for (int p = 1; p <= PASSES; ++p) {
-            M.MOL_SKIP.deallocate();
-            pass();
-            const After& a = counted[std::size_t(p - 1)];
-            ASSERT_EQ(M.NM, a.state.molecules) << "pass " << p;
-            ASSERT_EQ(RUN.MOVE_COUNT, a.state.moves) << "pass " << p;
-            ASSERT_EQ(RUN.REMOVAL_COUNT, a.removals) << "pass " << p;
-            for (int n = 1; n <= M.NM; ++n) {
-                ASSERT_EQ(M.MOL_TIME(n), a.state.time(n)) << "pass " << p << ", molecule " << n;
-                ASSERT_EQ(M.IP(IP_CELL, n), a.state.ip(IP_CELL, n)) << "pass " << p << ", molecule " << n;
-                for (int i = 1; i <= 3; ++i) {
-                    ASSERT_EQ(M.MOL_POS(i, n), a.state.pos(i, n)) << "pass " << p << ", molecule " << n;
-                    ASSERT_EQ(M.PV(i, n), a.state.pv(i, n)) << "pass " << p << ", molecule " << n;
+        GAS.SEPARATION_CROSSINGS(1) = 0.0;
+        // (In a call of its own, so that a row that differs ends there and the next row runs.)
+        [&] {
+            for (int p = 1; p <= PASSES; ++p) {
+                M.MOL_SKIP.deallocate();
+                pass();
+                const After& a = counted[std::size_t(p - 1)];
+                ASSERT_EQ(M.NM, a.state.molecules) << "pass " << p;
+                ASSERT_EQ(RUN.MOVE_COUNT, a.state.moves) << "pass " << p;
+                ASSERT_EQ(RUN.REMOVAL_COUNT, a.removals) << "pass " << p;
+                ASSERT_EQ(GAS.SEPARATION_CROSSINGS(1), a.crossings) << "pass " << p;
+                for (int n = 1; n <= M.NM; ++n) {
+                    ASSERT_EQ(M.MOL_TIME(n), a.state.time(n)) << "pass " << p << ", molecule " << n;
+                    ASSERT_EQ(M.IP(IP_CELL, n), a.state.ip(IP_CELL, n)) << "pass " << p << ", molecule " << n;
+                    for (int i = 1; i <= 3; ++i) {
+                        ASSERT_EQ(M.MOL_POS(i, n), a.state.pos(i, n)) << "pass " << p << ", molecule " << n;
+                        ASSERT_EQ(M.PV(i, n), a.state.pv(i, n)) << "pass " << p << ", molecule " << n;
+                    }
+                }
+                if (c.index_mode == INDEX_CONTINUOUS) {
+                    ASSERT_TRUE(same_elements(M.IP, a.state.ip)) << "pass " << p;
+                    ASSERT_TRUE(same_elements(M.XREF, a.state.xref)) << "pass " << p;
+                    ASSERT_TRUE(same_elements(CELLS.ICELL, a.state.icell)) << "pass " << p;
+                    ASSERT_TRUE(same_elements(CELLS.IRCELL, a.state.ircell)) << "pass " << p;
                 }
             }
-        }
+        }();
+        TearDown();
+    }
+}
+
+// One pass with counts outstanding, as the fault was found: molecule 1 leaves through a vacuum side
+// (NM falls to 2 and the molecule passed by in slot 3 takes slot 1), then molecule 2 hits the reacting
+// block and turns into two products, appended at slots 3 and 4; the one from slot 4 takes slot 2. Both
+// products were made at a hit early on the path, so their clocks are due: both move in this pass, as in
+// the pass that reads every clock. (The fault: slot 3, at most the count at the pass's start, was never
+// looked at, and that product moved a pass late.)
+TEST_F(MoveMoleculesTest, ProductsAfterARemovalMoveInThePass)
+{
+    CaseBox box;
+    for (int& e : box.elements)
+        e = 1;
+    for (bool counts : {true, false}) {
+        SCOPED_TRACE(counts ? "molecules passed by" : "every clock read");
+        SetUp();
+        make_case(box, {block(5.0f, 5.9f, 4.5f, 5.5f, 4.5f, 5.5f)}, 16, INDEX_NORMAL, DTC, BOUNDARY_VACUUM);
+        set_surface_reaction(2);
+        auto& M = MOLECULES;
+        // Due in the second pass, not in the first (clock 2 DTC: lag 0, then 2 DTC).
+        const int leaving = add(0.05f, 5.0f, 5.0f, -1000.0f, 0.0f, 0.0f);
+        const int reacting = add(4.97f, 5.0f, 5.0f, 1000.0f, 0.0f, 0.0f);
+        M.MOL_TIME(leaving) = M.MOL_TIME(reacting) = 2.0 * DTC;
+        // In a cell of a long step: passed by in the second pass.
+        const int waiting = add(9.0f, 9.0f, 9.0f, 10.0f, 0.0f, 0.0f);
+        CELLS.CELL_DATA(CELL_TIME_STEP, M.IP(IP_CELL, waiting)) = 20.0f * DTC;
+        pass();
+        ASSERT_EQ(RUN.MOVE_COUNT, 0.0);
+        ASSERT_EQ(M.NM, 3);
+        if (!counts)
+            M.MOL_SKIP.deallocate();
+        pass();
+        EXPECT_EQ(RUN.REMOVAL_COUNT, 1.0);
+        EXPECT_EQ(GAS.SURF_REACTION_COUNT(1), 1.0);
+        ASSERT_EQ(M.NM, 3);
+        // The molecule leaving, the one reacting and both products.
+        EXPECT_EQ(RUN.MOVE_COUNT, 4.0);
+        // Slot 1: the molecule passed by; slots 2 and 3: the products, both made with the clock of the
+        // hit and both moved once.
+        EXPECT_EQ(M.MOL_POS(1, 1), 9.0f);
+        EXPECT_EQ(M.MOL_TIME(2), M.MOL_TIME(3));
         TearDown();
     }
 }
@@ -439,17 +556,19 @@ void series_pass()
 // pass left, and expects it to leave exactly that state.
 void expect_passes_as_general(const std::function<void()>& pass, int passes)
 {
-    auto same = [](const auto& a, const auto& b) {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.bytes()) == 0;
-    };
+    auto same = [](const auto& a, const auto& b) { return same_elements(a, b); };
     for (int k = 0; k < passes; ++k) {
         const MoveState before = MoveState::save();
         const double time = RUN.TIME;
         pass();
         const MoveState open = MoveState::save();
+        // The counts of the molecules passed by, as the pass left them for the next one (the general
+        // pass's removals would shuffle them again).
+        const Array<uint8_t, 1> counts = MOLECULES.MOL_SKIP.clone();
         before.restore();
         RUN.TIME = time;
         general_pass();
+        MOLECULES.MOL_SKIP = counts.clone();
         const MoveState general = MoveState::save();
         EXPECT_EQ(open.molecules, general.molecules) << "pass " << k;
         EXPECT_TRUE(same(open.pos, general.pos)) << "pass " << k;

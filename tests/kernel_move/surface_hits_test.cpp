@@ -2,8 +2,6 @@
 // to the molecule and to the counters, and a closed body that no molecule enters.
 #include "move_fixture.h"
 
-#include <set>
-
 namespace {
 
 using SurfaceHitsTest = MoveTest;
@@ -157,15 +155,16 @@ TEST_F(SurfaceHitsTest, StopPointStaysInsideTheBox)
 }
 
 // A closed cube body across 27 divisions, fast molecules, part diffuse at a hot wall and part specular
-// triangles: no molecule ever ends a pass inside the body, none is lost, every molecule is in the cell
-// of its point, and the triangle work list of a path never holds a triangle twice.
+// triangles: no molecule ever ends a pass inside the body, none is lost, and every molecule is in the
+// cell of its point. The move keeps no triangle work list (a triangle met in several divisions of a path
+// is marked once tested): ICHECK missing changes nothing, and the move leaves it so.
 TEST_F(SurfaceHitsTest, ClosedBodyIsNeverEntered)
 {
     CaseBox box;
     box.elements[0] = box.elements[1] = box.elements[2] = 5;
     const float lo = 3.3f, hi = 6.7f;
     make_case(box, {block(lo, hi, lo, hi, lo, hi)}, 1200, INDEX_CONTINUOUS);
-    DIVISIONS.ICHECK.deallocate();  // a work array missing (or too small) grows on first use
+    DIVISIONS.ICHECK.deallocate();  // the move needs no work list
     for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t) {
         SURFACE.SOLID_PROPERTIES(1, t) = 30000.0f;             // re-emits at about 3500 m/s
         SURFACE.SOLID_PROPERTIES(2, t) = t % 2 ? 0.0f : 0.5f;  // every other triangle half specular
@@ -195,19 +194,9 @@ TEST_F(SurfaceHitsTest, ClosedBodyIsNeverEntered)
             ASSERT_FALSE(inside) << "pass " << k << " molecule " << n << " at " << M.MOL_POS(1, n) << " "
                                  << M.MOL_POS(2, n) << " " << M.MOL_POS(3, n);
         }
-        std::set<int> listed;
-        bool zero_seen = false;
-        for (int e : DIVISIONS.ICHECK) {
-            if (e == 0) {
-                zero_seen = true;
-                continue;
-            }
-            ASSERT_FALSE(zero_seen) << "ICHECK has a gap";
-            ASSERT_TRUE(listed.insert(e).second) << "triangle " << e << " tested twice";
-        }
     }
     EXPECT_EQ(MOLECULES.NM, 1000);
-    EXPECT_GE(static_cast<int>(DIVISIONS.ICHECK.size()), 8 * DIVISIONS.MNSEG);
+    EXPECT_FALSE(DIVISIONS.ICHECK.allocated());
     EXPECT_GT(RUN.SURFACE_HIT_COUNT, 1000.0);
     EXPECT_EQ(RUN.REMOVAL_COUNT + RUN.ROUNDOFF_COUNT, 0.0);
     EXPECT_TRUE(index_consistent());

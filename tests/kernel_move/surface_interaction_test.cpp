@@ -228,20 +228,7 @@ TEST_F(SurfaceInteractionTest, ProductInNoCellIsSubstituted)
         SetUp();
         block_case(*this, 1, c.index_mode);
         BOX.SCALE_FACTOR = 2.0f;
-        auto& G = GAS;
-        G.SURFACE_REACTIONS = 1;
-        G.SURF_REACTANTS.allocate(2, 1);
-        G.SURF_REACTANTS(1, 1) = 1;
-        G.SURF_REACTION_PRODUCTS.allocate(6, 1);
-        G.SURF_REACTION_PRODUCTS(1, 1) = 1;
-        G.SURF_REACTION_PRODUCTS(2, 1) = 1;
-        G.SURF_REACTION_ENERGY.allocate(1);
-        G.SURF_REACTION_COUNT.allocate(1);
-        G.SURF_REACTION_SPECIES_COUNT.allocate(1);
-        G.SURF_REACTION_SPECIES_LIST.allocate(1, 1);
-        G.SURF_REACTION_SPECIES_COUNT(1) = 1;
-        G.SURF_REACTION_SPECIES_LIST(1, 1) = 1;
-        SURFACE.SOLID_REACTION_PROBABILITY(1, 1) = 1.0f;
+        set_surface_reaction(2);
 
         const int other = add(1.0f, 1.0f, 1.0f, 7.0f, 0.0f, 0.0f);  // another cell
         const int n = add(4.9f, 5.0f, 5.0f, -300.0f, 0.0f, 0.0f);

@@ -201,6 +201,9 @@ struct PhaseRun {
     // Processor seconds spent in the move, the entry, the indexing, the collisions, and the sampling and
     // output.
     double move_seconds = 0, enter_seconds = 0, index_seconds = 0, collide_seconds = 0, sample_seconds = 0;
+    // Whether the store is renumbered in cell order after every indexing (normal indexing), not only when
+    // its order has decayed, as the program does.
+    bool renumber_every_pass = false;
 
     void run(int count, const PassWatch& watch = {})
     {
@@ -219,8 +222,11 @@ struct PhaseRun {
             lap(move_seconds);
             ENTER_MOLECULES();
             lap(enter_seconds);
-            if (RUN.INDEX_MODE == INDEX_NORMAL)
+            if (RUN.INDEX_MODE == INDEX_NORMAL) {
                 index_molecules_in_cell_order();
+                if (renumber_every_pass)
+                    order_molecules_by_cell();
+            }
             lap(index_seconds);
             COLLIDE_MOLECULES();
             lap(collide_seconds);

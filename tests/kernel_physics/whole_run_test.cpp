@@ -17,10 +17,12 @@ constexpr double K = 1.3806e-23;
 
 using WholeRun = KernelRunTest;
 
-// Runs passes until the given number of outputs has been made.
-PhaseRun run_outputs(int outputs)
+// Runs passes until the given number of outputs has been made; with `renumber`, the store renumbered in
+// cell order after every indexing.
+PhaseRun run_outputs(int outputs, bool renumber = false)
 {
     PhaseRun r;
+    r.renumber_every_pass = renumber;
     while (RUN.OUTPUT_COUNT < outputs)
         r.run(1);
     return r;
@@ -66,49 +68,59 @@ BoxMeans box_means()
 // A gas at rest in a closed box (every side specular) stays at its initial state: per cell and over
 // the box, the number density, the temperature, zero velocity, and the VHS collision rate. One output
 // of 36 collision times, so that the sample is the whole run (see the note in the report on the bound
-// lowered at every output).
+// lowered at every output). As the program runs (the store renumbered in cell order only when its order
+// has decayed, which this small store's never does) and with the store renumbered after every indexing:
+// the renumbering changes the order in which later passes visit the molecules, and so the order of the
+// random draws, and must leave the statistics as they are.
 TEST_F(WholeRun, EquilibriumBoxGivesDensityTemperatureAndCollisionTime)
 {
-    PhysicsCase c;
-    c.fnum = 2.5e14;  // 3200 molecules
-    c.output_interval = 12.0;
-    set_up_case(c);
-    const int NM0 = MOLECULES.NM;
-    ASSERT_NEAR(NM0, 3200, 1);
-    PhaseRun r = run_outputs(1);
-    EXPECT_EQ(r.draws_in_output, 0) << "sampling and output draw no random number";
-    EXPECT_EQ(MOLECULES.NM, NM0) << "a closed box keeps its molecules";
-    EXPECT_EQ(SAMPLES.SAMPLE_START_TIME, 0.0f) << "the sample is the whole run";
+    for (bool renumber : {false, true}) {
+        SCOPED_TRACE(renumber ? "renumbered in cell order every pass" : "as the program runs");
+        if (renumber) {  // a fresh run folder and log for the second case
+            TearDown();
+            SetUp();
+        }
+        PhysicsCase c;
+        c.fnum = 2.5e14;  // 3200 molecules
+        c.output_interval = 12.0;
+        set_up_case(c);
+        const int NM0 = MOLECULES.NM;
+        ASSERT_NEAR(NM0, 3200, 1);
+        PhaseRun r = run_outputs(1, renumber);
+        EXPECT_EQ(r.draws_in_output, 0) << "sampling and output draw no random number";
+        EXPECT_EQ(MOLECULES.NM, NM0) << "a closed box keeps its molecules";
+        EXPECT_EQ(SAMPLES.SAMPLE_START_TIME, 0.0f) << "the sample is the whole run";
 
-    const auto& VAR = RESULTS.VAR;
-    const double T0 = c.temperature, m = c.mass;
-    for (int j = 1; j <= CELLS.CELL_COUNT; ++j) {
-        const double N = VAR(VAR_MOLS_PER_CELL, j);
-        ASSERT_GT(N, 300.0) << j;
-        EXPECT_NEAR(VAR(VAR_NUMBER_DENSITY, j), c.density, 5.0 * c.density / std::sqrt(N)) << j;
-        EXPECT_NEAR(VAR(VAR_TRANS_TEMP, j), T0, 5.0 * T0 * std::sqrt(2.0 / (3.0 * N))) << j;
-        EXPECT_EQ(VAR(VAR_TEMP, j), VAR(VAR_TRANS_TEMP, j)) << "a gas without internal energy";
-        for (int d = 0; d < 3; ++d)
-            EXPECT_NEAR(VAR(VAR_U + d, j), 0.0, 5.0 * std::sqrt(K * T0 / m / N)) << j;
-        EXPECT_NEAR(VAR(VAR_PRESSURE, j), double(VAR(VAR_NUMBER_DENSITY, j)) * K * VAR(VAR_TEMP, j),
-                    1e-5 * VAR(VAR_PRESSURE, j));
-        // Mean free path: mean speed times mean collision time (Bird 1994, eq. 4.65).
-        EXPECT_NEAR(VAR(VAR_MFP, j), mean_speed(VAR(VAR_TRANS_TEMP, j), m) * VAR(VAR_COLL_TIME, j),
-                    1e-4 * VAR(VAR_MFP, j));
+        const auto& VAR = RESULTS.VAR;
+        const double T0 = c.temperature, m = c.mass;
+        for (int j = 1; j <= CELLS.CELL_COUNT; ++j) {
+            const double N = VAR(VAR_MOLS_PER_CELL, j);
+            ASSERT_GT(N, 300.0) << j;
+            EXPECT_NEAR(VAR(VAR_NUMBER_DENSITY, j), c.density, 5.0 * c.density / std::sqrt(N)) << j;
+            EXPECT_NEAR(VAR(VAR_TRANS_TEMP, j), T0, 5.0 * T0 * std::sqrt(2.0 / (3.0 * N))) << j;
+            EXPECT_EQ(VAR(VAR_TEMP, j), VAR(VAR_TRANS_TEMP, j)) << "a gas without internal energy";
+            for (int d = 0; d < 3; ++d)
+                EXPECT_NEAR(VAR(VAR_U + d, j), 0.0, 5.0 * std::sqrt(K * T0 / m / N)) << j;
+            EXPECT_NEAR(VAR(VAR_PRESSURE, j), double(VAR(VAR_NUMBER_DENSITY, j)) * K * VAR(VAR_TEMP, j),
+                        1e-5 * VAR(VAR_PRESSURE, j));
+            // Mean free path: mean speed times mean collision time (Bird 1994, eq. 4.65).
+            EXPECT_NEAR(VAR(VAR_MFP, j), mean_speed(VAR(VAR_TRANS_TEMP, j), m) * VAR(VAR_COLL_TIME, j),
+                        1e-4 * VAR(VAR_MFP, j));
+        }
+        const BoxMeans b = box_means();
+        // The box holds a fixed number of molecules: the volume-weighted density is the initial one, which
+        // is the stream's within the error of the initial fill.
+        const double n0 = NM0 * c.fnum / (0.2 * 0.2 * 0.2);
+        EXPECT_NEAR(b.n, n0, 1e-4 * n0);
+        EXPECT_NEAR(n0, c.density, 5.0 * c.density / std::sqrt(NM0));
+        // Its energy is fixed too (specular walls, elastic collisions): the error is the initial draw's.
+        EXPECT_NEAR(b.T, T0, 5.0 * T0 * std::sqrt(2.0 / (3.0 * NM0)));
+        // Collision rate of the VHS gas at the measured n and T: the count of the sample is Poisson.
+        const double collisions = RUN.COLLISION_COUNT;
+        ASSERT_GT(collisions, 40000.0);
+        const double nu = collision_rate(c, b.n, b.T);
+        EXPECT_NEAR(b.rate, nu, 5.0 * nu / std::sqrt(collisions));
     }
-    const BoxMeans b = box_means();
-    // The box holds a fixed number of molecules: the volume-weighted density is the initial one, which
-    // is the stream's within the error of the initial fill.
-    const double n0 = NM0 * c.fnum / (0.2 * 0.2 * 0.2);
-    EXPECT_NEAR(b.n, n0, 1e-4 * n0);
-    EXPECT_NEAR(n0, c.density, 5.0 * c.density / std::sqrt(NM0));
-    // Its energy is fixed too (specular walls, elastic collisions): the error is the initial draw's.
-    EXPECT_NEAR(b.T, T0, 5.0 * T0 * std::sqrt(2.0 / (3.0 * NM0)));
-    // Collision rate of the VHS gas at the measured n and T: the count of the sample is Poisson.
-    const double collisions = RUN.COLLISION_COUNT;
-    ASSERT_GT(collisions, 40000.0);
-    const double nu = collision_rate(c, b.n, b.T);
-    EXPECT_NEAR(b.rate, nu, 5.0 * nu / std::sqrt(collisions));
 }
 
 // A uniform stream through a box open on every side keeps its velocity, temperature and density: the

@@ -1,0 +1,498 @@
+// The general path of the molecule move: MOVE_ONE_MOLECULE moves one molecule along a straight path of at
+// most one division width per axis, settles the surface triangles, box faces and moving wall that the
+// path meets, finds the molecule's new cell (recovering points that fall in no cell) and keeps the
+// molecule-in-cell index current; move_for_time moves it sub-step after sub-step for the whole of its
+// time, and MoveSeries does so for a series of molecules with the pass's terms read once.
+//
+// Reads the molecule store, DIVISION_INFO field 1, ELEMENT_CELL, the surface index, the box and lattice
+// scalars, BOUNDARY_CODE, INDEX_MODE, SURFACE_REACTIONS, INITIAL_GAS and SEPARATION_X. Writes the
+// molecule's position, cell and (through the surface interaction) velocity, CURRENT_DIVISION_X/Y/Z and
+// CURRENT_ELEMENT_X/Y/Z, SURFACE_HIT_COUNT, REMOVAL_COUNT, ROUNDOFF_COUNT and SEPARATION_CROSSINGS.
+// Allocates only its work array, the marks of the triangles tested (one per triangle, kept between
+// passes); the work list ICHECK of the divisions' data is not used.
+#include "app/kernel/move_rules.h"
+
+#include "app/geometry/geometry.h"
+#include "app/kernel/molecule_store.h"
+#include "app/state/gas.h"
+#include "app/state/run.h"
+#include "app/state/surface.h"
+#include "base/list_io.h"
+#include "base/units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace move_detail {
+
+LatticeTables lattice_tables()
+{
+    const auto& INFO = DIVISIONS.DIVISION_INFO;
+    const auto& EC = DIVISIONS.ELEMENT_CELL;
+    LatticeTables t;
+    // DIVISION_INFO(field, k, j, i) and ELEMENT_CELL(k, j, i, ek, ej, ei), the first subscript fastest.
+    t.info = INFO.data();
+    t.info_stride[2] = INFO.extent(1);
+    t.info_stride[1] = t.info_stride[2] * INFO.extent(2);
+    t.info_stride[0] = t.info_stride[1] * INFO.extent(3);
+    t.cells = EC.data();
+    t.cell_stride[2] = 1;
+    t.cell_stride[1] = EC.extent(1);
+    t.cell_stride[0] = t.cell_stride[1] * EC.extent(2);
+    t.cell_stride[5] = t.cell_stride[0] * EC.extent(3);
+    t.cell_stride[4] = t.cell_stride[5] * EC.extent(4);
+    t.cell_stride[3] = t.cell_stride[4] * EC.extent(5);
+    return t;
+}
+
+SurfaceTables surface_tables()
+{
+    const auto& D = DIVISIONS;
+    const auto& G = SURFACE.TRIANGLE_GEOMETRY;
+    return {D.SURFACE_INDEX.data(), D.SURFACE_INDEX.extent(1), D.TOTAL_SURFACE_INDEX.data(), G.data(),
+            G.extent(1)};
+}
+
+// 2^-22: see open_axis_divisions.
+constexpr double START_MARGIN_SCALE = 1.0 / 4194304.0;
+
+MovePass move_pass()
+{
+    MovePass pass{lattice_steps(), {}, {}, false, false, false, false, false, false, false, lattice_tables(),
+                  surface_tables()};
+    const LatticeSteps& L = pass.L;
+    for (int a = 0; a < 3; ++a) {
+        pass.clip_limit[a] = L.width[a] - L.tol;
+        const double start_margin =
+            START_MARGIN_SCALE * L.divisions_per_length[a] * (std::fabs(L.low[a]) + L.extent[a] + L.width[a]);
+        pass.start_half[a] = 0.5 - 2.0 * (locate_detail::QUOTIENT_NEAR + start_margin);
+    }
+    pass.one_element = L.elements[0] == 1 && L.elements[1] == 1 && L.elements[2] == 1;
+    const int side1 = BOX.BOUNDARY_CODE(1);
+    pass.side1_periodic = side1 == BOUNDARY_PERIODIC;
+    pass.moving_wall = side1 == BOUNDARY_MOVING_WALL;
+    pass.count_separation = side1 == BOUNDARY_PRESSURE && GAS.INITIAL_GAS == 1;
+    pass.continuous = RUN.INDEX_MODE == INDEX_CONTINUOUS;
+    pass.open_paths = !pass.side1_periodic && !pass.moving_wall && !pass.count_separation;
+    return pass;
+}
+
+}  // namespace move_detail
+
+using namespace move_detail;
+
+namespace {
+
+// Diagnostic texts of the molecules given up for want of a cell.
+const char* const LOST_REFLECTED_SAME = " REM DURING REFL. SAME EL";
+const char* const LOST_MOVED_SAME = " REMOVED DURING MOVE, SAME EL, AT";
+const char* const LOST_REFLECTED_CHANGE = " REMOVED DURING REFL, CHANGE ";
+const char* const LOST_MOVED_CHANGE = " REMOVED DURING MOVE, CHANGE EL";
+
+constexpr float HIT_FRACTION_LIMIT = 1.01f;  // a triangle crossing up to this fraction is a hit
+constexpr float PULL_BACK_LIMIT = 0.99999f;  // a face fraction below this pulls the end point back
+
+// One path of MOVE_ONE_MOLECULE.
+struct Path {
+    float P0[3];           // start point
+    float d[3];            // displacement
+    float P1[3];           // end point
+    float dt;              // time moved (DTIM')
+    float left;            // time left, DTIM - DTIM'
+    const MovePass* pass;  // the pass's lattice and side codes
+};
+
+// ---- The triangles already tested on the present path across divisions (a triangle listed in several
+// of its divisions is tested once), marked by the path's number instead of listed in ICHECK and searched
+// there: tested_on[t] is the number of the path on which triangle t was last tested, path_number that of
+// the present path (counted by next_path, from 1). A work array of the move, kept between passes; no
+// mark needs clearing for a new path.
+std::vector<uint32_t> tested_on;
+uint32_t path_number = 0;
+
+void next_path()
+{
+    if (++path_number == 0) {  // the count wrapped: every mark is forgotten
+        std::fill(tested_on.begin(), tested_on.end(), 0u);
+        path_number = 1;
+    }
+}
+
+// Nearest crossing of the path with the triangles of surface division k that the molecule meets from
+// their flow side (UN <= 0), in list order; ties keep the earlier triangle. With `once`, a triangle
+// already tested on the present path is skipped and every tested one is marked.
+void test_triangles(int k, const Path& p, const float vel[3], bool once, float& SDMIN, int& ITRI)
+{
+    const SurfaceTables& S = p.pass->surface;
+    const int* const entry = S.index + (k - 1) * S.index_rows;
+    const int count = entry[SURFACE_INDEX_COUNT - 1];
+    // TOTAL_SURFACE_INDEX(first + 1) on.
+    const int* const list = S.triangles + entry[SURFACE_INDEX_START - 1];
+    // The velocity, start point and displacement in 8-byte reals (exact), converted once.
+    const double U[3] = {vel[0], vel[1], vel[2]};
+    const double P[3] = {p.P0[0], p.P0[1], p.P0[2]}, D[3] = {p.d[0], p.d[1], p.d[2]};
+    for (int i = 0; i < count; ++i) {
+        const int T = list[i];
+        if (once) {
+            if (tested_on.size() <= std::size_t(T))
+                tested_on.resize(std::size_t(T) + 1, 0u);
+            if (tested_on[std::size_t(T)] == path_number)
+                continue;
+            tested_on[std::size_t(T)] = path_number;
+        }
+        // A triangle that the molecule meets from behind is passed through: its crossing (which only
+        // gives SD) is not worked out.
+        const float* const G = S.planes + (T - 1) * S.plane_rows;
+        const float UN = static_cast<float>(U[0] * G[0] + U[1] * G[1] + U[2] * G[2]);
+        if (!(UN <= 0.0f))
+            continue;
+        // PATH_CROSSES_TRIANGLE, its plane step here.
+        double fraction;
+        if (!path_meets_plane(G, P[0], P[1], P[2], D[0], D[1], D[2], fraction))
+            continue;  // NO_CROSSING, above every SDMIN
+        const float SD =
+            path_crossing_in_triangle(T, p.P0[0], p.P0[1], p.P0[2], p.d[0], p.d[1], p.d[2], fraction);
+        if (SD < SDMIN) {
+            SDMIN = SD;
+            ITRI = T;
+        }
+    }
+}
+
+void remove_at_face(int& N, int NCI, int& II)
+{
+    REMOVE_MOLECULE(N, NCI);
+    RUN.REMOVAL_COUNT += 1.0;
+    II = MOVE_REMOVED;
+}
+
+// A molecule given up for want of a cell: its line (number, text, position / SCALE_FACTOR) goes to the
+// diagnostic log before it is removed.
+void remove_without_cell(int& N, int NCI, int& II, const char* text, const float pos[3])
+{
+    const double scale = BOX.SCALE_FACTOR;
+    write_list(UNIT_DIAG, {N, text, static_cast<float>(pos[0] / scale), static_cast<float>(pos[1] / scale),
+                           static_cast<float>(pos[2] / scale)});
+    REMOVE_MOLECULE(N, NCI);
+    ++RUN.ROUNDOFF_COUNT;
+    II = MOVE_REMOVED;
+}
+
+// The cell of point P in division v, made the present one with P's element there (the element cell read
+// through the pass's strides).
+int cell_in_division(const MovePass& pass, const float P[3], const PathDivision& v)
+{
+    int e[3];
+    set_present_element(pass, P, v, e);
+    return element_cell(pass.tables, v.i, v.j, v.k, e);
+}
+
+// The cell of point P (in/out): the search within the present division (FIND_CELL_IN_DIVISION) or the
+// full one (FIND_CELL), then the recovery of a point in no cell, which may move P.
+int cell_of_point(float P[3], bool in_division, const MovePass& pass)
+{
+    const LatticeSteps& L = pass.L;
+    auto& D = DIVISIONS;
+    int CN = 0;
+    if (in_division) {
+        CN = cell_in_division(pass, P, {D.CURRENT_DIVISION_X, D.CURRENT_DIVISION_Y, D.CURRENT_DIVISION_Z});
+        if (CN < 1)
+            RELOCATE_LOST_MOLECULE_IN_DIVISION(CN, P[0], P[1], P[2]);
+    }
+    // A point that no trial within its division places (the open part of the division may lie beyond
+    // its reach, or be no cell's) is searched over all divisions before the molecule is given up.
+    if (!in_division || CN < 1) {
+        using locate_detail::division_index;
+        CN = cell_in_division(
+            pass, P, {division_index(L, 0, P[0]), division_index(L, 1, P[1]), division_index(L, 2, P[2])});
+        if (CN < 1)
+            RELOCATE_LOST_MOLECULE(CN, P[0], P[1], P[2]);
+    }
+    return CN;
+}
+
+// The stop short of a triangle can lie behind the start of a short path, and so outside the box for a
+// molecule that started near a side; a path from outside the box can pass a surface that meets that
+// side (its crossing lies outside the triangles) and be lost behind it. Such a point is brought back
+// onto the side, less the tolerance.
+void keep_inside_box(float P[3])
+{
+    const auto& B = BOX;
+    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
+    const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
+    const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+    for (int a = 0; a < 3; ++a) {
+        if (P[a] <= low[a])
+            P[a] = static_cast<float>(low[a] + tol);
+        else if (P[a] >= high[a])
+            P[a] = static_cast<float>(high[a] - tol);
+    }
+}
+
+// A molecule that meets triangle ITRI at the fraction SDMIN of its path: it stops short of the triangle
+// (within one division by a hundredth of the path and a tenth of an element diagonal, across divisions
+// by 0.015 of the path), interacts with the surface and, if it is still there, is given its cell.
+void settle_surface_hit(int& N, int NCI, int& II, Path& p, int ITRI, float SDMIN, bool in_division)
+{
+    auto& M = MOLECULES;
+    if (in_division) {
+        RUN.SURFACE_HIT_COUNT += 1.0;
+        const double L =
+            std::sqrt(double(p.d[0]) * p.d[0] + double(p.d[1]) * p.d[1] + double(p.d[2]) * p.d[2]);
+        SDMIN = static_cast<float>(SDMIN - double(0.01f) - double(0.1f) * DIVISIONS.ELEMENT_DIAGONAL / L);
+    } else {
+        SDMIN = static_cast<float>(double(SDMIN) - double(0.015f));
+    }
+    for (int i = 1; i <= 3; ++i)
+        M.MOL_POS(i, N) = static_cast<float>(p.P0[i - 1] + double(SDMIN) * p.d[i - 1]);
+    // The clock of reaction products: the time of the hit, the molecule's clock less the time left
+    // after this sub-step and the part of the sub-step after the hit. A molecule that meets a surface
+    // ends its move for this step there (the rest of its step is not moved).
+    const float THIT = static_cast<float>(M.MOL_TIME(N) - p.left - (1.0 - SDMIN) * p.dt);
+    p.left = 0.0f;
+    INTERACT_WITH_SURFACE(N, ITRI, NCI, II, M.MOL_POS(1, N), M.MOL_POS(2, N), M.MOL_POS(3, N), THIT);
+    if (!in_division)
+        RUN.SURFACE_HIT_COUNT += 1.0;
+    if (II == MOVE_REMOVED)
+        return;
+    float P[3] = {M.MOL_POS(1, N), M.MOL_POS(2, N), M.MOL_POS(3, N)};
+    keep_inside_box(P);
+    const int CN = cell_of_point(P, in_division, *p.pass);
+    for (int i = 1; i <= 3; ++i)
+        M.MOL_POS(i, N) = P[i - 1];
+    if (CN < 1) {
+        remove_without_cell(N, NCI, II, in_division ? LOST_REFLECTED_SAME : LOST_REFLECTED_CHANGE, P);
+        return;
+    }
+    set_cell(N, NCI, CN, *p.pass);
+    II = MOVE_KEPT;
+}
+
+// A path that meets no surface: the box faces and the moving wall at its end point, then its cell.
+// A face or the moving wall that reflects the molecule pulls the end point back to where it met it, and
+// the rest of the sub-step is left for the next one, which moves the molecule on with its reflected
+// velocity; so no time is lost at a reflection, and a path across an edge of the box meets the second
+// face in its own sub-step.
+void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
+{
+    auto& M = MOLECULES;
+    // An end point strictly inside the box meets no face, and no plane lies behind it.
+    const bool faces = !inside_box(p.P1);
+    float SDMIN = NO_FACE_MET;
+    if (faces)
+        APPLY_BOX_FACES(N, p.P1[0], p.d[0], p.P1[1], p.d[1], p.P1[2], p.d[2], SDMIN);
+    if (p.pass->moving_wall)
+        REFLECT_AT_MOVING_WALL(N, p.P1[0], p.d[0], p.dt, p.left, SDMIN);
+    if (SDMIN < 0.0f) {
+        remove_at_face(N, NCI, II);
+        return;
+    }
+    if (SDMIN < PULL_BACK_LIMIT) {
+        for (int i = 0; i < 3; ++i)
+            p.P1[i] = static_cast<float>(p.P0[i] + double(SDMIN) * p.d[i]);
+        // The part of the sub-step after the reflection is owed to the molecule: it is moved on from
+        // the face with its reflected velocity in the next sub-step.
+        p.left = static_cast<float>(p.left + std::max(0.0, 1.0 - SDMIN) * p.dt);
+        // A periodic side may have set the x division of the far side before a later face of the
+        // sub-step reflected the molecule; the pulled-back point is not wrapped, so its own division
+        // holds (otherwise it would be given a cell at the other end of the box).
+        if (in_division)
+            set_path_division(p.P1, p.pass->L);
+    } else if (faces) {
+        reflect_at_further_planes(N, p.P1);
+    }
+    const int CN = cell_of_point(p.P1, in_division, *p.pass);
+    if (CN < 1) {
+        // The same-division line gives the end point, the division-change line the start point.
+        const float P0[3] = {M.MOL_POS(1, N), M.MOL_POS(2, N), M.MOL_POS(3, N)};
+        if (in_division)
+            remove_without_cell(N, NCI, II, LOST_MOVED_SAME, p.P1);
+        else
+            remove_without_cell(N, NCI, II, LOST_MOVED_CHANGE, P0);
+        return;
+    }
+    set_cell(N, NCI, CN, *p.pass);
+    for (int i = 1; i <= 3; ++i)
+        M.MOL_POS(i, N) = p.P1[i - 1];
+    II = MOVE_KEPT;
+}
+
+// The path within division v (start and end division the same).
+void move_within_division(int& N, int NCI, int& II, Path& p, const float vel[3], const PathDivision& v)
+{
+    const int MINLEV = division_code(p.pass->tables, v.i, v.j, v.k);
+    // A division without surfaces, the min-x side not periodic: faces and cell only.
+    if (MINLEV >= 1 && !p.pass->side1_periodic) {
+        settle_at_faces(N, NCI, II, p, true);
+        return;
+    }
+    if (MINLEV < 0) {
+        float SDMIN = NO_FACE_MET;
+        int ITRI = 0;
+        test_triangles(-MINLEV, p, vel, false, SDMIN, ITRI);
+        if (SDMIN <= HIT_FRACTION_LIMIT) {
+            settle_surface_hit(N, NCI, II, p, ITRI, SDMIN, true);
+            return;
+        }
+    }
+    settle_at_faces(N, NCI, II, p, true);
+}
+
+// The path from division v0 into division v1 (the present one), which differs on one to three axes
+// by one: the up to eight divisions of the block they span are examined, start and end first.
+void move_across_divisions(int& N, int NCI, int& II, Path& p, const float vel[3], const PathDivision& v0,
+                           const PathDivision& v1)
+{
+    const int i0 = v0.i, j0 = v0.j, k0 = v0.k;
+    const int i1 = v1.i, j1 = v1.j, k1 = v1.k;
+    // PATH_DIVISION_LIST: entry c (bit 1 x, bit 2 y, bit 4 z set: that index from the end division)
+    // for every c whose changed bits lie among the axes that change; start (c = 0) first, end second.
+    const int changed = (i1 != i0 ? 1 : 0) | (j1 != j0 ? 2 : 0) | (k1 != k0 ? 4 : 0);
+    int PATH_DIVISION_LIST[8][3];
+    int entries = 0;
+    auto add = [&](int c) {
+        PATH_DIVISION_LIST[entries][0] = c & 1 ? i1 : i0;
+        PATH_DIVISION_LIST[entries][1] = c & 2 ? j1 : j0;
+        PATH_DIVISION_LIST[entries][2] = c & 4 ? k1 : k0;
+        ++entries;
+    };
+    add(0);
+    add(changed);
+    for (int c = 1; c < changed; ++c)
+        if ((c & ~changed) == 0)
+            add(c);
+
+    const LatticeTables& t = p.pass->tables;
+    int codes[8];
+    int MINLEV = 1;
+    for (int e = 0; e < entries; ++e) {
+        codes[e] =
+            division_code(t, PATH_DIVISION_LIST[e][0], PATH_DIVISION_LIST[e][1], PATH_DIVISION_LIST[e][2]);
+        MINLEV = std::min(MINLEV, codes[e]);
+    }
+    if (MINLEV < 1) {
+        next_path();
+        float SDMIN = NO_FACE_MET;
+        int ITRI = 0;
+        for (int e = 0; e < entries; ++e) {
+            const int code = codes[e];
+            if (code < 0)
+                test_triangles(-code, p, vel, true, SDMIN, ITRI);
+        }
+        if (SDMIN <= HIT_FRACTION_LIMIT) {
+            settle_surface_hit(N, NCI, II, p, ITRI, SDMIN, false);
+            return;
+        }
+    }
+    settle_at_faces(N, NCI, II, p, false);
+}
+
+// MOVE_ONE_MOLECULE in the pass described by `pass`. The displacement is cut, on each axis in the
+// order x, y, z, to the division width less GEOMETRY_TOLERANCE, the time moved (and the axes already
+// formed) shrinking with it; the time not moved comes back in DTIM, with the part of the sub-step after a
+// reflection at a box face or the moving wall that pulled the end point back, for the caller's next
+// sub-step.
+void move_one_molecule(int& N, int& NCI, float& DTIM, int& II, const MovePass& pass)
+{
+    auto& M = MOLECULES;
+
+    // Start point.
+    Path p;
+    p.pass = &pass;
+    for (int i = 0; i < 3; ++i)
+        p.P0[i] = M.MOL_POS(i + 1, N);
+
+    // Displacement, end point, and the divisions of both; the end point's becomes the present one.
+    const float vel[3] = {M.PV(1, N), M.PV(2, N), M.PV(3, N)};
+    p.dt = DTIM;
+    clip_displacement(vel[0], pass.clip_limit[0], p.d[0], p.dt);
+    if (clip_displacement(vel[1], pass.clip_limit[1], p.d[1], p.dt))
+        p.d[0] = static_cast<float>(double(vel[0]) * p.dt);
+    if (clip_displacement(vel[2], pass.clip_limit[2], p.d[2], p.dt)) {
+        p.d[0] = static_cast<float>(double(vel[0]) * p.dt);
+        p.d[1] = static_cast<float>(double(vel[1]) * p.dt);
+    }
+    for (int i = 0; i < 3; ++i)
+        p.P1[i] = p.P0[i] + p.d[i];
+    p.left = DTIM - p.dt;
+    const AxisDivisions x = open_axis_divisions(pass, 0, p.P0[0], p.d[0], p.P1[0]);
+    const AxisDivisions y = open_axis_divisions(pass, 1, p.P0[1], p.d[1], p.P1[1]);
+    const AxisDivisions z = open_axis_divisions(pass, 2, p.P0[2], p.d[2], p.P1[2]);
+    const PathDivision start{x.start, y.start, z.start}, end{x.end, y.end, z.end};
+    set_current_division(end);
+
+    // Within one division or across divisions.
+    if (end == start)
+        move_within_division(N, NCI, II, p, vel, end);
+    else
+        move_across_divisions(N, NCI, II, p, vel, start, end);
+
+    // Completion.
+    if (II == MOVE_KEPT) {
+        if (pass.count_separation) {
+            // Net crossings of the flow separation boundary; a molecule that starts or ends on it is
+            // not counted.
+            const float x0 = p.P0[0], x1 = M.MOL_POS(1, N), xs = GAS.SEPARATION_X;
+            if (x0 < xs && xs < x1)
+                GAS.SEPARATION_CROSSINGS(molecule_species(N)) += 1.0;
+            else if (x0 > xs && xs > x1)
+                GAS.SEPARATION_CROSSINGS(molecule_species(N)) -= 1.0;
+        }
+        NCI = M.IP(IP_CELL, N);
+        DTIM = p.left;
+    } else {
+        DTIM = 0.0f;
+    }
+}
+
+}  // namespace
+
+// Sub-steps of one molecule's move are bounded: a molecule that makes no headway (reflected again and
+// again within the smallest face fraction) gives up the rest of its step after this many.
+constexpr int MAX_SUB_STEPS = 100;
+
+// move_for_time_on: see move_rules.h.
+void move_detail::move_for_time_on(int& N, int& NCI, float DTIM, int& II, const MovePass& pass)
+{
+    for (int step = 1; step <= MAX_SUB_STEPS; ++step) {
+        II = MOVE_PENDING;
+        move_one_molecule(N, NCI, DTIM, II, pass);
+        if (II != MOVE_KEPT || !(DTIM > 0.0f))
+            return;
+    }
+}
+
+// MOVE_ONE_MOLECULE: see kernel_move.h.
+void MOVE_ONE_MOLECULE(int& N, int& NCI, float& DTIM, int& II)
+{
+    move_one_molecule(N, NCI, DTIM, II, move_pass());
+}
+
+// move_for_time: see kernel_move.h.
+void move_for_time(int& N, int& NCI, float DTIM, int& II)
+{
+    move_for_time_on(N, NCI, DTIM, II, move_pass());
+}
+
+// MoveSeries: see kernel_move.h. A move that move_on_open_path can make is made there, with the writes of
+// the general way's one sub-step (II as move_for_time leaves it); every other goes the general way.
+struct MoveSeries::Pass {
+    MovePass pass;
+};
+
+MoveSeries::MoveSeries() : pass_(std::make_unique<Pass>(Pass{move_pass()})) {}
+
+MoveSeries::~MoveSeries() = default;
+
+void MoveSeries::move_for_time(int& N, int& NCI, float DTIM, int& II) const
+{
+    if (move_on_open_path(N, NCI, DTIM, pass_->pass)) {
+        II = MOVE_KEPT;
+        return;
+    }
+    move_for_time_on(N, NCI, DTIM, II, pass_->pass);
+}
