@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the seed corpus of every harness into FOLDER/<harness>, from what the project holds: the
 # demonstration data, the fixture cases of the case-data tests, restart sets written from those cases
-# (by BUILD/restart_seeds), the saved images of the image tests, and small files made here for the
+# (by BUILD/restart_seeds), the saved images of fuzz/saved_images, and small files made here for the
 # forms that the project keeps no file of. Usage: fuzz/make_seeds.sh SOURCE BUILD FOLDER
 set -eu
 source_dir=$1
@@ -37,9 +37,10 @@ printf '2\n' >"$out/options_file/english"
 printf '\xef\xbb\xbf3\r\n' >"$out/options_file/bom"
 printf '  7 , 2\r\n' >"$out/options_file/out_of_range"
 
-# Images: the saved images of the image tests, and the toolbar bitmap.
-cp "$source_dir"/saved_images/* "$source_dir"/tests/toolkit_iv/toolbar.bmp "$out/image_load/"
-cp "$source_dir"/saved_images/*.{bmp,png} "$out/file_id/"
+# Images: fuzz/saved_images (every bit depth and form that the image savers write, as their test in
+# tests/graphics_image writes them), and the toolbar bitmap.
+cp "$source_dir"/fuzz/saved_images/* "$source_dir"/tests/toolkit_iv/toolbar.bmp "$out/image_load/"
+cp "$source_dir"/fuzz/saved_images/*.{bmp,png} "$out/file_id/"
 
 # Files of the other graphics types that the identifier names, by their headers.
 f="$out/file_id"

@@ -1,6 +1,5 @@
-# Shared settings of the scripts: the packages QR4T needs, the build folders, and the Wine environment
-# of a build. Sourced by scripts/test, scripts/run, scripts/bench, scripts/bench_displays and
-# scripts/fuzz.
+# Shared settings of the scripts: the packages QR4T needs, the build folders, the Wine environment of a
+# build and the reading of a script's options. Sourced by every script of scripts/.
 #
 # Each build type has a folder of its own, so that one script never rebuilds another's:
 #   build/host          Debug, native, with the sanitizers: scripts/test
@@ -11,6 +10,37 @@
 # QR4T_JOBS limits the compile jobs that run at once (all the cores by default).
 
 QR4T_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QR4T_SCRIPT="$(cd "$(dirname "$0")" && pwd)/${0##*/}"  # the script that sources this file
+
+# The options of a script. Its usage is its opening comment, from the second line to the first line that
+# is no comment: qr4t_usage prints it. The script's loop over its arguments takes what it knows and
+# hands anything else to qr4t_other_argument, which answers -h and --help with the usage (status 0,
+# before anything is installed or built) and refuses the rest, naming it, with status 2.
+qr4t_usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$QR4T_SCRIPT"; }
+
+qr4t_refuse() {
+    echo "scripts/${0##*/}: $1 (scripts/${0##*/} --help prints the usage)" >&2
+    exit 2
+}
+
+qr4t_other_argument() {
+    case $1 in
+        -h | --help) qr4t_usage; exit 0 ;;
+        -*) qr4t_refuse "unknown option $1" ;;
+        *) qr4t_refuse "extra argument $1" ;;
+    esac
+}
+
+# Inside the loop, with the arguments still to read: qr4t_value "$@" refuses option $1 when no value
+# follows it, qr4t_count_value "$@" also a value that is no whole number.
+qr4t_value() { [ $# -ge 2 ] || qr4t_refuse "$1 needs a value"; }
+
+qr4t_count_value() {
+    qr4t_value "$@"
+    case $2 in
+        '' | *[!0-9]*) qr4t_refuse "$1 takes a whole number, not '$2'" ;;
+    esac
+}
 
 # What the builds need, and what only the tests and the program need (Wine, Xvfb and the readers of
 # exported files): scripts/test installs the second set while the builds compile.
