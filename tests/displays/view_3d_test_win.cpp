@@ -1,6 +1,6 @@
 // The 3-D views drawn by OpenGL under Wine: the view after data input in a window, read from the screen
 // and from the back buffer, and the live surface picture in an off-screen bitmap, read back pixel by
-// pixel.
+// pixel and from the bitmap itself.
 #include "app/displays/clear_display_state.h"
 #include "app/displays/colour_scale.h"
 #include "app/displays/surface_window_state.h"
@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -93,16 +94,26 @@ std::array<int, 3> screen_pixel(int window, int x, int y)
     return {GetRValue(c), GetGValue(c), GetBValue(c)};
 }
 
+// Opens a 300 x 300 child window for a view of the surfaces made last, with the display state cleared:
+// its handle (below 1 when it did not open) and the size of its client area.
+int open_view_window(int& width, int& height)
+{
+    clear_display_state();
+    int h = -1;
+    WWinOpenChild(h, 7, 20, 20, 300, 300, "view");
+    width = height = 0;
+    if (h >= 1)
+        client_size(h, width, height);
+    return h;
+}
+
 TEST(View3DWin, ViewAfterDataInputShowsTheSurfaceInItsColourOnWhite)
 {
     open_test_main_window();
     make_surface(cube(3.0f, 7.0f), 1);
-    clear_display_state();
-    int h = -1;
-    WWinOpenChild(h, 7, 20, 20, 300, 300, "view");
-    ASSERT_GE(h, 1);
     int width = 0, height = 0;
-    client_size(h, width, height);
+    const int h = open_view_window(width, height);
+    ASSERT_GE(h, 1);
     IErrorInfo(1);
     WGlSelectTarget(1, h, 2);
     ASSERT_EQ(IErrorInfo(1), 0);
@@ -218,6 +229,77 @@ TEST(View3DWin, LivePictureBitmapShowsTheRampColourOnItsBackground)
             WBitmapDestroy(handle);
         }
     }
+}
+
+// The mean row, counted downwards from the top, of the pixels of a colour in a picture of rows listed
+// downwards; -1 when no pixel has it.
+double mean_row_of(const std::vector<std::array<int, 3>>& rows_down, int width,
+                   const std::array<int, 3>& colour)
+{
+    double sum = 0.0, n = 0.0;
+    for (size_t at = 0; at < rows_down.size(); ++at)
+        if (rows_down[at] == colour) {
+            sum += double(at / size_t(width));
+            n += 1.0;
+        }
+    return n > 0.0 ? sum / n : -1.0;
+}
+
+// Fault: the live surface picture showed the re-entry vehicle upside down (its tail fin pointing down)
+// while the view after data input and the surface display window showed it upright; all three share
+// one view, so a cube high up in y must show above the middle in each. The view in a window is read
+// back from OpenGL; the live picture from its bitmap after OpenGL has let it go, as the main window
+// gets it.
+TEST(View3DWin, LivePictureShowsTheBodyTheWayUpTheViewInAWindowDoes)
+{
+    open_test_main_window();
+    std::vector<Triangle> high = cube(4.0f, 6.0f);
+    for (Triangle& t : high)
+        for (Corner& c : t)
+            c[1] += 3.0f;  // y 7..9 in the box 0..10
+    // The view after data input: the cube red on white.
+    make_surface(high, 1);
+    int width = 0, height = 0;
+    const int h = open_view_window(width, height);
+    ASSERT_GE(h, 1);
+    WGlSelectTarget(1, h, 2);
+    DISPLAY.VIEW_MODE_3D = 1;
+    BUILD_VIEW_LIST_3D();
+    redraw_into_back_buffer();
+    std::vector<std::array<int, 3>> window_rows;
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+            window_rows.push_back(pixel(x, y));
+    WGlSelectTarget(0);
+    WWinCloseChild(h);
+    const double window_row = mean_row_of(window_rows, width, {255, 0, 0});
+    ASSERT_GE(window_row, 0.0);
+    EXPECT_LT(window_row, height / 2.0);
+
+    // The live picture: the cube in the colour of index 127 on black, in its 510 x 420 bitmap.
+    constexpr int PICTURE_WIDTH = 510, PICTURE_HEIGHT = 420;
+    make_surface(high, 127);
+    DISPLAY = DisplaySettings{};
+    DISPLAY.VIEW_MODE_3D = 2;
+    VIEW_3D = View3DState{};
+    int handle = 0;
+    WBitmapCreate(handle, PICTURE_WIDTH, PICTURE_HEIGHT);
+    ASSERT_GE(handle, 1);
+    WGlSelectTarget(2, handle, 0);
+    gl_view_clear_colour(0.0f, 0.0f, 0.0f, 1.0f);
+    BUILD_PROPERTY_LIST_3D();
+    WGlSelectTarget(0);
+    std::vector<uint32_t> rgb(size_t(PICTURE_WIDTH) * PICTURE_HEIGHT);
+    int error = -1;
+    IGrBitmapPixelsGet(handle - 1, rgb, error);
+    ASSERT_EQ(error, 0);
+    WBitmapDestroy(handle);
+    std::vector<std::array<int, 3>> picture_rows;
+    for (uint32_t c : rgb)
+        picture_rows.push_back({int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)});
+    const double picture_row = mean_row_of(picture_rows, PICTURE_WIDTH, {0, 255, 4});
+    ASSERT_GE(picture_row, 0.0);
+    EXPECT_LT(picture_row, PICTURE_HEIGHT / 2.0);
 }
 
 }  // namespace

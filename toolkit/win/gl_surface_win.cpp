@@ -7,6 +7,12 @@
 // context belongs to a hidden top-level window of its own, at least as large as the shown window, with
 // the pixel format asked for; WGlSwapBuffers reads the drawn buffer and copies it into the shown window
 // with GDI, which reaches the screen like any other drawing of the window.
+//
+// A bitmap of the table is drawn into by OpenGL directly, but the rows it writes need not be in the
+// bitmap's order: Wine's software renderer writes them bottom-up into a bitmap that holds them top-down,
+// which turned the live surface picture upside down. So when OpenGL lets a bitmap go, the picture is
+// read back in OpenGL's own row order and written into the bitmap again through a bottom-up DIB, which
+// puts the top of the picture in the bitmap's top row whatever the renderer did with the memory.
 #include "toolkit/common/error_numbers.h"
 #include "toolkit/common/error_state.h"
 #include "toolkit/graphics/gdi_context.h"
@@ -30,6 +36,7 @@ namespace {
 struct GlSurface {
     int kind = 0;                 // 0 none, 1 toolkit window, 2 off-screen bitmap, 3 dialog or field
     int window = 0;               // toolkit window (kind 1)
+    int bitmap = -1;              // slot of the table's bitmap (kind 2)
     HWND field_window = nullptr;  // dialog or field window (kind 3)
     HWND gl_window = nullptr;     // the shown window (kinds 1 and 3); null for a bitmap
     HWND hidden = nullptr;        // the hidden top-level window that holds the context (kinds 1 and 3)
@@ -45,15 +52,68 @@ struct GlSurface {
 
 GlSurface GL_SURFACE;
 
+// Reads the width x height pixels of the buffer read from, bottom row first, 4 bytes a pixel (blue,
+// green, red, alpha) into the surface's pixel store.
+void read_back(int width, int height)
+{
+    GlSurface& s = GL_SURFACE;
+    s.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadPixels(0, 0, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, s.pixels.data());
+    glPopClientAttrib();
+}
+
+// Writes the pixels read back (read_back) into a device context, bottom row at the bottom.
+void write_back(HDC dc, int width, int height)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = height;  // positive: bottom-up rows, as OpenGL reads them
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                      static_cast<UINT>(height), GL_SURFACE.pixels.data(), &bi, DIB_RGB_COLORS);
+}
+
+// The picture of a bitmap surface in OpenGL's row order, read before the context goes; true when there
+// is one (an RGBA context that is current: a colour-index one has no colours to read).
+bool read_bitmap_picture(int& width, int& height)
+{
+    const GlSurface& s = GL_SURFACE;
+    width = height = 0;
+    if (s.kind != 2 || !s.rc || s.bitmap < 0 || s.bitmap >= BITMAP_SLOTS || wglGetCurrentContext() != s.rc)
+        return false;
+    GLboolean rgba = GL_FALSE;
+    glGetBooleanv(GL_RGBA_MODE, &rgba);
+    if (!rgba)
+        return false;
+    width = GrBitmapTable.slot[s.bitmap].width;
+    height = GrBitmapTable.slot[s.bitmap].height;
+    if (width < 1 || height < 1)
+        return false;
+    read_back(width, height);
+    return true;
+}
+
 void take_down()
 {
     GlSurface& s = GL_SURFACE;
+    int bitmap_width = 0, bitmap_height = 0;
+    const bool bitmap_picture = read_bitmap_picture(bitmap_width, bitmap_height);
     if (s.rc) {
         wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(s.rc);
         s.rc = nullptr;
     }
     if (s.dc) {
+        if (bitmap_picture)
+            write_back(s.dc, bitmap_width, bitmap_height);
         if (s.kind == 2)
             DeleteDC(s.dc);
         else if (s.hidden)
@@ -79,6 +139,7 @@ void take_down()
     s.pixels.shrink_to_fit();
     s.gl_window = nullptr;
     s.field_window = nullptr;
+    s.bitmap = -1;
 }
 
 // The hidden top-level window that holds the context of a shown window: as large as the screen, or as
@@ -130,24 +191,9 @@ void present()
     glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
     glGetIntegerv(GL_READ_BUFFER, &read_buffer);
     glReadBuffer(s.double_buffer && draw_buffer != GL_FRONT ? GL_BACK : GL_FRONT);
-    s.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glReadPixels(0, 0, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, s.pixels.data());
-    glPopClientAttrib();
+    read_back(width, height);
     glReadBuffer(static_cast<GLenum>(read_buffer));
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height;  // bottom-up rows, as OpenGL reads them
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(s.shown_dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                      static_cast<UINT>(height), s.pixels.data(), &bi, DIB_RGB_COLORS);
+    write_back(s.shown_dc, width, height);
 }
 
 // Selects and realises the palette in the rendering context and in the shown window's.
@@ -217,6 +263,7 @@ void GlSurfaceSet(int kind, int number, int flags, int& status)
             status = -1;  // the bitmap is selected into another context: no surface
             return;
         }
+        s.bitmap = number;
         draw = PFD_DRAW_TO_BITMAP;
     } else {
         // The current dialog (number 0) or its control with that identifier.
