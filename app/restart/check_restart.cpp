@@ -95,7 +95,14 @@ void check_gas()
         }
     }
     for (int N = 1; N <= G.SURFACE_REACTIONS; ++N) {
-        in_range(G.SURF_REACTANTS(1, N), 1, NS, F, at("SURF_REACTANTS", 1, N));
+        // The incident species, negated in either row while the first molecule of a two-molecule
+        // reaction waits on the surface for its partner: the mark is state that every set written
+        // during such a wait carries (refusing it lost the run's later sets).
+        const int first = G.SURF_REACTANTS(1, N);
+        if (first < 0)
+            in_range(first, -NS, -1, F, at("SURF_REACTANTS", 1, N));
+        else
+            in_range(first, 1, NS, F, at("SURF_REACTANTS", 1, N));
         in_range(G.SURF_REACTANTS(2, N), -2147483647, NS, F, at("SURF_REACTANTS", 2, N));
         for (int i = 1; i <= 6; ++i)
             in_range(G.SURF_REACTION_PRODUCTS(i, N), -2147483647, NS, F, at("SURF_REACTION_PRODUCTS", i, N));
