@@ -158,10 +158,10 @@ void check_molecules()
     const auto& M = MOLECULES;
     const int cells = CELLS.CELL_COUNT;
     for (int m = 1; m <= M.NM; ++m) {
-        // The cell, negated while a recombination marks the molecule.
-        int cell = M.IP(IP_CELL, m);
-        if (cell == 0 || cell < -cells || cell > cells)
-            in_range(cell, 1, cells, FILE_MOLS_IP, at("IP", IP_CELL, m));
+        // The cell. A recombination negates it only within the collisions, and the molecule leaves the
+        // store before the phase ends, so no set holds a negative one; taken from a damaged set it made
+        // the move read outside the table of the cells' steps.
+        in_range(M.IP(IP_CELL, m), 1, cells, FILE_MOLS_IP, at("IP", IP_CELL, m));
         if (M.IP_ROWS == 3)
             in_range(M.IP(IP_SPECIES, m), 1, GAS.SPECIES_COUNT, FILE_MOLS_IP, at("IP", IP_SPECIES, m));
     }

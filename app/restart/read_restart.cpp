@@ -277,6 +277,7 @@ void READ_RESTART()
     write_list(UNIT_DIAG, {RUN.JCHECK});
     if (RUN.JCHECK == RESTART_CHECK) {
         check_restored_state();
+        check_restored_reals();
         WDialogHide();
         return;
     }

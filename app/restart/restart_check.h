@@ -7,4 +7,10 @@
 // outside its range.
 void check_restored_state();
 
+// Stops the program, naming the file, the item with its subscripts and the value, when a restored real
+// is not a finite number or lies outside the range that the run's own state can hold (positions inside
+// the box, clocks near the flow time, steps and collision bounds positive and bounded, output and
+// sample times ahead of the flow time by at most their intervals). Expects check_restored_state done.
+void check_restored_reals();
+
 #endif

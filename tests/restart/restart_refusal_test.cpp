@@ -2,12 +2,14 @@
 // never creates a file and never reads past a record. The writer never leaves a half-written set in
 // place of a whole one. And a robustness run over many damaged sets: each is read or refused, never a
 // crash.
+#include "app/restart/restart_check.h"
 #include "app/restart/restart_set.h"
 #include "restart_test_support.h"
 
 #include "base/machine_memory.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -180,11 +182,165 @@ TEST_F(RestartRefusalTest, NumbersOutsideTheirRangesAreRefused)
         std::string message = read_set();
         EXPECT_NE(message.find(c.piece), std::string::npos) << message;
     }
-    // A recombination mark (a negated cell) is a sound number.
+    // A negated cell (a recombination's mark within the collisions, which never reaches a set) was
+    // taken as sound, and the move then read outside the table of the cells' steps.
     make_case(true, true);
     MOLECULES.IP(IP_CELL, 7) = -MOLECULES.IP(IP_CELL, 7);
     WRITE_RESTART();
-    EXPECT_EQ(read_set(), "");
+    EXPECT_NE(read_set().find("QR4TM3.RES: IP(2, 7) = -2 lies outside 1 to 5"), std::string::npos);
+}
+
+// The reals of a set were taken as they were: a NaN clock reached a conversion to int (undefined), a
+// step or collision bound of 1E30 hung the first pass, a NaN or huge output or sample time left a run
+// that never output again, a NaN stop time ended the run at once with status 0, a NaN position or
+// speed spoilt its cell's results, and a DTM of 0 was refused naming QR4TD.DAT. Each is refused by
+// file, item, subscripts and value.
+TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* file;
+        const char* item;
+        double value;
+        void (*damage)(double value);
+    };
+    const Case cases[] = {
+        {"QR4TM4.RES", "MOL_TIME(3)", NaN, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
+        {"QR4TM4.RES", "MOL_TIME(3)", 1e30, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
+        {"QR4TM4.RES", "MOL_TIME(3)", -1e30, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
+        {"QR4TM4.RES", "MOL_TIME(3)", -inf, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
+        {"QR4TM1.RES", "MOL_POS(1, 2)", NaN, [](double v) { MOLECULES.MOL_POS(1, 2) = float(v); }},
+        {"QR4TM1.RES", "MOL_POS(3, 2)", -1e30, [](double v) { MOLECULES.MOL_POS(3, 2) = float(v); }},
+        {"QR4TM1.RES", "MOL_POS(2, 7)", 10.5, [](double v) { MOLECULES.MOL_POS(2, 7) = float(v); }},
+        {"QR4TM2.RES", "PV(2, 4)", inf, [](double v) { MOLECULES.PV(2, 4) = float(v); }},
+        {"QR4TM2.RES", "PV(1, 1)", 1e30, [](double v) { MOLECULES.PV(1, 1) = float(v); }},
+        {"QR4TM2.RES", "PV(4, 5)", -1.0, [](double v) { MOLECULES.PV(4, 5) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(13, 2)", NaN,
+         [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(13, 2)", -0.5,
+         [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(13, 2)", 1e30,
+         [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(14, 1)", 1e30,
+         [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(14, 1)", inf,
+         [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(14, 1)", 0.0,
+         [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(12, 5)", 1e30,
+         [](double v) { CELLS.CELL_DATA(CELL_REMAINDER, 5) = float(v); }},
+        {"QR4TC2.RES", "CELL_TIME(4)", NaN, [](double v) { CELLS.CELL_TIME(4) = v; }},
+        {"QR4TC2.RES", "CELL_TIME(4)", 1e30, [](double v) { CELLS.CELL_TIME(4) = v; }},
+        {"QR4TV2.RES", "65 (DTM)", 0.0, [](double v) { RUN.DTM = float(v); }},
+        {"QR4TV2.RES", "65 (DTM)", 1e30, [](double v) { RUN.DTM = float(v); }},
+        {"QR4TV2.RES", "65 (DTM)", 1e-30, [](double v) { RUN.DTM = float(v); }},
+        {"QR4TV2.RES", "71 (TIME)", NaN, [](double v) { RUN.TIME = v; }},
+        {"QR4TV2.RES", "71 (TIME)", 1e30, [](double v) { RUN.TIME = v; }},
+        {"QR4TV2.RES", "72 (STOP_TIME)", NaN, [](double v) { RUN.STOP_TIME = float(v); }},
+        {"QR4TV2.RES", "74 (OUTPUT_TIME)", NaN, [](double v) { RUN.OUTPUT_TIME = float(v); }},
+        {"QR4TV2.RES", "74 (OUTPUT_TIME)", 1e30, [](double v) { RUN.OUTPUT_TIME = float(v); }},
+        {"QR4TV2.RES", "74 (OUTPUT_TIME)", -1e30, [](double v) { RUN.OUTPUT_TIME = float(v); }},
+        {"QR4TV2.RES", "75 (SAMPLE_TIME)", NaN, [](double v) { RUN.SAMPLE_TIME = float(v); }},
+        {"QR4TV2.RES", "75 (SAMPLE_TIME)", 1e30, [](double v) { RUN.SAMPLE_TIME = float(v); }},
+        {"QR4TV2.RES", "60 (FNUM)", -1.0, [](double v) { RUN.FNUM = float(v); }},
+        {"QR4TV2.RES", "13 (XMAX)", -1.0, [](double v) { BOX.XMAX = float(v); }},
+        {"QR4TV2.RES", "SPECIES_PAIR_DATA(2, 1, 2)", inf,
+         [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 2) = float(v); }},
+        {"QR4TV2.RES", "VMP(2)", 0.0, [](double v) { GAS.VMP(2) = float(v); }},
+        {"QR4TV2.RES", "ADIABATIC_SAMPLE(1, 3)", NaN, [](double v) { SAMPLES.ADIABATIC_SAMPLE(1, 3) = v; }},
+        {"QR4TCS.RES", "CELL_SAMPLE(2, 3, 1)", -inf, [](double v) { SAMPLES.CELL_SAMPLE(2, 3, 1) = v; }},
+    };
+    for (const Case& c : cases) {
+        const std::string piece = std::string("Restart file ") + c.file + " item " + c.item + ": value " +
+                                  value_text(c.value) + ": ";
+        SCOPED_TRACE(piece);
+        make_case(true, true);
+        c.damage(c.value);
+        WRITE_RESTART();
+        std::string message = read_set();
+        EXPECT_EQ(message.substr(0, piece.size()), piece) << message;
+    }
+}
+
+// Sets a real of the restart set to NaN: the first element of the n-th real item of a file (a scalar,
+// or an array with at least one element) in record order. `poisoned` tells whether there was one.
+struct PoisonVisitor {
+    int n;
+    int seen = 0;
+    bool poisoned = false;
+    bool result = false;  // the item poisoned holds the results of the last output
+
+    template <class T>
+    void operator()(T& value)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            poison(&value, false);
+    }
+    template <class T, int R>
+    void operator()(Array<T, R>& array)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            if (array.size() > 0)
+                poison(array.data(), static_cast<const void*>(&array) == &RESULTS.VARS);
+    }
+    template <class T, int R, class... E>
+    void fixed(Array<T, R>& array, E...)
+    {
+        (*this)(array);
+    }
+    template <class T>
+    void fixed_block(T* data, std::size_t)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            poison(data, false);
+    }
+    void check() {}
+
+    template <class T>
+    void poison(T* value, bool results)
+    {
+        if (seen++ != n)
+            return;
+        *value = std::numeric_limits<T>::quiet_NaN();
+        poisoned = true;
+        result = results;
+    }
+};
+
+// Every real item of every file that the run reads back (all but the results of the last output), made
+// NaN in its first element, is refused naming its file: no real item is left unchecked.
+TEST_F(RestartRefusalTest, EveryRealItemIsChecked)
+{
+    int refused = 0;
+    for (int file :
+         {FILE_MOLS_POS, FILE_MOLS_PV, FILE_MOLS_REST, FILE_RUN_STATE, FILE_CELLS, FILE_CELL_SUMS}) {
+        for (int n = 0;; ++n) {
+            make_case(true, true);
+            PoisonVisitor poison{n};
+            restart_items(file, poison);
+            if (!poison.poisoned)
+                break;
+            SCOPED_TRACE(std::string(RESTART_FILE_NAME[file]) + ", real item " + std::to_string(n + 1));
+            // The state as the reader leaves it, checked in place (the table above goes through files).
+            std::string message;
+            try {
+                check_restored_state();
+                check_restored_reals();
+            } catch (const FatalStopped& stop) {
+                message = stop.what();
+            }
+            if (poison.result) {
+                EXPECT_EQ(message, "");
+                continue;
+            }
+            const std::string head = std::string("Restart file ") + RESTART_FILE_NAME[file] + " item ";
+            EXPECT_EQ(message.substr(0, head.size()), head) << message;
+            EXPECT_NE(message.find(": value nan: not a finite number"), std::string::npos) << message;
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 100);
 }
 
 // A set whose state needs more memory than the machine has (one written on a larger machine) is refused

@@ -26,6 +26,12 @@ struct FillVisitor {
     template <class T, int R>
     void operator()(Array<T, R>& array)
     {
+        if constexpr (std::is_floating_point_v<T>) {
+            // Reals: finite numbers, as every real of a sound set is.
+            for (std::size_t i = 0; i < array.size(); ++i)
+                array.data()[i] = static_cast<T>(counter++ % 1000 + 0.25 * (i % 7));
+            return;
+        }
         auto* bytes = reinterpret_cast<unsigned char*>(array.data());
         for (std::size_t i = 0; i < array.bytes(); ++i)
             bytes[i] = static_cast<unsigned char>(counter++ * 7 + i);
@@ -175,6 +181,50 @@ inline void make_numbers_consistent()
     }
 }
 
+// The reals that the reader checks against each other made sound in the filled case: a box of 20 x 10 x
+// 10 holding the molecules, the flow time 1 with its step, output and sample times, the cells' steps,
+// bounds and clocks.
+inline void make_reals_consistent()
+{
+    auto& B = BOX;
+    auto& D = DIVISIONS;
+    B.XMIN = B.YMIN = B.ZMIN = 0.0f;
+    B.XMAX = 20.0f;
+    B.YMAX = B.ZMAX = 10.0f;
+    D.BOX_EXTENT_X = 20.0f;
+    D.BOX_EXTENT_Y = D.BOX_EXTENT_Z = 10.0f;
+    RUN.AVERAGING_FRACTION = 0.5f;
+    D.SUB_ELEMENT_FRACTION = 0.001f;
+
+    auto& R = RUN;
+    R.TIME = 1.0;
+    R.STOP_TIME = 100.0f;
+    R.DTM = R.DTM_INITIAL = 0.01f;
+    R.OUTPUT_INTERVAL = 0.5f;
+    R.SAMPLE_INTERVAL = 0.1f;
+    R.SAMPLE_GAP = 0.25f;
+    R.OUTPUT_TIME = 1.25f;
+    R.SAMPLE_TIME = 1.1f;
+
+    auto& C = CELLS;
+    for (int K = 1; K <= C.CELL_COUNT; ++K) {
+        C.CELL_DATA(CELL_VOLUME, K) = 2.0f;
+        C.CELL_DATA(CELL_REMAINDER, K) = 0.5f;
+        C.CELL_DATA(CELL_TIME_STEP, K) = 0.02f;
+        C.CELL_DATA(CELL_SIGMA_CR_MAX, K) = 1.0e-3f;
+        C.CELL_TIME(K) = R.TIME + 0.01 * K;
+    }
+    auto& M = MOLECULES;
+    for (int m = 1; m <= M.NM; ++m) {
+        for (int d = 1; d <= 3; ++d) {
+            M.MOL_POS(d, m) = static_cast<float>(m + d);
+            M.PV(d, m) = static_cast<float>(100 * d + m);
+        }
+        M.PV(4, m) = 1.0e-21f;
+        M.MOL_TIME(m) = R.TIME - 0.001 * m;
+    }
+}
+
 // A whole state: the size items above, every array allocated as the size record dimensions it, every
 // array and scalar filled with distinct values, and the counts that the reader checks made sound.
 // Another `first` value gives another state of the same extents (a later write of the same case).
@@ -197,6 +247,7 @@ inline void make_case(bool vibration, bool continuous, int first = 1)
     GAS.THIRD_BODY_TABLES = 2;
     CELLS.CELL_COUNT = 5;
     make_numbers_consistent();
+    make_reals_consistent();
 }
 
 // The case-data tests' working folder, with every state group of the restart set cleared.

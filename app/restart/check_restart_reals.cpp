@@ -1,0 +1,363 @@
+// The reals of a restored state: every real item of the restart set must be a finite number inside the
+// range that the run's own state can hold, or the set is refused naming the file, the item, its index
+// and the value.
+//
+// The kernel takes these values as they are: a NaN clock reached a conversion to int (undefined), a
+// negative or NaN step or a collision bound of 1E30 hung the first pass, a NaN or huge output or
+// sample time left a run that never output again, a NaN stop time ended the run at once with status 0,
+// and a NaN position or velocity turned its cell's results to NaN or lost molecules without a line.
+// The results of the last output (VAR, SPECIES_VAR, VARS) are left as they are: the output forms them
+// anew before the kernel reads them, and a sound run can hold a non-finite one (the Mach number of a
+// cell whose sampled temperature is 0).
+#include "app/casedata/case_input.h"
+#include "app/restart/restart_check.h"
+#include "app/restart/restart_items.h"
+#include "app/restart/restart_plan.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// How far beyond a sound run's values the checks reach. A sound run's steps are a fraction of the time
+// a molecule at the stream's most probable speed takes to cross the box (the initial step 0.04 of a
+// division's transit, later steps limited by the transit of a cell); STEP_CROSSINGS such crossings is
+// far beyond any of them, and short enough that one pass cannot enter or move molecules without end.
+constexpr double STEP_CROSSINGS = 1000.0;
+// A clock is at most a few steps from the flow time (a due clock advances by twice its cell's step).
+constexpr double CLOCK_STEPS = 4.0;
+// The collision bound of a cell: cross-section times relative speed. A sound run's bound stays near the
+// largest pair cross-section times the relative speeds of its gas; this many times that is far beyond
+// it, yet small enough that a pass does not select pairs without end.
+constexpr double BOUND_MARGIN = 1000.0;
+// Relative room for the rounding of the 4-byte times against the 8-byte flow time.
+constexpr double ROUNDING = 1.0e-6;
+
+std::string restart_file(int file)
+{
+    return std::string("Restart file ") + RESTART_FILE_NAME[file];
+}
+
+// Refuses a value that is not finite or lies outside low to high; `item` names the item, with its
+// number or its subscripts.
+[[noreturn]] void refuse_real(int file, const std::string& item, double value, double low, double high)
+{
+    refuse_item(restart_file(file), "item " + item, value_text(value),
+                std::isfinite(value) ? "outside " + value_text(low) + " to " + value_text(high) +
+                                           ", the range the run's state can hold"
+                                     : std::string("not a finite number"));
+}
+
+// True when low <= value <= high (false for NaN).
+inline bool inside(double value, double low, double high)
+{
+    return value >= low && value <= high;
+}
+
+void check_item(int file, int number, const char* name, double value, double low, double high)
+{
+    if (!inside(value, low, high))
+        refuse_real(file, std::to_string(number) + " (" + name + ")", value, low, high);
+}
+
+// The subscripts of element i (0-based) of an array, as "NAME(i, j, ...)".
+template <class T, int R>
+std::string element_name(const char* name, const Array<T, R>& array, std::size_t i)
+{
+    std::string text = std::string(name) + "(";
+    for (int d = 1; d <= R; ++d) {
+        const std::size_t extent = static_cast<std::size_t>(array.extent(d));
+        text += std::to_string(i % extent + 1) + (d < R ? ", " : ")");
+        i /= extent;
+    }
+    return text;
+}
+
+// One scalar real of the run-state record: its item number, name, value and range.
+struct RealItem {
+    int number;
+    const char* name;
+    double value;
+    double low;
+    double high;
+};
+
+void check_items(std::initializer_list<RealItem> items)
+{
+    for (const RealItem& r : items)
+        check_item(FILE_RUN_STATE, r.number, r.name, r.value, r.low, r.high);
+}
+
+// The box, its division and element geometry, the stream and the run's constants: fixed ranges.
+void check_constants()
+{
+    const auto& B = BOX;
+    const auto& D = DIVISIONS;
+    const auto& G = GAS;
+    const auto& R = RUN;
+    const double MAX = FLT_MAX;
+    const double SPEED = SPEED_LIMIT;
+    check_items({
+        {1, "SCALE_FACTOR", B.SCALE_FACTOR, FLT_MIN, MAX},
+        {12, "XMIN", B.XMIN, -MAX, MAX},
+        {13, "XMAX", B.XMAX, -MAX, MAX},
+        {14, "YMIN", B.YMIN, -MAX, MAX},
+        {15, "YMAX", B.YMAX, -MAX, MAX},
+        {16, "ZMIN", B.ZMIN, -MAX, MAX},
+        {17, "ZMAX", B.ZMAX, -MAX, MAX},
+        {21, "DIVISION_WIDTH_X", D.DIVISION_WIDTH_X, FLT_MIN, MAX},
+        {22, "DIVISION_WIDTH_Y", D.DIVISION_WIDTH_Y, FLT_MIN, MAX},
+        {23, "DIVISION_WIDTH_Z", D.DIVISION_WIDTH_Z, FLT_MIN, MAX},
+        {24, "MIN_DIVISION_WIDTH", D.MIN_DIVISION_WIDTH, -MAX, MAX},
+        {25, "MIN_ELEMENT_WIDTH", D.MIN_ELEMENT_WIDTH, -MAX, MAX},
+        {26, "BOX_EXTENT_X", D.BOX_EXTENT_X, FLT_MIN, MAX},
+        {27, "BOX_EXTENT_Y", D.BOX_EXTENT_Y, FLT_MIN, MAX},
+        {28, "BOX_EXTENT_Z", D.BOX_EXTENT_Z, FLT_MIN, MAX},
+        {40, "STREAM_DENSITY", G.STREAM_DENSITY, 0.0, MAX},
+        {41, "STREAM_TEMP", G.STREAM_TEMP, 0.0, MAX},
+        {42, "STREAM_U", G.STREAM_U, -SPEED, SPEED},
+        {43, "STREAM_V", G.STREAM_V, -SPEED, SPEED},
+        {44, "STREAM_W", G.STREAM_W, -SPEED, SPEED},
+        {45, "STREAM_SPEED", G.STREAM_SPEED, 0.0, 2.0 * SPEED},
+        {46, "STREAM_MACH", G.STREAM_MACH, -MAX, MAX},
+        {47, "SINGLE_CROSS_SECTION", G.SINGLE_CROSS_SECTION, -MAX, MAX},
+        {48, "SINGLE_REDUCED_MASS", G.SINGLE_REDUCED_MASS, -MAX, MAX},
+        {49, "SINGLE_GAMMA_FACTOR", G.SINGLE_GAMMA_FACTOR, -MAX, MAX},
+        {50, "MAX_SPECIES_VMP", G.MAX_SPECIES_VMP, FLT_MIN, SPEED},
+        {60, "FNUM", R.FNUM, FLT_MIN, MAX},
+        {61, "REF_TIME", R.REF_TIME, FLT_MIN, MAX},
+        {62, "OUTPUT_INTERVAL_REF", R.OUTPUT_INTERVAL_REF, FLT_MIN, MAX},
+        {63, "AVERAGING_FRACTION", R.AVERAGING_FRACTION, 0.0, 1.0},
+        {64, "GEOMETRY_TOLERANCE", D.GEOMETRY_TOLERANCE, 0.0, MAX},
+        {66, "SPARE_RUN_REAL", R.SPARE_RUN_REAL, -MAX, MAX},
+        {69, "SEP_MFP_RATIO", R.SEP_MFP_RATIO, -MAX, MAX},
+        {76, "COLLISION_COUNT", R.COLLISION_COUNT, 0.0, DBL_MAX},
+        {78, "MOVE_COUNT", R.MOVE_COUNT, 0.0, DBL_MAX},
+        {79, "ENTRY_COUNT", R.ENTRY_COUNT, 0.0, DBL_MAX},
+        {80, "REMOVAL_COUNT", R.REMOVAL_COUNT, 0.0, DBL_MAX},
+        {81, "SURFACE_HIT_COUNT", R.SURFACE_HIT_COUNT, -DBL_MAX, DBL_MAX},
+        {149, "REFERENCE_AREA", R.REFERENCE_AREA, -MAX, MAX},
+        {150, "REFERENCE_LENGTH", DISPLAY.REFERENCE_LENGTH, -MAX, MAX},
+        {151, "STREAM_MASS_DENSITY", G.STREAM_MASS_DENSITY, 0.0, MAX},
+        {152, "STREAM_PRESSURE", G.STREAM_PRESSURE, 0.0, MAX},
+        {163, "SEPARATION_X", G.SEPARATION_X, -MAX, MAX},
+        {164, "WALL_SPEED", B.WALL_SPEED, -SPEED, SPEED},
+        {165, "SECONDARY_DENSITY", G.SECONDARY_DENSITY, 0.0, MAX},
+        {166, "SECONDARY_TEMP", G.SECONDARY_TEMP, 0.0, MAX},
+        {167, "SECONDARY_U", G.SECONDARY_U, -SPEED, SPEED},
+        {168, "SECONDARY_V", G.SECONDARY_V, -SPEED, SPEED},
+        {169, "SECONDARY_W", G.SECONDARY_W, -SPEED, SPEED},
+        {176, "OUTGAS_TOTAL", R.OUTGAS_TOTAL, 0.0, MAX},
+        {186, "SUB_ELEMENT_FRACTION", D.SUB_ELEMENT_FRACTION, 0.0, 1.0},
+        {188, "ELEMENT_WIDTH_X", D.ELEMENT_WIDTH_X, FLT_MIN, MAX},
+        {189, "ELEMENT_WIDTH_Y", D.ELEMENT_WIDTH_Y, FLT_MIN, MAX},
+        {190, "ELEMENT_WIDTH_Z", D.ELEMENT_WIDTH_Z, FLT_MIN, MAX},
+        {191, "ELEMENT_DIAGONAL", D.ELEMENT_DIAGONAL, 0.0, MAX},
+        {192, "ELEMENT_VOLUME", D.ELEMENT_VOLUME, 0.0, MAX},
+    });
+    // Each upper limit of the box above its lower one.
+    check_item(FILE_RUN_STATE, 13, "XMAX", B.XMAX, std::nextafter(B.XMIN, FLT_MAX), MAX);
+    check_item(FILE_RUN_STATE, 15, "YMAX", B.YMAX, std::nextafter(B.YMIN, FLT_MAX), MAX);
+    check_item(FILE_RUN_STATE, 17, "ZMAX", B.ZMAX, std::nextafter(B.ZMIN, FLT_MAX), MAX);
+}
+
+// Every element of the real arrays of one file finite, but for the results of the last output.
+struct FiniteVisitor {
+    int file;
+    const std::vector<PlannedArray>& plan;
+
+    template <class T>
+    void operator()(T&)
+    {
+    }
+    template <class T, int R>
+    void operator()(Array<T, R>& array)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (static_cast<const void*>(&array) == &RESULTS.VARS)
+                return;
+            check_all(array, name_of(&array));
+        }
+    }
+    template <class T, int R, class... E>
+    void fixed(Array<T, R>& array, E...)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            check_all(array, &array == &RUN.NM_HISTORY ? "NM_HISTORY" : "a fixed table");
+    }
+    template <class T>
+    void fixed_block(T* data, std::size_t count)
+    {
+        const char* name = data == DISPLAY.FLOW_LINE_X.data() ? "FLOW_LINE_X" : "FLOW_LINE_Y";
+        for (std::size_t i = 0; i < count; ++i)
+            if (!std::isfinite(data[i]))
+                refuse_real(file, std::string(name) + "(" + std::to_string(i + 1) + ")", data[i], -FLT_MAX,
+                            FLT_MAX);
+    }
+    void check() {}
+
+    template <class T, int R>
+    void check_all(const Array<T, R>& array, const char* name)
+    {
+        const T* v = array.data();
+        for (std::size_t i = 0; i < array.size(); ++i)
+            if (!std::isfinite(v[i]))
+                refuse_real(file, element_name(name, array, i), v[i], -FLT_MAX, FLT_MAX);
+    }
+    const char* name_of(const void* array) const
+    {
+        for (const PlannedArray& p : plan)
+            if (p.array == array)
+                return p.name;
+        return "an array";
+    }
+};
+
+// The species' speeds and constants that the entries and collisions divide by.
+void check_gas_arrays()
+{
+    const auto& G = GAS;
+    for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+        if (!inside(G.VMP(s), FLT_MIN, SPEED_LIMIT))
+            refuse_real(FILE_RUN_STATE, "VMP(" + std::to_string(s) + ")", G.VMP(s), FLT_MIN, SPEED_LIMIT);
+        for (int f : {SPECIES_DIAMETER, SPECIES_MASS})
+            if (!inside(G.SPECIES_DATA(f, s), FLT_MIN, FLT_MAX))
+                refuse_real(FILE_RUN_STATE, element_name("SPECIES_DATA", G.SPECIES_DATA, (s - 1) * 4 + f - 1),
+                            G.SPECIES_DATA(f, s), FLT_MIN, FLT_MAX);
+    }
+}
+
+// The limits that the run's own scales give: of a time step, of a clock's distance from the flow time,
+// and of a cell's collision bound.
+struct RunLimits {
+    double step;   // largest time step (scaled time)
+    double clock;  // largest distance of a clock from TIME
+    double bound;  // largest collision bound
+};
+
+RunLimits run_limits()
+{
+    const auto& B = BOX;
+    const auto& G = GAS;
+    const double dx = double(B.XMAX) - B.XMIN, dy = double(B.YMAX) - B.YMIN, dz = double(B.ZMAX) - B.ZMIN;
+    RunLimits L;
+    L.step = STEP_CROSSINGS * std::sqrt(dx * dx + dy * dy + dz * dz) / G.MAX_SPECIES_VMP;
+    L.clock = CLOCK_STEPS * L.step;
+    double cross_section = 0.0;
+    for (int p = 1; p <= G.SPECIES_COUNT; ++p)
+        for (int q = 1; q <= G.SPECIES_COUNT; ++q)
+            cross_section =
+                std::fmax(cross_section, std::fabs(G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, p, q)));
+    const double secondary =
+        std::sqrt(double(G.SECONDARY_U) * G.SECONDARY_U + double(G.SECONDARY_V) * G.SECONDARY_V +
+                  double(G.SECONDARY_W) * G.SECONDARY_W);
+    const double speed = G.MAX_SPECIES_VMP + double(G.STREAM_SPEED) + secondary + std::fabs(B.WALL_SPEED);
+    L.bound = BOUND_MARGIN * 2.0 * speed * cross_section;
+    return L;
+}
+
+// The flow time, the steps and the output and sample times: the run must advance, output and sample.
+void check_times(const RunLimits& L)
+{
+    const auto& R = RUN;
+    const auto& SM = SAMPLES;
+    check_item(FILE_RUN_STATE, 71, "TIME", R.TIME, 0.0, DBL_MAX);
+    check_item(FILE_RUN_STATE, 72, "STOP_TIME", R.STOP_TIME, FLT_MIN, FLT_MAX);
+    check_item(FILE_RUN_STATE, 65, "DTM", R.DTM, FLT_MIN, L.step);
+    check_item(FILE_RUN_STATE, 82, "DTM_INITIAL", R.DTM_INITIAL, FLT_MIN, L.step);
+    // The run stops at the first pass that begins at or after STOP_TIME.
+    const double slack = 1.0 + ROUNDING;
+    check_item(FILE_RUN_STATE, 71, "TIME", R.TIME, 0.0, (double(R.STOP_TIME) + R.DTM) * slack);
+    // A step too small to change the flow time would repeat the same pass for ever.
+    if (!(R.TIME + R.DTM > R.TIME))
+        refuse_item(restart_file(FILE_RUN_STATE), "item 65 (DTM)", value_text(R.DTM),
+                    "too small to advance the flow time TIME = " + value_text(R.TIME));
+    check_item(FILE_RUN_STATE, 70, "OUTPUT_INTERVAL", R.OUTPUT_INTERVAL, FLT_MIN, FLT_MAX);
+    const double interval = R.OUTPUT_INTERVAL;
+    check_item(FILE_RUN_STATE, 67, "SAMPLE_INTERVAL", R.SAMPLE_INTERVAL, FLT_MIN, interval * slack);
+    check_item(FILE_RUN_STATE, 68, "SAMPLE_GAP", R.SAMPLE_GAP, 0.0, interval * slack);
+    // An output or sample is made when TIME passes its time, which then moves on by an interval: a
+    // sound run's next output and sample lie at most an interval ahead (two for the sample, whose
+    // gap is added at the output), and never before the first.
+    check_item(FILE_RUN_STATE, 74, "OUTPUT_TIME", R.OUTPUT_TIME, 0.0, (R.TIME + interval) * slack);
+    check_item(FILE_RUN_STATE, 75, "SAMPLE_TIME", R.SAMPLE_TIME, 0.0, (R.TIME + 2.0 * interval) * slack);
+    check_item(FILE_RUN_STATE, 73, "STEADY_START_TIME", R.STEADY_START_TIME, 0.0, FLT_MAX);
+    check_item(FILE_RUN_STATE, 84, "SAMPLE_START_TIME", SM.SAMPLE_START_TIME, 0.0, FLT_MAX);
+}
+
+// The molecules in use: positions inside the box, speeds below that of light, rotational energies
+// below any a molecule can carry, clocks near the flow time.
+void check_molecules(const RunLimits& L)
+{
+    const auto& M = MOLECULES;
+    const auto& B = BOX;
+    const double low[3] = {B.XMIN, B.YMIN, B.ZMIN};
+    const double high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+    const double time = RUN.TIME;
+    for (int m = 1; m <= M.NM; ++m) {
+        for (int d = 1; d <= 3; ++d) {
+            const double x = M.MOL_POS(d, m);
+            if (!inside(x, low[d - 1], high[d - 1]))
+                refuse_real(FILE_MOLS_POS, element_name("MOL_POS", M.MOL_POS, (m - 1) * 3 + d - 1), x,
+                            low[d - 1], high[d - 1]);
+            const double u = M.PV(d, m);
+            if (!inside(u, -SPEED_LIMIT, SPEED_LIMIT))
+                refuse_real(FILE_MOLS_PV,
+                            element_name("PV", M.PV, std::size_t(m - 1) * M.PV_ROWS + std::size_t(d - 1)), u,
+                            -SPEED_LIMIT, SPEED_LIMIT);
+        }
+        if (M.PV_ROWS == 4 && !inside(M.PV(4, m), 0.0, REACTION_ENERGY_LIMIT))
+            refuse_real(FILE_MOLS_PV, element_name("PV", M.PV, std::size_t(m - 1) * 4 + 3), M.PV(4, m), 0.0,
+                        REACTION_ENERGY_LIMIT);
+        if (!inside(M.MOL_TIME(m), time - L.clock, time + L.clock))
+            refuse_real(FILE_MOLS_REST, "MOL_TIME(" + std::to_string(m) + ")", M.MOL_TIME(m), time - L.clock,
+                        time + L.clock);
+    }
+}
+
+// The cells in use: every field finite, the volume not negative, the remainder of the pair selection
+// below 1, the step and the collision bound positive and within the run's limits, the clock near the
+// flow time.
+void check_cells(const RunLimits& L)
+{
+    const auto& C = CELLS;
+    const double time = RUN.TIME;
+    for (int K = 1; K <= C.CELL_COUNT; ++K) {
+        for (int f = 1; f <= CELL_DATA_FIELDS; ++f) {
+            double low = -FLT_MAX, high = FLT_MAX;
+            switch (f) {
+            case CELL_VOLUME: low = 0.0; break;
+            case CELL_REMAINDER: low = 0.0, high = 1.0; break;
+            case CELL_TIME_STEP: low = FLT_MIN, high = L.step; break;
+            case CELL_SIGMA_CR_MAX: low = FLT_MIN, high = L.bound; break;
+            }
+            const double v = C.CELL_DATA(f, K);
+            if (!inside(v, low, high))
+                refuse_real(FILE_CELLS,
+                            element_name("CELL_DATA", C.CELL_DATA,
+                                         std::size_t(K - 1) * CELL_DATA_FIELDS + std::size_t(f - 1)),
+                            v, low, high);
+        }
+        if (!inside(C.CELL_TIME(K), time - L.clock, time + L.clock))
+            refuse_real(FILE_CELLS, "CELL_TIME(" + std::to_string(K) + ")", C.CELL_TIME(K), time - L.clock,
+                        time + L.clock);
+    }
+}
+
+}  // namespace
+
+void check_restored_reals()
+{
+    check_constants();
+    const std::vector<PlannedArray> plan = restart_plan();
+    for (int file : {FILE_RUN_STATE, FILE_CELL_SUMS}) {
+        FiniteVisitor finite{file, plan};
+        restart_items(file, finite);
+    }
+    check_gas_arrays();
+    const RunLimits limits = run_limits();
+    check_times(limits);
+    check_molecules(limits);
+    check_cells(limits);
+}
