@@ -71,7 +71,9 @@ bool measure_file(const std::string& path, std::uintmax_t& length, std::uint32_t
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
-    std::vector<unsigned char> buffer(1 << 20);
+    // One buffer for every call: a new one per file (a megabyte, cleared, mapped and unmapped each time)
+    // cost more than reading and summing the files of a small set.
+    static std::vector<unsigned char> buffer(1 << 20);
     uLong sum = crc32(0L, Z_NULL, 0);
     length = 0;
     std::size_t n;
