@@ -118,6 +118,12 @@ void check_gas()
     }
 }
 
+// The next entry of the molecule-number history, written at every sample and read by its display.
+void check_history()
+{
+    in_range(RUN.HISTORY_INDEX, 1, RUN.NM_HISTORY.extent(2), FILE_RUN_STATE, "HISTORY_INDEX");
+}
+
 void check_divisions()
 {
     const auto& D = DIVISIONS;
@@ -189,6 +195,7 @@ void check_restored_state()
 {
     check_surfaces();
     check_gas();
+    check_history();
     check_divisions();
     check_molecules();
 }

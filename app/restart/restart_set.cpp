@@ -276,14 +276,15 @@ void finish_restart_set()
     complete_renames(marker, 1);
 }
 
-void check_restart_set(const std::vector<int>& files)
+bool check_restart_set(const std::vector<int>& files)
 {
     SetList list;
     if (READ_ONLY && HAS_PENDING) {
         list = PENDING;
     } else if (!read_list_file(SET_LIST_FILE, list)) {
-        write_list(UNIT_DIAG, {"No restart set list QR4TSET.TXT: the files are not checked as one set"});
-        return;
+        write_list(UNIT_DIAG,
+                   {"No restart set list QR4TSET.TXT: the files are only checked against each other"});
+        return false;
     }
     for (int file : files) {
         const char* name = RESTART_FILE_NAME[file];
@@ -305,6 +306,7 @@ void check_restart_set(const std::vector<int>& files)
                        " does not belong to the restart set of generation " + generation + " that " +
                        SET_LIST_FILE + " lists: its contents differ (another write or a damaged file)");
     }
+    return true;
 }
 
 void set_restart_read_only(bool on)

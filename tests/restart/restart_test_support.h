@@ -193,6 +193,8 @@ inline void make_reals_consistent()
     B.YMAX = B.ZMAX = 10.0f;
     D.BOX_EXTENT_X = 20.0f;
     D.BOX_EXTENT_Y = D.BOX_EXTENT_Z = 10.0f;
+    B.SCALE_FACTOR = 1.0f;
+    RUN.FNUM = 1.0f;
     RUN.AVERAGING_FRACTION = 0.5f;
     D.SUB_ELEMENT_FRACTION = 0.001f;
 
@@ -206,8 +208,16 @@ inline void make_reals_consistent()
     R.OUTPUT_TIME = 1.25f;
     R.SAMPLE_TIME = 1.1f;
 
+    // The molecule-number history's last count is the molecule count of the set.
+    R.HISTORY_INDEX = 3;
+    R.NM_HISTORY(2, 2) = static_cast<float>(MOLECULES.NM);
+
     auto& C = CELLS;
     for (int K = 1; K <= C.CELL_COUNT; ++K) {
+        // Every cell spans the box, so that each molecule lies in its cell.
+        C.CELL_DATA(CELL_LOW_X, K) = C.CELL_DATA(CELL_LOW_Y, K) = C.CELL_DATA(CELL_LOW_Z, K) = 0.0f;
+        C.CELL_DATA(CELL_HIGH_X, K) = 20.0f;
+        C.CELL_DATA(CELL_HIGH_Y, K) = C.CELL_DATA(CELL_HIGH_Z, K) = 10.0f;
         C.CELL_DATA(CELL_VOLUME, K) = 2.0f;
         C.CELL_DATA(CELL_REMAINDER, K) = 0.5f;
         C.CELL_DATA(CELL_TIME_STEP, K) = 0.02f;
