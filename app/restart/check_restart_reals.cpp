@@ -31,6 +31,11 @@ constexpr double CLOCK_STEPS = 4.0;
 // largest pair cross-section times the relative speeds of its gas; this many times that is far beyond
 // it, yet small enough that a pass does not select pairs without end.
 constexpr double BOUND_MARGIN = 1000.0;
+// Pair selections of one cell in one step, per molecule of the cell. A sound run selects a few per
+// molecule (a step is a fraction of the collision time, the bound a few times the mean cross-section
+// times relative speed); this many means values that cannot belong together (a scale factor, FNUM,
+// bound, step or volume far from the others), and one pass would select pairs without end.
+constexpr double SELECTIONS_PER_MOLECULE = 1000.0;
 // Relative room for the rounding of the 4-byte times against the 8-byte flow time.
 constexpr double ROUNDING = 1.0e-6;
 
@@ -345,6 +350,33 @@ void check_cells(const RunLimits& L)
     }
 }
 
+// The pair selections that each cell's values give for one step: A = N (N - 1) / 2 FNUM bound 2 DTC
+// SF^2 / volume, as the collisions form it. Each value can lie in its own range while together they
+// ask for billions of selections.
+void check_selections()
+{
+    const auto& C = CELLS;
+    const double fnum = RUN.FNUM, sf = BOX.SCALE_FACTOR;
+    for (int K = 1; K <= C.CELL_COUNT; ++K) {
+        const int N = C.ICELL(ICELL_COUNT, K);
+        if (N < 2)
+            continue;
+        const double bound = C.CELL_DATA(CELL_SIGMA_CR_MAX, K), step = C.CELL_DATA(CELL_TIME_STEP, K),
+                     volume = C.CELL_DATA(CELL_VOLUME, K);
+        const double A = double(N) * 0.5 * double(N - 1) * fnum * bound * (2.0 * step) * sf * sf / volume;
+        const double limit = SELECTIONS_PER_MOLECULE * N;
+        if (!(A <= limit))
+            refuse_item(
+                restart_file(FILE_CELLS), "cell " + std::to_string(K), value_text(A) + " pair selections",
+                "more than " + value_text(limit) + " in one step from its " + std::to_string(N) +
+                    " molecules (ICELL(2, " + std::to_string(K) + ")), collision bound CELL_DATA(14, " +
+                    std::to_string(K) + ") = " + value_text(bound) + ", step CELL_DATA(13, " +
+                    std::to_string(K) + ") = " + value_text(step) + " and volume CELL_DATA(1, " +
+                    std::to_string(K) + ") = " + value_text(volume) + " with FNUM = " + value_text(fnum) +
+                    " and SCALE_FACTOR = " + value_text(sf) + " of QR4TV2.RES");
+    }
+}
+
 }  // namespace
 
 void check_restored_reals()
@@ -360,4 +392,5 @@ void check_restored_reals()
     check_times(limits);
     check_molecules(limits);
     check_cells(limits);
+    check_selections();
 }

@@ -8,6 +8,7 @@
 
 #include "base/machine_memory.h"
 
+#include <cfloat>
 #include <cstring>
 #include <limits>
 
@@ -261,6 +262,16 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         std::string message = read_set();
         EXPECT_EQ(message.substr(0, piece.size()), piece) << message;
     }
+    // Each in its range, but together asking for endless pair selections (found by the fuzz harness
+    // restart_items: a scale factor of 3.4E38 hung the first pass).
+    make_case(true, true);
+    BOX.SCALE_FACTOR = FLT_MAX;
+    WRITE_RESTART();
+    std::string message = read_set();
+    EXPECT_EQ(message.rfind(
+                  "Restart file QR4TC2.RES cell 1: value inf pair selections: more than 2000 in one step", 0),
+              0u)
+        << message;
 }
 
 // Sets a real of the restart set to NaN: the first element of the n-th real item of a file (a scalar,
