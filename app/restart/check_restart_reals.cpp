@@ -14,6 +14,7 @@
 #include "app/restart/restart_items.h"
 #include "app/restart/restart_plan.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -36,6 +37,15 @@ constexpr double BOUND_MARGIN = 1000.0;
 // times relative speed); this many means values that cannot belong together (a scale factor, FNUM,
 // bound, step or volume far from the others), and one pass would select pairs without end.
 constexpr double SELECTIONS_PER_MOLECULE = 1000.0;
+// The entry of molecules draws each normal speed ratio q from (2q / A) exp(B - (q - S)^2) under an
+// envelope of height 1; the constants A and B of a sound set follow from the speed ratio S so that the
+// peak is 1. A peak below this would draw without end (the fuzz harness restart_items found an entry
+// triangle's constant set to 3.4E38 that hung the first pass).
+constexpr double ENTRY_PEAK_LEAST = 1.0e-3;
+// Molecules entered in one step: the store grows to take them, so far more than it holds would fill the
+// memory pass after pass.
+constexpr double ENTRIES_PER_CAPACITY = 10.0;
+constexpr double ENTRIES_ANY_CASE = 1.0e6;
 // Relative room for the rounding of the 4-byte times against the 8-byte flow time.
 constexpr double ROUNDING = 1.0e-6;
 
@@ -377,6 +387,69 @@ void check_selections()
     }
 }
 
+// The peak of the entry's acceptance function for speed ratio S and constants A, B: at the q where
+// 1 / q = 2 (q - S).
+double entry_peak(double S, double A, double B)
+{
+    const double q = 0.5 * (S + std::sqrt(S * S + 2.0));
+    return 2.0 * q / A * std::exp(B - (q - S) * (q - S));
+}
+
+// The speed-ratio constants of the box sides and the entry triangles, and the molecules that enter in
+// one step.
+void check_entries()
+{
+    const auto& G = GAS;
+    const auto& S = SURFACE;
+    const auto& B = BOX;
+    const int faces[BOX_SIDES + 1] = {0,
+                                      B.DIVISIONS_Y * B.DIVISIONS_Z,
+                                      B.DIVISIONS_Y * B.DIVISIONS_Z,
+                                      B.DIVISIONS_X * B.DIVISIONS_Z,
+                                      B.DIVISIONS_X * B.DIVISIONS_Z,
+                                      B.DIVISIONS_X * B.DIVISIONS_Y,
+                                      B.DIVISIONS_X * B.DIVISIONS_Y};
+    double rate = RUN.OUTGAS_TOTAL;
+    for (int k = 1; k <= BOX_SIDES; ++k) {
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            for (int g = 1; g <= 2; ++g) {
+                const double peak =
+                    entry_peak(G.EFACE(EFACE_SPEED_RATIO, s, k, g), G.EFACE(EFACE_CONST_A, s, k, g),
+                               G.EFACE(EFACE_CONST_B, s, k, g));
+                if (peak < ENTRY_PEAK_LEAST)
+                    refuse_item(restart_file(FILE_RUN_STATE),
+                                "item 156 EFACE(5 to 7, " + std::to_string(s) + ", " + std::to_string(k) +
+                                    ", " + std::to_string(g) + ")",
+                                value_text(G.EFACE(EFACE_CONST_A, s, k, g)) + ", " +
+                                    value_text(G.EFACE(EFACE_CONST_B, s, k, g)),
+                                "the constants do not belong to the speed ratio " +
+                                    value_text(G.EFACE(EFACE_SPEED_RATIO, s, k, g)));
+                rate += double(G.EFACE(EFACE_RATE, s, k, g)) * faces[k];
+            }
+        }
+    }
+    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            const auto& ESP = S.ENTRY_SPECIES_PROPERTIES;
+            if (entry_peak(ESP(5, s, e), ESP(6, s, e), ESP(7, s, e)) < ENTRY_PEAK_LEAST)
+                refuse_item(restart_file(FILE_RUN_STATE),
+                            "item 155 ENTRY_SPECIES_PROPERTIES(5 to 7, " + std::to_string(s) + ", " +
+                                std::to_string(e) + ")",
+                            value_text(ESP(6, s, e)) + ", " + value_text(ESP(7, s, e)),
+                            "the constants do not belong to the speed ratio " + value_text(ESP(5, s, e)));
+            rate += ESP(2, s, e);
+        }
+    }
+    const double entries = rate * RUN.DTM;
+    const double limit = std::max(ENTRIES_PER_CAPACITY * RUN.MNM, ENTRIES_ANY_CASE);
+    if (!(entries <= limit))
+        refuse_item(restart_file(FILE_RUN_STATE),
+                    "items 156 (EFACE), 155 (ENTRY_SPECIES_PROPERTIES) and 65 (DTM)",
+                    value_text(entries) + " molecules entering in one step",
+                    "more than " + value_text(limit) + " (" + value_text(ENTRIES_PER_CAPACITY) +
+                        " times the store's capacity MNM = " + std::to_string(RUN.MNM) + ")");
+}
+
 }  // namespace
 
 void check_restored_reals()
@@ -393,4 +466,5 @@ void check_restored_reals()
     check_molecules(limits);
     check_cells(limits);
     check_selections();
+    check_entries();
 }

@@ -272,6 +272,35 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
                   "Restart file QR4TC2.RES cell 1: value inf pair selections: more than 2000 in one step", 0),
               0u)
         << message;
+    // Found by the same harness: an entry constant of 3.4E38 made the entry draw its speed for ever; and
+    // entry rates that would fill the memory in one step.
+    const struct {
+        void (*damage)();
+        const char* piece;
+    } entries[] = {
+        // Speed ratio 0, whose constants are A = sqrt(2) and B = 0.5, with A of 3.4E38.
+        {[] {
+             GAS.EFACE(EFACE_SPEED_RATIO, 1, 1, 1) = 0.0f;
+             GAS.EFACE(EFACE_CONST_B, 1, 1, 1) = 0.5f;
+             GAS.EFACE(EFACE_CONST_A, 1, 1, 1) = FLT_MAX;
+         },
+         "Restart file QR4TV2.RES item 156 EFACE(5 to 7, 1, 1, 1): value 3.4028235e+38, "},
+        {[] {
+             SURFACE.ENTRY_SPECIES_PROPERTIES(5, 2, 1) = 0.0f;
+             SURFACE.ENTRY_SPECIES_PROPERTIES(7, 2, 1) = 0.5f;
+             SURFACE.ENTRY_SPECIES_PROPERTIES(6, 2, 1) = FLT_MAX;
+         },
+         "Restart file QR4TV2.RES item 155 ENTRY_SPECIES_PROPERTIES(5 to 7, 2, 1): value 3.4028235e+38, "},
+        {[] { GAS.EFACE(EFACE_RATE, 2, 3, 1) = 1e30f; }, "molecules entering in one step: more than 1e+06"},
+    };
+    for (const auto& c : entries) {
+        SCOPED_TRACE(c.piece);
+        make_case(true, true);
+        c.damage();
+        WRITE_RESTART();
+        message = read_set();
+        EXPECT_NE(message.find(c.piece), std::string::npos) << message;
+    }
 }
 
 // Sets a real of the restart set to NaN: the first element of the n-th real item of a file (a scalar,
