@@ -118,10 +118,34 @@ void check_gas()
     }
 }
 
-// The next entry of the molecule-number history, written at every sample and read by its display.
-void check_history()
+// The counts and codes of the run-state record that the run divides by, adds up or switches on, in the
+// ranges the flow data allow them (a rotational degree of freedom of 2147483646 overflowed the sum of a
+// pair's degrees, found by the fuzz harness restart_items), and the next entry of the molecule-number
+// history, written at every sample and read by its display.
+void check_run_counts()
 {
-    in_range(RUN.HISTORY_INDEX, 1, RUN.NM_HISTORY.extent(2), FILE_RUN_STATE, "HISTORY_INDEX");
+    const auto& R = RUN;
+    const auto& G = GAS;
+    const int F = FILE_RUN_STATE;
+    constexpr int BIG = 2147483647;
+    in_range(R.MOVES_PER_COLL_TIME, 1, BIG, F, "MOVES_PER_COLL_TIME");
+    in_range(R.MOVES_PER_TRANSIT, 1, BIG, F, "MOVES_PER_TRANSIT");
+    in_range(R.SAMPLES_PER_OUTPUT, 1, BIG, F, "SAMPLES_PER_OUTPUT");
+    in_range(R.STEADY_AFTER_OUTPUTS, 0, BIG, F, "STEADY_AFTER_OUTPUTS");
+    in_range(R.ROUNDOFF_COUNT, 0, BIG, F, "ROUNDOFF_COUNT");
+    in_range(R.OUTPUT_COUNT, 0, BIG, F, "OUTPUT_COUNT");
+    in_range(SAMPLES.SAMPLE_COUNT, 0, BIG, F, "SAMPLE_COUNT");
+    in_range(SAMPLES.NM_SAMPLE_START, 0, BIG, F, "NM_SAMPLE_START");
+    in_range(G.INITIAL_GAS, 0, 1, F, "INITIAL_GAS");
+    in_range(G.INITIAL_STATE, 1, 2, F, "INITIAL_STATE");
+    in_range(R.OUTPUT_UNITS, 1, 3, F, "OUTPUT_UNITS");
+    in_range(DISPLAY.FLOW_LINE_COUNT, 0, int(DISPLAY.FLOW_LINE_X.size()), F, "FLOW_LINE_COUNT");
+    in_range(DIVISIONS.SUB_ELEMENTS, 1, BIG, F, "SUB_ELEMENTS");
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        in_range(G.SPECIES_ROTATION(1, L), 0, 3, F, at("SPECIES_ROTATION", 1, L));
+        in_range(G.SPECIES_ROTATION(2, L), 0, BIG, F, at("SPECIES_ROTATION", 2, L));
+    }
+    in_range(R.HISTORY_INDEX, 1, R.NM_HISTORY.extent(2), F, "HISTORY_INDEX");
 }
 
 void check_divisions()
@@ -195,7 +219,7 @@ void check_restored_state()
 {
     check_surfaces();
     check_gas();
-    check_history();
+    check_run_counts();
     check_divisions();
     check_molecules();
 }

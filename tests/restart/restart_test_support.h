@@ -134,6 +134,14 @@ inline void make_numbers_consistent()
         BOX.BOUNDARY_CODE(K) = codes[K - 1];
 
     auto& G = GAS;
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        G.SPECIES_ROTATION(1, L) = L % 2 * 2;  // degrees of freedom 0 to 3
+        G.SPECIES_ROTATION(2, L) = 5;
+    }
+    G.INITIAL_GAS = 0;
+    G.INITIAL_STATE = 1;
+    RUN.OUTPUT_UNITS = 1;
+    DISPLAY.FLOW_LINE_COUNT = 3;
     if (G.MAX_VIB_MODES > 0) {
         G.VIB_MODE_COUNT(1) = 2;
         G.VIB_MODE_COUNT(2) = 1;
