@@ -395,8 +395,22 @@ double entry_peak(double S, double A, double B)
     return 2.0 * q / A * std::exp(B - (q - S) * (q - S));
 }
 
-// The speed-ratio constants of the box sides and the entry triangles, and the molecules that enter in
-// one step.
+// A carried remainder of an entry count: the fraction of a molecule left from the last step (a
+// remainder of 3.4E38 entered molecules without end, found by the fuzz harness restart_items).
+void check_remainder(const std::string& item, float value)
+{
+    if (!inside(value, 0.0, 1.0))
+        refuse_real(FILE_RUN_STATE, item, value, 0.0, 1.0);
+}
+
+std::string subscripts(int i, int j, int k)
+{
+    return "(" + std::to_string(i) + ", " + std::to_string(j) + ", " + std::to_string(k) + ")";
+}
+
+// The speed-ratio constants of the box sides and the entry triangles, the remainders of their entry
+// counts and of the outgassing, the balance of the constant-pressure sides, and the molecules that
+// enter in one step.
 void check_entries()
 {
     const auto& G = GAS;
@@ -424,6 +438,9 @@ void check_entries()
                                     value_text(G.EFACE(EFACE_CONST_B, s, k, g)),
                                 "the constants do not belong to the speed ratio " +
                                     value_text(G.EFACE(EFACE_SPEED_RATIO, s, k, g)));
+                check_remainder("EFACE(3, " + std::to_string(s) + ", " + std::to_string(k) + ", " +
+                                    std::to_string(g) + ")",
+                                G.EFACE(EFACE_REMAINDER, s, k, g));
                 rate += double(G.EFACE(EFACE_RATE, s, k, g)) * faces[k];
             }
         }
@@ -437,11 +454,31 @@ void check_entries()
                                 std::to_string(e) + ")",
                             value_text(ESP(6, s, e)) + ", " + value_text(ESP(7, s, e)),
                             "the constants do not belong to the speed ratio " + value_text(ESP(5, s, e)));
+            check_remainder("ENTRY_SPECIES_PROPERTIES" + subscripts(3, s, e), ESP(3, s, e));
             rate += ESP(2, s, e);
+        }
+    }
+    for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            check_remainder("SOLID_SPECIES_PROPERTIES" + subscripts(3, s, k),
+                            S.SOLID_SPECIES_PROPERTIES(3, s, k));
+            rate += std::max(0.0f, S.SOLID_SPECIES_PROPERTIES(2, s, k));
         }
     }
     const double entries = rate * RUN.DTM;
     const double limit = std::max(ENTRIES_PER_CAPACITY * RUN.MNM, ENTRIES_ANY_CASE);
+    // A constant-pressure side enters what left it less what it has entered since.
+    for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+        const double due[2] = {G.CP_LEFT_MIN_X(s) + G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MIN_X(s),
+                               G.CP_LEFT_MAX_X(s) - G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MAX_X(s)};
+        for (int side = 0; side < 2; ++side)
+            if (!(due[side] <= limit))
+                refuse_item(restart_file(FILE_RUN_STATE),
+                            "items 171 to 175 (CP_LEFT_MIN_X to SEPARATION_CROSSINGS) of species " +
+                                std::to_string(s),
+                            value_text(due[side]) + " molecules due at side " + std::to_string(side + 1),
+                            "more than " + value_text(limit) + " in one step");
+    }
     if (!(entries <= limit))
         refuse_item(restart_file(FILE_RUN_STATE),
                     "items 156 (EFACE), 155 (ENTRY_SPECIES_PROPERTIES) and 65 (DTM)",

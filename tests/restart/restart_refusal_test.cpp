@@ -253,6 +253,12 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TV2.RES", "SPECIES_PAIR_DATA(2, 1, 2)", inf,
          [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 2) = float(v); }},
         {"QR4TV2.RES", "VMP(2)", 0.0, [](double v) { GAS.VMP(2) = float(v); }},
+        // Found by the fuzz harness restart_items: a carried remainder of 3.4E38 entered molecules
+        // without end.
+        {"QR4TV2.RES", "EFACE(3, 2, 6, 1)", FLT_MAX,
+         [](double v) { GAS.EFACE(EFACE_REMAINDER, 2, 6, 1) = float(v); }},
+        {"QR4TV2.RES", "SOLID_SPECIES_PROPERTIES(3, 1, 2)", -1.0,
+         [](double v) { SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = float(v); }},
         {"QR4TV2.RES", "ADIABATIC_SAMPLE(1, 3)", NaN, [](double v) { SAMPLES.ADIABATIC_SAMPLE(1, 3) = v; }},
         {"QR4TCS.RES", "CELL_SAMPLE(2, 3, 1)", -inf, [](double v) { SAMPLES.CELL_SAMPLE(2, 3, 1) = v; }},
     };

@@ -216,6 +216,14 @@ inline void make_reals_consistent()
     R.OUTPUT_TIME = 1.25f;
     R.SAMPLE_TIME = 1.1f;
 
+    // The carried remainders of the entry counts: fractions of a molecule.
+    for (std::size_t i = EFACE_REMAINDER - 1; i < GAS.EFACE.size(); i += 7)
+        GAS.EFACE.data()[i] = 0.5f;
+    for (std::size_t i = 2; i < SURFACE.ENTRY_SPECIES_PROPERTIES.size(); i += 7)
+        SURFACE.ENTRY_SPECIES_PROPERTIES.data()[i] = 0.5f;
+    for (std::size_t i = 2; i < SURFACE.SOLID_SPECIES_PROPERTIES.size(); i += 3)
+        SURFACE.SOLID_SPECIES_PROPERTIES.data()[i] = 0.5f;
+
     // The molecule-number history's last count is the molecule count of the set.
     R.HISTORY_INDEX = 3;
     R.NM_HISTORY(2, 2) = static_cast<float>(MOLECULES.NM);
