@@ -128,14 +128,19 @@ void check_run_counts()
     const auto& G = GAS;
     const int F = FILE_RUN_STATE;
     constexpr int BIG = 2147483647;
+    // Counters that the run adds 1 to keep room for it: no run makes 2^30 outputs, samples or
+    // substitutions (an output count of 2147483647 overflowed at the next output, found by the fuzz
+    // harness restart_items).
+    constexpr int COUNTER_MAX = 1 << 30;
     in_range(R.MOVES_PER_COLL_TIME, 1, BIG, F, "MOVES_PER_COLL_TIME");
     in_range(R.MOVES_PER_TRANSIT, 1, BIG, F, "MOVES_PER_TRANSIT");
     in_range(R.SAMPLES_PER_OUTPUT, 1, BIG, F, "SAMPLES_PER_OUTPUT");
     in_range(R.STEADY_AFTER_OUTPUTS, 0, BIG, F, "STEADY_AFTER_OUTPUTS");
-    in_range(R.ROUNDOFF_COUNT, 0, BIG, F, "ROUNDOFF_COUNT");
-    in_range(R.OUTPUT_COUNT, 0, BIG, F, "OUTPUT_COUNT");
-    in_range(SAMPLES.SAMPLE_COUNT, 0, BIG, F, "SAMPLE_COUNT");
+    in_range(R.ROUNDOFF_COUNT, 0, COUNTER_MAX, F, "ROUNDOFF_COUNT");
+    in_range(R.OUTPUT_COUNT, 0, COUNTER_MAX, F, "OUTPUT_COUNT");
+    in_range(SAMPLES.SAMPLE_COUNT, 0, COUNTER_MAX, F, "SAMPLE_COUNT");
     in_range(SAMPLES.NM_SAMPLE_START, 0, BIG, F, "NM_SAMPLE_START");
+    in_range(R.PICTURE_COUNTER, 0, COUNTER_MAX, F, "PICTURE_COUNTER");
     in_range(G.INITIAL_GAS, 0, 1, F, "INITIAL_GAS");
     in_range(G.INITIAL_STATE, 1, 2, F, "INITIAL_STATE");
     in_range(R.OUTPUT_UNITS, 1, 3, F, "OUTPUT_UNITS");

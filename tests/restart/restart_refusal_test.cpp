@@ -175,6 +175,7 @@ TEST_F(RestartRefusalTest, NumbersOutsideTheirRangesAreRefused)
         {"QR4TV2.RES: SPECIES_ROTATION(1, 2) = 2147483646 ", [] { GAS.SPECIES_ROTATION(1, 2) = 2147483646; }},
         {"QR4TV2.RES: MOVES_PER_TRANSIT = 0 ", [] { RUN.MOVES_PER_TRANSIT = 0; }},
         {"QR4TV2.RES: HISTORY_INDEX = 201 ", [] { RUN.HISTORY_INDEX = 201; }},
+        {"QR4TV2.RES: OUTPUT_COUNT = 2147483647 ", [] { RUN.OUTPUT_COUNT = 2147483647; }},
         // The check negated the code, which overflows for the lowest 4-byte integer.
         {"QR4TV2.RES: DIVISION_INFO(1, 1, 1, 1) = -2147483648 ",
          [] { DIVISIONS.DIVISION_INFO(DIVISION_CODE, 1, 1, 1) = INT32_MIN; }},
