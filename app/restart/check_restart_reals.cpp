@@ -89,6 +89,11 @@ std::string element_name(const char* name, const Array<T, R>& array, std::size_t
     return text;
 }
 
+std::string subscripts(int i, int j, int k)
+{
+    return "(" + std::to_string(i) + ", " + std::to_string(j) + ", " + std::to_string(k) + ")";
+}
+
 // One scalar real of the run-state record: its item number, name, value and range.
 struct RealItem {
     int number;
@@ -229,17 +234,57 @@ struct FiniteVisitor {
     }
 };
 
-// The species' speeds and constants that the entries and collisions divide by.
+// The species' speeds and constants that the entries and collisions divide by, in the ranges of the
+// flow data, and the constants of each species pair, which the set-up forms from those of the two
+// species: a pair's reference temperature of 3.4E38 made the energy exchange of a collision draw
+// without end (found by the fuzz harness restart_items).
 void check_gas_arrays()
 {
     const auto& G = GAS;
+    const auto& SD = G.SPECIES_DATA;
+    auto species_item = [&SD](int f, int s) { return element_name("SPECIES_DATA", SD, (s - 1) * 4 + f - 1); };
     for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
         if (!inside(G.VMP(s), FLT_MIN, SPEED_LIMIT))
             refuse_real(FILE_RUN_STATE, "VMP(" + std::to_string(s) + ")", G.VMP(s), FLT_MIN, SPEED_LIMIT);
-        for (int f : {SPECIES_DIAMETER, SPECIES_MASS})
-            if (!inside(G.SPECIES_DATA(f, s), FLT_MIN, FLT_MAX))
-                refuse_real(FILE_RUN_STATE, element_name("SPECIES_DATA", G.SPECIES_DATA, (s - 1) * 4 + f - 1),
-                            G.SPECIES_DATA(f, s), FLT_MIN, FLT_MAX);
+        for (int f : {SPECIES_DIAMETER, SPECIES_REF_TEMP, SPECIES_MASS})
+            if (!inside(SD(f, s), FLT_MIN, FLT_MAX))
+                refuse_real(FILE_RUN_STATE, species_item(f, s), SD(f, s), FLT_MIN, FLT_MAX);
+        if (!inside(SD(SPECIES_VISC_POWER, s), 0.0, 2.0))
+            refuse_real(FILE_RUN_STATE, species_item(SPECIES_VISC_POWER, s), SD(SPECIES_VISC_POWER, s), 0.0,
+                        2.0);
+    }
+    const auto& SPD = G.SPECIES_PAIR_DATA;
+    for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
+        for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
+            const double dp = SD(SPECIES_DIAMETER, p), dq = SD(SPECIES_DIAMETER, q);
+            const double mp = SD(SPECIES_MASS, p), mq = SD(SPECIES_MASS, q);
+            // Field, the value the species give it (relative room for the 4-byte roundings).
+            const struct {
+                int field;
+                double value;
+            } derived[] = {
+                {PAIR_REDUCED_MASS, mp * mq / (mp + mq)},
+                {PAIR_CROSS_SECTION, 0.7853982 * (dp + dq) * (dp + dq)},
+                {PAIR_VISC_POWER, (double(SD(SPECIES_VISC_POWER, p)) + SD(SPECIES_VISC_POWER, q)) / 2.0},
+                {PAIR_DIAMETER, (dp + dq) / 2.0},
+                {PAIR_REF_TEMP, (double(SD(SPECIES_REF_TEMP, p)) + SD(SPECIES_REF_TEMP, q)) / 2.0},
+            };
+            for (const auto& d : derived) {
+                const double low = d.value * (1.0 - 1.0e-5) - 1.0e-6,
+                             high = d.value * (1.0 + 1.0e-5) + 1.0e-6;
+                if (!inside(SPD(d.field, p, q), low, high))
+                    refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(d.field, p, q),
+                                SPD(d.field, p, q), low, high);
+            }
+            // 1 / Gamma(2.5 - exponent) for an exponent of 0 to 2; 2 / (Z_p + Z_q) for collision numbers
+            // of 1 or more, or 0.
+            if (!inside(SPD(PAIR_GAMMA_FACTOR, p, q), 0.5, 1.2))
+                refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(PAIR_GAMMA_FACTOR, p, q),
+                            SPD(PAIR_GAMMA_FACTOR, p, q), 0.5, 1.2);
+            if (!inside(SPD(PAIR_ROT_RELAX, p, q), 0.0, 2.0))
+                refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(PAIR_ROT_RELAX, p, q),
+                            SPD(PAIR_ROT_RELAX, p, q), 0.0, 2.0);
+        }
     }
 }
 
@@ -401,11 +446,6 @@ void check_remainder(const std::string& item, float value)
 {
     if (!inside(value, 0.0, 1.0))
         refuse_real(FILE_RUN_STATE, item, value, 0.0, 1.0);
-}
-
-std::string subscripts(int i, int j, int k)
-{
-    return "(" + std::to_string(i) + ", " + std::to_string(j) + ", " + std::to_string(k) + ")";
 }
 
 // The speed-ratio constants of the box sides and the entry triangles, the remainders of their entry

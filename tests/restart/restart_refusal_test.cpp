@@ -254,6 +254,12 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TV2.RES", "SPECIES_PAIR_DATA(2, 1, 2)", inf,
          [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 2) = float(v); }},
         {"QR4TV2.RES", "VMP(2)", 0.0, [](double v) { GAS.VMP(2) = float(v); }},
+        // Found by the fuzz harness restart_items: a pair's reference temperature of 3.4E38 made the
+        // energy exchange draw without end. The pair constants follow from the species'.
+        {"QR4TV2.RES", "SPECIES_PAIR_DATA(5, 1, 2)", FLT_MAX,
+         [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_REF_TEMP, 1, 2) = float(v); }},
+        {"QR4TV2.RES", "SPECIES_DATA(3, 2)", 5.0,
+         [](double v) { GAS.SPECIES_DATA(SPECIES_VISC_POWER, 2) = float(v); }},
         // Found by the fuzz harness restart_items: a carried remainder of 3.4E38 entered molecules
         // without end.
         {"QR4TV2.RES", "EFACE(3, 2, 6, 1)", FLT_MAX,

@@ -216,6 +216,26 @@ inline void make_reals_consistent()
     R.OUTPUT_TIME = 1.25f;
     R.SAMPLE_TIME = 1.1f;
 
+    // The species' constants, and those of each pair formed from them.
+    auto& G = GAS;
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        G.SPECIES_DATA(SPECIES_DIAMETER, L) = 4.0e-10f;
+        G.SPECIES_DATA(SPECIES_REF_TEMP, L) = 273.0f;
+        G.SPECIES_DATA(SPECIES_VISC_POWER, L) = 0.75f;
+        G.SPECIES_DATA(SPECIES_MASS, L) = 5.0e-26f;
+    }
+    for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
+        for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
+            G.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, p, q) = 2.5e-26f;
+            G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, p, q) = static_cast<float>(0.7853982 * 8.0e-10 * 8.0e-10);
+            G.SPECIES_PAIR_DATA(PAIR_VISC_POWER, p, q) = 0.75f;
+            G.SPECIES_PAIR_DATA(PAIR_DIAMETER, p, q) = 4.0e-10f;
+            G.SPECIES_PAIR_DATA(PAIR_REF_TEMP, p, q) = 273.0f;
+            G.SPECIES_PAIR_DATA(PAIR_GAMMA_FACTOR, p, q) = 1.0844f;  // 1 / Gamma(1.75)
+            G.SPECIES_PAIR_DATA(PAIR_ROT_RELAX, p, q) = 0.4f;
+        }
+    }
+
     // The carried remainders of the entry counts: fractions of a molecule.
     for (std::size_t i = EFACE_REMAINDER - 1; i < GAS.EFACE.size(); i += 7)
         GAS.EFACE.data()[i] = 0.5f;
@@ -237,7 +257,7 @@ inline void make_reals_consistent()
         C.CELL_DATA(CELL_VOLUME, K) = 2.0f;
         C.CELL_DATA(CELL_REMAINDER, K) = 0.5f;
         C.CELL_DATA(CELL_TIME_STEP, K) = 0.02f;
-        C.CELL_DATA(CELL_SIGMA_CR_MAX, K) = 1.0e-3f;
+        C.CELL_DATA(CELL_SIGMA_CR_MAX, K) = 1.0e-15f;
         C.CELL_TIME(K) = R.TIME + 0.01 * K;
     }
     auto& M = MOLECULES;
