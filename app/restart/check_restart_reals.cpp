@@ -242,7 +242,7 @@ void check_gas_arrays()
 {
     const auto& G = GAS;
     const auto& SD = G.SPECIES_DATA;
-    auto species_item = [&SD](int f, int s) { return element_name("SPECIES_DATA", SD, (s - 1) * 4 + f - 1); };
+    auto species_item = [&](int f, int s) { return element_name("SPECIES_DATA", SD, (s - 1) * 4 + f - 1); };
     for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
         if (!inside(G.VMP(s), FLT_MIN, SPEED_LIMIT))
             refuse_real(FILE_RUN_STATE, "VMP(" + std::to_string(s) + ")", G.VMP(s), FLT_MIN, SPEED_LIMIT);
