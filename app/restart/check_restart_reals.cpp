@@ -23,9 +23,12 @@ namespace {
 
 // How far beyond a sound run's values the checks reach. A sound run's steps are a fraction of the time
 // a molecule at the stream's most probable speed takes to cross the box (the initial step 0.04 of a
-// division's transit, later steps limited by the transit of a cell); STEP_CROSSINGS such crossings is
-// far beyond any of them, and short enough that one pass cannot enter or move molecules without end.
-constexpr double STEP_CROSSINGS = 1000.0;
+// division's transit, later steps limited by the transit of a cell at its own thermal speed, and at
+// most ten times their mean); STEP_CROSSINGS such crossings is beyond any of them. A longer step moves
+// every molecule across the box many times and enters as many times more in each pass (the fuzz
+// harness restart_items found a step 1000 times its set's, within a limit of 1000 crossings, that
+// held the first pass beyond the harness's time limit).
+constexpr double STEP_CROSSINGS = 10.0;
 // A clock is at most a few steps from the flow time (a due clock advances by twice its cell's step).
 constexpr double CLOCK_STEPS = 4.0;
 // The collision bound of a cell: cross-section times relative speed. A sound run's bound stays near the

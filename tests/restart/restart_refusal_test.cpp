@@ -241,6 +241,9 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TV2.RES", "65 (DTM)", 0.0, [](double v) { RUN.DTM = float(v); }},
         {"QR4TV2.RES", "65 (DTM)", 1e30, [](double v) { RUN.DTM = float(v); }},
         {"QR4TV2.RES", "65 (DTM)", 1e-30, [](double v) { RUN.DTM = float(v); }},
+        // Found by the fuzz harness restart_items: a step of many box crossings at the stream's most
+        // probable speed moved and entered molecules past the harness's time limit.
+        {"QR4TV2.RES", "65 (DTM)", 100.0, [](double v) { RUN.DTM = float(v); }},
         {"QR4TV2.RES", "71 (TIME)", NaN, [](double v) { RUN.TIME = v; }},
         {"QR4TV2.RES", "71 (TIME)", 1e30, [](double v) { RUN.TIME = v; }},
         {"QR4TV2.RES", "72 (STOP_TIME)", NaN, [](double v) { RUN.STOP_TIME = float(v); }},
