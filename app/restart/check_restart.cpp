@@ -78,10 +78,13 @@ void check_gas()
             for (int j = 1; j <= G.REACTION_PRODUCT_COUNT(i, N); ++j)
                 in_range(G.REACTION_PRODUCTS(i, N, j), 1, NS, F, at("REACTION_PRODUCTS", i, N, j));
         }
-        // A recombination keeps its third body in (2, N, 1): a species, or minus a third-body table.
-        if (G.REACTION_PRODUCT_COUNT(2, N) == 0)
-            in_range(G.REACTION_PRODUCTS(2, N, 1), -G.THIRD_BODY_TABLES, NS, F,
-                     at("REACTION_PRODUCTS", 2, N, 1));
+        // A recombination keeps its third body in (2, N, 1): a species, or minus a third-body table;
+        // 0 is neither (it read the third-body table 0, found by the fuzz harness restart_items).
+        if (G.REACTION_PRODUCT_COUNT(2, N) == 0) {
+            const int third = G.REACTION_PRODUCTS(2, N, 1);
+            if (third <= 0)
+                in_range(third, -G.THIRD_BODY_TABLES, -1, F, at("REACTION_PRODUCTS", 2, N, 1));
+        }
     }
     if (G.GAS_REACTIONS > 0) {
         for (int i = 1; i <= NS; ++i) {

@@ -163,6 +163,12 @@ TEST_F(RestartRefusalTest, NumbersOutsideTheirRangesAreRefused)
         {"QR4TV2.RES: VIB_MODE_COUNT(1) = 3 ", [] { GAS.VIB_MODE_COUNT(1) = 3; }},
         {"QR4TV2.RES: REACTION_REACTANTS(2, 3) = 0 ", [] { GAS.REACTION_REACTANTS(2, 3) = 0; }},
         {"QR4TV2.RES: REACTION_PAIR_LIST(1, 1, 2) = 4 ", [] { GAS.REACTION_PAIR_LIST(1, 1, 2) = 4; }},
+        // Found by the fuzz harness restart_items: a recombination's third body 0 read table 0.
+        {"QR4TV2.RES: REACTION_PRODUCTS(2, 1, 1) = 0 ",
+         [] {
+             GAS.REACTION_PRODUCT_COUNT(2, 1) = 0;
+             GAS.REACTION_PRODUCTS(2, 1, 1) = 0;
+         }},
         {"QR4TV2.RES: TOTAL_SURFACE_INDEX(1) = 0 ", [] { DIVISIONS.TOTAL_SURFACE_INDEX(1) = 0; }},
         {"QR4TV1.RES: ELEMENT_CELL element 2 = 6 ", [] { DIVISIONS.ELEMENT_CELL.data()[1] = 6; }},
         {"QR4TM3.RES: IP(3, 2) = 5 ", [] { MOLECULES.IP(IP_SPECIES, 2) = 5; }},
