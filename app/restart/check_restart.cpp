@@ -78,6 +78,13 @@ void check_gas()
             for (int j = 1; j <= G.REACTION_PRODUCT_COUNT(i, N); ++j)
                 in_range(G.REACTION_PRODUCTS(i, N, j), 1, NS, F, at("REACTION_PRODUCTS", i, N, j));
         }
+        // The kinds of reaction: exchange (1, 1), dissociation (2, 1), recombination (1, 0); the
+        // collisions take any other pair of counts for another kind (a first count of 0 read a
+        // third-body table before its array, found by the fuzz harness restart_items).
+        const int first = G.REACTION_PRODUCT_COUNT(1, N);
+        in_range(first, 1, 2, F, at("REACTION_PRODUCT_COUNT", 1, N));
+        in_range(G.REACTION_PRODUCT_COUNT(2, N), first == 2 ? 1 : 0, 1, F,
+                 at("REACTION_PRODUCT_COUNT", 2, N));
         // A recombination keeps its third body in (2, N, 1): a species, or minus a third-body table;
         // 0 is neither (it read the third-body table 0, found by the fuzz harness restart_items).
         if (G.REACTION_PRODUCT_COUNT(2, N) == 0) {

@@ -163,7 +163,16 @@ TEST_F(RestartRefusalTest, NumbersOutsideTheirRangesAreRefused)
         {"QR4TV2.RES: VIB_MODE_COUNT(1) = 3 ", [] { GAS.VIB_MODE_COUNT(1) = 3; }},
         {"QR4TV2.RES: REACTION_REACTANTS(2, 3) = 0 ", [] { GAS.REACTION_REACTANTS(2, 3) = 0; }},
         {"QR4TV2.RES: REACTION_PAIR_LIST(1, 1, 2) = 4 ", [] { GAS.REACTION_PAIR_LIST(1, 1, 2) = 4; }},
-        // Found by the fuzz harness restart_items: a recombination's third body 0 read table 0.
+        // Found by the fuzz harness restart_items: a first product count of 0 made a reaction of no
+        // kind, which read a third-body table before its array.
+        {"QR4TV2.RES: REACTION_PRODUCT_COUNT(1, 1) = 0 ", [] { GAS.REACTION_PRODUCT_COUNT(1, 1) = 0; }},
+        {"QR4TV2.RES: REACTION_PRODUCT_COUNT(2, 2) = 0 ",
+         [] {
+             GAS.REACTION_PRODUCT_COUNT(1, 2) = 2;
+             GAS.REACTION_PRODUCTS(1, 2, 2) = 1;
+             GAS.REACTION_PRODUCT_COUNT(2, 2) = 0;
+         }},
+        // A recombination's third body 0 would read table 0.
         {"QR4TV2.RES: REACTION_PRODUCTS(2, 1, 1) = 0 ",
          [] {
              GAS.REACTION_PRODUCT_COUNT(2, 1) = 0;
