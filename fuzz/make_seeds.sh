@@ -11,7 +11,7 @@ final=$3
 # the previous seeds whole.
 out=$final.new.$$
 rm -rf "$out"
-mkdir -p "$out"/{flow_data,surface_data,restart_set,options_file,image_load,file_id,png_codec,grid_csv,clipboard}
+mkdir -p "$out"/{flow_data,surface_data,restart_set,restart_items,options_file,image_load,file_id,png_codec,grid_csv,clipboard}
 
 # Flow data: every flow-data file of the project.
 fixtures="$source_dir/tests/casedata/fixtures"
@@ -30,6 +30,16 @@ done
 
 # Restart sets, with and without their list.
 "$build_dir/restart_seeds" "$out/restart_set" >/dev/null
+
+# Edits of a sound set (fuzz/restart_items_fuzz.cpp): each case unchanged, then a few edits of 12 bytes
+# (file, item, value kind, element, raw value): the flow time NaN, the step 0, a molecule clock NaN and
+# a cell's collision bound 1E30.
+printf '\x00' >"$out/restart_items/one_species"
+printf '\x01' >"$out/restart_items/reacting_gas"
+printf '\x01\x06\x46\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00' >"$out/restart_items/time_nan"
+printf '\x00\x06\x40\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00' >"$out/restart_items/dtm_zero"
+printf '\x01\x03\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00' >"$out/restart_items/clock_nan"
+printf '\x00\x08\x00\x00\x03\x0d\x00\x00\x00\x00\x00\x00\x00' >"$out/restart_items/bound_huge"
 
 # Options files: each unit system, with CR LF and LF, with a byte-order mark, a value out of range.
 printf '1\r\n' >"$out/options_file/si"

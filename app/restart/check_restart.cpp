@@ -78,10 +78,20 @@ void check_gas()
             for (int j = 1; j <= G.REACTION_PRODUCT_COUNT(i, N); ++j)
                 in_range(G.REACTION_PRODUCTS(i, N, j), 1, NS, F, at("REACTION_PRODUCTS", i, N, j));
         }
-        // A recombination keeps its third body in (2, N, 1): a species, or minus a third-body table.
-        if (G.REACTION_PRODUCT_COUNT(2, N) == 0)
-            in_range(G.REACTION_PRODUCTS(2, N, 1), -G.THIRD_BODY_TABLES, NS, F,
-                     at("REACTION_PRODUCTS", 2, N, 1));
+        // The kinds of reaction: exchange (1, 1), dissociation (2, 1), recombination (1, 0); the
+        // collisions take any other pair of counts for another kind (a first count of 0 read a
+        // third-body table before its array, found by the fuzz harness restart_items).
+        const int first = G.REACTION_PRODUCT_COUNT(1, N);
+        in_range(first, 1, 2, F, at("REACTION_PRODUCT_COUNT", 1, N));
+        in_range(G.REACTION_PRODUCT_COUNT(2, N), first == 2 ? 1 : 0, 1, F,
+                 at("REACTION_PRODUCT_COUNT", 2, N));
+        // A recombination keeps its third body in (2, N, 1): a species, or minus a third-body table;
+        // 0 is neither (it read the third-body table 0, found by the fuzz harness restart_items).
+        if (G.REACTION_PRODUCT_COUNT(2, N) == 0) {
+            const int third = G.REACTION_PRODUCTS(2, N, 1);
+            if (third <= 0)
+                in_range(third, -G.THIRD_BODY_TABLES, -1, F, at("REACTION_PRODUCTS", 2, N, 1));
+        }
     }
     if (G.GAS_REACTIONS > 0) {
         for (int i = 1; i <= NS; ++i) {
@@ -95,7 +105,14 @@ void check_gas()
         }
     }
     for (int N = 1; N <= G.SURFACE_REACTIONS; ++N) {
-        in_range(G.SURF_REACTANTS(1, N), 1, NS, F, at("SURF_REACTANTS", 1, N));
+        // The incident species, negated in either row while the first molecule of a two-molecule
+        // reaction waits on the surface for its partner: the mark is state that every set written
+        // during such a wait carries (refusing it lost the run's later sets).
+        const int first = G.SURF_REACTANTS(1, N);
+        if (first < 0)
+            in_range(first, -NS, -1, F, at("SURF_REACTANTS", 1, N));
+        else
+            in_range(first, 1, NS, F, at("SURF_REACTANTS", 1, N));
         in_range(G.SURF_REACTANTS(2, N), -2147483647, NS, F, at("SURF_REACTANTS", 2, N));
         for (int i = 1; i <= 6; ++i)
             in_range(G.SURF_REACTION_PRODUCTS(i, N), -2147483647, NS, F, at("SURF_REACTION_PRODUCTS", i, N));
@@ -109,6 +126,41 @@ void check_gas()
                          at("SURF_REACTION_SPECIES_LIST", k, L));
         }
     }
+}
+
+// The counts and codes of the run-state record that the run divides by, adds up or switches on, in the
+// ranges the flow data allow them (a rotational degree of freedom of 2147483646 overflowed the sum of a
+// pair's degrees, found by the fuzz harness restart_items), and the next entry of the molecule-number
+// history, written at every sample and read by its display.
+void check_run_counts()
+{
+    const auto& R = RUN;
+    const auto& G = GAS;
+    const int F = FILE_RUN_STATE;
+    constexpr int BIG = 2147483647;
+    // Counters that the run adds 1 to keep room for it: no run makes 2^30 outputs, samples or
+    // substitutions (an output count of 2147483647 overflowed at the next output, found by the fuzz
+    // harness restart_items).
+    constexpr int COUNTER_MAX = 1 << 30;
+    in_range(R.MOVES_PER_COLL_TIME, 1, BIG, F, "MOVES_PER_COLL_TIME");
+    in_range(R.MOVES_PER_TRANSIT, 1, BIG, F, "MOVES_PER_TRANSIT");
+    in_range(R.SAMPLES_PER_OUTPUT, 1, BIG, F, "SAMPLES_PER_OUTPUT");
+    in_range(R.STEADY_AFTER_OUTPUTS, 0, BIG, F, "STEADY_AFTER_OUTPUTS");
+    in_range(R.ROUNDOFF_COUNT, 0, COUNTER_MAX, F, "ROUNDOFF_COUNT");
+    in_range(R.OUTPUT_COUNT, 0, COUNTER_MAX, F, "OUTPUT_COUNT");
+    in_range(SAMPLES.SAMPLE_COUNT, 0, COUNTER_MAX, F, "SAMPLE_COUNT");
+    in_range(SAMPLES.NM_SAMPLE_START, 0, BIG, F, "NM_SAMPLE_START");
+    in_range(R.PICTURE_COUNTER, 0, COUNTER_MAX, F, "PICTURE_COUNTER");
+    in_range(G.INITIAL_GAS, 0, 1, F, "INITIAL_GAS");
+    in_range(G.INITIAL_STATE, 1, 2, F, "INITIAL_STATE");
+    in_range(R.OUTPUT_UNITS, 1, 3, F, "OUTPUT_UNITS");
+    in_range(DISPLAY.FLOW_LINE_COUNT, 0, int(DISPLAY.FLOW_LINE_X.size()), F, "FLOW_LINE_COUNT");
+    in_range(DIVISIONS.SUB_ELEMENTS, 1, BIG, F, "SUB_ELEMENTS");
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        in_range(G.SPECIES_ROTATION(1, L), 0, 3, F, at("SPECIES_ROTATION", 1, L));
+        in_range(G.SPECIES_ROTATION(2, L), 0, BIG, F, at("SPECIES_ROTATION", 2, L));
+    }
+    in_range(R.HISTORY_INDEX, 1, R.NM_HISTORY.extent(2), F, "HISTORY_INDEX");
 }
 
 void check_divisions()
@@ -151,10 +203,10 @@ void check_molecules()
     const auto& M = MOLECULES;
     const int cells = CELLS.CELL_COUNT;
     for (int m = 1; m <= M.NM; ++m) {
-        // The cell, negated while a recombination marks the molecule.
-        int cell = M.IP(IP_CELL, m);
-        if (cell == 0 || cell < -cells || cell > cells)
-            in_range(cell, 1, cells, FILE_MOLS_IP, at("IP", IP_CELL, m));
+        // The cell. A recombination negates it only within the collisions, and the molecule leaves the
+        // store before the phase ends, so no set holds a negative one; taken from a damaged set it made
+        // the move read outside the table of the cells' steps.
+        in_range(M.IP(IP_CELL, m), 1, cells, FILE_MOLS_IP, at("IP", IP_CELL, m));
         if (M.IP_ROWS == 3)
             in_range(M.IP(IP_SPECIES, m), 1, GAS.SPECIES_COUNT, FILE_MOLS_IP, at("IP", IP_SPECIES, m));
     }
@@ -182,6 +234,7 @@ void check_restored_state()
 {
     check_surfaces();
     check_gas();
+    check_run_counts();
     check_divisions();
     check_molecules();
 }

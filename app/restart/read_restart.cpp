@@ -247,7 +247,7 @@ void READ_RESTART()
         if (restart_file_in_set(file))
             files.push_back(file);
     }
-    check_restart_set(files);
+    const bool listed = check_restart_set(files);
     check_state_memory(plan);
     allocate_state(plan);
     MOLECULES.index_kept = 0;  // a store read anew: nothing of the normal index is kept for it
@@ -276,7 +276,12 @@ void READ_RESTART()
 
     write_list(UNIT_DIAG, {RUN.JCHECK});
     if (RUN.JCHECK == RESTART_CHECK) {
+        if (!listed)
+            check_molecule_count_agrees();
         check_restored_state();
+        check_restored_reals();
+        if (!listed)
+            check_files_agree();
         WDialogHide();
         return;
     }

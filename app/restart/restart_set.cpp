@@ -71,7 +71,9 @@ bool measure_file(const std::string& path, std::uintmax_t& length, std::uint32_t
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
-    std::vector<unsigned char> buffer(1 << 20);
+    // One buffer for every call: a new one per file (a megabyte, cleared, mapped and unmapped each time)
+    // cost more than reading and summing the files of a small set.
+    static std::vector<unsigned char> buffer(1 << 20);
     uLong sum = crc32(0L, Z_NULL, 0);
     length = 0;
     std::size_t n;
@@ -274,14 +276,15 @@ void finish_restart_set()
     complete_renames(marker, 1);
 }
 
-void check_restart_set(const std::vector<int>& files)
+bool check_restart_set(const std::vector<int>& files)
 {
     SetList list;
     if (READ_ONLY && HAS_PENDING) {
         list = PENDING;
     } else if (!read_list_file(SET_LIST_FILE, list)) {
-        write_list(UNIT_DIAG, {"No restart set list QR4TSET.TXT: the files are not checked as one set"});
-        return;
+        write_list(UNIT_DIAG,
+                   {"No restart set list QR4TSET.TXT: the files are only checked against each other"});
+        return false;
     }
     for (int file : files) {
         const char* name = RESTART_FILE_NAME[file];
@@ -303,6 +306,7 @@ void check_restart_set(const std::vector<int>& files)
                        " does not belong to the restart set of generation " + generation + " that " +
                        SET_LIST_FILE + " lists: its contents differ (another write or a damaged file)");
     }
+    return true;
 }
 
 void set_restart_read_only(bool on)

@@ -37,9 +37,10 @@ void finish_restart_set();
 
 // Compares every file of the set that the reader will read (files) with the set list, and stops the
 // program naming the first file whose length or contents differ from those listed: a file of another
-// write. A folder without a list (a set written before lists were kept) is only noted in the log.
-// With reading only and a pending set, the files are compared with the marker instead.
-void check_restart_set(const std::vector<int>& files);
+// write. A folder without a list (a set written before lists were kept) is noted in the log, and false
+// is returned: the reader then checks that the files agree with each other (check_files_agree). With
+// reading only and a pending set, the files are compared with the marker instead.
+bool check_restart_set(const std::vector<int>& files);
 
 // Reading only (a tool that looks at a set and must not change the folder): finish_restart_set then
 // renames nothing. A set whose writing was interrupted after its marker was in place is read as the

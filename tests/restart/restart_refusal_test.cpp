@@ -2,12 +2,15 @@
 // never creates a file and never reads past a record. The writer never leaves a half-written set in
 // place of a whole one. And a robustness run over many damaged sets: each is read or refused, never a
 // crash.
+#include "app/restart/restart_check.h"
 #include "app/restart/restart_set.h"
 #include "restart_test_support.h"
 
 #include "base/machine_memory.h"
 
+#include <cfloat>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -160,6 +163,21 @@ TEST_F(RestartRefusalTest, NumbersOutsideTheirRangesAreRefused)
         {"QR4TV2.RES: VIB_MODE_COUNT(1) = 3 ", [] { GAS.VIB_MODE_COUNT(1) = 3; }},
         {"QR4TV2.RES: REACTION_REACTANTS(2, 3) = 0 ", [] { GAS.REACTION_REACTANTS(2, 3) = 0; }},
         {"QR4TV2.RES: REACTION_PAIR_LIST(1, 1, 2) = 4 ", [] { GAS.REACTION_PAIR_LIST(1, 1, 2) = 4; }},
+        // Found by the fuzz harness restart_items: a first product count of 0 made a reaction of no
+        // kind, which read a third-body table before its array.
+        {"QR4TV2.RES: REACTION_PRODUCT_COUNT(1, 1) = 0 ", [] { GAS.REACTION_PRODUCT_COUNT(1, 1) = 0; }},
+        {"QR4TV2.RES: REACTION_PRODUCT_COUNT(2, 2) = 0 ",
+         [] {
+             GAS.REACTION_PRODUCT_COUNT(1, 2) = 2;
+             GAS.REACTION_PRODUCTS(1, 2, 2) = 1;
+             GAS.REACTION_PRODUCT_COUNT(2, 2) = 0;
+         }},
+        // A recombination's third body 0 would read table 0.
+        {"QR4TV2.RES: REACTION_PRODUCTS(2, 1, 1) = 0 ",
+         [] {
+             GAS.REACTION_PRODUCT_COUNT(2, 1) = 0;
+             GAS.REACTION_PRODUCTS(2, 1, 1) = 0;
+         }},
         {"QR4TV2.RES: TOTAL_SURFACE_INDEX(1) = 0 ", [] { DIVISIONS.TOTAL_SURFACE_INDEX(1) = 0; }},
         {"QR4TV1.RES: ELEMENT_CELL element 2 = 6 ", [] { DIVISIONS.ELEMENT_CELL.data()[1] = 6; }},
         {"QR4TM3.RES: IP(3, 2) = 5 ", [] { MOLECULES.IP(IP_SPECIES, 2) = 5; }},
@@ -168,6 +186,11 @@ TEST_F(RestartRefusalTest, NumbersOutsideTheirRangesAreRefused)
         {"QR4TC2.RES: ICELL(2, 1) = 11 ", [] { CELLS.ICELL(ICELL_COUNT, 1) = 11; }},
         {"QR4TV2.RES: DIVISION_INFO(1, 1, 2, 1) = -3 ",
          [] { DIVISIONS.DIVISION_INFO(DIVISION_CODE, 1, 2, 1) = -3; }},
+        // Found by the fuzz harness restart_items: the pair's degrees of freedom overflowed their sum.
+        {"QR4TV2.RES: SPECIES_ROTATION(1, 2) = 2147483646 ", [] { GAS.SPECIES_ROTATION(1, 2) = 2147483646; }},
+        {"QR4TV2.RES: MOVES_PER_TRANSIT = 0 ", [] { RUN.MOVES_PER_TRANSIT = 0; }},
+        {"QR4TV2.RES: HISTORY_INDEX = 201 ", [] { RUN.HISTORY_INDEX = 201; }},
+        {"QR4TV2.RES: OUTPUT_COUNT = 2147483647 ", [] { RUN.OUTPUT_COUNT = 2147483647; }},
         // The check negated the code, which overflows for the lowest 4-byte integer.
         {"QR4TV2.RES: DIVISION_INFO(1, 1, 1, 1) = -2147483648 ",
          [] { DIVISIONS.DIVISION_INFO(DIVISION_CODE, 1, 1, 1) = INT32_MIN; }},
@@ -180,11 +203,219 @@ TEST_F(RestartRefusalTest, NumbersOutsideTheirRangesAreRefused)
         std::string message = read_set();
         EXPECT_NE(message.find(c.piece), std::string::npos) << message;
     }
-    // A recombination mark (a negated cell) is a sound number.
+    // A negated cell (a recombination's mark within the collisions, which never reaches a set) was
+    // taken as sound, and the move then read outside the table of the cells' steps.
     make_case(true, true);
     MOLECULES.IP(IP_CELL, 7) = -MOLECULES.IP(IP_CELL, 7);
     WRITE_RESTART();
-    EXPECT_EQ(read_set(), "");
+    EXPECT_NE(read_set().find("QR4TM3.RES: IP(2, 7) = -2 lies outside 1 to 5"), std::string::npos);
+}
+
+// The reals of a set were taken as they were: a NaN clock reached a conversion to int (undefined), a
+// step or collision bound of 1E30 hung the first pass, a NaN or huge output or sample time left a run
+// that never output again, a NaN stop time ended the run at once with status 0, a NaN position or
+// speed spoilt its cell's results, and a DTM of 0 was refused naming QR4TD.DAT. Each is refused by
+// file, item, subscripts and value.
+TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* file;
+        const char* item;
+        double value;
+        void (*damage)(double value);
+    };
+    const Case cases[] = {
+        {"QR4TM4.RES", "MOL_TIME(3)", NaN, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
+        {"QR4TM4.RES", "MOL_TIME(3)", 1e30, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
+        {"QR4TM4.RES", "MOL_TIME(3)", -1e30, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
+        {"QR4TM4.RES", "MOL_TIME(3)", -inf, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
+        {"QR4TM1.RES", "MOL_POS(1, 2)", NaN, [](double v) { MOLECULES.MOL_POS(1, 2) = float(v); }},
+        {"QR4TM1.RES", "MOL_POS(3, 2)", -1e30, [](double v) { MOLECULES.MOL_POS(3, 2) = float(v); }},
+        {"QR4TM1.RES", "MOL_POS(2, 7)", 10.5, [](double v) { MOLECULES.MOL_POS(2, 7) = float(v); }},
+        {"QR4TM2.RES", "PV(2, 4)", inf, [](double v) { MOLECULES.PV(2, 4) = float(v); }},
+        {"QR4TM2.RES", "PV(1, 1)", 1e30, [](double v) { MOLECULES.PV(1, 1) = float(v); }},
+        {"QR4TM2.RES", "PV(4, 5)", -1.0, [](double v) { MOLECULES.PV(4, 5) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(13, 2)", NaN,
+         [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(13, 2)", -0.5,
+         [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(13, 2)", 1e30,
+         [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(14, 1)", 1e30,
+         [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(14, 1)", inf,
+         [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(14, 1)", 0.0,
+         [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(12, 5)", 1e30,
+         [](double v) { CELLS.CELL_DATA(CELL_REMAINDER, 5) = float(v); }},
+        {"QR4TC2.RES", "CELL_TIME(4)", NaN, [](double v) { CELLS.CELL_TIME(4) = v; }},
+        {"QR4TC2.RES", "CELL_TIME(4)", 1e30, [](double v) { CELLS.CELL_TIME(4) = v; }},
+        {"QR4TV2.RES", "65 (DTM)", 0.0, [](double v) { RUN.DTM = float(v); }},
+        {"QR4TV2.RES", "65 (DTM)", 1e30, [](double v) { RUN.DTM = float(v); }},
+        {"QR4TV2.RES", "65 (DTM)", 1e-30, [](double v) { RUN.DTM = float(v); }},
+        // Found by the fuzz harness restart_items: a step of many box crossings at the stream's most
+        // probable speed moved and entered molecules past the harness's time limit.
+        {"QR4TV2.RES", "65 (DTM)", 100.0, [](double v) { RUN.DTM = float(v); }},
+        {"QR4TV2.RES", "71 (TIME)", NaN, [](double v) { RUN.TIME = v; }},
+        {"QR4TV2.RES", "71 (TIME)", 1e30, [](double v) { RUN.TIME = v; }},
+        {"QR4TV2.RES", "72 (STOP_TIME)", NaN, [](double v) { RUN.STOP_TIME = float(v); }},
+        {"QR4TV2.RES", "74 (OUTPUT_TIME)", NaN, [](double v) { RUN.OUTPUT_TIME = float(v); }},
+        {"QR4TV2.RES", "74 (OUTPUT_TIME)", 1e30, [](double v) { RUN.OUTPUT_TIME = float(v); }},
+        {"QR4TV2.RES", "74 (OUTPUT_TIME)", -1e30, [](double v) { RUN.OUTPUT_TIME = float(v); }},
+        {"QR4TV2.RES", "75 (SAMPLE_TIME)", NaN, [](double v) { RUN.SAMPLE_TIME = float(v); }},
+        {"QR4TV2.RES", "75 (SAMPLE_TIME)", 1e30, [](double v) { RUN.SAMPLE_TIME = float(v); }},
+        {"QR4TV2.RES", "60 (FNUM)", -1.0, [](double v) { RUN.FNUM = float(v); }},
+        {"QR4TV2.RES", "13 (XMAX)", -1.0, [](double v) { BOX.XMAX = float(v); }},
+        {"QR4TV2.RES", "SPECIES_PAIR_DATA(2, 1, 2)", inf,
+         [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 2) = float(v); }},
+        {"QR4TV2.RES", "VMP(2)", 0.0, [](double v) { GAS.VMP(2) = float(v); }},
+        // Found by the fuzz harness restart_items: a pair's reference temperature of 3.4E38 made the
+        // energy exchange draw without end. The pair constants follow from the species'.
+        {"QR4TV2.RES", "SPECIES_PAIR_DATA(5, 1, 2)", FLT_MAX,
+         [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_REF_TEMP, 1, 2) = float(v); }},
+        {"QR4TV2.RES", "SPECIES_DATA(3, 2)", 5.0,
+         [](double v) { GAS.SPECIES_DATA(SPECIES_VISC_POWER, 2) = float(v); }},
+        // Found by the fuzz harness restart_items: a carried remainder of 3.4E38 entered molecules
+        // without end.
+        {"QR4TV2.RES", "EFACE(3, 2, 6, 1)", FLT_MAX,
+         [](double v) { GAS.EFACE(EFACE_REMAINDER, 2, 6, 1) = float(v); }},
+        {"QR4TV2.RES", "SOLID_SPECIES_PROPERTIES(3, 1, 2)", -1.0,
+         [](double v) { SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = float(v); }},
+        {"QR4TV2.RES", "ADIABATIC_SAMPLE(1, 3)", NaN, [](double v) { SAMPLES.ADIABATIC_SAMPLE(1, 3) = v; }},
+        {"QR4TCS.RES", "CELL_SAMPLE(2, 3, 1)", -inf, [](double v) { SAMPLES.CELL_SAMPLE(2, 3, 1) = v; }},
+    };
+    for (const Case& c : cases) {
+        const std::string piece = std::string("Restart file ") + c.file + " item " + c.item + ": value " +
+                                  value_text(c.value) + ": ";
+        SCOPED_TRACE(piece);
+        make_case(true, true);
+        c.damage(c.value);
+        WRITE_RESTART();
+        std::string message = read_set();
+        EXPECT_EQ(message.substr(0, piece.size()), piece) << message;
+    }
+    // Each in its range, but together asking for endless pair selections (found by the fuzz harness
+    // restart_items: a scale factor of 3.4E38 hung the first pass).
+    make_case(true, true);
+    BOX.SCALE_FACTOR = FLT_MAX;
+    WRITE_RESTART();
+    std::string message = read_set();
+    EXPECT_EQ(message.rfind(
+                  "Restart file QR4TC2.RES cell 1: value inf pair selections: more than 2000 in one step", 0),
+              0u)
+        << message;
+    // Found by the same harness: an entry constant of 3.4E38 made the entry draw its speed for ever; and
+    // entry rates that would fill the memory in one step.
+    const struct {
+        void (*damage)();
+        const char* piece;
+    } entries[] = {
+        // Speed ratio 0, whose constants are A = sqrt(2) and B = 0.5, with A of 3.4E38.
+        {[] {
+             GAS.EFACE(EFACE_SPEED_RATIO, 1, 1, 1) = 0.0f;
+             GAS.EFACE(EFACE_CONST_B, 1, 1, 1) = 0.5f;
+             GAS.EFACE(EFACE_CONST_A, 1, 1, 1) = FLT_MAX;
+         },
+         "Restart file QR4TV2.RES item 156 EFACE(5 to 7, 1, 1, 1): value 3.4028235e+38, "},
+        {[] {
+             SURFACE.ENTRY_SPECIES_PROPERTIES(5, 2, 1) = 0.0f;
+             SURFACE.ENTRY_SPECIES_PROPERTIES(7, 2, 1) = 0.5f;
+             SURFACE.ENTRY_SPECIES_PROPERTIES(6, 2, 1) = FLT_MAX;
+         },
+         "Restart file QR4TV2.RES item 155 ENTRY_SPECIES_PROPERTIES(5 to 7, 2, 1): value 3.4028235e+38, "},
+        {[] { GAS.EFACE(EFACE_RATE, 2, 3, 1) = 1e30f; }, "molecules entering in one step: more than 1e+06"},
+    };
+    for (const auto& c : entries) {
+        SCOPED_TRACE(c.piece);
+        make_case(true, true);
+        c.damage();
+        WRITE_RESTART();
+        message = read_set();
+        EXPECT_NE(message.find(c.piece), std::string::npos) << message;
+    }
+}
+
+// Sets a real of the restart set to NaN: the first element of the n-th real item of a file (a scalar,
+// or an array with at least one element) in record order. `poisoned` tells whether there was one.
+struct PoisonVisitor {
+    int n;
+    int seen = 0;
+    bool poisoned = false;
+    bool result = false;  // the item poisoned holds the results of the last output
+
+    template <class T>
+    void operator()(T& value)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            poison(&value, false);
+    }
+    template <class T, int R>
+    void operator()(Array<T, R>& array)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            if (array.size() > 0)
+                poison(array.data(), static_cast<const void*>(&array) == &RESULTS.VARS);
+    }
+    template <class T, int R, class... E>
+    void fixed(Array<T, R>& array, E...)
+    {
+        (*this)(array);
+    }
+    template <class T>
+    void fixed_block(T* data, std::size_t)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            poison(data, false);
+    }
+    void check() {}
+
+    template <class T>
+    void poison(T* value, bool results)
+    {
+        if (seen++ != n)
+            return;
+        *value = std::numeric_limits<T>::quiet_NaN();
+        poisoned = true;
+        result = results;
+    }
+};
+
+// Every real item of every file that the run reads back (all but the results of the last output), made
+// NaN in its first element, is refused naming its file: no real item is left unchecked.
+TEST_F(RestartRefusalTest, EveryRealItemIsChecked)
+{
+    int refused = 0;
+    for (int file :
+         {FILE_MOLS_POS, FILE_MOLS_PV, FILE_MOLS_REST, FILE_RUN_STATE, FILE_CELLS, FILE_CELL_SUMS}) {
+        for (int n = 0;; ++n) {
+            make_case(true, true);
+            PoisonVisitor poison{n};
+            restart_items(file, poison);
+            if (!poison.poisoned)
+                break;
+            SCOPED_TRACE(std::string(RESTART_FILE_NAME[file]) + ", real item " + std::to_string(n + 1));
+            // The state as the reader leaves it, checked in place (the table above goes through files).
+            std::string message;
+            try {
+                check_restored_state();
+                check_restored_reals();
+            } catch (const FatalStopped& stop) {
+                message = stop.what();
+            }
+            if (poison.result) {
+                EXPECT_EQ(message, "");
+                continue;
+            }
+            const std::string head = std::string("Restart file ") + RESTART_FILE_NAME[file] + " item ";
+            EXPECT_EQ(message.substr(0, head.size()), head) << message;
+            EXPECT_NE(message.find(": value nan: not a finite number"), std::string::npos) << message;
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 100);
 }
 
 // A set whose state needs more memory than the machine has (one written on a larger machine) is refused

@@ -26,6 +26,12 @@ struct FillVisitor {
     template <class T, int R>
     void operator()(Array<T, R>& array)
     {
+        if constexpr (std::is_floating_point_v<T>) {
+            // Reals: finite numbers, as every real of a sound set is.
+            for (std::size_t i = 0; i < array.size(); ++i)
+                array.data()[i] = static_cast<T>(counter++ % 1000 + 0.25 * (i % 7));
+            return;
+        }
         auto* bytes = reinterpret_cast<unsigned char*>(array.data());
         for (std::size_t i = 0; i < array.bytes(); ++i)
             bytes[i] = static_cast<unsigned char>(counter++ * 7 + i);
@@ -128,6 +134,14 @@ inline void make_numbers_consistent()
         BOX.BOUNDARY_CODE(K) = codes[K - 1];
 
     auto& G = GAS;
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        G.SPECIES_ROTATION(1, L) = L % 2 * 2;  // degrees of freedom 0 to 3
+        G.SPECIES_ROTATION(2, L) = 5;
+    }
+    G.INITIAL_GAS = 0;
+    G.INITIAL_STATE = 1;
+    RUN.OUTPUT_UNITS = 1;
+    DISPLAY.FLOW_LINE_COUNT = 3;
     if (G.MAX_VIB_MODES > 0) {
         G.VIB_MODE_COUNT(1) = 2;
         G.VIB_MODE_COUNT(2) = 1;
@@ -175,6 +189,88 @@ inline void make_numbers_consistent()
     }
 }
 
+// The reals that the reader checks against each other made sound in the filled case: a box of 20 x 10 x
+// 10 holding the molecules, the flow time 1 with its step, output and sample times, the cells' steps,
+// bounds and clocks.
+inline void make_reals_consistent()
+{
+    auto& B = BOX;
+    auto& D = DIVISIONS;
+    B.XMIN = B.YMIN = B.ZMIN = 0.0f;
+    B.XMAX = 20.0f;
+    B.YMAX = B.ZMAX = 10.0f;
+    D.BOX_EXTENT_X = 20.0f;
+    D.BOX_EXTENT_Y = D.BOX_EXTENT_Z = 10.0f;
+    B.SCALE_FACTOR = 1.0f;
+    RUN.FNUM = 1.0f;
+    RUN.AVERAGING_FRACTION = 0.5f;
+    D.SUB_ELEMENT_FRACTION = 0.001f;
+
+    auto& R = RUN;
+    R.TIME = 1.0;
+    R.STOP_TIME = 100.0f;
+    R.DTM = R.DTM_INITIAL = 0.01f;
+    R.OUTPUT_INTERVAL = 0.5f;
+    R.SAMPLE_INTERVAL = 0.1f;
+    R.SAMPLE_GAP = 0.25f;
+    R.OUTPUT_TIME = 1.25f;
+    R.SAMPLE_TIME = 1.1f;
+
+    // The species' constants, and those of each pair formed from them.
+    auto& G = GAS;
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        G.SPECIES_DATA(SPECIES_DIAMETER, L) = 4.0e-10f;
+        G.SPECIES_DATA(SPECIES_REF_TEMP, L) = 273.0f;
+        G.SPECIES_DATA(SPECIES_VISC_POWER, L) = 0.75f;
+        G.SPECIES_DATA(SPECIES_MASS, L) = 5.0e-26f;
+    }
+    for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
+        for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
+            G.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, p, q) = 2.5e-26f;
+            G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, p, q) = static_cast<float>(0.7853982 * 8.0e-10 * 8.0e-10);
+            G.SPECIES_PAIR_DATA(PAIR_VISC_POWER, p, q) = 0.75f;
+            G.SPECIES_PAIR_DATA(PAIR_DIAMETER, p, q) = 4.0e-10f;
+            G.SPECIES_PAIR_DATA(PAIR_REF_TEMP, p, q) = 273.0f;
+            G.SPECIES_PAIR_DATA(PAIR_GAMMA_FACTOR, p, q) = 1.0844f;  // 1 / Gamma(1.75)
+            G.SPECIES_PAIR_DATA(PAIR_ROT_RELAX, p, q) = 0.4f;
+        }
+    }
+
+    // The carried remainders of the entry counts: fractions of a molecule.
+    for (std::size_t i = EFACE_REMAINDER - 1; i < GAS.EFACE.size(); i += 7)
+        GAS.EFACE.data()[i] = 0.5f;
+    for (std::size_t i = 2; i < SURFACE.ENTRY_SPECIES_PROPERTIES.size(); i += 7)
+        SURFACE.ENTRY_SPECIES_PROPERTIES.data()[i] = 0.5f;
+    for (std::size_t i = 2; i < SURFACE.SOLID_SPECIES_PROPERTIES.size(); i += 3)
+        SURFACE.SOLID_SPECIES_PROPERTIES.data()[i] = 0.5f;
+
+    // The molecule-number history's last count is the molecule count of the set.
+    R.HISTORY_INDEX = 3;
+    R.NM_HISTORY(2, 2) = static_cast<float>(MOLECULES.NM);
+
+    auto& C = CELLS;
+    for (int K = 1; K <= C.CELL_COUNT; ++K) {
+        // Every cell spans the box, so that each molecule lies in its cell.
+        C.CELL_DATA(CELL_LOW_X, K) = C.CELL_DATA(CELL_LOW_Y, K) = C.CELL_DATA(CELL_LOW_Z, K) = 0.0f;
+        C.CELL_DATA(CELL_HIGH_X, K) = 20.0f;
+        C.CELL_DATA(CELL_HIGH_Y, K) = C.CELL_DATA(CELL_HIGH_Z, K) = 10.0f;
+        C.CELL_DATA(CELL_VOLUME, K) = 2.0f;
+        C.CELL_DATA(CELL_REMAINDER, K) = 0.5f;
+        C.CELL_DATA(CELL_TIME_STEP, K) = 0.02f;
+        C.CELL_DATA(CELL_SIGMA_CR_MAX, K) = 1.0e-15f;
+        C.CELL_TIME(K) = R.TIME + 0.01 * K;
+    }
+    auto& M = MOLECULES;
+    for (int m = 1; m <= M.NM; ++m) {
+        for (int d = 1; d <= 3; ++d) {
+            M.MOL_POS(d, m) = static_cast<float>(m + d);
+            M.PV(d, m) = static_cast<float>(100 * d + m);
+        }
+        M.PV(4, m) = 1.0e-21f;
+        M.MOL_TIME(m) = R.TIME - 0.001 * m;
+    }
+}
+
 // A whole state: the size items above, every array allocated as the size record dimensions it, every
 // array and scalar filled with distinct values, and the counts that the reader checks made sound.
 // Another `first` value gives another state of the same extents (a later write of the same case).
@@ -197,6 +293,7 @@ inline void make_case(bool vibration, bool continuous, int first = 1)
     GAS.THIRD_BODY_TABLES = 2;
     CELLS.CELL_COUNT = 5;
     make_numbers_consistent();
+    make_reals_consistent();
 }
 
 // The case-data tests' working folder, with every state group of the restart set cleared.

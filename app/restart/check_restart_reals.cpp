@@ -1,0 +1,550 @@
+// The reals of a restored state: every real item of the restart set must be a finite number inside the
+// range that the run's own state can hold, or the set is refused naming the file, the item, its index
+// and the value.
+//
+// The kernel takes these values as they are: a NaN clock reached a conversion to int (undefined), a
+// negative or NaN step or a collision bound of 1E30 hung the first pass, a NaN or huge output or
+// sample time left a run that never output again, a NaN stop time ended the run at once with status 0,
+// and a NaN position or velocity turned its cell's results to NaN or lost molecules without a line.
+// The results of the last output (VAR, SPECIES_VAR, VARS) are left as they are: the output forms them
+// anew before the kernel reads them, and a sound run can hold a non-finite one (the Mach number of a
+// cell whose sampled temperature is 0).
+#include "app/casedata/case_input.h"
+#include "app/restart/restart_check.h"
+#include "app/restart/restart_items.h"
+#include "app/restart/restart_plan.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// How far beyond a sound run's values the checks reach. A sound run's steps are a fraction of the time
+// a molecule at the stream's most probable speed takes to cross the box (the initial step 0.04 of a
+// division's transit, later steps limited by the transit of a cell at its own thermal speed, and at
+// most ten times their mean); STEP_CROSSINGS such crossings is beyond any of them. A longer step moves
+// every molecule across the box many times and enters as many times more in each pass (the fuzz
+// harness restart_items found a step 1000 times its set's, within a limit of 1000 crossings, that
+// held the first pass beyond the harness's time limit).
+constexpr double STEP_CROSSINGS = 10.0;
+// A clock is at most a few steps from the flow time (a due clock advances by twice its cell's step).
+constexpr double CLOCK_STEPS = 4.0;
+// The collision bound of a cell: cross-section times relative speed. A sound run's bound stays near the
+// largest pair cross-section times the relative speeds of its gas; this many times that is far beyond
+// it, yet small enough that a pass does not select pairs without end.
+constexpr double BOUND_MARGIN = 1000.0;
+// Pair selections of one cell in one step, per molecule of the cell. A sound run selects a few per
+// molecule (a step is a fraction of the collision time, the bound a few times the mean cross-section
+// times relative speed); this many means values that cannot belong together (a scale factor, FNUM,
+// bound, step or volume far from the others), and one pass would select pairs without end.
+constexpr double SELECTIONS_PER_MOLECULE = 1000.0;
+// The entry of molecules draws each normal speed ratio q from (2q / A) exp(B - (q - S)^2) under an
+// envelope of height 1; the constants A and B of a sound set follow from the speed ratio S so that the
+// peak is 1. A peak below this would draw without end (the fuzz harness restart_items found an entry
+// triangle's constant set to 3.4E38 that hung the first pass).
+constexpr double ENTRY_PEAK_LEAST = 1.0e-3;
+// Molecules entered in one step: the store grows to take them, so far more than it holds would fill the
+// memory pass after pass.
+constexpr double ENTRIES_PER_CAPACITY = 10.0;
+constexpr double ENTRIES_ANY_CASE = 1.0e6;
+// Relative room for the rounding of the 4-byte times against the 8-byte flow time.
+constexpr double ROUNDING = 1.0e-6;
+
+std::string restart_file(int file)
+{
+    return std::string("Restart file ") + RESTART_FILE_NAME[file];
+}
+
+// Refuses a value that is not finite or lies outside low to high; `item` names the item, with its
+// number or its subscripts.
+[[noreturn]] void refuse_real(int file, const std::string& item, double value, double low, double high)
+{
+    refuse_item(restart_file(file), "item " + item, value_text(value),
+                std::isfinite(value) ? "outside " + value_text(low) + " to " + value_text(high) +
+                                           ", the range the run's state can hold"
+                                     : std::string("not a finite number"));
+}
+
+// True when low <= value <= high (false for NaN).
+inline bool inside(double value, double low, double high)
+{
+    return value >= low && value <= high;
+}
+
+void check_item(int file, int number, const char* name, double value, double low, double high)
+{
+    if (!inside(value, low, high))
+        refuse_real(file, std::to_string(number) + " (" + name + ")", value, low, high);
+}
+
+// The subscripts of element i (0-based) of an array, as "NAME(i, j, ...)".
+template <class T, int R>
+std::string element_name(const char* name, const Array<T, R>& array, std::size_t i)
+{
+    std::string text = std::string(name) + "(";
+    for (int d = 1; d <= R; ++d) {
+        const std::size_t extent = static_cast<std::size_t>(array.extent(d));
+        text += std::to_string(i % extent + 1) + (d < R ? ", " : ")");
+        i /= extent;
+    }
+    return text;
+}
+
+std::string subscripts(int i, int j, int k)
+{
+    return "(" + std::to_string(i) + ", " + std::to_string(j) + ", " + std::to_string(k) + ")";
+}
+
+// One scalar real of the run-state record: its item number, name, value and range.
+struct RealItem {
+    int number;
+    const char* name;
+    double value;
+    double low;
+    double high;
+};
+
+void check_items(std::initializer_list<RealItem> items)
+{
+    for (const RealItem& r : items)
+        check_item(FILE_RUN_STATE, r.number, r.name, r.value, r.low, r.high);
+}
+
+// The box, its division and element geometry, the stream and the run's constants: fixed ranges.
+void check_constants()
+{
+    const auto& B = BOX;
+    const auto& D = DIVISIONS;
+    const auto& G = GAS;
+    const auto& R = RUN;
+    const double MAX = FLT_MAX;
+    const double SPEED = SPEED_LIMIT;
+    check_items({
+        {1, "SCALE_FACTOR", B.SCALE_FACTOR, FLT_MIN, MAX},
+        {12, "XMIN", B.XMIN, -MAX, MAX},
+        {13, "XMAX", B.XMAX, -MAX, MAX},
+        {14, "YMIN", B.YMIN, -MAX, MAX},
+        {15, "YMAX", B.YMAX, -MAX, MAX},
+        {16, "ZMIN", B.ZMIN, -MAX, MAX},
+        {17, "ZMAX", B.ZMAX, -MAX, MAX},
+        {21, "DIVISION_WIDTH_X", D.DIVISION_WIDTH_X, FLT_MIN, MAX},
+        {22, "DIVISION_WIDTH_Y", D.DIVISION_WIDTH_Y, FLT_MIN, MAX},
+        {23, "DIVISION_WIDTH_Z", D.DIVISION_WIDTH_Z, FLT_MIN, MAX},
+        {24, "MIN_DIVISION_WIDTH", D.MIN_DIVISION_WIDTH, -MAX, MAX},
+        {25, "MIN_ELEMENT_WIDTH", D.MIN_ELEMENT_WIDTH, -MAX, MAX},
+        {26, "BOX_EXTENT_X", D.BOX_EXTENT_X, FLT_MIN, MAX},
+        {27, "BOX_EXTENT_Y", D.BOX_EXTENT_Y, FLT_MIN, MAX},
+        {28, "BOX_EXTENT_Z", D.BOX_EXTENT_Z, FLT_MIN, MAX},
+        {40, "STREAM_DENSITY", G.STREAM_DENSITY, 0.0, MAX},
+        {41, "STREAM_TEMP", G.STREAM_TEMP, 0.0, MAX},
+        {42, "STREAM_U", G.STREAM_U, -SPEED, SPEED},
+        {43, "STREAM_V", G.STREAM_V, -SPEED, SPEED},
+        {44, "STREAM_W", G.STREAM_W, -SPEED, SPEED},
+        {45, "STREAM_SPEED", G.STREAM_SPEED, 0.0, 2.0 * SPEED},
+        {46, "STREAM_MACH", G.STREAM_MACH, -MAX, MAX},
+        {47, "SINGLE_CROSS_SECTION", G.SINGLE_CROSS_SECTION, -MAX, MAX},
+        {48, "SINGLE_REDUCED_MASS", G.SINGLE_REDUCED_MASS, -MAX, MAX},
+        {49, "SINGLE_GAMMA_FACTOR", G.SINGLE_GAMMA_FACTOR, -MAX, MAX},
+        {50, "MAX_SPECIES_VMP", G.MAX_SPECIES_VMP, FLT_MIN, SPEED},
+        {60, "FNUM", R.FNUM, FLT_MIN, MAX},
+        {61, "REF_TIME", R.REF_TIME, FLT_MIN, MAX},
+        {62, "OUTPUT_INTERVAL_REF", R.OUTPUT_INTERVAL_REF, FLT_MIN, MAX},
+        {63, "AVERAGING_FRACTION", R.AVERAGING_FRACTION, 0.0, 1.0},
+        {64, "GEOMETRY_TOLERANCE", D.GEOMETRY_TOLERANCE, 0.0, MAX},
+        {66, "SPARE_RUN_REAL", R.SPARE_RUN_REAL, -MAX, MAX},
+        {69, "SEP_MFP_RATIO", R.SEP_MFP_RATIO, -MAX, MAX},
+        {76, "COLLISION_COUNT", R.COLLISION_COUNT, 0.0, DBL_MAX},
+        {78, "MOVE_COUNT", R.MOVE_COUNT, 0.0, DBL_MAX},
+        {79, "ENTRY_COUNT", R.ENTRY_COUNT, 0.0, DBL_MAX},
+        {80, "REMOVAL_COUNT", R.REMOVAL_COUNT, 0.0, DBL_MAX},
+        {81, "SURFACE_HIT_COUNT", R.SURFACE_HIT_COUNT, -DBL_MAX, DBL_MAX},
+        {149, "REFERENCE_AREA", R.REFERENCE_AREA, -MAX, MAX},
+        {150, "REFERENCE_LENGTH", DISPLAY.REFERENCE_LENGTH, -MAX, MAX},
+        {151, "STREAM_MASS_DENSITY", G.STREAM_MASS_DENSITY, 0.0, MAX},
+        {152, "STREAM_PRESSURE", G.STREAM_PRESSURE, 0.0, MAX},
+        {163, "SEPARATION_X", G.SEPARATION_X, -MAX, MAX},
+        {164, "WALL_SPEED", B.WALL_SPEED, -SPEED, SPEED},
+        {165, "SECONDARY_DENSITY", G.SECONDARY_DENSITY, 0.0, MAX},
+        {166, "SECONDARY_TEMP", G.SECONDARY_TEMP, 0.0, MAX},
+        {167, "SECONDARY_U", G.SECONDARY_U, -SPEED, SPEED},
+        {168, "SECONDARY_V", G.SECONDARY_V, -SPEED, SPEED},
+        {169, "SECONDARY_W", G.SECONDARY_W, -SPEED, SPEED},
+        {176, "OUTGAS_TOTAL", R.OUTGAS_TOTAL, 0.0, MAX},
+        {186, "SUB_ELEMENT_FRACTION", D.SUB_ELEMENT_FRACTION, 0.0, 1.0},
+        {188, "ELEMENT_WIDTH_X", D.ELEMENT_WIDTH_X, FLT_MIN, MAX},
+        {189, "ELEMENT_WIDTH_Y", D.ELEMENT_WIDTH_Y, FLT_MIN, MAX},
+        {190, "ELEMENT_WIDTH_Z", D.ELEMENT_WIDTH_Z, FLT_MIN, MAX},
+        {191, "ELEMENT_DIAGONAL", D.ELEMENT_DIAGONAL, 0.0, MAX},
+        {192, "ELEMENT_VOLUME", D.ELEMENT_VOLUME, 0.0, MAX},
+    });
+    // Each upper limit of the box above its lower one.
+    check_item(FILE_RUN_STATE, 13, "XMAX", B.XMAX, std::nextafter(B.XMIN, FLT_MAX), MAX);
+    check_item(FILE_RUN_STATE, 15, "YMAX", B.YMAX, std::nextafter(B.YMIN, FLT_MAX), MAX);
+    check_item(FILE_RUN_STATE, 17, "ZMAX", B.ZMAX, std::nextafter(B.ZMIN, FLT_MAX), MAX);
+}
+
+// Every element of the real arrays of one file finite, but for the results of the last output.
+struct FiniteVisitor {
+    int file;
+    const std::vector<PlannedArray>& plan;
+
+    template <class T>
+    void operator()(T&)
+    {
+    }
+    template <class T, int R>
+    void operator()(Array<T, R>& array)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (static_cast<const void*>(&array) == &RESULTS.VARS)
+                return;
+            check_all(array, name_of(&array));
+        }
+    }
+    template <class T, int R, class... E>
+    void fixed(Array<T, R>& array, E...)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            check_all(array, &array == &RUN.NM_HISTORY ? "NM_HISTORY" : "a fixed table");
+    }
+    template <class T>
+    void fixed_block(T* data, std::size_t count)
+    {
+        const char* name = data == DISPLAY.FLOW_LINE_X.data() ? "FLOW_LINE_X" : "FLOW_LINE_Y";
+        for (std::size_t i = 0; i < count; ++i)
+            if (!std::isfinite(data[i]))
+                refuse_real(file, std::string(name) + "(" + std::to_string(i + 1) + ")", data[i], -FLT_MAX,
+                            FLT_MAX);
+    }
+    void check() {}
+
+    template <class T, int R>
+    void check_all(const Array<T, R>& array, const char* name)
+    {
+        const T* v = array.data();
+        for (std::size_t i = 0; i < array.size(); ++i)
+            if (!std::isfinite(v[i]))
+                refuse_real(file, element_name(name, array, i), v[i], -FLT_MAX, FLT_MAX);
+    }
+    const char* name_of(const void* array) const
+    {
+        for (const PlannedArray& p : plan)
+            if (p.array == array)
+                return p.name;
+        return "an array";
+    }
+};
+
+// The species' speeds and constants that the entries and collisions divide by, in the ranges of the
+// flow data, and the constants of each species pair, which the set-up forms from those of the two
+// species: a pair's reference temperature of 3.4E38 made the energy exchange of a collision draw
+// without end (found by the fuzz harness restart_items).
+void check_gas_arrays()
+{
+    const auto& G = GAS;
+    const auto& SD = G.SPECIES_DATA;
+    auto species_item = [&](int f, int s) { return element_name("SPECIES_DATA", SD, (s - 1) * 4 + f - 1); };
+    for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+        if (!inside(G.VMP(s), FLT_MIN, SPEED_LIMIT))
+            refuse_real(FILE_RUN_STATE, "VMP(" + std::to_string(s) + ")", G.VMP(s), FLT_MIN, SPEED_LIMIT);
+        for (int f : {SPECIES_DIAMETER, SPECIES_REF_TEMP, SPECIES_MASS})
+            if (!inside(SD(f, s), FLT_MIN, FLT_MAX))
+                refuse_real(FILE_RUN_STATE, species_item(f, s), SD(f, s), FLT_MIN, FLT_MAX);
+        if (!inside(SD(SPECIES_VISC_POWER, s), 0.0, 2.0))
+            refuse_real(FILE_RUN_STATE, species_item(SPECIES_VISC_POWER, s), SD(SPECIES_VISC_POWER, s), 0.0,
+                        2.0);
+    }
+    const auto& SPD = G.SPECIES_PAIR_DATA;
+    for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
+        for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
+            const double dp = SD(SPECIES_DIAMETER, p), dq = SD(SPECIES_DIAMETER, q);
+            const double mp = SD(SPECIES_MASS, p), mq = SD(SPECIES_MASS, q);
+            // Field, the value the species give it (relative room for the 4-byte roundings).
+            const struct {
+                int field;
+                double value;
+            } derived[] = {
+                {PAIR_REDUCED_MASS, mp * mq / (mp + mq)},
+                {PAIR_CROSS_SECTION, 0.7853982 * (dp + dq) * (dp + dq)},
+                {PAIR_VISC_POWER, (double(SD(SPECIES_VISC_POWER, p)) + SD(SPECIES_VISC_POWER, q)) / 2.0},
+                {PAIR_DIAMETER, (dp + dq) / 2.0},
+                {PAIR_REF_TEMP, (double(SD(SPECIES_REF_TEMP, p)) + SD(SPECIES_REF_TEMP, q)) / 2.0},
+            };
+            for (const auto& d : derived) {
+                const double low = d.value * (1.0 - 1.0e-5) - 1.0e-6,
+                             high = d.value * (1.0 + 1.0e-5) + 1.0e-6;
+                if (!inside(SPD(d.field, p, q), low, high))
+                    refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(d.field, p, q),
+                                SPD(d.field, p, q), low, high);
+            }
+            // 1 / Gamma(2.5 - exponent) for an exponent of 0 to 2; 2 / (Z_p + Z_q) for collision numbers
+            // of 1 or more, or 0.
+            if (!inside(SPD(PAIR_GAMMA_FACTOR, p, q), 0.5, 1.2))
+                refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(PAIR_GAMMA_FACTOR, p, q),
+                            SPD(PAIR_GAMMA_FACTOR, p, q), 0.5, 1.2);
+            if (!inside(SPD(PAIR_ROT_RELAX, p, q), 0.0, 2.0))
+                refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(PAIR_ROT_RELAX, p, q),
+                            SPD(PAIR_ROT_RELAX, p, q), 0.0, 2.0);
+        }
+    }
+}
+
+// The limits that the run's own scales give: of a time step, of a clock's distance from the flow time,
+// and of a cell's collision bound.
+struct RunLimits {
+    double step;   // largest time step (scaled time)
+    double clock;  // largest distance of a clock from TIME
+    double bound;  // largest collision bound
+};
+
+RunLimits run_limits()
+{
+    const auto& B = BOX;
+    const auto& G = GAS;
+    const double dx = double(B.XMAX) - B.XMIN, dy = double(B.YMAX) - B.YMIN, dz = double(B.ZMAX) - B.ZMIN;
+    RunLimits L;
+    L.step = STEP_CROSSINGS * std::sqrt(dx * dx + dy * dy + dz * dz) / G.MAX_SPECIES_VMP;
+    L.clock = CLOCK_STEPS * L.step;
+    double cross_section = 0.0;
+    for (int p = 1; p <= G.SPECIES_COUNT; ++p)
+        for (int q = 1; q <= G.SPECIES_COUNT; ++q)
+            cross_section =
+                std::fmax(cross_section, std::fabs(G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, p, q)));
+    const double secondary =
+        std::sqrt(double(G.SECONDARY_U) * G.SECONDARY_U + double(G.SECONDARY_V) * G.SECONDARY_V +
+                  double(G.SECONDARY_W) * G.SECONDARY_W);
+    const double speed = G.MAX_SPECIES_VMP + double(G.STREAM_SPEED) + secondary + std::fabs(B.WALL_SPEED);
+    L.bound = BOUND_MARGIN * 2.0 * speed * cross_section;
+    return L;
+}
+
+// The flow time, the steps and the output and sample times: the run must advance, output and sample.
+void check_times(const RunLimits& L)
+{
+    const auto& R = RUN;
+    const auto& SM = SAMPLES;
+    check_item(FILE_RUN_STATE, 71, "TIME", R.TIME, 0.0, DBL_MAX);
+    check_item(FILE_RUN_STATE, 72, "STOP_TIME", R.STOP_TIME, FLT_MIN, FLT_MAX);
+    check_item(FILE_RUN_STATE, 65, "DTM", R.DTM, FLT_MIN, L.step);
+    check_item(FILE_RUN_STATE, 82, "DTM_INITIAL", R.DTM_INITIAL, FLT_MIN, L.step);
+    // The run stops at the first pass that begins at or after STOP_TIME.
+    const double slack = 1.0 + ROUNDING;
+    check_item(FILE_RUN_STATE, 71, "TIME", R.TIME, 0.0, (double(R.STOP_TIME) + R.DTM) * slack);
+    // A step too small to change the flow time would repeat the same pass for ever.
+    if (!(R.TIME + R.DTM > R.TIME))
+        refuse_item(restart_file(FILE_RUN_STATE), "item 65 (DTM)", value_text(R.DTM),
+                    "too small to advance the flow time TIME = " + value_text(R.TIME));
+    check_item(FILE_RUN_STATE, 70, "OUTPUT_INTERVAL", R.OUTPUT_INTERVAL, FLT_MIN, FLT_MAX);
+    const double interval = R.OUTPUT_INTERVAL;
+    check_item(FILE_RUN_STATE, 67, "SAMPLE_INTERVAL", R.SAMPLE_INTERVAL, FLT_MIN, interval * slack);
+    check_item(FILE_RUN_STATE, 68, "SAMPLE_GAP", R.SAMPLE_GAP, 0.0, interval * slack);
+    // An output or sample is made when TIME passes its time, which then moves on by an interval: a
+    // sound run's next output and sample lie at most an interval ahead (two for the sample, whose
+    // gap is added at the output), and never before the first.
+    check_item(FILE_RUN_STATE, 74, "OUTPUT_TIME", R.OUTPUT_TIME, 0.0, (R.TIME + interval) * slack);
+    check_item(FILE_RUN_STATE, 75, "SAMPLE_TIME", R.SAMPLE_TIME, 0.0, (R.TIME + 2.0 * interval) * slack);
+    check_item(FILE_RUN_STATE, 73, "STEADY_START_TIME", R.STEADY_START_TIME, 0.0, FLT_MAX);
+    check_item(FILE_RUN_STATE, 84, "SAMPLE_START_TIME", SM.SAMPLE_START_TIME, 0.0, FLT_MAX);
+}
+
+// The molecules in use: positions inside the box, speeds below that of light, rotational energies
+// below any a molecule can carry, clocks near the flow time.
+void check_molecules(const RunLimits& L)
+{
+    const auto& M = MOLECULES;
+    const auto& B = BOX;
+    const double low[3] = {B.XMIN, B.YMIN, B.ZMIN};
+    const double high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+    const double time = RUN.TIME;
+    for (int m = 1; m <= M.NM; ++m) {
+        for (int d = 1; d <= 3; ++d) {
+            const double x = M.MOL_POS(d, m);
+            if (!inside(x, low[d - 1], high[d - 1]))
+                refuse_real(FILE_MOLS_POS, element_name("MOL_POS", M.MOL_POS, (m - 1) * 3 + d - 1), x,
+                            low[d - 1], high[d - 1]);
+            const double u = M.PV(d, m);
+            if (!inside(u, -SPEED_LIMIT, SPEED_LIMIT))
+                refuse_real(FILE_MOLS_PV,
+                            element_name("PV", M.PV, std::size_t(m - 1) * M.PV_ROWS + std::size_t(d - 1)), u,
+                            -SPEED_LIMIT, SPEED_LIMIT);
+        }
+        if (M.PV_ROWS == 4 && !inside(M.PV(4, m), 0.0, REACTION_ENERGY_LIMIT))
+            refuse_real(FILE_MOLS_PV, element_name("PV", M.PV, std::size_t(m - 1) * 4 + 3), M.PV(4, m), 0.0,
+                        REACTION_ENERGY_LIMIT);
+        if (!inside(M.MOL_TIME(m), time - L.clock, time + L.clock))
+            refuse_real(FILE_MOLS_REST, "MOL_TIME(" + std::to_string(m) + ")", M.MOL_TIME(m), time - L.clock,
+                        time + L.clock);
+    }
+}
+
+// The cells in use: every field finite, the volume not negative, the remainder of the pair selection
+// below 1, the step and the collision bound positive and within the run's limits, the clock near the
+// flow time.
+void check_cells(const RunLimits& L)
+{
+    const auto& C = CELLS;
+    const double time = RUN.TIME;
+    for (int K = 1; K <= C.CELL_COUNT; ++K) {
+        for (int f = 1; f <= CELL_DATA_FIELDS; ++f) {
+            double low = -FLT_MAX, high = FLT_MAX;
+            switch (f) {
+            case CELL_VOLUME: low = 0.0; break;
+            case CELL_REMAINDER: low = 0.0, high = 1.0; break;
+            case CELL_TIME_STEP: low = FLT_MIN, high = L.step; break;
+            case CELL_SIGMA_CR_MAX: low = FLT_MIN, high = L.bound; break;
+            }
+            const double v = C.CELL_DATA(f, K);
+            if (!inside(v, low, high))
+                refuse_real(FILE_CELLS,
+                            element_name("CELL_DATA", C.CELL_DATA,
+                                         std::size_t(K - 1) * CELL_DATA_FIELDS + std::size_t(f - 1)),
+                            v, low, high);
+        }
+        if (!inside(C.CELL_TIME(K), time - L.clock, time + L.clock))
+            refuse_real(FILE_CELLS, "CELL_TIME(" + std::to_string(K) + ")", C.CELL_TIME(K), time - L.clock,
+                        time + L.clock);
+    }
+}
+
+// The pair selections that each cell's values give for one step: A = N (N - 1) / 2 FNUM bound 2 DTC
+// SF^2 / volume, as the collisions form it. Each value can lie in its own range while together they
+// ask for billions of selections.
+void check_selections()
+{
+    const auto& C = CELLS;
+    const double fnum = RUN.FNUM, sf = BOX.SCALE_FACTOR;
+    for (int K = 1; K <= C.CELL_COUNT; ++K) {
+        const int N = C.ICELL(ICELL_COUNT, K);
+        if (N < 2)
+            continue;
+        const double bound = C.CELL_DATA(CELL_SIGMA_CR_MAX, K), step = C.CELL_DATA(CELL_TIME_STEP, K),
+                     volume = C.CELL_DATA(CELL_VOLUME, K);
+        const double A = double(N) * 0.5 * double(N - 1) * fnum * bound * (2.0 * step) * sf * sf / volume;
+        const double limit = SELECTIONS_PER_MOLECULE * N;
+        if (!(A <= limit))
+            refuse_item(
+                restart_file(FILE_CELLS), "cell " + std::to_string(K), value_text(A) + " pair selections",
+                "more than " + value_text(limit) + " in one step from its " + std::to_string(N) +
+                    " molecules (ICELL(2, " + std::to_string(K) + ")), collision bound CELL_DATA(14, " +
+                    std::to_string(K) + ") = " + value_text(bound) + ", step CELL_DATA(13, " +
+                    std::to_string(K) + ") = " + value_text(step) + " and volume CELL_DATA(1, " +
+                    std::to_string(K) + ") = " + value_text(volume) + " with FNUM = " + value_text(fnum) +
+                    " and SCALE_FACTOR = " + value_text(sf) + " of QR4TV2.RES");
+    }
+}
+
+// The peak of the entry's acceptance function for speed ratio S and constants A, B: at the q where
+// 1 / q = 2 (q - S).
+double entry_peak(double S, double A, double B)
+{
+    const double q = 0.5 * (S + std::sqrt(S * S + 2.0));
+    return 2.0 * q / A * std::exp(B - (q - S) * (q - S));
+}
+
+// A carried remainder of an entry count: the fraction of a molecule left from the last step (a
+// remainder of 3.4E38 entered molecules without end, found by the fuzz harness restart_items).
+void check_remainder(const std::string& item, float value)
+{
+    if (!inside(value, 0.0, 1.0))
+        refuse_real(FILE_RUN_STATE, item, value, 0.0, 1.0);
+}
+
+// The speed-ratio constants of the box sides and the entry triangles, the remainders of their entry
+// counts and of the outgassing, the balance of the constant-pressure sides, and the molecules that
+// enter in one step.
+void check_entries()
+{
+    const auto& G = GAS;
+    const auto& S = SURFACE;
+    const auto& B = BOX;
+    const int faces[BOX_SIDES + 1] = {0,
+                                      B.DIVISIONS_Y * B.DIVISIONS_Z,
+                                      B.DIVISIONS_Y * B.DIVISIONS_Z,
+                                      B.DIVISIONS_X * B.DIVISIONS_Z,
+                                      B.DIVISIONS_X * B.DIVISIONS_Z,
+                                      B.DIVISIONS_X * B.DIVISIONS_Y,
+                                      B.DIVISIONS_X * B.DIVISIONS_Y};
+    double rate = RUN.OUTGAS_TOTAL;
+    for (int k = 1; k <= BOX_SIDES; ++k) {
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            for (int g = 1; g <= 2; ++g) {
+                const double peak =
+                    entry_peak(G.EFACE(EFACE_SPEED_RATIO, s, k, g), G.EFACE(EFACE_CONST_A, s, k, g),
+                               G.EFACE(EFACE_CONST_B, s, k, g));
+                if (peak < ENTRY_PEAK_LEAST)
+                    refuse_item(restart_file(FILE_RUN_STATE),
+                                "item 156 EFACE(5 to 7, " + std::to_string(s) + ", " + std::to_string(k) +
+                                    ", " + std::to_string(g) + ")",
+                                value_text(G.EFACE(EFACE_CONST_A, s, k, g)) + ", " +
+                                    value_text(G.EFACE(EFACE_CONST_B, s, k, g)),
+                                "the constants do not belong to the speed ratio " +
+                                    value_text(G.EFACE(EFACE_SPEED_RATIO, s, k, g)));
+                check_remainder("EFACE(3, " + std::to_string(s) + ", " + std::to_string(k) + ", " +
+                                    std::to_string(g) + ")",
+                                G.EFACE(EFACE_REMAINDER, s, k, g));
+                rate += double(G.EFACE(EFACE_RATE, s, k, g)) * faces[k];
+            }
+        }
+    }
+    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            const auto& ESP = S.ENTRY_SPECIES_PROPERTIES;
+            if (entry_peak(ESP(5, s, e), ESP(6, s, e), ESP(7, s, e)) < ENTRY_PEAK_LEAST)
+                refuse_item(restart_file(FILE_RUN_STATE),
+                            "item 155 ENTRY_SPECIES_PROPERTIES(5 to 7, " + std::to_string(s) + ", " +
+                                std::to_string(e) + ")",
+                            value_text(ESP(6, s, e)) + ", " + value_text(ESP(7, s, e)),
+                            "the constants do not belong to the speed ratio " + value_text(ESP(5, s, e)));
+            check_remainder("ENTRY_SPECIES_PROPERTIES" + subscripts(3, s, e), ESP(3, s, e));
+            rate += ESP(2, s, e);
+        }
+    }
+    for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            check_remainder("SOLID_SPECIES_PROPERTIES" + subscripts(3, s, k),
+                            S.SOLID_SPECIES_PROPERTIES(3, s, k));
+            rate += std::max(0.0f, S.SOLID_SPECIES_PROPERTIES(2, s, k));
+        }
+    }
+    const double entries = rate * RUN.DTM;
+    const double limit = std::max(ENTRIES_PER_CAPACITY * RUN.MNM, ENTRIES_ANY_CASE);
+    // A constant-pressure side enters what left it less what it has entered since.
+    for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+        const double due[2] = {G.CP_LEFT_MIN_X(s) + G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MIN_X(s),
+                               G.CP_LEFT_MAX_X(s) - G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MAX_X(s)};
+        for (int side = 0; side < 2; ++side)
+            if (!(due[side] <= limit))
+                refuse_item(restart_file(FILE_RUN_STATE),
+                            "items 171 to 175 (CP_LEFT_MIN_X to SEPARATION_CROSSINGS) of species " +
+                                std::to_string(s),
+                            value_text(due[side]) + " molecules due at side " + std::to_string(side + 1),
+                            "more than " + value_text(limit) + " in one step");
+    }
+    if (!(entries <= limit))
+        refuse_item(restart_file(FILE_RUN_STATE),
+                    "items 156 (EFACE), 155 (ENTRY_SPECIES_PROPERTIES) and 65 (DTM)",
+                    value_text(entries) + " molecules entering in one step",
+                    "more than " + value_text(limit) + " (" + value_text(ENTRIES_PER_CAPACITY) +
+                        " times the store's capacity MNM = " + std::to_string(RUN.MNM) + ")");
+}
+
+}  // namespace
+
+void check_restored_reals()
+{
+    check_constants();
+    const std::vector<PlannedArray> plan = restart_plan();
+    for (int file : {FILE_RUN_STATE, FILE_CELL_SUMS}) {
+        FiniteVisitor finite{file, plan};
+        restart_items(file, finite);
+    }
+    check_gas_arrays();
+    const RunLimits limits = run_limits();
+    check_times(limits);
+    check_molecules(limits);
+    check_cells(limits);
+    check_selections();
+    check_entries();
+}
