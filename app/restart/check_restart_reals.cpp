@@ -94,7 +94,16 @@ std::string element_name(const char* name, const Array<T, R>& array, std::size_t
 
 std::string subscripts(int i, int j, int k)
 {
-    return "(" + std::to_string(i) + ", " + std::to_string(j) + ", " + std::to_string(k) + ")";
+    // Appended piece by piece: g++ 12's Release build takes "(" + std::string for an overlapping copy
+    // (a false -Wrestrict warning).
+    std::string text = "(";
+    text += std::to_string(i);
+    text += ", ";
+    text += std::to_string(j);
+    text += ", ";
+    text += std::to_string(k);
+    text += ")";
+    return text;
 }
 
 // One scalar real of the run-state record: its item number, name, value and range.
