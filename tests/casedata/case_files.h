@@ -191,6 +191,34 @@ inline const Items SURFACE_DEFAULTS = {
     {"SPECULAR", "0."}, {"ADS", "0."},    {"OUTGAS", "0."}, {"PROB", "0.5"}, {"ENTRY", ""},
 };
 
+// A tetrahedron of four solid triangles inside the box of the flow-data template, the normals
+// (P2 - P1) x (P3 - P1) pointing out of the body, with the probability 0.5 of the surface reaction on
+// every triangle.
+inline const char* const TETRAHEDRON = R"(1         surfaces
+4         points
+4         solid triangles
+0         flow entry triangles
+8. 3. 3.
+12. 3. 3.
+8. 7. 3.
+8. 3. 7.
+1 3 2
+1
+300.      temperature
+0.        specular fraction
+0.
+0.
+0.
+0.
+0.5       probability of surface reaction 1
+1 2 4
+0
+1 4 3
+0
+2 3 4
+0
+)";
+
 // The template with its ${NAME} fields filled in.
 inline std::string fill_template(const std::string& text, const Items& defaults, const Items& overrides)
 {

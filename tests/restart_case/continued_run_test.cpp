@@ -17,33 +17,6 @@
 
 namespace {
 
-// A tetrahedron of four solid triangles in the box of the flow-data template, the normals pointing out
-// of the body, with the probability 0.5 of the surface reaction on every triangle.
-const char* const TETRAHEDRON = R"(1         surfaces
-4         points
-4         solid triangles
-0         flow entry triangles
-8. 3. 3.
-12. 3. 3.
-8. 7. 3.
-8. 3. 7.
-1 3 2
-1
-300.      temperature
-0.        specular fraction
-0.
-0.
-0.
-0.
-0.5       probability of surface reaction 1
-1 2 4
-0
-1 4 3
-0
-2 3 4
-0
-)";
-
 constexpr int PASSES = 60;  // of the uninterrupted run; a close request answers the poll of the next
 
 // A set the run wrote, kept aside, with the random state of the run at that moment.
