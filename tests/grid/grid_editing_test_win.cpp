@@ -35,19 +35,6 @@ std::string text_of(HWND w)
     return t;
 }
 
-void set_clipboard(const std::string& text)
-{
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    char* p = static_cast<char*>(GlobalLock(h));
-    std::copy(text.begin(), text.end(), p);
-    p[text.size()] = '\0';
-    GlobalUnlock(h);
-    SetClipboardData(CF_TEXT, h);
-    CloseClipboard();
-}
-
 std::string clipboard()
 {
     std::string text;

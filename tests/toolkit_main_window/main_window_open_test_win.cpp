@@ -1,6 +1,7 @@
 // Opening the main window: a combined dialog that holds numeric and grid fields before any dialog was
 // loaded, the place of a centred frame with a status bar, and a number pasted into the combined
 // dialog's integer grid column. Each test opens the main window itself and closes everything down.
+#include "tests/win/win_test_support.h"
 #include "toolkit/common/error_state.h"
 #include "toolkit/common/sentinels.h"
 #include "toolkit/grid/grid.h"
@@ -76,19 +77,6 @@ TEST(MainWindowOpen, StatusBarMovesACentredFrameUnlessItOpensMaximised)
     ASSERT_GT(bar, 0);
     EXPECT_EQ(bar_maximised, bar);
     EXPECT_EQ(top_maximised - top, bar / 2);
-}
-
-void set_clipboard(const std::string& text)
-{
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    char* p = static_cast<char*>(GlobalLock(h));
-    std::copy(text.begin(), text.end(), p);
-    p[text.size()] = '\0';
-    GlobalUnlock(h);
-    SetClipboardData(CF_TEXT, h);
-    CloseClipboard();
 }
 
 // Fault: a number pasted into an integer grid cell that no 32-bit integer holds was shown clamped to

@@ -6,6 +6,9 @@
 #include "toolkit/win/entry.h"
 #include "toolkit/win/window_table_win.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 
 // Opens the main window once, with the client size the window tests expect.
@@ -74,6 +77,20 @@ inline DWORD finish_uidriver(HANDLE process)
     GetExitCodeProcess(process, &code);
     CloseHandle(process);
     return code;
+}
+
+// Puts the text on the clipboard as CF_TEXT, as a copy from another program would.
+inline void set_clipboard(const std::string& text)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    char* p = static_cast<char*>(GlobalLock(h));
+    std::copy(text.begin(), text.end(), p);
+    p[text.size()] = '\0';
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
 }
 
 #endif
