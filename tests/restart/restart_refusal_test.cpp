@@ -286,6 +286,12 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
          [](double v) { SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = float(v); }},
         {"QR4TV2.RES", "ADIABATIC_SAMPLE(1, 3)", NaN, [](double v) { SAMPLES.ADIABATIC_SAMPLE(1, 3) = v; }},
         {"QR4TCS.RES", "CELL_SAMPLE(2, 3, 1)", -inf, [](double v) { SAMPLES.CELL_SAMPLE(2, 3, 1) = v; }},
+        // Found by the fuzz harness restart_items: a cell's count of sampled molecules of 3.4E38 made its
+        // gas seem at rest, the output's new DTM 5E8 s, and the next pass entered molecules until the
+        // memory ran out. The sums are those of at most MNM molecules in each sample.
+        {"QR4TCS.RES", "CELL_SAMPLE(1, 3, 1)", FLT_MAX, [](double v) { SAMPLES.CELL_SAMPLE(1, 3, 1) = v; }},
+        {"QR4TCS.RES", "CELL_SAMPLE(1, 2, 2)", -1.0, [](double v) { SAMPLES.CELL_SAMPLE(1, 2, 2) = v; }},
+        {"QR4TCS.RES", "CELL_SAMPLE(6, 4, 1)", 1e30, [](double v) { SAMPLES.CELL_SAMPLE(6, 4, 1) = v; }},
     };
     for (const Case& c : cases) {
         const std::string piece = std::string("Restart file ") + c.file + " item " + c.item + ": value " +

@@ -260,6 +260,23 @@ inline void make_reals_consistent()
         C.CELL_DATA(CELL_SIGMA_CR_MAX, K) = 1.0e-15f;
         C.CELL_TIME(K) = R.TIME + 0.01 * K;
     }
+
+    // The flowfield sample: 5 samples of 4 molecules of each species in every cell, at 100 m/s with
+    // internal energies of 1E-21 J.
+    auto& S = SAMPLES;
+    S.SAMPLE_COUNT = 5;
+    for (int s = 1; s <= S.CELL_SAMPLE.extent(3); ++s) {
+        for (int K = 1; K <= S.CELL_SAMPLE.extent(2); ++K) {
+            const double N = 20.0;
+            S.CELL_SAMPLE(CS_COUNT, K, s) = N;
+            for (int d = 0; d < 3; ++d) {
+                S.CELL_SAMPLE(CS_U + d, K, s) = N * 100.0;
+                S.CELL_SAMPLE(CS_U2 + d, K, s) = N * 1.0e4;
+            }
+            for (int f = CS_ROT; f <= S.CELL_SAMPLE.extent(1); ++f)
+                S.CELL_SAMPLE(f, K, s) = N * 1.0e-21;
+        }
+    }
     auto& M = MOLECULES;
     for (int m = 1; m <= M.NM; ++m) {
         for (int d = 1; d <= 3; ++d) {
