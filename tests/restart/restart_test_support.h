@@ -204,7 +204,12 @@ inline void make_reals_consistent()
     B.SCALE_FACTOR = 1.0f;
     RUN.FNUM = 1.0f;
     RUN.AVERAGING_FRACTION = 0.5f;
+    D.SUB_ELEMENTS = 1000;
     D.SUB_ELEMENT_FRACTION = 0.001f;
+    // The element volume of the lattice of the box.
+    D.ELEMENT_VOLUME = static_cast<float>(2000.0 / (double(B.DIVISIONS_X) * B.DIVISIONS_Y * B.DIVISIONS_Z *
+                                                    B.ELEMENTS_PER_DIVISION_X * B.ELEMENTS_PER_DIVISION_Y *
+                                                    B.ELEMENTS_PER_DIVISION_Z));
 
     auto& R = RUN;
     R.TIME = 1.0;
