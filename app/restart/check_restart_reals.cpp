@@ -417,6 +417,70 @@ void check_cells(const RunLimits& L)
     }
 }
 
+// The volumes of the cells in use. A cell's volume is the sum of its elements' volumes in the flow, each
+// the element volume or a number of its sub-elements, so that a cell holds no volume or at least one
+// sub-element; the element volume is that of the lattice of the box. A volume of 1E-30 in a cell of
+// one molecule, outside the pair selections' check, asked for 3E31 selections once entries gave the cell
+// three (found by the fuzz harness restart_items).
+void check_cell_volumes()
+{
+    const auto& B = BOX;
+    const auto& D = DIVISIONS;
+    const double lattice =
+        (double(B.XMAX) - B.XMIN) * (double(B.YMAX) - B.YMIN) * (double(B.ZMAX) - B.ZMIN) /
+        (double(B.DIVISIONS_X) * B.DIVISIONS_Y * B.DIVISIONS_Z * B.ELEMENTS_PER_DIVISION_X *
+         B.ELEMENTS_PER_DIVISION_Y * B.ELEMENTS_PER_DIVISION_Z);
+    constexpr double ROOM = 1.0e-5;  // relative room for the 4-byte roundings of the lattice's widths
+    check_item(FILE_RUN_STATE, 192, "ELEMENT_VOLUME", D.ELEMENT_VOLUME, lattice * (1.0 - ROOM),
+               lattice * (1.0 + ROOM));
+    const double one = 1.0 / D.SUB_ELEMENTS;
+    check_item(FILE_RUN_STATE, 186, "SUB_ELEMENT_FRACTION", D.SUB_ELEMENT_FRACTION, one * (1.0 - ROOM),
+               one * (1.0 + ROOM));
+    const double least = double(D.ELEMENT_VOLUME) * D.SUB_ELEMENT_FRACTION * (1.0 - ROOM);
+    const auto& CD = CELLS.CELL_DATA;
+    for (int K = 1; K <= CELLS.CELL_COUNT; ++K) {
+        const double v = CD(CELL_VOLUME, K);
+        if (v != 0.0 && !(v >= least))
+            refuse_real(
+                FILE_CELLS,
+                element_name("CELL_DATA", CD, std::size_t(K - 1) * CELL_DATA_FIELDS + (CELL_VOLUME - 1)), v,
+                least, FLT_MAX);
+    }
+}
+
+// The sums of the flowfield sample of each cell in use and species: the molecules sampled at most the
+// store's capacity MNM in each of the SAMPLE_COUNT samples, and the sums of the velocity components,
+// their squares and the rotational energies those of as many molecules inside the speed and energy
+// limits. The output forms each cell's results, and from them its new step, from these sums: a count of
+// 3.4E38 made a cell's gas seem at rest and without collisions, its step and the run's DTM 5E8 s, and
+// the next pass entered molecules until the memory ran out (found by the fuzz harness restart_items).
+void check_cell_samples()
+{
+    const auto& CS = SAMPLES.CELL_SAMPLE;
+    const std::size_t rows = static_cast<std::size_t>(CS.extent(1));
+    const std::size_t cells = static_cast<std::size_t>(CS.extent(2));
+    const double most = double(SAMPLES.SAMPLE_COUNT) * RUN.MNM;
+    for (int s = 1; s <= GAS.SPECIES_COUNT; ++s) {
+        for (int K = 1; K <= CELLS.CELL_COUNT; ++K) {
+            const std::size_t first = (std::size_t(s - 1) * cells + std::size_t(K - 1)) * rows;
+            auto check = [&](int f, double low, double high) {
+                const double v = CS.data()[first + std::size_t(f - 1)];
+                if (!inside(v, low, high))
+                    refuse_real(FILE_CELL_SUMS, element_name("CELL_SAMPLE", CS, first + std::size_t(f - 1)),
+                                v, low, high);
+            };
+            check(CS_COUNT, 0.0, most);
+            const double N = CS(CS_COUNT, K, s);
+            for (int d = 0; d < 3; ++d) {
+                check(CS_U + d, -N * SPEED_LIMIT, N * SPEED_LIMIT);
+                check(CS_U2 + d, 0.0, N * SPEED_LIMIT * SPEED_LIMIT);
+            }
+            if (GAS.SPECIES_ROTATION(1, s) > 0)
+                check(CS_ROT, 0.0, N * REACTION_ENERGY_LIMIT);
+        }
+    }
+}
+
 // The pair selections that each cell's values give for one step: A = N (N - 1) / 2 FNUM bound 2 DTC
 // SF^2 / volume, as the collisions form it. Each value can lie in its own range while together they
 // ask for billions of selections.
@@ -554,6 +618,8 @@ void check_restored_reals()
     check_times(limits);
     check_molecules(limits);
     check_cells(limits);
+    check_cell_volumes();
+    check_cell_samples();
     check_selections();
     check_entries();
 }

@@ -251,6 +251,13 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
          [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(12, 5)", 1e30,
          [](double v) { CELLS.CELL_DATA(CELL_REMAINDER, 5) = float(v); }},
+        // Found by the fuzz harness restart_items: a volume of 1E-30 in a cell of one molecule asked for
+        // 3E31 pair selections once entries gave the cell three. A cell holds at least one sub-element.
+        {"QR4TC2.RES", "CELL_DATA(1, 3)", 1e-30,
+         [](double v) { CELLS.CELL_DATA(CELL_VOLUME, 3) = float(v); }},
+        {"QR4TV2.RES", "192 (ELEMENT_VOLUME)", 1e-30, [](double v) { DIVISIONS.ELEMENT_VOLUME = float(v); }},
+        {"QR4TV2.RES", "186 (SUB_ELEMENT_FRACTION)", FLT_MIN,
+         [](double v) { DIVISIONS.SUB_ELEMENT_FRACTION = float(v); }},
         {"QR4TC2.RES", "CELL_TIME(4)", NaN, [](double v) { CELLS.CELL_TIME(4) = v; }},
         {"QR4TC2.RES", "CELL_TIME(4)", 1e30, [](double v) { CELLS.CELL_TIME(4) = v; }},
         {"QR4TV2.RES", "65 (DTM)", 0.0, [](double v) { RUN.DTM = float(v); }},
@@ -286,6 +293,12 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
          [](double v) { SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = float(v); }},
         {"QR4TV2.RES", "ADIABATIC_SAMPLE(1, 3)", NaN, [](double v) { SAMPLES.ADIABATIC_SAMPLE(1, 3) = v; }},
         {"QR4TCS.RES", "CELL_SAMPLE(2, 3, 1)", -inf, [](double v) { SAMPLES.CELL_SAMPLE(2, 3, 1) = v; }},
+        // Found by the fuzz harness restart_items: a cell's count of sampled molecules of 3.4E38 made its
+        // gas seem at rest, the output's new DTM 5E8 s, and the next pass entered molecules until the
+        // memory ran out. The sums are those of at most MNM molecules in each sample.
+        {"QR4TCS.RES", "CELL_SAMPLE(1, 3, 1)", FLT_MAX, [](double v) { SAMPLES.CELL_SAMPLE(1, 3, 1) = v; }},
+        {"QR4TCS.RES", "CELL_SAMPLE(1, 2, 2)", -1.0, [](double v) { SAMPLES.CELL_SAMPLE(1, 2, 2) = v; }},
+        {"QR4TCS.RES", "CELL_SAMPLE(6, 4, 1)", 1e30, [](double v) { SAMPLES.CELL_SAMPLE(6, 4, 1) = v; }},
     };
     for (const Case& c : cases) {
         const std::string piece = std::string("Restart file ") + c.file + " item " + c.item + ": value " +

@@ -204,7 +204,12 @@ inline void make_reals_consistent()
     B.SCALE_FACTOR = 1.0f;
     RUN.FNUM = 1.0f;
     RUN.AVERAGING_FRACTION = 0.5f;
+    D.SUB_ELEMENTS = 1000;
     D.SUB_ELEMENT_FRACTION = 0.001f;
+    // The element volume of the lattice of the box.
+    D.ELEMENT_VOLUME = static_cast<float>(2000.0 / (double(B.DIVISIONS_X) * B.DIVISIONS_Y * B.DIVISIONS_Z *
+                                                    B.ELEMENTS_PER_DIVISION_X * B.ELEMENTS_PER_DIVISION_Y *
+                                                    B.ELEMENTS_PER_DIVISION_Z));
 
     auto& R = RUN;
     R.TIME = 1.0;
@@ -259,6 +264,23 @@ inline void make_reals_consistent()
         C.CELL_DATA(CELL_TIME_STEP, K) = 0.02f;
         C.CELL_DATA(CELL_SIGMA_CR_MAX, K) = 1.0e-15f;
         C.CELL_TIME(K) = R.TIME + 0.01 * K;
+    }
+
+    // The flowfield sample: 5 samples of 4 molecules of each species in every cell, at 100 m/s with
+    // internal energies of 1E-21 J.
+    auto& S = SAMPLES;
+    S.SAMPLE_COUNT = 5;
+    for (int s = 1; s <= S.CELL_SAMPLE.extent(3); ++s) {
+        for (int K = 1; K <= S.CELL_SAMPLE.extent(2); ++K) {
+            const double N = 20.0;
+            S.CELL_SAMPLE(CS_COUNT, K, s) = N;
+            for (int d = 0; d < 3; ++d) {
+                S.CELL_SAMPLE(CS_U + d, K, s) = N * 100.0;
+                S.CELL_SAMPLE(CS_U2 + d, K, s) = N * 1.0e4;
+            }
+            for (int f = CS_ROT; f <= S.CELL_SAMPLE.extent(1); ++f)
+                S.CELL_SAMPLE(f, K, s) = N * 1.0e-21;
+        }
     }
     auto& M = MOLECULES;
     for (int m = 1; m <= M.NM; ++m) {
