@@ -361,18 +361,11 @@ void check_entry_count()
     const auto& G = GAS;
     const auto& B = BOX;
     const auto& S = SURFACE;
-    const int faces[BOX_SIDES + 1] = {0,
-                                      B.DIVISIONS_Y * B.DIVISIONS_Z,
-                                      B.DIVISIONS_Y * B.DIVISIONS_Z,
-                                      B.DIVISIONS_X * B.DIVISIONS_Z,
-                                      B.DIVISIONS_X * B.DIVISIONS_Z,
-                                      B.DIVISIONS_X * B.DIVISIONS_Y,
-                                      B.DIVISIONS_X * B.DIVISIONS_Y};
     double rate = RUN.OUTGAS_TOTAL;
     for (int k = 1; k <= BOX_SIDES; ++k)
         for (int s = 1; s <= G.SPECIES_COUNT; ++s)
             for (int g = 1; g <= 2; ++g)
-                rate += double(G.EFACE(EFACE_RATE, s, k, g)) * faces[k];
+                rate += double(G.EFACE(EFACE_RATE, s, k, g)) * B.division_faces(k);
     for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
         for (int s = 1; s <= G.SPECIES_COUNT; ++s)
             rate += S.ENTRY_SPECIES_PROPERTIES(2, s, e);

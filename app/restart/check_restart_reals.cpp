@@ -532,13 +532,6 @@ void check_entries()
     const auto& G = GAS;
     const auto& S = SURFACE;
     const auto& B = BOX;
-    const int faces[BOX_SIDES + 1] = {0,
-                                      B.DIVISIONS_Y * B.DIVISIONS_Z,
-                                      B.DIVISIONS_Y * B.DIVISIONS_Z,
-                                      B.DIVISIONS_X * B.DIVISIONS_Z,
-                                      B.DIVISIONS_X * B.DIVISIONS_Z,
-                                      B.DIVISIONS_X * B.DIVISIONS_Y,
-                                      B.DIVISIONS_X * B.DIVISIONS_Y};
     double rate = RUN.OUTGAS_TOTAL;
     for (int k = 1; k <= BOX_SIDES; ++k) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
@@ -557,7 +550,7 @@ void check_entries()
                 check_remainder("EFACE(3, " + std::to_string(s) + ", " + std::to_string(k) + ", " +
                                     std::to_string(g) + ")",
                                 G.EFACE(EFACE_REMAINDER, s, k, g));
-                rate += double(G.EFACE(EFACE_RATE, s, k, g)) * faces[k];
+                rate += double(G.EFACE(EFACE_RATE, s, k, g)) * B.division_faces(k);
             }
         }
     }

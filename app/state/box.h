@@ -36,6 +36,15 @@ struct BoxState {
 
     // The fixed arrays exist from the start, zero-filled, so that a cleared BOX has them too.
     BoxState() { BOUNDARY_CODE.allocate(BOX_SIDES); }
+
+    // The division faces that make up side k (1, 2 the x sides, 3, 4 the y sides, 5, 6 the z sides):
+    // the entry rates of a side are per division face.
+    int division_faces(int k) const
+    {
+        return k <= 2   ? DIVISIONS_Y * DIVISIONS_Z
+               : k <= 4 ? DIVISIONS_X * DIVISIONS_Z
+                        : DIVISIONS_X * DIVISIONS_Y;
+    }
 };
 
 extern BoxState BOX;
