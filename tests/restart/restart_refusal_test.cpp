@@ -256,6 +256,12 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TC2.RES", "CELL_DATA(1, 3)", 1e-30,
          [](double v) { CELLS.CELL_DATA(CELL_VOLUME, 3) = float(v); }},
         {"QR4TV2.RES", "192 (ELEMENT_VOLUME)", 1e-30, [](double v) { DIVISIONS.ELEMENT_VOLUME = float(v); }},
+        // Found by the fuzz harness restart_items: an extent of 3.4E38 put a moved molecule in cell 0,
+        // whose list the move read before its start. The lattice follows from the box's limits.
+        {"QR4TV2.RES", "28 (BOX_EXTENT_Z)", FLT_MAX, [](double v) { DIVISIONS.BOX_EXTENT_Z = float(v); }},
+        {"QR4TV2.RES", "21 (DIVISION_WIDTH_X)", 1e-30,
+         [](double v) { DIVISIONS.DIVISION_WIDTH_X = float(v); }},
+        {"QR4TV2.RES", "190 (ELEMENT_WIDTH_Z)", 1e30, [](double v) { DIVISIONS.ELEMENT_WIDTH_Z = float(v); }},
         {"QR4TV2.RES", "186 (SUB_ELEMENT_FRACTION)", FLT_MIN,
          [](double v) { DIVISIONS.SUB_ELEMENT_FRACTION = float(v); }},
         {"QR4TC2.RES", "CELL_TIME(4)", NaN, [](double v) { CELLS.CELL_TIME(4) = v; }},

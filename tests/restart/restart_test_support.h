@@ -206,10 +206,14 @@ inline void make_reals_consistent()
     RUN.AVERAGING_FRACTION = 0.5f;
     D.SUB_ELEMENTS = 1000;
     D.SUB_ELEMENT_FRACTION = 0.001f;
-    // The element volume of the lattice of the box.
-    D.ELEMENT_VOLUME = static_cast<float>(2000.0 / (double(B.DIVISIONS_X) * B.DIVISIONS_Y * B.DIVISIONS_Z *
-                                                    B.ELEMENTS_PER_DIVISION_X * B.ELEMENTS_PER_DIVISION_Y *
-                                                    B.ELEMENTS_PER_DIVISION_Z));
+    // The widths of the divisions and elements and the element volume of the lattice of the box.
+    D.DIVISION_WIDTH_X = static_cast<float>(20.0 / B.DIVISIONS_X);
+    D.DIVISION_WIDTH_Y = static_cast<float>(10.0 / B.DIVISIONS_Y);
+    D.DIVISION_WIDTH_Z = static_cast<float>(10.0 / B.DIVISIONS_Z);
+    D.ELEMENT_WIDTH_X = static_cast<float>(double(D.DIVISION_WIDTH_X) / B.ELEMENTS_PER_DIVISION_X);
+    D.ELEMENT_WIDTH_Y = static_cast<float>(double(D.DIVISION_WIDTH_Y) / B.ELEMENTS_PER_DIVISION_Y);
+    D.ELEMENT_WIDTH_Z = static_cast<float>(double(D.DIVISION_WIDTH_Z) / B.ELEMENTS_PER_DIVISION_Z);
+    D.ELEMENT_VOLUME = static_cast<float>(double(D.ELEMENT_WIDTH_X) * D.ELEMENT_WIDTH_Y * D.ELEMENT_WIDTH_Z);
 
     auto& R = RUN;
     R.TIME = 1.0;
