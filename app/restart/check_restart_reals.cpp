@@ -447,6 +447,19 @@ void check_lattice_and_cell_volumes()
                 FILE_CELLS,
                 element_name("CELL_DATA", CD, std::size_t(K - 1) * CELL_DATA_FIELDS + (CELL_VOLUME - 1)), v,
                 least, FLT_MAX);
+        // The share of the cell's box that its volume fills, from which the collisions choose the
+        // number of sub-cells (a share of 3E-39 asked for 2E9 sub-cells and the memory ran out: found
+        // by the fuzz harness restart_items).
+        const double box = (double(CD(CELL_HIGH_Y, K)) - CD(CELL_LOW_Y, K)) *
+                           (double(CD(CELL_HIGH_X, K)) - CD(CELL_LOW_X, K)) *
+                           (double(CD(CELL_HIGH_Z, K)) - CD(CELL_LOW_Z, K));
+        const double fill = static_cast<float>(v / box);
+        const double share = CD(CELL_FILL_FRACTION, K);
+        if (std::isfinite(fill) && !inside(share, fill * (1.0 - ROOM), fill * (1.0 + ROOM)))
+            refuse_real(FILE_CELLS,
+                        element_name("CELL_DATA", CD,
+                                     std::size_t(K - 1) * CELL_DATA_FIELDS + (CELL_FILL_FRACTION - 1)),
+                        share, fill * (1.0 - ROOM), fill * (1.0 + ROOM));
     }
 }
 

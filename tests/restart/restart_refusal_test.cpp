@@ -256,6 +256,10 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TC2.RES", "CELL_DATA(1, 3)", 1e-30,
          [](double v) { CELLS.CELL_DATA(CELL_VOLUME, 3) = float(v); }},
         {"QR4TV2.RES", "192 (ELEMENT_VOLUME)", 1e-30, [](double v) { DIVISIONS.ELEMENT_VOLUME = float(v); }},
+        // Found by the fuzz harness restart_items: a filled share of a cell's box of 3E-39 asked for 2E9
+        // sub-cells. The share is the cell's volume over its box.
+        {"QR4TC2.RES", "CELL_DATA(11, 2)", FLT_MIN / 4,
+         [](double v) { CELLS.CELL_DATA(CELL_FILL_FRACTION, 2) = float(v); }},
         // Found by the fuzz harness restart_items: an extent of 3.4E38 put a moved molecule in cell 0,
         // whose list the move read before its start. The lattice follows from the box's limits.
         {"QR4TV2.RES", "28 (BOX_EXTENT_Z)", FLT_MAX, [](double v) { DIVISIONS.BOX_EXTENT_Z = float(v); }},

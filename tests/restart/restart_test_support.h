@@ -264,6 +264,7 @@ inline void make_reals_consistent()
         C.CELL_DATA(CELL_HIGH_X, K) = 20.0f;
         C.CELL_DATA(CELL_HIGH_Y, K) = C.CELL_DATA(CELL_HIGH_Z, K) = 10.0f;
         C.CELL_DATA(CELL_VOLUME, K) = 2.0f;
+        C.CELL_DATA(CELL_FILL_FRACTION, K) = 0.001f;
         C.CELL_DATA(CELL_REMAINDER, K) = 0.5f;
         C.CELL_DATA(CELL_TIME_STEP, K) = 0.02f;
         C.CELL_DATA(CELL_SIGMA_CR_MAX, K) = 1.0e-15f;
