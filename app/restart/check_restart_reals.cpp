@@ -10,6 +10,7 @@
 // anew before the kernel reads them, and a sound run can hold a non-finite one (the Mach number of a
 // cell whose sampled temperature is 0).
 #include "app/casedata/case_input.h"
+#include "app/kernel/constants.h"
 #include "app/restart/restart_check.h"
 #include "app/restart/restart_items.h"
 #include "app/restart/restart_plan.h"
@@ -249,6 +250,13 @@ void check_gas_arrays()
     for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
         if (!inside(G.VMP(s), FLT_MIN, SPEED_LIMIT))
             refuse_real(FILE_RUN_STATE, "VMP(" + std::to_string(s) + ")", G.VMP(s), FLT_MIN, SPEED_LIMIT);
+        // The stream temperature is the one of the species' most probable speeds: the entries draw
+        // their internal energies at it (a temperature of 1E30 gave molecules energies that raised
+        // the collision bounds to 2E7 selections a cell: found by the fuzz harness restart_items).
+        const double temperature = double(G.VMP(s)) * G.VMP(s) * SD(SPECIES_MASS, s) / BOLTZ2;
+        if (!inside(G.STREAM_TEMP, temperature * (1.0 - 1.0e-5), temperature * (1.0 + 1.0e-5)))
+            refuse_real(FILE_RUN_STATE, "41 (STREAM_TEMP)", G.STREAM_TEMP, temperature * (1.0 - 1.0e-5),
+                        temperature * (1.0 + 1.0e-5));
         for (int f : {SPECIES_DIAMETER, SPECIES_REF_TEMP, SPECIES_MASS})
             if (!inside(SD(f, s), FLT_MIN, FLT_MAX))
                 refuse_real(FILE_RUN_STATE, species_item(f, s), SD(f, s), FLT_MIN, FLT_MAX);

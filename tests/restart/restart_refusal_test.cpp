@@ -289,6 +289,9 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TV2.RES", "SPECIES_PAIR_DATA(2, 1, 2)", inf,
          [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 2) = float(v); }},
         {"QR4TV2.RES", "VMP(2)", 0.0, [](double v) { GAS.VMP(2) = float(v); }},
+        // Found by the fuzz harness restart_items: a stream temperature of 1E30 gave entered molecules
+        // energies that raised the collision bounds to 2E7 selections a cell.
+        {"QR4TV2.RES", "41 (STREAM_TEMP)", 1e30, [](double v) { GAS.STREAM_TEMP = float(v); }},
         // Found by the fuzz harness restart_items: a pair's reference temperature of 3.4E38 made the
         // energy exchange draw without end. The pair constants follow from the species'.
         {"QR4TV2.RES", "SPECIES_PAIR_DATA(5, 1, 2)", FLT_MAX,

@@ -4,11 +4,13 @@
 #ifndef QR4T_TESTS_RESTART_RESTART_TEST_SUPPORT_H
 #define QR4T_TESTS_RESTART_RESTART_TEST_SUPPORT_H
 
+#include "app/kernel/constants.h"
 #include "app/restart/restart.h"
 #include "app/restart/restart_io.h"
 #include "app/restart/restart_set.h"
 #include "tests/casedata/case_test_support.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -232,7 +234,9 @@ inline void make_reals_consistent()
         G.SPECIES_DATA(SPECIES_REF_TEMP, L) = 273.0f;
         G.SPECIES_DATA(SPECIES_VISC_POWER, L) = 0.75f;
         G.SPECIES_DATA(SPECIES_MASS, L) = 5.0e-26f;
+        G.VMP(L) = static_cast<float>(std::sqrt(300.0 * BOLTZ2 / double(G.SPECIES_DATA(SPECIES_MASS, L))));
     }
+    G.STREAM_TEMP = 300.0f;
     for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
         for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
             G.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, p, q) = 2.5e-26f;
