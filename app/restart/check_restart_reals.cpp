@@ -10,6 +10,7 @@
 // anew before the kernel reads them, and a sound run can hold a non-finite one (the Mach number of a
 // cell whose sampled temperature is 0).
 #include "app/casedata/case_input.h"
+#include "app/kernel/constants.h"
 #include "app/restart/restart_check.h"
 #include "app/restart/restart_items.h"
 #include "app/restart/restart_plan.h"
@@ -258,6 +259,13 @@ void check_gas_arrays()
     for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
         if (!inside(G.VMP(s), FLT_MIN, SPEED_LIMIT))
             refuse_real(FILE_RUN_STATE, "VMP(" + std::to_string(s) + ")", G.VMP(s), FLT_MIN, SPEED_LIMIT);
+        // The stream temperature is the one of the species' most probable speeds: the entries draw
+        // their internal energies at it (a temperature of 1E30 gave molecules energies that raised
+        // the collision bounds to 2E7 selections a cell: found by the fuzz harness restart_items).
+        const double temperature = double(G.VMP(s)) * G.VMP(s) * SD(SPECIES_MASS, s) / BOLTZ2;
+        if (!inside(G.STREAM_TEMP, temperature * (1.0 - 1.0e-5), temperature * (1.0 + 1.0e-5)))
+            refuse_real(FILE_RUN_STATE, "41 (STREAM_TEMP)", G.STREAM_TEMP, temperature * (1.0 - 1.0e-5),
+                        temperature * (1.0 + 1.0e-5));
         for (int f : {SPECIES_DIAMETER, SPECIES_REF_TEMP, SPECIES_MASS})
             if (!inside(SD(f, s), FLT_MIN, FLT_MAX))
                 refuse_real(FILE_RUN_STATE, species_item(f, s), SD(f, s), FLT_MIN, FLT_MAX);
@@ -417,22 +425,33 @@ void check_cells(const RunLimits& L)
     }
 }
 
-// The volumes of the cells in use. A cell's volume is the sum of its elements' volumes in the flow, each
-// the element volume or a number of its sub-elements, so that a cell holds no volume or at least one
-// sub-element; the element volume is that of the lattice of the box. A volume of 1E-30 in a cell of
-// one molecule, outside the pair selections' check, asked for 3E31 selections once entries gave the cell
-// three (found by the fuzz harness restart_items).
-void check_cell_volumes()
+// The lattice of the box and the volumes of the cells in use. The box's extents, the widths of its
+// divisions and elements and the element volume follow from its limits and its numbers of divisions and
+// elements per division (an extent of 3.4E38 put a moved molecule in cell 0, whose list the move then
+// read before its start: found by the fuzz harness restart_items). A cell's volume is the sum of its
+// elements' volumes in the flow, each the element volume or a number of its sub-elements, so that a
+// cell holds no volume or at least one sub-element: a volume of 1E-30 in a cell of one molecule, outside
+// the pair selections' check, asked for 3E31 selections once entries gave the cell three (found by the
+// same harness).
+void check_lattice_and_cell_volumes()
 {
     const auto& B = BOX;
     const auto& D = DIVISIONS;
-    const double lattice =
-        (double(B.XMAX) - B.XMIN) * (double(B.YMAX) - B.YMIN) * (double(B.ZMAX) - B.ZMIN) /
-        (double(B.DIVISIONS_X) * B.DIVISIONS_Y * B.DIVISIONS_Z * B.ELEMENTS_PER_DIVISION_X *
-         B.ELEMENTS_PER_DIVISION_Y * B.ELEMENTS_PER_DIVISION_Z);
-    constexpr double ROOM = 1.0e-5;  // relative room for the 4-byte roundings of the lattice's widths
-    check_item(FILE_RUN_STATE, 192, "ELEMENT_VOLUME", D.ELEMENT_VOLUME, lattice * (1.0 - ROOM),
-               lattice * (1.0 + ROOM));
+    constexpr double ROOM = 1.0e-5;  // relative room for the 4-byte roundings
+    auto agrees = [&](int number, const char* name, double value, double expected) {
+        check_item(FILE_RUN_STATE, number, name, value, expected * (1.0 - ROOM), expected * (1.0 + ROOM));
+    };
+    agrees(26, "BOX_EXTENT_X", D.BOX_EXTENT_X, double(B.XMAX) - B.XMIN);
+    agrees(27, "BOX_EXTENT_Y", D.BOX_EXTENT_Y, double(B.YMAX) - B.YMIN);
+    agrees(28, "BOX_EXTENT_Z", D.BOX_EXTENT_Z, double(B.ZMAX) - B.ZMIN);
+    agrees(21, "DIVISION_WIDTH_X", D.DIVISION_WIDTH_X, double(D.BOX_EXTENT_X) / B.DIVISIONS_X);
+    agrees(22, "DIVISION_WIDTH_Y", D.DIVISION_WIDTH_Y, double(D.BOX_EXTENT_Y) / B.DIVISIONS_Y);
+    agrees(23, "DIVISION_WIDTH_Z", D.DIVISION_WIDTH_Z, double(D.BOX_EXTENT_Z) / B.DIVISIONS_Z);
+    agrees(188, "ELEMENT_WIDTH_X", D.ELEMENT_WIDTH_X, double(D.DIVISION_WIDTH_X) / B.ELEMENTS_PER_DIVISION_X);
+    agrees(189, "ELEMENT_WIDTH_Y", D.ELEMENT_WIDTH_Y, double(D.DIVISION_WIDTH_Y) / B.ELEMENTS_PER_DIVISION_Y);
+    agrees(190, "ELEMENT_WIDTH_Z", D.ELEMENT_WIDTH_Z, double(D.DIVISION_WIDTH_Z) / B.ELEMENTS_PER_DIVISION_Z);
+    agrees(192, "ELEMENT_VOLUME", D.ELEMENT_VOLUME,
+           double(D.ELEMENT_WIDTH_X) * D.ELEMENT_WIDTH_Y * D.ELEMENT_WIDTH_Z);
     const double one = 1.0 / D.SUB_ELEMENTS;
     check_item(FILE_RUN_STATE, 186, "SUB_ELEMENT_FRACTION", D.SUB_ELEMENT_FRACTION, one * (1.0 - ROOM),
                one * (1.0 + ROOM));
@@ -445,6 +464,19 @@ void check_cell_volumes()
                 FILE_CELLS,
                 element_name("CELL_DATA", CD, std::size_t(K - 1) * CELL_DATA_FIELDS + (CELL_VOLUME - 1)), v,
                 least, FLT_MAX);
+        // The share of the cell's box that its volume fills, from which the collisions choose the
+        // number of sub-cells (a share of 3E-39 asked for 2E9 sub-cells and the memory ran out: found
+        // by the fuzz harness restart_items).
+        const double box = (double(CD(CELL_HIGH_Y, K)) - CD(CELL_LOW_Y, K)) *
+                           (double(CD(CELL_HIGH_X, K)) - CD(CELL_LOW_X, K)) *
+                           (double(CD(CELL_HIGH_Z, K)) - CD(CELL_LOW_Z, K));
+        const double fill = static_cast<float>(v / box);
+        const double share = CD(CELL_FILL_FRACTION, K);
+        if (std::isfinite(fill) && !inside(share, fill * (1.0 - ROOM), fill * (1.0 + ROOM)))
+            refuse_real(FILE_CELLS,
+                        element_name("CELL_DATA", CD,
+                                     std::size_t(K - 1) * CELL_DATA_FIELDS + (CELL_FILL_FRACTION - 1)),
+                        share, fill * (1.0 - ROOM), fill * (1.0 + ROOM));
     }
 }
 
@@ -611,7 +643,7 @@ void check_restored_reals()
     check_times(limits);
     check_molecules(limits);
     check_cells(limits);
-    check_cell_volumes();
+    check_lattice_and_cell_volumes();
     check_cell_samples();
     check_selections();
     check_entries();

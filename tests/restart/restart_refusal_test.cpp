@@ -256,6 +256,16 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TC2.RES", "CELL_DATA(1, 3)", 1e-30,
          [](double v) { CELLS.CELL_DATA(CELL_VOLUME, 3) = float(v); }},
         {"QR4TV2.RES", "192 (ELEMENT_VOLUME)", 1e-30, [](double v) { DIVISIONS.ELEMENT_VOLUME = float(v); }},
+        // Found by the fuzz harness restart_items: a filled share of a cell's box of 3E-39 asked for 2E9
+        // sub-cells. The share is the cell's volume over its box.
+        {"QR4TC2.RES", "CELL_DATA(11, 2)", FLT_MIN / 4,
+         [](double v) { CELLS.CELL_DATA(CELL_FILL_FRACTION, 2) = float(v); }},
+        // Found by the fuzz harness restart_items: an extent of 3.4E38 put a moved molecule in cell 0,
+        // whose list the move read before its start. The lattice follows from the box's limits.
+        {"QR4TV2.RES", "28 (BOX_EXTENT_Z)", FLT_MAX, [](double v) { DIVISIONS.BOX_EXTENT_Z = float(v); }},
+        {"QR4TV2.RES", "21 (DIVISION_WIDTH_X)", 1e-30,
+         [](double v) { DIVISIONS.DIVISION_WIDTH_X = float(v); }},
+        {"QR4TV2.RES", "190 (ELEMENT_WIDTH_Z)", 1e30, [](double v) { DIVISIONS.ELEMENT_WIDTH_Z = float(v); }},
         {"QR4TV2.RES", "186 (SUB_ELEMENT_FRACTION)", FLT_MIN,
          [](double v) { DIVISIONS.SUB_ELEMENT_FRACTION = float(v); }},
         {"QR4TC2.RES", "CELL_TIME(4)", NaN, [](double v) { CELLS.CELL_TIME(4) = v; }},
@@ -279,6 +289,9 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TV2.RES", "SPECIES_PAIR_DATA(2, 1, 2)", inf,
          [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 2) = float(v); }},
         {"QR4TV2.RES", "VMP(2)", 0.0, [](double v) { GAS.VMP(2) = float(v); }},
+        // Found by the fuzz harness restart_items: a stream temperature of 1E30 gave entered molecules
+        // energies that raised the collision bounds to 2E7 selections a cell.
+        {"QR4TV2.RES", "41 (STREAM_TEMP)", 1e30, [](double v) { GAS.STREAM_TEMP = float(v); }},
         // Found by the fuzz harness restart_items: a pair's reference temperature of 3.4E38 made the
         // energy exchange draw without end. The pair constants follow from the species'.
         {"QR4TV2.RES", "SPECIES_PAIR_DATA(5, 1, 2)", FLT_MAX,

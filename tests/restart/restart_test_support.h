@@ -4,11 +4,13 @@
 #ifndef QR4T_TESTS_RESTART_RESTART_TEST_SUPPORT_H
 #define QR4T_TESTS_RESTART_RESTART_TEST_SUPPORT_H
 
+#include "app/kernel/constants.h"
 #include "app/restart/restart.h"
 #include "app/restart/restart_io.h"
 #include "app/restart/restart_set.h"
 #include "tests/casedata/case_test_support.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -206,10 +208,14 @@ inline void make_reals_consistent()
     RUN.AVERAGING_FRACTION = 0.5f;
     D.SUB_ELEMENTS = 1000;
     D.SUB_ELEMENT_FRACTION = 0.001f;
-    // The element volume of the lattice of the box.
-    D.ELEMENT_VOLUME = static_cast<float>(2000.0 / (double(B.DIVISIONS_X) * B.DIVISIONS_Y * B.DIVISIONS_Z *
-                                                    B.ELEMENTS_PER_DIVISION_X * B.ELEMENTS_PER_DIVISION_Y *
-                                                    B.ELEMENTS_PER_DIVISION_Z));
+    // The widths of the divisions and elements and the element volume of the lattice of the box.
+    D.DIVISION_WIDTH_X = static_cast<float>(20.0 / B.DIVISIONS_X);
+    D.DIVISION_WIDTH_Y = static_cast<float>(10.0 / B.DIVISIONS_Y);
+    D.DIVISION_WIDTH_Z = static_cast<float>(10.0 / B.DIVISIONS_Z);
+    D.ELEMENT_WIDTH_X = static_cast<float>(double(D.DIVISION_WIDTH_X) / B.ELEMENTS_PER_DIVISION_X);
+    D.ELEMENT_WIDTH_Y = static_cast<float>(double(D.DIVISION_WIDTH_Y) / B.ELEMENTS_PER_DIVISION_Y);
+    D.ELEMENT_WIDTH_Z = static_cast<float>(double(D.DIVISION_WIDTH_Z) / B.ELEMENTS_PER_DIVISION_Z);
+    D.ELEMENT_VOLUME = static_cast<float>(double(D.ELEMENT_WIDTH_X) * D.ELEMENT_WIDTH_Y * D.ELEMENT_WIDTH_Z);
 
     auto& R = RUN;
     R.TIME = 1.0;
@@ -228,7 +234,9 @@ inline void make_reals_consistent()
         G.SPECIES_DATA(SPECIES_REF_TEMP, L) = 273.0f;
         G.SPECIES_DATA(SPECIES_VISC_POWER, L) = 0.75f;
         G.SPECIES_DATA(SPECIES_MASS, L) = 5.0e-26f;
+        G.VMP(L) = static_cast<float>(std::sqrt(300.0 * BOLTZ2 / double(G.SPECIES_DATA(SPECIES_MASS, L))));
     }
+    G.STREAM_TEMP = 300.0f;
     for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
         for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
             G.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, p, q) = 2.5e-26f;
@@ -260,6 +268,7 @@ inline void make_reals_consistent()
         C.CELL_DATA(CELL_HIGH_X, K) = 20.0f;
         C.CELL_DATA(CELL_HIGH_Y, K) = C.CELL_DATA(CELL_HIGH_Z, K) = 10.0f;
         C.CELL_DATA(CELL_VOLUME, K) = 2.0f;
+        C.CELL_DATA(CELL_FILL_FRACTION, K) = 0.001f;
         C.CELL_DATA(CELL_REMAINDER, K) = 0.5f;
         C.CELL_DATA(CELL_TIME_STEP, K) = 0.02f;
         C.CELL_DATA(CELL_SIGMA_CR_MAX, K) = 1.0e-15f;
