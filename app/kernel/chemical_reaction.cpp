@@ -8,7 +8,7 @@
 #include "app/kernel/chemical_reaction.h"
 
 #include "app/kernel/cell_index.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/kernel/molecule_store.h"
 #include "app/state/box.h"
 #include "app/state/cells.h"

@@ -15,7 +15,7 @@
 // follows the last one tests only about the cells that are due.
 #include "app/kernel/collide_molecules.h"
 
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/kernel/pass_counts.h"
 #include "app/kernel/molecule_store.h"
 #include "app/kernel/pair_acceptance.h"

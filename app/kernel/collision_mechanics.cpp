@@ -12,7 +12,7 @@
 #include "app/kernel/collide_molecules.h"
 
 #include "app/kernel/chemical_reaction.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
 #include "app/state/results.h"

@@ -9,7 +9,7 @@
 #include "app/geometry/close_request.h"
 #include "app/kernel/chemical_reaction.h"
 #include "app/kernel/collide_molecules.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/kernel/initial_molecules.h"
 #include "app/kernel/molecule_store.h"
 #include "app/kernel/reset_sample.h"

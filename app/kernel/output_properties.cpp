@@ -9,7 +9,7 @@
 
 #include "app/displays/displays.h"
 #include "app/kernel/collide_molecules.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/kernel/reset_sample.h"
 #include "app/state/box.h"
 #include "app/state/cells.h"

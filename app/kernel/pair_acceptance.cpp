@@ -19,7 +19,7 @@
 // bounds (a tenth of a percent of the candidates for argon), besides the pairs that may raise the bound.
 #include "app/kernel/pair_acceptance.h"
 
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/state/gas.h"
 
 #include <algorithm>

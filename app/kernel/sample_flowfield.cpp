@@ -3,7 +3,7 @@
 #include "app/kernel/sample_flowfield.h"
 
 #include "app/displays/displays.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
 #include "app/state/run.h"

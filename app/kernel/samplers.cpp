@@ -4,7 +4,7 @@
 // part of the behaviour (a repeated run draws the same sequence).
 #include "app/kernel/samplers.h"
 
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/state/gas.h"
 #include "base/random.h"
 

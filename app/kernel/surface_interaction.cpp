@@ -17,7 +17,7 @@
 
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/kernel/molecule_store.h"
 #include "app/kernel/samplers.h"
 #include "app/state/box.h"

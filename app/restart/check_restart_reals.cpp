@@ -10,7 +10,7 @@
 // anew before the kernel reads them, and a sound run can hold a non-finite one (the Mach number of a
 // cell whose sampled temperature is 0).
 #include "app/casedata/case_input.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/restart/restart_check.h"
 #include "app/restart/restart_items.h"
 #include "app/restart/restart_plan.h"

@@ -3,7 +3,7 @@
 #include "app/kernel/chemical_reaction.h"
 
 #include "app/kernel/cell_index.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/state/samples.h"
 #include "tests/kernel/kernel_test_support.h"
 

@@ -1,7 +1,7 @@
 // The kernel's physical constants as 4-byte reals: 2/k has three spellings in the formulas that use it
 // (1.448645510250533e23, 1.44864551e23, 1.44864553e23); all of them are one float, so every temperature
 // formed from an energy per degree of freedom uses the same factor.
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/kernel/initialize_flow.h"
 
 #include "app/kernel/cell_index.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/state/divisions.h"
 #include "app/state/results.h"
 #include "app/state/samples.h"

@@ -1,7 +1,7 @@
 // The equilibrium samplers against theory: 10^6 draws each, tolerances of five standard errors.
 #include "app/kernel/samplers.h"
 
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/state/gas.h"
 #include "tests/kernel/kernel_test_support.h"
 

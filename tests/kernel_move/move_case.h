@@ -6,7 +6,7 @@
 #define QR4T_TESTS_KERNEL_MOVE_MOVE_CASE_H
 
 #include "app/geometry/locate.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/kernel/kernel_move.h"
 #include "app/kernel/molecule_store.h"
 #include "app/state/box.h"

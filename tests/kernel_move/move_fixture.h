@@ -6,7 +6,7 @@
 #include "app/geometry/geometry.h"
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/kernel/kernel_move.h"
 #include "app/kernel/samplers.h"
 #include "app/state/box.h"

@@ -9,7 +9,7 @@
 #include "app/kernel/cell_index.h"
 #include "app/kernel/cell_order.h"
 #include "app/kernel/collide_molecules.h"
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/kernel/enter_molecules.h"
 #include "app/kernel/initialize_flow.h"
 #include "app/kernel/kernel_move.h"

@@ -4,7 +4,7 @@
 #ifndef QR4T_TESTS_RESTART_RESTART_TEST_SUPPORT_H
 #define QR4T_TESTS_RESTART_RESTART_TEST_SUPPORT_H
 
-#include "app/kernel/constants.h"
+#include "app/state/constants.h"
 #include "app/restart/restart.h"
 #include "app/restart/restart_io.h"
 #include "app/restart/restart_set.h"

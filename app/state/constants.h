@@ -1,6 +1,7 @@
-// Physical constants of the kernel, each the program's own 4-byte real.
-#ifndef QR4T_APP_KERNEL_CONSTANTS_H
-#define QR4T_APP_KERNEL_CONSTANTS_H
+// Physical constants of the gas, each the program's own 4-byte real: the kernel computes with them and
+// the restart reader checks a set's speeds and temperatures against them.
+#ifndef QR4T_APP_STATE_CONSTANTS_H
+#define QR4T_APP_STATE_CONSTANTS_H
 
 constexpr float BOLTZ = 1.3806E-23f;   // Boltzmann's constant k (J/K)
 constexpr float BOLTZ2 = 2.7612E-23f;  // 2k: most probable speed sqrt(2kT/m)
