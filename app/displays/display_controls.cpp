@@ -60,7 +60,7 @@ void change_unit_system(int old_units, int new_units)
         for (int i = 0; i < 3; ++i)
             if (point[i] != FIELD_EMPTY)
                 WDialogPutReal(fields[i], convert_length(point[i], old_units, new_units, i + 1), "(G10.4)");
-        WDialogShow(FORCES_X, FORCES_Y, 0, MODELESS);
+        WDialogShow(FORCES_X, FORCES_Y, 0, DIALOG_MODELESS);
     }
     float position = FIELD_EMPTY;
     WDialogSelect(flow_toolbar(old_units));
@@ -70,7 +70,7 @@ void change_unit_system(int old_units, int new_units)
     if (position != FIELD_EMPTY)
         WDialogPutReal(IDC_FLOW_POSITION,
                        convert_length(position, old_units, new_units, d.FLOW_PLANE_AXIS.current), "(G10.4)");
-    WDialogShow(FLOW_TOOLBAR_X, FLOW_TOOLBAR_Y, 0, MODELESS);
+    WDialogShow(FLOW_TOOLBAR_X, FLOW_TOOLBAR_Y, 0, DIALOG_MODELESS);
     DRAW_FLOWFIELD_PROPERTIES();
     if (SURFACE.SURFACE_COUNT > 0) {
         DRAW_SURFACE_PROPERTIES();

@@ -21,7 +21,6 @@ constexpr int FLOW_TOOLBAR_X = 5000, FLOW_TOOLBAR_Y = 2345;
 constexpr int SURFACE_TOOLBAR_X = 0, SURFACE_TOOLBAR_Y = 2345;
 constexpr int FORCES_X = 7000, FORCES_Y = 340;
 constexpr int LOG_X = 0, LOG_Y = 0;
-constexpr int MODELESS = 2;
 
 // Below this stream speed the dimensionless system has no reference speed and is refused.
 constexpr float MIN_RATIO_STREAM_SPEED = 0.001f;

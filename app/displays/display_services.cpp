@@ -175,7 +175,7 @@ void show_main_bars()
         if (bar.dialog == 0)
             continue;
         WDialogSelect(bar.dialog);
-        WDialogShow(bar.x, bar.y, 0, MODELESS);
+        WDialogShow(bar.x, bar.y, 0, DIALOG_MODELESS);
     }
 }
 
@@ -227,7 +227,7 @@ void LOAD_DISPLAY_DIALOGS()
     WDialogLoad(IDD_OUTPUT_UNITS);
     WDialogSelect(IDD_OUTPUT_UNITS);
     WDialogPutRadioButton(units_radio(units));
-    WDialogShow(UNITS_BAR_X, UNITS_BAR_Y, 0, MODELESS);
+    WDialogShow(UNITS_BAR_X, UNITS_BAR_Y, 0, DIALOG_MODELESS);
 
     // The flowfield toolbars; only that of the unit system is shown.
     for (int system : {UNITS_SI, UNITS_ENGLISH, UNITS_RATIO}) {
@@ -240,7 +240,7 @@ void LOAD_DISPLAY_DIALOGS()
             WDialogPutInteger(IDC_FLOW_ELEMENT, d.FLOW_PLANE_ELEMENT.current);
         }
         if (system == units)
-            WDialogShow(FLOW_TOOLBAR_X, FLOW_TOOLBAR_Y, 0, MODELESS);
+            WDialogShow(FLOW_TOOLBAR_X, FLOW_TOOLBAR_Y, 0, DIALOG_MODELESS);
     }
 
     // The surface toolbar and the forces dialogs, when there are surfaces.
@@ -254,7 +254,7 @@ void LOAD_DISPLAY_DIALOGS()
             WDialogPutInteger(IDC_SURF_SHIFT_V, d.SURF_VIEW_SHIFT_V.current);
             WDialogPutInteger(IDC_SURF_ELEVATION, d.SURF_VIEW_ELEVATION.current);
         }
-        WDialogShow(SURFACE_TOOLBAR_X, SURFACE_TOOLBAR_Y, 0, MODELESS);
+        WDialogShow(SURFACE_TOOLBAR_X, SURFACE_TOOLBAR_Y, 0, DIALOG_MODELESS);
         for (int forces : {IDD_FORCES_COEFFICIENTS, IDD_FORCES_ENGLISH, IDD_FORCES_SI}) {
             WDialogLoad(forces);
             WDialogSelect(forces);
@@ -269,7 +269,7 @@ void LOAD_DISPLAY_DIALOGS()
                 WDialogPutReal(field, 0.0f, "(G10.4)");
         }
         // The SI dialog is shown whatever the unit system; the handler shows another on a change.
-        WDialogShow(FORCES_X, FORCES_Y, 0, MODELESS);
+        WDialogShow(FORCES_X, FORCES_Y, 0, DIALOG_MODELESS);
     }
 
     // The progress log.
@@ -279,7 +279,7 @@ void LOAD_DISPLAY_DIALOGS()
         for (int field :
              {IDC_LOG_REACTIONS, IDC_LOG_REACTION_TYPE, IDC_LOG_REACTION_TYPE_LABEL, IDC_LOG_REACTIONS_LABEL})
             WDialogFieldState(field, 0);
-    WDialogShow(LOG_X, LOG_Y, 0, MODELESS);
+    WDialogShow(LOG_X, LOG_Y, 0, DIALOG_MODELESS);
 
     // The dialogs of the paused displays, loaded but not shown.
     for (int dialog : LATER_DIALOGS)

@@ -27,7 +27,6 @@ constexpr float NEWTONS_PER_POUND = 4.448f;  // pounds force
 constexpr float MOMENT_ENGLISH = 0.74f;      // N m to lbf ft, as the English moments take it
 constexpr float SQ_M_PER_SQ_FT = 0.092903f;
 constexpr float M_PER_FT = 0.3048f;
-constexpr int MODAL = 1;
 
 struct Vector3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -132,7 +131,7 @@ void ASK_REFERENCE_AREA()
     WDialogPutRadioButton(IDC_AREA_SI);
     for (;;) {
         WDialogSelect(IDD_REFERENCE_AREA);
-        WDialogShow(d.DIALOG_OFFSET_X + 35, d.DIALOG_OFFSET_Y + 210, IDC_AREA_SI, MODAL);
+        WDialogShow(d.DIALOG_OFFSET_X + 35, d.DIALOG_OFFSET_Y + 210, IDC_AREA_SI, DIALOG_MODAL);
         float area = FIELD_EMPTY, length = FIELD_EMPTY;
         int system = 1;
         WDialogGetReal(IDC_AREA, area);

@@ -73,11 +73,11 @@ void open_display()
     show_plane_position();
     for (int field : {IDC_SECTION_DIVISION, IDC_SECTION_ELEMENT, IDC_SECTION_SPECIES})
         WDialogPutInteger(field, 1);
-    WDialogShow(PLANE_DIALOG_X, PLANE_DIALOG_Y, 0, MODELESS);
+    WDialogShow(PLANE_DIALOG_X, PLANE_DIALOG_Y, 0, DIALOG_MODELESS);
 
     WDialogSelect(point_report_dialog(units));
     WDialogPutInteger(IDC_REPORT_SPECIES, s.REPORT_SPECIES.current);
-    WDialogShow(REPORT_DIALOG_X, REPORT_DIALOG_Y, 0, MODELESS);
+    WDialogShow(REPORT_DIALOG_X, REPORT_DIALOG_Y, 0, DIALOG_MODELESS);
 
     WDialogSelect(IDD_COLOUR_MAP);
     WDialogPutRadioButton(IDC_MAP_LINEAR);
@@ -86,7 +86,7 @@ void open_display()
     WDialogPutInteger(IDC_MAP_RANGE_LOW, 0);
     WDialogPutInteger(IDC_MAP_RANGE_HIGH, 0);
     WDialogPutInteger(IDC_MAP_PICTURE, RUN.PICTURE_COUNTER);
-    WDialogShow(MAP_DIALOG_X, MAP_DIALOG_Y, 0, MODELESS);
+    WDialogShow(MAP_DIALOG_X, MAP_DIALOG_Y, 0, DIALOG_MODELESS);
 
     field_changes_before = WMsgEnableGet(MsgFieldChanged);
     WMessageEnable(MsgFieldChanged, 1);

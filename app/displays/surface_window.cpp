@@ -153,14 +153,14 @@ void open_window()
     for (int field : {IDC_STREAM_X, IDC_STREAM_Y, IDC_STREAM_Z})
         WDialogPutReal(field, 0.0f, "(G13.7)");
     WDialogPutString(IDC_STREAM_MESSAGE, START_PROMPT);
-    WDialogShow(STREAMLINE_X, STREAMLINE_Y, 0, MODELESS);
+    WDialogShow(STREAMLINE_X, STREAMLINE_Y, 0, DIALOG_MODELESS);
 
     // Range and options. The switch spins start at 0 as the switches do, so that no switch of an
     // earlier opening comes back at the first pass.
     WDialogSelect(IDD_SURFACE_WINDOW_OPTIONS);
     WDialogPutInteger(IDC_S3D_RANGE_HIGH, s.S3D_RANGE_HIGH);
     WDialogPutInteger(IDC_S3D_RANGE_LOW, s.S3D_RANGE_LOW);
-    WDialogShow(OPTIONS_X, OPTIONS_Y, 0, MODELESS);
+    WDialogShow(OPTIONS_X, OPTIONS_Y, 0, DIALOG_MODELESS);
     const std::pair<int, int> switches[] = {{IDC_S3D_LOG_SPIN, IDC_S3D_LOG_CHECK},
                                             {IDC_S3D_AXES_SPIN, IDC_S3D_AXES_CHECK},
                                             {IDC_S3D_BOX_SPIN, IDC_S3D_BOX_CHECK},
@@ -176,7 +176,7 @@ void open_window()
     WDialogPutRadioButton(IDC_S3D_PRESSURE);
     WDialogPutInteger(IDC_S3D_SPECIES, 1);
     WDialogPutInteger(IDC_S3D_PROPERTY_SPIN, DEFAULT_PROPERTY_SPIN);
-    WDialogShow(PROPERTY_X, PROPERTY_Y, 0, MODELESS);
+    WDialogShow(PROPERTY_X, PROPERTY_Y, 0, DIALOG_MODELESS);
 
     // No triangle selected.
     WDialogSelect(triangle_dialog(units));
@@ -184,7 +184,7 @@ void open_window()
     for (int field : DIGIT_SPINS)
         WDialogPutInteger(field, 0);
     WDialogPutInteger(IDC_TRI_SPECIES, 1);
-    WDialogShow(TRIANGLE_X, TRIANGLE_Y, 0, MODELESS);
+    WDialogShow(TRIANGLE_X, TRIANGLE_Y, 0, DIALOG_MODELESS);
 
     // The picture.
     DISPLAY.VIEW_MODE_3D = 3;

@@ -304,7 +304,7 @@ int ask_molecules_per_cell()
     WDialogLoad(IDD_CELL_SIZE);
     WDialogSelect(IDD_CELL_SIZE);
     WDialogRangeInteger(IDC_CELL_SIZE_MPC, 1, std::numeric_limits<int>::max());
-    WDialogShow(-1, -1, 0, 1);
+    WDialogShow(-1, -1, 0, DIALOG_MODAL);
     int mpc = 0;
     WDialogGetInteger(IDC_CELL_SIZE_MPC, mpc);
     WDialogUnload();

@@ -109,12 +109,12 @@ int open_picture(const std::string& title, bool with_legend)
     WDialogLoad(IDD_PLANE);
     WDialogSelect(IDD_PLANE);
     WDialogPutRadioButton(IDC_PLANE_Z);
-    WDialogShow(DIALOG_X, PLANE_DIALOG_Y, IDC_PLANE_X, 2);
+    WDialogShow(DIALOG_X, PLANE_DIALOG_Y, IDC_PLANE_X, DIALOG_MODELESS);
     if (with_legend) {
         WDialogLoad(IDD_GRID_LEGEND);
         WDialogSelect(IDD_GRID_LEGEND);
         WDialogPutCheckBox(IDC_LEGEND_STOP, 0);
-        WDialogShow(DIALOG_X, LEGEND_DIALOG_Y, 0, 2);
+        WDialogShow(DIALOG_X, LEGEND_DIALOG_Y, 0, DIALOG_MODELESS);
     }
     int window = -1;
     WWinOpenChild(window, CHILD_FRAME_FLAGS, PICTURE_X, PICTURE_Y, PICTURE_WIDTH, PICTURE_HEIGHT,

@@ -161,7 +161,7 @@ void open_progress_dialog(int dialog, int& range, float& step)
 {
     WDialogLoad(dialog);
     WDialogSelect(dialog);
-    WDialogShow(-1, -1, 0, 2);
+    WDialogShow(-1, -1, 0, DIALOG_MODELESS);
     step = 1.0f;
     fold_progress_range(range, step);
     WDialogRangeProgressBar(IDC_PROGRESS_BAR, 0, range);

@@ -232,7 +232,7 @@ void READ_RESTART()
     write_list(UNIT_DIAG, {"Reading restart files, QR4TP.RES, QR4TMn.RES, QR4TVn.RES,QR4TCn,RES "});
     WDialogLoad(IDD_RESTART_PROGRESS);
     WDialogSelect(IDD_RESTART_PROGRESS);
-    WDialogShow(-1, -1, 0, 2);
+    WDialogShow(-1, -1, 0, DIALOG_MODELESS);
     WDialogRangeProgressBar(IDC_PROGRESS_BAR, 0, 1000);
 
     finish_restart_set();

@@ -76,7 +76,7 @@ int ask_radio_dialog(int dialog)
     WDialogLoad(dialog);
     WDialogSelect(dialog);
     WDialogPutRadioButton(IDC_CHOICE_1);
-    WDialogShow(-1, -1, IDC_CHOICE_1, 1);
+    WDialogShow(-1, -1, IDC_CHOICE_1, DIALOG_MODAL);
     int position = FIELD_EMPTY;
     WDialogGetRadioButton(IDC_CHOICE_1, position);
     WDialogUnload();
@@ -87,7 +87,7 @@ void show_page(int dialog)
 {
     WDialogLoad(dialog);
     WDialogSelect(dialog);
-    WDialogShow(-1, -1, IDC_CHOICE_1, 1);
+    WDialogShow(-1, -1, IDC_CHOICE_1, DIALOG_MODAL);
     WDialogUnload();
 }
 
