@@ -289,9 +289,13 @@ void check_gas_arrays()
                 {PAIR_DIAMETER, (dp + dq) / 2.0},
                 {PAIR_REF_TEMP, (double(SD(SPECIES_REF_TEMP, p)) + SD(SPECIES_REF_TEMP, q)) / 2.0},
             };
+            // Room relative to the value only (and FLT_MIN for a value that rounds to 0 or a denormal):
+            // an absolute room of 1E-6 let a cross-section of 1E-19 m^2 grow to 1E-7, whose first
+            // collisions raised the bounds past any number of selections a pass could make (found by
+            // the fuzz harness restart_items).
             for (const auto& d : derived) {
-                const double low = d.value * (1.0 - 1.0e-5) - 1.0e-6,
-                             high = d.value * (1.0 + 1.0e-5) + 1.0e-6;
+                const double low = d.value * (1.0 - 1.0e-5) - FLT_MIN,
+                             high = d.value * (1.0 + 1.0e-5) + FLT_MIN;
                 if (!inside(SPD(d.field, p, q), low, high))
                     refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(d.field, p, q),
                                 SPD(d.field, p, q), low, high);

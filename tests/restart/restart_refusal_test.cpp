@@ -288,6 +288,15 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TV2.RES", "13 (XMAX)", -1.0, [](double v) { BOX.XMAX = float(v); }},
         {"QR4TV2.RES", "SPECIES_PAIR_DATA(2, 1, 2)", inf,
          [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 2) = float(v); }},
+        // Found by the fuzz harness restart_items: a cross-section of 1E-7 m^2 (1E12 times the species')
+        // raised the collision bounds at the first collisions until a pass selected pairs without end.
+        // Constants far below 1 must be held to their own size, not to an absolute room.
+        {"QR4TV2.RES", "SPECIES_PAIR_DATA(2, 1, 2)", 1e-7,
+         [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 2) = float(v); }},
+        {"QR4TV2.RES", "SPECIES_PAIR_DATA(1, 2, 1)", 1e-20,
+         [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, 2, 1) = float(v); }},
+        {"QR4TV2.RES", "SPECIES_PAIR_DATA(4, 1, 1)", 5e-7,
+         [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_DIAMETER, 1, 1) = float(v); }},
         {"QR4TV2.RES", "VMP(2)", 0.0, [](double v) { GAS.VMP(2) = float(v); }},
         // Found by the fuzz harness restart_items: a stream temperature of 1E30 gave entered molecules
         // energies that raised the collision bounds to 2E7 selections a cell.
