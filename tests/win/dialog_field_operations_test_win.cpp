@@ -30,32 +30,8 @@ constexpr int MULTI_LIST = 4001, MULTI_EDIT = 4002, LINE_EDIT = 4003, BITMAP_BUT
 constexpr int ICON_BUTTON = 4005, BITMAP_STATIC = 4006, TEXT_STATIC = 4007, REAL_SPIN = 4008;
 constexpr int RIGHT_EDIT = 4009, RIGHT_SPIN = 4010, ICON = 4011;
 
-class FieldOperations : public ::testing::Test {
+class FieldOperations : public LoadedDialogs<TEST_DIALOG, SECOND_DIALOG> {
 protected:
-    static void SetUpTestSuite() { open_test_main_window(); }
-    void SetUp() override
-    {
-        IErrorInfo(1);
-        WDialogLoad(TEST_DIALOG);
-        WDialogLoad(SECOND_DIALOG);
-        ASSERT_EQ(IErrorInfo(1), 0);
-    }
-    void TearDown() override
-    {
-        for (int id : {SECOND_DIALOG, TEST_DIALOG}) {
-            WDialogSelect(id);
-            WDialogUnload();
-        }
-        drain_messages();
-        IErrorInfo(1);
-    }
-    static HWND field(int id) { return GetDlgItem(current_dialog_window(), id); }
-    static std::string text(int id)
-    {
-        std::string t;
-        WDialogGetString(id, t);
-        return t;
-    }
     static std::pair<DWORD, DWORD> selection(int id)
     {
         DWORD start = 0, end = 0;

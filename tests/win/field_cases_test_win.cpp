@@ -26,33 +26,12 @@ constexpr int DOUBLE_E103 = 6209, DOUBLE_SPIN_F61 = 6220, INTEGER = 6214;
 constexpr int LEFT_TEXT = 6210, CHECK = 6211, PROGRESS = 6212, TREE = 6213;
 constexpr int PUSH = 6215, GROUP_BOX = 6216, TRACKBAR = 6217, TAB = 6218, BLACK_RECT = 6219;
 
-// The dialog is loaded for each test and current; its fields by id.
-class FieldCases : public ::testing::Test {
+// The dialog is loaded for each test and current; its fields by id, and a field's text as its window
+// holds it (a combo's is that of its edit part).
+class FieldCases : public LoadedDialogs<CASES_DIALOG> {
 protected:
-    static void SetUpTestSuite() { open_test_main_window(); }
-    void SetUp() override
-    {
-        IErrorInfo(1);
-        WDialogLoad(CASES_DIALOG);
-        ASSERT_EQ(IErrorInfo(1), 0);
-    }
-    void TearDown() override
-    {
-        WDialogUnload();
-        drain_messages();
-        IErrorInfo(1);
-    }
+    static std::string text(int id) { return window_text(field(id)); }
 };
-
-HWND field(int id)
-{
-    return GetDlgItem(current_dialog_window(), id);
-}
-
-std::string text(int id)
-{
-    return window_text(field(id));
-}
 
 // A combo with no selection reports the item its typed text matches exactly, 0 when none matches, and
 // FIELD_EMPTY with 1010 when it has no text either; the text is always that of its edit part.

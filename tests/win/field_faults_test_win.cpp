@@ -18,30 +18,7 @@ constexpr int FAULTS_DIALOG = 9101;
 constexpr int LEFT_TEXT = 9111, CENTRED_TEXT = 9112, SIMPLE_TEXT = 9113, RIGHT_TEXT = 9114;
 constexpr int UNWRAPPED_TEXT = 9115, FRAME = 9116, COMBO = 9117, INTEGER = 9118, EDIT = 9119;
 
-class FieldFaults : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { open_test_main_window(); }
-    void SetUp() override
-    {
-        IErrorInfo(1);
-        WDialogLoad(FAULTS_DIALOG);
-        ASSERT_EQ(IErrorInfo(1), 0);
-    }
-    void TearDown() override
-    {
-        WDialogSelect(FAULTS_DIALOG);
-        WDialogUnload();
-        drain_messages();
-        IErrorInfo(1);
-    }
-    static HWND field(int id) { return GetDlgItem(current_dialog_window(), id); }
-    static std::string text(int id)
-    {
-        std::string t;
-        WDialogGetString(id, t);
-        return t;
-    }
-};
+using FieldFaults = LoadedDialogs<FAULTS_DIALOG>;
 
 // Fault: right-aligned and unwrapped static texts were reported as kind 1, so clearing the fields of a
 // dialog emptied them as well. Only left, centred and simple texts are kind 1; clearing a field of

@@ -1,14 +1,18 @@
-// Helpers of the Win32 toolkit tests: the main window that every suite of this program shares, and
-// polls that empty the queue or wait for one message type.
+// Helpers of the Win32 toolkit tests: the main window that every suite of this program shares, a
+// fixture of loaded test dialogs, and polls that empty the queue or wait for one message type.
 #ifndef QR4T_TESTS_WIN_WIN_TEST_SUPPORT_H
 #define QR4T_TESTS_WIN_WIN_TEST_SUPPORT_H
 
+#include "toolkit/common/error_state.h"
+#include "toolkit/win/dialogs.h"
+#include "toolkit/win/dialogs_win.h"
 #include "toolkit/win/entry.h"
 #include "toolkit/win/window_table_win.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 // Opens the main window once, with the client size the window tests expect.
@@ -47,6 +51,37 @@ inline bool poll_for(int wanted, WinMessage& m)
     }
     return false;
 }
+
+// A fixture whose test dialogs are loaded before each test, the last one current, and unloaded after
+// it; the current dialog's fields by id and a field's text as WDialogGetString reads it.
+template <int... Dialogs>
+class LoadedDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { open_test_main_window(); }
+    void SetUp() override
+    {
+        IErrorInfo(1);
+        (WDialogLoad(Dialogs), ...);
+        ASSERT_EQ(IErrorInfo(1), 0);
+    }
+    void TearDown() override
+    {
+        const std::array<int, sizeof...(Dialogs)> loaded{Dialogs...};
+        for (auto id = loaded.rbegin(); id != loaded.rend(); ++id) {
+            WDialogSelect(*id);
+            WDialogUnload();
+        }
+        drain_messages();
+        IErrorInfo(1);
+    }
+    static HWND field(int id) { return GetDlgItem(current_dialog_window(), id); }
+    static std::string text(int id)
+    {
+        std::string t;
+        WDialogGetString(id, t);
+        return t;
+    }
+};
 
 // Starts the UI driver (uidriver.exe in the build folder) with its steps; the process handle, or null.
 inline HANDLE start_uidriver(const std::string& steps)
