@@ -101,18 +101,14 @@ void set_pair_constants()
 {
     auto& G = GAS;
     auto& SPD = G.SPECIES_PAIR_DATA;
-    const auto& SD = G.SPECIES_DATA;
     for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
         for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
-            const double dp = SD(SPECIES_DIAMETER, p), dq = SD(SPECIES_DIAMETER, q);
-            const double mp = SD(SPECIES_MASS, p), mq = SD(SPECIES_MASS, q);
-            SPD(PAIR_DIAMETER, p, q) = static_cast<float>((dp + dq) / 2.0);
-            SPD(PAIR_VISC_POWER, p, q) =
-                static_cast<float>((double(SD(SPECIES_VISC_POWER, p)) + SD(SPECIES_VISC_POWER, q)) / 2.0);
-            SPD(PAIR_REF_TEMP, p, q) =
-                static_cast<float>((double(SD(SPECIES_REF_TEMP, p)) + SD(SPECIES_REF_TEMP, q)) / 2.0);
-            SPD(PAIR_REDUCED_MASS, p, q) = static_cast<float>(mp * mq / (mp + mq));
-            SPD(PAIR_CROSS_SECTION, p, q) = static_cast<float>(double(0.7853982f) * (dp + dq) * (dp + dq));
+            const PairConstants c = pair_constants(p, q);
+            SPD(PAIR_DIAMETER, p, q) = static_cast<float>(c.diameter);
+            SPD(PAIR_VISC_POWER, p, q) = static_cast<float>(c.visc_power);
+            SPD(PAIR_REF_TEMP, p, q) = static_cast<float>(c.ref_temp);
+            SPD(PAIR_REDUCED_MASS, p, q) = static_cast<float>(c.reduced_mass);
+            SPD(PAIR_CROSS_SECTION, p, q) = static_cast<float>(c.cross_section);
             SPD(PAIR_GAMMA_FACTOR, p, q) = static_cast<float>(
                 1.0 / GAMMA_FUNCTION(static_cast<float>(2.5 - SPD(PAIR_VISC_POWER, p, q))));
             const int zp = G.SPECIES_ROTATION(2, p), zq = G.SPECIES_ROTATION(2, q);

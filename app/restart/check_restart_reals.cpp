@@ -276,18 +276,15 @@ void check_gas_arrays()
     const auto& SPD = G.SPECIES_PAIR_DATA;
     for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
         for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
-            const double dp = SD(SPECIES_DIAMETER, p), dq = SD(SPECIES_DIAMETER, q);
-            const double mp = SD(SPECIES_MASS, p), mq = SD(SPECIES_MASS, q);
             // Field, the value the species give it (relative room for the 4-byte roundings).
+            const PairConstants c = pair_constants(p, q);
             const struct {
                 int field;
                 double value;
             } derived[] = {
-                {PAIR_REDUCED_MASS, mp * mq / (mp + mq)},
-                {PAIR_CROSS_SECTION, 0.7853982 * (dp + dq) * (dp + dq)},
-                {PAIR_VISC_POWER, (double(SD(SPECIES_VISC_POWER, p)) + SD(SPECIES_VISC_POWER, q)) / 2.0},
-                {PAIR_DIAMETER, (dp + dq) / 2.0},
-                {PAIR_REF_TEMP, (double(SD(SPECIES_REF_TEMP, p)) + SD(SPECIES_REF_TEMP, q)) / 2.0},
+                {PAIR_REDUCED_MASS, c.reduced_mass}, {PAIR_CROSS_SECTION, c.cross_section},
+                {PAIR_VISC_POWER, c.visc_power},     {PAIR_DIAMETER, c.diameter},
+                {PAIR_REF_TEMP, c.ref_temp},
             };
             // Room relative to the value only (and FLT_MIN for a value that rounds to 0 or a denormal):
             // an absolute room of 1E-6 let a cross-section of 1E-19 m^2 grow to 1E-7, whose first

@@ -117,4 +117,16 @@ struct GasState {
 
 extern GasState GAS;
 
+// The collision constants of the species pair (p, q) that SPECIES_PAIR_DATA fields 1 to 5 hold, formed
+// from GAS.SPECIES_DATA of the two species, before their rounding to 4-byte reals: the flow
+// initialisation stores them, the restart reader checks a set's against them.
+struct PairConstants {
+    double reduced_mass;   // m_p m_q / (m_p + m_q)
+    double cross_section;  // pi/4 (d_p + d_q)^2
+    double visc_power;     // mean viscosity-temperature exponent
+    double diameter;       // mean diameter
+    double ref_temp;       // mean reference temperature
+};
+PairConstants pair_constants(int p, int q);
+
 #endif
