@@ -152,26 +152,30 @@ void reflect_at_further_planes(int N, float P[3])
 // the wall meets it at the fraction f where x0 + f DX = wall position, and leaves with
 // u' = 2 WALL_SPEED - u (specular reflection in the wall's frame).
 //
-// The verdict of the other sides is replaced, except a removal: a molecule that leaves through a
-// stream or vacuum side in the same sub-step is removed, instead of going on outside the box.
-void REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, float& SDMIN)
+// SDMIN comes in with the verdict of APPLY_BOX_FACES, which the wall replaces only where the molecule
+// meets the wall before the face that verdict names. A removal stands (a molecule that leaves through a
+// stream or vacuum side in the same sub-step is removed, instead of going on outside the box), and so
+// does a reflection met first: dropping it would keep the end point where the faces left it, beyond a
+// side that a plane of symmetry met earlier in the sub-step kept from removing the molecule. Returns
+// whether the wall was met first.
+bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, float& SDMIN)
 {
     if (SDMIN < 0.0f)
-        return;
-    SDMIN = NO_FACE_MET;
+        return false;
     const float WS = BOX.WALL_SPEED;
     const double clock = MOLECULES.MOL_TIME(N);
     float& u = MOLECULES.PV(1, N);
     const float x0 = static_cast<float>(double(X) - DX);
     const float XW0 = static_cast<float>(WS * (clock - TLEFT - DTIM) + BOX.XMIN);
     const float XW1 = static_cast<float>(WS * (clock - TLEFT) + BOX.XMIN);
-    if (X <= XW1) {
-        const float f = static_cast<float>((double(XW0) - x0) / ((double(u) - WS) * DTIM));
-        if (f < NO_FACE_MET) {
-            SDMIN = face_fraction(f);
-            const float xh = static_cast<float>(double(SDMIN) * DX + x0);
-            u = static_cast<float>(2.0 * WS - u);
-            X = static_cast<float>((1.0 - SDMIN) * u * DTIM + xh);
-        }
-    }
+    if (!(X <= XW1))
+        return false;
+    const float f = static_cast<float>((double(XW0) - x0) / ((double(u) - WS) * DTIM));
+    if (!(f < NO_FACE_MET) || !(face_fraction(f) < SDMIN))
+        return false;
+    SDMIN = face_fraction(f);
+    const float xh = static_cast<float>(double(SDMIN) * DX + x0);
+    u = static_cast<float>(2.0 * WS - u);
+    X = static_cast<float>((1.0 - SDMIN) * u * DTIM + xh);
+    return true;
 }

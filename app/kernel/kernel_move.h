@@ -68,8 +68,10 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
 void reflect_at_further_planes(int N, float P[3]);
 
 // REFLECT_AT_MOVING_WALL: the piston at side 1, moving from XMIN into the flow at WALL_SPEED. X is the x
-// of the end point of a sub-step of DX over DTIM with TLEFT left; SDMIN as for the box faces.
-void REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, float& SDMIN);
+// of the end point of a sub-step of DX over DTIM with TLEFT left; SDMIN comes in with the verdict of
+// APPLY_BOX_FACES and is replaced by the wall's fraction when the molecule meets the wall first (the
+// result: true).
+bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, float& SDMIN);
 
 // RELOCATE_LOST_MOLECULE (with FIND_CELL) and RELOCATE_LOST_MOLECULE_IN_DIVISION (with
 // FIND_CELL_IN_DIVISION): for CN < 0, up to 100 random trial points ever wider around (X, Y, Z) until a

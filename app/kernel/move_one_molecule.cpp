@@ -233,9 +233,39 @@ void keep_inside_box(float P[3])
     }
 }
 
+// Whether the stretch from the path's start P0 to the point `end` crosses a surface triangle from its
+// flow side, among the triangles of the surface divisions of both ends.
+bool stretch_crosses_surface(const Path& p, const float end[3])
+{
+    Path stretch = p;
+    for (int i = 0; i < 3; ++i)
+        stretch.d[i] = static_cast<float>(double(end[i]) - p.P0[i]);
+    const LatticeSteps& L = p.pass->L;
+    const PathDivision ends[2] = {path_division(p.P0, L), path_division(end, L)};
+    next_path();
+    float SDMIN = NO_FACE_MET;
+    int ITRI = 0;
+    for (int e = 0; e < 2; ++e) {
+        if (e == 1 && ends[1] == ends[0])
+            break;
+        const int code = division_code(p.pass->tables, ends[e].i, ends[e].j, ends[e].k);
+        if (code < 0)
+            test_triangles(-code, stretch, stretch.d, true, SDMIN, ITRI);
+    }
+    return SDMIN <= HIT_FRACTION_LIMIT;
+}
+
 // A molecule that meets triangle ITRI at the fraction SDMIN of its path: it stops short of the triangle
 // (within one division by a hundredth of the path and a tenth of an element diagonal, across divisions
 // by 0.015 of the path), interacts with the surface and, if it is still there, is given its cell.
+//
+// For a short path the stop lies behind the path's start. Where the stretch back to it (to the point
+// where the molecule is kept, on the side for a stop beyond a side) crosses another surface (a molecule
+// near the corner of a wall and a floor, meeting the wall), the molecule would be kept behind that
+// surface, out of the flow, from where it wanders through the elements that the surface cuts until it
+// is given up for want of a cell; the molecule then stops at its start instead.
+// Reaction products are released at the stop point brought into the box, since a stop behind the start
+// of a molecule near a side can lie beyond it.
 void settle_surface_hit(int& N, int NCI, int& II, Path& p, int ITRI, float SDMIN, bool in_division)
 {
     auto& M = MOLECULES;
@@ -247,14 +277,29 @@ void settle_surface_hit(int& N, int NCI, int& II, Path& p, int ITRI, float SDMIN
     } else {
         SDMIN = static_cast<float>(double(SDMIN) - double(0.015f));
     }
+    float stop[3];
+    for (int i = 0; i < 3; ++i)
+        stop[i] = static_cast<float>(p.P0[i] + double(SDMIN) * p.d[i]);
+    if (SDMIN < 0.0f) {
+        // The stop as the molecule will be kept: brought into the box when it lies beyond a side.
+        float kept[3] = {stop[0], stop[1], stop[2]};
+        keep_inside_box(kept);
+        if (stretch_crosses_surface(p, kept)) {
+            SDMIN = 0.0f;
+            for (int i = 0; i < 3; ++i)
+                stop[i] = p.P0[i];
+        }
+    }
     for (int i = 1; i <= 3; ++i)
-        M.MOL_POS(i, N) = static_cast<float>(p.P0[i - 1] + double(SDMIN) * p.d[i - 1]);
+        M.MOL_POS(i, N) = stop[i - 1];
     // The clock of reaction products: the time of the hit, the molecule's clock less the time left
     // after this sub-step and the part of the sub-step after the hit. A molecule that meets a surface
     // ends its move for this step there (the rest of its step is not moved).
     const float THIT = static_cast<float>(M.MOL_TIME(N) - p.left - (1.0 - SDMIN) * p.dt);
     p.left = 0.0f;
-    INTERACT_WITH_SURFACE(N, ITRI, NCI, II, M.MOL_POS(1, N), M.MOL_POS(2, N), M.MOL_POS(3, N), THIT);
+    float release[3] = {M.MOL_POS(1, N), M.MOL_POS(2, N), M.MOL_POS(3, N)};
+    keep_inside_box(release);
+    INTERACT_WITH_SURFACE(N, ITRI, NCI, II, release[0], release[1], release[2], THIT);
     if (!in_division)
         RUN.SURFACE_HIT_COUNT += 1.0;
     if (II == MOVE_REMOVED)
@@ -283,10 +328,15 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
     // An end point strictly inside the box meets no face, and no plane lies behind it.
     const bool faces = !inside_box(p.P1);
     float SDMIN = NO_FACE_MET;
+    const float v = M.PV(2, N), w = M.PV(3, N);
     if (faces)
         APPLY_BOX_FACES(N, p.P1[0], p.d[0], p.P1[1], p.d[1], p.P1[2], p.d[2], SDMIN);
-    if (p.pass->moving_wall)
-        REFLECT_AT_MOVING_WALL(N, p.P1[0], p.d[0], p.dt, p.left, SDMIN);
+    if (p.pass->moving_wall && REFLECT_AT_MOVING_WALL(N, p.P1[0], p.d[0], p.dt, p.left, SDMIN)) {
+        // The wall is met before a plane of symmetry at a y or z side that the faces reflected the
+        // molecule at: that plane is met, if at all, in a later sub-step, with the velocity as it was.
+        M.PV(2, N) = v;
+        M.PV(3, N) = w;
+    }
     if (SDMIN < 0.0f) {
         remove_at_face(N, NCI, II);
         return;

@@ -228,4 +228,56 @@ TEST_F(BoxFacesTest, MovingWallKeepsRemovalAtOtherSides)
     EXPECT_EQ(RUN.REMOVAL_COUNT, 1.0);
 }
 
+// Fault: the wall step dropped the verdict of the other sides whenever the molecule did not meet the
+// wall, so a molecule that a plane of symmetry at min y reflected, in a sub-step in which it had already
+// left through a removing z side (which the reflection keeps from removing it), went on with its end
+// point outside the box (a wall at rest and periodic z sides: z -0.079 in a restart set). The verdict of
+// the faces stands where the wall is not met first. Here z = 0 is crossed at 0.5 of the path, y = 0 at
+// 0.75: the molecule is removed. And a molecule that meets the wall before a plane keeps the velocity
+// the plane would have reversed: the wall at rest is met at 0.25 of the path, y = 0 at 0.75.
+TEST_F(BoxFacesTest, MovingWallKeepsTheVerdictOfTheFaces)
+{
+    struct Case {
+        const char* what;
+        float x0, u;  // start x and velocity x (y 0.45, z 0.3; v -3000)
+        float w;
+        bool removed;
+        float expected_x, expected_u, expected_v;
+    } cases[] = {
+        {"leaves through z before the y plane", 5.0f, 0.0f, -3000.0f, true, 0, 0, 0},
+        {"meets the wall before the y plane", 0.15f, -3000.0f, 0.0f, false, 0.45f, 3000.0f, 3000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make_case(CaseBox{}, {}, 4, INDEX_CONTINUOUS);
+        BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+        BOX.WALL_SPEED = 0.0f;
+        BOX.BOUNDARY_CODE(5) = BOX.BOUNDARY_CODE(6) = BOUNDARY_PERIODIC;  // remove at y and z sides
+        add(c.x0, 0.45f, 0.3f, c.u, -3000.0f, c.w);
+        RESET_CONTINUOUS_INDEXING();
+        pass();
+        const auto& M = MOLECULES;
+        if (c.removed) {
+            EXPECT_EQ(M.NM, 0);
+            EXPECT_EQ(RUN.REMOVAL_COUNT, 1.0);
+        } else {
+            ASSERT_EQ(M.NM, 1);
+            // Back from the wall (met at x 0, y 0.3) to x 0.45, reflected at y = 0 on the way: y 0.15.
+            EXPECT_NEAR(M.MOL_POS(1, 1), c.expected_x, 1e-5);
+            EXPECT_EQ(M.PV(1, 1), c.expected_u);
+            EXPECT_EQ(M.PV(2, 1), c.expected_v);
+            EXPECT_NEAR(M.MOL_POS(2, 1), 0.15f, 1e-4);
+        }
+        for (int n = 1; n <= M.NM; ++n)
+            for (int a = 0; a < 3; ++a) {
+                const float lo[3] = {BOX.XMIN, BOX.YMIN, BOX.ZMIN}, hi[3] = {BOX.XMAX, BOX.YMAX, BOX.ZMAX};
+                EXPECT_GT(M.MOL_POS(a + 1, n), lo[a]);
+                EXPECT_LT(M.MOL_POS(a + 1, n), hi[a]);
+            }
+        EXPECT_TRUE(index_consistent());
+        TearDown();
+    }
+}
+
 }  // namespace

@@ -138,20 +138,76 @@ TEST_F(SurfaceHitsTest, StopShortOfTheTriangle)
 // (the crossing lies outside the triangles) and the molecule is lost behind it. The stop point is kept
 // inside the box. Here a plate at x = 1.05 spans the box; the molecule starts 0.002 above y = 0 and
 // would stop at y = -0.007.
+// Fault: the products of a surface reaction were released at that stop point, outside the box (a
+// restart set then holds a position outside it); they are released at the stop point kept inside.
 TEST_F(SurfaceHitsTest, StopPointStaysInsideTheBox)
 {
-    CaseBox box;
-    box.elements[0] = box.elements[1] = box.elements[2] = 10;
-    Body plate;
-    plate.points = {{1.05f, 0, 0}, {1.05f, 10, 0}, {1.05f, 10, 10}, {1.05f, 0, 10}};
-    plate.triangles = {{1, 2, 3}, {1, 3, 4}};  // normal +x
-    make_case(box, {plate}, 4);
-    add(1.06f, 0.002f, 5.0f, -100.0f, 40.0f, 0.0f);
-    pass();
-    ASSERT_EQ(MOLECULES.NM, 1);
-    EXPECT_EQ(RUN.SURFACE_HIT_COUNT, 1.0);
-    EXPECT_GT(MOLECULES.MOL_POS(2, 1), 0.0f);
-    EXPECT_GT(MOLECULES.MOL_POS(1, 1), 1.05f);
+    for (int products : {0, 2}) {
+        SCOPED_TRACE(std::to_string(products) + " products");
+        SetUp();
+        CaseBox box;
+        box.elements[0] = box.elements[1] = box.elements[2] = 10;
+        Body plate;
+        plate.points = {{1.05f, 0, 0}, {1.05f, 10, 0}, {1.05f, 10, 10}, {1.05f, 0, 10}};
+        plate.triangles = {{1, 2, 3}, {1, 3, 4}};  // normal +x
+        make_case(box, {plate}, 4);
+        set_surface_reaction(products);
+        add(1.06f, 0.002f, 5.0f, -100.0f, 40.0f, 0.0f);
+        // One move of the molecule, so that the products are seen where they are released (a pass
+        // moves them on, from their clock at the hit).
+        RUN.TIME = MOLECULES.MOL_TIME(1) = 2e-4;
+        int N = 1, NCI = MOLECULES.IP(IP_CELL, 1), II = MOVE_PENDING;
+        float DTIM = 2e-4f;
+        MOVE_ONE_MOLECULE(N, NCI, DTIM, II);
+        ASSERT_EQ(MOLECULES.NM, products == 0 ? 1 : products);
+        EXPECT_EQ(RUN.SURFACE_HIT_COUNT, 1.0);
+        for (int n = 1; n <= MOLECULES.NM; ++n) {
+            EXPECT_GT(MOLECULES.MOL_POS(2, n), 0.0f);
+            EXPECT_GT(MOLECULES.MOL_POS(1, n), 1.05f);
+        }
+        TearDown();
+    }
+}
+
+// Fault: the stop short of a triangle behind the start of a short path can lie behind another surface:
+// a molecule near the corner of a wall and a floor meets the wall and stops below the floor, out of the
+// flow (the Vacuum System lost molecules under its floor so, near its walls and its plane of symmetry).
+// The molecule stops at its start instead. A floor at y = 5.3 (normal +y) meets a wall at x = 5.5
+// (normal -x); the molecule starts 0.001 before the wall and 0.005 above the floor, and would stop 0.0064
+// (0.012 on the plane) below it. On the plane of symmetry z = 0, the stop beyond the plane is kept on it,
+// so its stretch below the floor crosses the floor beyond the triangles only where the plane is ignored.
+TEST_F(SurfaceHitsTest, StopPointStaysOnTheFlowSideOfOtherSurfaces)
+{
+    struct Case {
+        const char* what;
+        float z0, w;
+    } cases[] = {
+        {"in the open", 5.0f, 0.0f},
+        {"on the plane of symmetry z = 0", 1e-4f, 1000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        CaseBox box;
+        box.elements[0] = box.elements[1] = box.elements[2] = 10;
+        Body corner;
+        corner.points = {{0, 5.3f, 0},    {0, 5.3f, 10},  {5.5f, 5.3f, 10},
+                         {5.5f, 5.3f, 0}, {5.5f, 10, 10}, {5.5f, 10, 0}};
+        // The floor (normal +y), then the wall (normal -x).
+        corner.triangles = {{1, 2, 3}, {1, 3, 4}, {4, 3, 5}, {4, 5, 6}};
+        make_case(box, {corner}, 4);
+        for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t)
+            SURFACE.SOLID_PROPERTIES(2, t) = 1.0f;  // specular
+        add(5.499f, 5.305f, c.z0, 1000.0f, 500.0f, c.w);
+        pass();
+        const auto& M = MOLECULES;
+        ASSERT_EQ(M.NM, 1);
+        EXPECT_EQ(RUN.SURFACE_HIT_COUNT, 1.0);
+        EXPECT_EQ(M.MOL_POS(1, 1), 5.499f);
+        EXPECT_EQ(M.MOL_POS(2, 1), 5.305f);
+        EXPECT_EQ(M.MOL_POS(3, 1), c.z0);
+        EXPECT_EQ(M.PV(1, 1), -1000.0f);
+    }
 }
 
 // A closed cube body across 27 divisions, fast molecules, part diffuse at a hot wall and part specular
