@@ -179,6 +179,11 @@ void read_boundaries()
         read_item(B.WALL_SPEED, flow_item(55, "speed of the moving wall"));
         write_list(UNIT_SUMMARY, {"The speed of the moving wall is", B.WALL_SPEED});
         check_velocity(B.WALL_SPEED, 55, "speed of the moving wall");
+        // The wall moves from XMIN into the flow. Moving out of it, the wall would reflect molecules
+        // back into the gap between itself and XMIN, outside the box.
+        if (B.WALL_SPEED < 0.0f)
+            refuse_item(FLOW_DATA_FILE, flow_item(55, "speed of the moving wall"), value_text(B.WALL_SPEED),
+                        "the wall moves into the flow: a speed of 0 or more is needed");
     }
 }
 
