@@ -80,12 +80,47 @@ void frame_to_xyz(int t, float vn, float c1, float c2, float v[3])
     v[2] = static_cast<float>(vn * nz + (nx * nz * c2 - c1 * ny) / A);
 }
 
-// Position a random part of 0.01 DTM along the velocity from P, and its cell.
+// A position beyond a side of the box: a triangle that touches the side, the velocity out through it
+// (the cell search would give it the cell at the side, and the molecule would stay outside the box). At
+// a plane of symmetry the mirror image of the molecule enters instead, its position and velocity
+// mirrored in the plane; at a periodic x side it comes in at the opposite side; at any other side the
+// molecule leaves the flow at once, and the placement is made again as one in no cell is. Returns
+// whether the position is kept.
+bool keep_placement_in_box(Placement& pl)
+{
+    const auto& B = BOX;
+    const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
+    const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+    for (int a = 0; a < 3; ++a) {
+        const bool below = pl.pos[a]<low[a], above = pl.pos[a]> high[a];
+        if (!below && !above)
+            continue;
+        const float face = below ? low[a] : high[a];
+        const int code = B.BOUNDARY_CODE(2 * a + (below ? 1 : 2));
+        if (code == BOUNDARY_PLANE) {
+            pl.pos[a] = static_cast<float>(2.0 * face - pl.pos[a]);
+            pl.vel[a] = -pl.vel[a];
+        } else if (code == BOUNDARY_PERIODIC && a == 0) {
+            pl.pos[a] =
+                static_cast<float>(double(pl.pos[a]) + (below ? 1.0 : -1.0) * (double(high[a]) - low[a]));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Position a random part of 0.01 DTM along the velocity from P, and its cell (0 for a position that
+// leaves the flow at once).
 void place(const float P[3], Placement& out)
 {
     const double f = 0.01 * random_uniform() * RUN.DTM;
     for (int i = 0; i < 3; ++i)
         out.pos[i] = static_cast<float>(P[i] + double(out.vel[i]) * f);
+    if (!keep_placement_in_box(out)) {
+        out.cell = 0;
+        return;
+    }
     FIND_CELL(out.cell, out.pos[0], out.pos[1], out.pos[2]);
 }
 

@@ -190,6 +190,48 @@ TEST(FlowEntryTriangleEdge, MoleculesWithoutACellAreGivenUpAndReported)
     EXPECT_NEAR(SURFACE.ENTRY_SPECIES_PROPERTIES(3, 1, 1), 0.5f, 1e-5f);
 }
 
+// Fault: a molecule placed a random part of 0.01 DTM along its velocity from a triangle that touches a
+// side of the box could lie beyond the side, outside the box, and was kept there (the cell search gave
+// it the cell at the side). The triangle here, normal +x, has an edge on z = 0, and the step is long
+// enough to put about a twentieth of the molecules beyond it: at a plane of symmetry their mirror images
+// enter, at a vacuum side they are placed again; either way every molecule due enters inside the box.
+TEST(FlowEntryTriangleEdge, MoleculesAreKeptInsideTheBox)
+{
+    for (int code : {BOUNDARY_PLANE, BOUNDARY_VACUUM}) {
+        SCOPED_TRACE(code);
+        RandomGuard keep;
+        DiagLog log;
+        make_surface_case(
+            [&] {
+                set_triangle(-1, {1, 0, 0}, {5, 5, 0}, 3.0);
+                SURFACE.ENTRY_PROPERTIES(4, 1) = 300.0f;
+                SURFACE.ENTRY_PROPERTIES(5, 1) = 1.0e21f;
+            },
+            1.0e14);
+        BOX.BOUNDARY_CODE(5) = code;
+        const double vmp = std::sqrt(2.0 * K * 300.0 / NITROGEN.mass);
+        RUN.DTM = static_cast<float>(50.0 / vmp);  // 0.01 DTM vmp = 0.5
+        SURFACE.ENTRY_SPECIES_PROPERTIES(2, 1, 1) = static_cast<float>(500.25 / RUN.DTM);
+        const int n = run_entry(4);
+        EXPECT_EQ(n, 2001);
+        EXPECT_EQ(RUN.ENTRY_COUNT, n);
+        int mirrored = 0;
+        for (int m = 1; m <= n; ++m) {
+            const Vec p = position(m);
+            ASSERT_GE(p.z, 0.0) << "molecule " << m;
+            ASSERT_TRUE(p.x > 5.0 && p.x < 10.0 && p.y > 0.0 && p.y < 10.0 && p.z < 10.0) << "molecule " << m;
+            // A molecule that moves away from z = 0 lies no further from it than its velocity took it
+            // from the triangle, unless it is a mirror image.
+            const Vec v = velocity(m);
+            if (v.z > 0.0 && p.z > 0.0 && (p.x - 5.0) / v.x < p.z / v.z - 1e-9)
+                ++mirrored;
+        }
+        if (code == BOUNDARY_PLANE) {
+            EXPECT_GT(mirrored, 0);
+        }
+    }
+}
+
 // A solid triangle at 500 K outgasses its mass flux / m x area x DTM / FNUM molecules per step (1 %),
 // diffusely: every one leaves into the flow with mean translational energy 2kT (Gamma(2) in kT, 4
 // standard errors); the surface sample holds them as reflected molecules, to rounding.
