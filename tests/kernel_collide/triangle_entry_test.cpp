@@ -86,6 +86,19 @@ void make_surface_case(const std::function<void()>& set, double fnum)
     make_case(c);
 }
 
+// The empty box with one flow-entry triangle of normal +x (corner and legs as set_triangle takes them)
+// at the edge of a gas at rest at 300 K and 1E21 per cubic metre; FNUM 1E14.
+void make_entry_case(Vec corner, double leg)
+{
+    make_surface_case(
+        [&] {
+            set_triangle(-1, {1, 0, 0}, corner, leg);
+            SURFACE.ENTRY_PROPERTIES(4, 1) = 300.0f;
+            SURFACE.ENTRY_PROPERTIES(5, 1) = 1.0e21f;
+        },
+        1.0e14);
+}
+
 Vec velocity(int m)
 {
     return {MOLECULES.PV(1, m), MOLECULES.PV(2, m), MOLECULES.PV(3, m)};
@@ -173,13 +186,7 @@ TEST(FlowEntryTriangleEdge, MoleculesWithoutACellAreGivenUpAndReported)
 {
     RandomGuard keep;
     DiagLog log;
-    make_surface_case(
-        [&] {
-            set_triangle(-1, {1, 0, 0}, {5, 3, 3}, 4.0);
-            SURFACE.ENTRY_PROPERTIES(4, 1) = 300.0f;
-            SURFACE.ENTRY_PROPERTIES(5, 1) = 1.0e21f;
-        },
-        1.0e14);
+    make_entry_case({5, 3, 3}, 4.0);
     DIVISIONS.ELEMENT_CELL.fill(0);
     SURFACE.ENTRY_SPECIES_PROPERTIES(2, 1, 1) = static_cast<float>(2.5 / RUN.DTM);
     run_entry(1);
@@ -201,13 +208,7 @@ TEST(FlowEntryTriangleEdge, MoleculesAreKeptInsideTheBox)
         SCOPED_TRACE(code);
         RandomGuard keep;
         DiagLog log;
-        make_surface_case(
-            [&] {
-                set_triangle(-1, {1, 0, 0}, {5, 5, 0}, 3.0);
-                SURFACE.ENTRY_PROPERTIES(4, 1) = 300.0f;
-                SURFACE.ENTRY_PROPERTIES(5, 1) = 1.0e21f;
-            },
-            1.0e14);
+        make_entry_case({5, 5, 0}, 3.0);
         BOX.BOUNDARY_CODE(5) = code;
         const double vmp = std::sqrt(2.0 * K * 300.0 / NITROGEN.mass);
         RUN.DTM = static_cast<float>(50.0 / vmp);  // 0.01 DTM vmp = 0.5
