@@ -146,6 +146,32 @@ void reflect_at_further_planes(int N, float P[3])
     }
 }
 
+// left_through_removing_side: whether the end point P of a sub-step, as the path step keeps it after the
+// faces, still lies on or beyond a side whose code removes molecules (every code but a plane of
+// symmetry, a periodic x side and the moving wall). APPLY_BOX_FACES lets a reflection or a periodic
+// wrap earlier in the order of the sides keep a later removing side from removing the molecule; where
+// that side was crossed all the same (before the reflection the end point is pulled back to, or in a
+// sub-step that ends wrapped at the far x side), the molecule has left the flow there and would
+// otherwise end the pass outside the box. A constant-pressure x side counts it, as APPLY_BOX_FACES does.
+bool left_through_removing_side(int N, const float P[3])
+{
+    const auto& B = BOX;
+    const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
+    const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+    for (int a = 0; a < 3; ++a)
+        for (int side = 2 * a + 1; side <= 2 * a + 2; ++side) {
+            const bool beyond = side % 2 == 1 ? P[a] <= low[a] : P[a] >= high[a];
+            const int code = B.BOUNDARY_CODE(side);
+            if (!beyond || code == BOUNDARY_PLANE || code == BOUNDARY_MOVING_WALL ||
+                (a == 0 && code == BOUNDARY_PERIODIC))
+                continue;
+            if (code == BOUNDARY_PRESSURE && a == 0)
+                (side == 1 ? GAS.CP_LEFT_MIN_X : GAS.CP_LEFT_MAX_X)(molecule_species(N)) += 1.0;
+            return true;
+        }
+    return false;
+}
+
 // REFLECT_AT_MOVING_WALL: the wall stands at XMIN + WALL_SPEED t, t the molecule's own time: at the end
 // of the sub-step its clock (which already holds the whole advance of the pass) less the time left
 // after the sub-step, TLEFT; at the start DTIM earlier. A molecule that ends the sub-step at or behind

@@ -67,6 +67,10 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
 // symmetry that it still lies beyond (reversing that velocity component).
 void reflect_at_further_planes(int N, float P[3]);
 
+// Whether the end point P of a sub-step, kept after the faces, still lies beyond a side that removes
+// molecules (counted at a constant-pressure x side): the molecule has then left the flow.
+bool left_through_removing_side(int N, const float P[3]);
+
 // REFLECT_AT_MOVING_WALL: the piston at side 1, moving from XMIN into the flow at WALL_SPEED. X is the x
 // of the end point of a sub-step of DX over DTIM with TLEFT left; SDMIN comes in with the verdict of
 // APPLY_BOX_FACES and is replaced by the wall's fraction when the molecule meets the wall first (the

@@ -355,6 +355,10 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
     } else if (faces) {
         reflect_at_further_planes(N, p.P1);
     }
+    if (faces && left_through_removing_side(N, p.P1)) {
+        remove_at_face(N, NCI, II);
+        return;
+    }
     const int CN = cell_of_point(p.P1, in_division, *p.pass);
     if (CN < 1) {
         // The same-division line gives the end point, the division-change line the start point.

@@ -150,6 +150,23 @@ TEST_F(BoxFacesTest, PeriodicWrapUndoneByEarlierReflection)
     EXPECT_TRUE(index_consistent());
 }
 
+// Fault: a molecule that left through a periodic max-x side and a vacuum max-z side in one sub-step was
+// wrapped to the min-x side (a wrap reports 1.0, which keeps a later side from removing) and kept with
+// its z beyond ZMAX, outside the box. It has left the flow through the z side: it is removed.
+TEST_F(BoxFacesTest, PeriodicWrapDoesNotKeepAMoleculeBeyondARemovingSide)
+{
+    make_case(CaseBox{}, {}, 4, INDEX_CONTINUOUS, 1e-4f, BOUNDARY_VACUUM);
+    BOX.BOUNDARY_CODE(1) = BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
+    add(9.8f, 5.0f, 9.9f, 2500.0f, 0.0f, 2500.0f);  // ends at (10.3, 5, 10.4)
+    add(5.0f, 5.0f, 5.0f, 0.0f, 0.0f, 0.0f);
+    RESET_CONTINUOUS_INDEXING();
+    pass();
+    ASSERT_EQ(MOLECULES.NM, 1);
+    EXPECT_EQ(MOLECULES.MOL_POS(3, 1), 5.0f);
+    EXPECT_EQ(RUN.REMOVAL_COUNT, 1.0);
+    EXPECT_TRUE(index_consistent());
+}
+
 // A face crossed at the very start of the sub-step reports at least 1e-5.
 TEST_F(BoxFacesTest, ReflectionFractionFloor)
 {
