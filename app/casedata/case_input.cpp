@@ -63,7 +63,9 @@ void check_positive_real(std::string_view file, const std::string& item, float v
 {
     if (!std::isfinite(value))
         refuse_item(file, item, value_text(value), "not a finite number");
-    if (!(value >= FLT_MIN))
+    if (!(value > 0))
+        refuse_item(file, item, value_text(value), "a positive value is needed");
+    if (value < FLT_MIN)
         refuse_item(file, item, value_text(value),
                     "a positive value of at least " + value_text(FLT_MIN) + " is needed");
     if (value > high)

@@ -24,8 +24,14 @@ for bad in "--run-type 7" "--run-type 0" "--passes -1" "--passes x" "--run-type"
     (cd "$work" && "$program" $bad >/dev/null 2>"$work/refusal.txt")
     [ $? -eq 2 ] || fail "qr4t-headless $bad was not refused with status 2"
 done
-"$dump" --everything >/dev/null 2>&1
-[ $? -eq 2 ] || fail "qr4t-dump --everything was not refused with status 2"
+# qr4t-dump names what it refuses: an unknown option, a folder (it reads the current one), any other
+# extra argument, no option at all.
+for bad in "--everything:unknown option \"--everything\"" "--summary $work:takes no folder (\"" \
+    "--cells x:extra argument \"x\"" ":no option given"; do
+    "$dump" ${bad%%:*} >/dev/null 2>"$work/refusal.txt"
+    [ $? -eq 2 ] || fail "qr4t-dump ${bad%%:*} was not refused with status 2"
+    grep -q -F "qr4t-dump: ${bad#*:}" "$work/refusal.txt" || fail "qr4t-dump ${bad%%:*} said: $(head -n 1 "$work/refusal.txt")"
+done
 
 # A new run of 60 passes; each output prints a progress line.
 fresh "$work/a"
