@@ -154,10 +154,14 @@ int main(int argc, char** argv)
             OPT.overlapped = true;
         else if (!std::strcmp(a, "hidden"))
             OPT.hidden = true;
-        else if (!std::strncmp(a, "delay=", 6) && whole_number(a + 6, OPT.delay)) {
-        } else if (!std::strncmp(a, "hold=", 5) && whole_number(a + 5, OPT.hold)) {
+        else if (!std::strncmp(a, "delay=", 6) || !std::strncmp(a, "hold=", 5)) {
+            int& value = a[0] == 'd' ? OPT.delay : OPT.hold;
+            if (!whole_number(std::strchr(a, '=') + 1, value)) {
+                std::fprintf(stderr, "gl_window_probe: %s: the value is no whole number\n", a);
+                return 2;
+            }
         } else {
-            std::fprintf(stderr, "gl_window_probe: unknown option, or a value that is no whole number: %s\n", a);
+            std::fprintf(stderr, "gl_window_probe: unknown option %s\n", a);
             return 2;
         }
     }
