@@ -77,6 +77,67 @@ qr4t_wine_env() {
     export WINEARCH=win64
 }
 
+# What a script started, ended on every exit: the end of the script, a failure, Ctrl-C (SIGINT) and
+# SIGTERM. qr4t_end_on_exit sets the traps; a script then registers what it starts:
+#   QR4T_XVFB_PID       the Xvfb of qr4t_start_xvfb
+#   QR4T_WINE_STARTED   the Wine prefix whose wineserver the script started (qr4t_start_wineserver, or
+#                       a program started in it): its wineserver and every process attached to it, the
+#                       program, the UI driver and Wine's service processes, are ended with wineserver -k
+#   QR4T_CHILD          the command qr4t_child waits for
+# and may name in QR4T_AT_EXIT a command that runs after they have ended (scripts/run says there where
+# the run's files are). An interrupt exits with status 130, SIGTERM with 143.
+QR4T_XVFB_PID=""
+QR4T_WINE_STARTED=""
+QR4T_CHILD=""
+QR4T_AT_EXIT=""
+
+qr4t_end_started() {
+    [ -n "$QR4T_CHILD" ] && kill "$QR4T_CHILD" 2>/dev/null
+    QR4T_CHILD=""
+    if [ -n "$QR4T_WINE_STARTED" ]; then
+        # The server and its clients end before Xvfb does (a client that loses its display first says so).
+        WINEPREFIX=$QR4T_WINE_STARTED wineserver -k 2>/dev/null
+        WINEPREFIX=$QR4T_WINE_STARTED timeout 10 wineserver -w 2>/dev/null
+        QR4T_WINE_STARTED=""
+    fi
+    qr4t_stop_xvfb
+}
+
+qr4t_on_exit() {
+    local status=$?
+    trap - EXIT INT TERM
+    qr4t_end_started
+    [ -n "$QR4T_AT_EXIT" ] && $QR4T_AT_EXIT
+    exit "$status"
+}
+
+# The traps write to the script's own standard output and error, kept aside here: a signal can come
+# while a command whose output goes to /dev/null is being waited for, and a trap runs inside that.
+qr4t_end_on_exit() {
+    exec {QR4T_STDOUT}>&1 {QR4T_STDERR}>&2
+    trap 'qr4t_on_exit >&$QR4T_STDOUT 2>&$QR4T_STDERR' EXIT
+    trap 'echo "scripts/${0##*/}: interrupted" >&$QR4T_STDERR; exit 130' INT
+    trap 'echo "scripts/${0##*/}: terminated" >&$QR4T_STDERR; exit 143' TERM
+}
+
+# Runs a command and waits for it with the builtin wait, which a trapped signal interrupts at once: the
+# trap of a command run in the foreground waits until that command ends (a UI driver waiting two
+# minutes for a window, or a program running for hours). The command's standard input is /dev/null.
+qr4t_child() {
+    "$@" &
+    QR4T_CHILD=$!
+    wait "$QR4T_CHILD"
+    local status=$?
+    QR4T_CHILD=""
+    return "$status"
+}
+
+# A persistent wineserver for the prefix of qr4t_wine_env, ended on the script's exit.
+qr4t_start_wineserver() {
+    QR4T_WINE_STARTED=$WINEPREFIX
+    wineserver -p
+}
+
 # Makes the Wine prefix once, with the registry settings that let programs run without a window
 # manager and without a crash dialog that would wait forever. The window frames that Wine draws take
 # the symbols of their caption buttons (minimise, maximise, close) from the font Marlett, which Wine
@@ -88,6 +149,9 @@ qr4t_wine_prefix() {
         [ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/" 2>/dev/null
         return 0
     fi
+    # The new prefix's wineserver and service processes end with the script should it be interrupted.
+    local started=$QR4T_WINE_STARTED
+    QR4T_WINE_STARTED=$WINEPREFIX
     mkdir -p "$WINEPREFIX"
     DISPLAY= wineboot -i >/dev/null 2>&1
     wineserver -w
@@ -97,9 +161,11 @@ qr4t_wine_prefix() {
     wineserver -w
     mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
     touch "$WINEPREFIX/.qr4t-ready"
+    QR4T_WINE_STARTED=$started
 }
 
-# Starts Xvfb on a free display number and exports DISPLAY; qr4t_stop_xvfb ends it.
+# Starts Xvfb on a free display number and exports DISPLAY; qr4t_stop_xvfb ends it (and so does the exit
+# of a script that set qr4t_end_on_exit).
 qr4t_start_xvfb() {
     local n=91
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
@@ -115,8 +181,49 @@ qr4t_start_xvfb() {
 }
 
 qr4t_stop_xvfb() {
-    [ -n "${QR4T_XVFB_PID:-}" ] && kill "$QR4T_XVFB_PID" 2>/dev/null && wait "$QR4T_XVFB_PID" 2>/dev/null
+    [ -n "$QR4T_XVFB_PID" ] && kill "$QR4T_XVFB_PID" 2>/dev/null && wait "$QR4T_XVFB_PID" 2>/dev/null
     QR4T_XVFB_PID=""
+}
+
+# The files that a run of the program writes in its run folder (with the screenshots of scripts/run),
+# listed from the current folder. The options file "QR4T.CFG" is no result: it stays.
+qr4t_run_files() {
+    ls -d -- DIAG.TXT QR4TD.TXT QR4SD.TXT QR4T*.RES QR4T*.RES.NEW QR4TSET.* NODES.TXT DSCELLS.BMP D3D*.BMP \
+        screenshot*.png 2>/dev/null
+}
+
+# A folder of earlier/ for files of one run: earlier/<date>_<time>, named for the newest of the files
+# given (when that run last wrote), with _2, _3, ... when the name is taken. Prints the folder's name.
+qr4t_earlier_folder() {
+    local newest stamp name n=1
+    newest=$(ls -t -- "$@" | head -n 1)
+    stamp=$(date -r "$newest" +%Y-%m-%d_%H-%M-%S)
+    name="earlier/$stamp"
+    while [ -e "$name" ]; do
+        n=$((n + 1))
+        name="earlier/${stamp}_$n"
+    done
+    echo "$name"
+}
+
+# In a run folder (the current folder): moves the files of the run made there before into a folder of
+# earlier/ of their own, so that no later run displaces them, a failed or stopped one included; earlier
+# runs stay until the user deletes them. Files that an older scripts/run left loose in earlier/ (it kept
+# one run there) get a folder of their own first. Prints what went where; status 1 when a move fails.
+qr4t_keep_earlier_run() {
+    local loose files to
+    if [ -d earlier ]; then
+        loose=$(find earlier -maxdepth 1 -type f | paste -sd ' ')
+        if [ -n "$loose" ]; then
+            # shellcheck disable=SC2086  # one file a word
+            to=$(qr4t_earlier_folder $loose) && mkdir -p "$to" && mv -- $loose "$to/" || return 1
+        fi
+    fi
+    files=$(qr4t_run_files | paste -sd ' ')
+    [ -n "$files" ] || return 0
+    # shellcheck disable=SC2086  # one file a word
+    to=$(qr4t_earlier_folder $files) && mkdir -p "$to" && mv -- $files "$to/" || return 1
+    echo "The folder was used before: its earlier run's files ($files) are now in $PWD/$to/"
 }
 
 qr4t_jobs() { echo "${QR4T_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

@@ -25,8 +25,8 @@
 
 #include <GL/gl.h>
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -110,6 +110,18 @@ void pump(int ms)
     }
 }
 
+// A whole number that is all of `text`; false (value unchanged) for anything else.
+bool whole_number(const char* text, int& value)
+{
+    const char* end = text + std::strlen(text);
+    int v = 0;
+    auto [ptr, ec] = std::from_chars(text, end, v);
+    if (ec != std::errc() || ptr != end || ptr == text)
+        return false;
+    value = v;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -142,11 +154,13 @@ int main(int argc, char** argv)
             OPT.overlapped = true;
         else if (!std::strcmp(a, "hidden"))
             OPT.hidden = true;
-        else if (!std::strncmp(a, "delay=", 6))
-            OPT.delay = std::atoi(a + 6);
-        else if (!std::strncmp(a, "hold=", 5))
-            OPT.hold = std::atoi(a + 5);
-        else {
+        else if (!std::strncmp(a, "delay=", 6) || !std::strncmp(a, "hold=", 5)) {
+            int& value = a[0] == 'd' ? OPT.delay : OPT.hold;
+            if (!whole_number(std::strchr(a, '=') + 1, value)) {
+                std::fprintf(stderr, "gl_window_probe: %s: the value is no whole number\n", a);
+                return 2;
+            }
+        } else {
             std::fprintf(stderr, "gl_window_probe: unknown option %s\n", a);
             return 2;
         }

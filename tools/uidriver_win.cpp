@@ -12,9 +12,11 @@
 
 #include <commctrl.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -65,15 +67,35 @@ struct Arguments {
             fail(step, "missing argument");
         return words[next++];
     }
-    int integer() { return std::atoi(word().c_str()); }
+    // A whole number (a sign allowed); any other word fails the step, naming it.
+    int integer()
+    {
+        const std::string& text = word();
+        int value = 0;
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), end, value);
+        if (ec != std::errc() || ptr != end)
+            fail(step, "\"" + text + "\" is no whole number");
+        return value;
+    }
     // An optional number of seconds (a time-out), or the fallback.
-    double seconds(double fallback) { return next_is_number() ? std::atof(words[next++].c_str()) : fallback; }
+    double seconds(double fallback)
+    {
+        if (!next_is_number())
+            return fallback;
+        const std::string& text = words[next++];
+        double value = 0;
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || ptr != text.data() + text.size())
+            fail(step, "\"" + text + "\" is no number of seconds");
+        return value;
+    }
     // A control id, by number or by name.
     int id()
     {
+        if (next_is_number())
+            return integer();
         const std::string& text = word();
-        if (is_number(text))
-            return std::atoi(text.c_str());
         for (const IdName& n : ID_NAMES)
             if (text == n.name)
                 return n.id;
@@ -83,28 +105,59 @@ struct Arguments {
 
 // ---- windows
 
+// A title without its leading and trailing blanks: the screen does not show them (the program's main
+// window's title begins with two), so a title typed as it is seen must find the window.
+std::string_view without_blanks(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string window_title(HWND hwnd)
+{
+    char text[512] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
 struct Finder {
-    const char* title;
+    std::string_view title;  // without its blanks
     HWND found;
 };
 
 BOOL CALLBACK find_visible(HWND hwnd, LPARAM lp)
 {
     auto* f = reinterpret_cast<Finder*>(lp);
-    char text[512];
-    GetWindowTextA(hwnd, text, sizeof text);
-    if (IsWindowVisible(hwnd) && std::string(text) == f->title) {
+    if (IsWindowVisible(hwnd) && without_blanks(window_title(hwnd)) == f->title) {
         f->found = hwnd;
         return FALSE;
     }
     return TRUE;
 }
 
-HWND find_window(const char* title)
+HWND find_window(const std::string& title)
 {
-    Finder f = {title, nullptr};
+    Finder f = {without_blanks(title), nullptr};
     EnumWindows(find_visible, reinterpret_cast<LPARAM>(&f));
     return f.found;
+}
+
+BOOL CALLBACK list_visible(HWND hwnd, LPARAM lp)
+{
+    const std::string title = window_title(hwnd);
+    if (IsWindowVisible(hwnd) && !without_blanks(title).empty())
+        *reinterpret_cast<std::string*>(lp) += "\n  \"" + title + "\"";
+    return TRUE;
+}
+
+// The titles of the visible top-level windows, one a line, for a step that found none of its own.
+std::string visible_titles()
+{
+    std::string list;
+    EnumWindows(list_visible, reinterpret_cast<LPARAM>(&list));
+    return list.empty() ? "; no visible window has a title" : "; the visible windows' titles:" + list;
 }
 
 struct LabelFinder {
@@ -208,15 +261,15 @@ void step_wait(Arguments& a)
 {
     const std::string title = a.word();
     HWND found = nullptr;
-    if (!await(a.seconds(30), [&] { return (found = find_window(title.c_str())) != nullptr; }))
-        fail(a.step, "timed out on \"" + title + "\"");
+    if (!await(a.seconds(30), [&] { return (found = find_window(title)) != nullptr; }))
+        fail(a.step, "timed out on \"" + title + "\"" + visible_titles());
     target = found;
 }
 
 void step_gone(Arguments& a)
 {
     const std::string title = a.word();
-    if (!await(a.seconds(30), [&] { return find_window(title.c_str()) == nullptr; }))
+    if (!await(a.seconds(30), [&] { return find_window(title) == nullptr; }))
         fail(a.step, "timed out on \"" + title + "\"");
 }
 
@@ -471,8 +524,9 @@ struct Step {
 constexpr Step STEPS[] = {
     {"start", "<program> [argument]", "start a program (its folder is the working folder)", step_start},
     {"wait", "<title> [seconds]",
-     "wait until a visible top-level window with this title exists; it becomes the window of the "
-     "following steps (default 30 s)",
+     "wait until a visible top-level window with this title exists (blanks at either end of a title do "
+     "not count); it becomes the window of the following steps (default 30 s); on a time-out the "
+     "visible windows' titles are listed",
      step_wait},
     {"gone", "<title> [seconds]", "wait until no visible window with this title exists", step_gone},
     {"dialog", "<label> [seconds]",

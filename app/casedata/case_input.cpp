@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -14,12 +15,24 @@ namespace {
 // null, not as the 0 the item happened to hold.
 std::string NULL_ITEM;
 
+// The line of the data file that each item was last read from, so that a value refused after the
+// reading goes on names its line as a value that cannot be read does.
+std::map<std::string, long> ITEM_LINE;
+
 void note_read(bool value_given, const std::string& item)
 {
+    ITEM_LINE[item] = unit_record(UNIT_DATA);
     if (!value_given)
         NULL_ITEM = item;
     else if (NULL_ITEM == item)
         NULL_ITEM.clear();
+}
+
+// ", line N" of the item's value, or nothing for an item that was not read by that name.
+std::string line_of(const std::string& item)
+{
+    const auto found = ITEM_LINE.find(item);
+    return found == ITEM_LINE.end() ? std::string() : ", line " + std::to_string(found->second);
 }
 
 }  // namespace
@@ -63,7 +76,9 @@ void check_positive_real(std::string_view file, const std::string& item, float v
 {
     if (!std::isfinite(value))
         refuse_item(file, item, value_text(value), "not a finite number");
-    if (!(value >= FLT_MIN))
+    if (!(value > 0))
+        refuse_item(file, item, value_text(value), "a positive value is needed" + line_of(item));
+    if (value < FLT_MIN)
         refuse_item(file, item, value_text(value),
                     "a positive value of at least " + value_text(FLT_MIN) + " is needed");
     if (value > high)

@@ -16,7 +16,10 @@
 #include "toolkit/graphics/entry.h"
 #include "toolkit/win/entry.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -24,9 +27,12 @@ namespace {
 constexpr char OPTIONS_FILE[] = "QR4T.CFG";
 constexpr char MAIN_TITLE[] = "  DSMC Visual Program QR4T for Three-Dimensional Flows";
 
-// Demonstration cases of run types 3, 4 and 5: flow-data and surface-data sources.
+// Demonstration cases of run types 3, 4 and 5: names, flow-data and surface-data sources.
+constexpr const char* DEMO_NAME[3] = {"Delta Wing", "Vacuum System", "STS Re-entry"};
 constexpr const char* DEMO_FLOW_DATA[3] = {"QR4TD.DM1", "QR4TD.DM2", "QR4TD.DM3"};
 constexpr const char* DEMO_SURFACE_DATA[3] = {"QR4SD.DM1", "QR4SD.DM2", "QR4SD.DM3"};
+constexpr const char* FLOW_DATA_FILE = "QR4TD.DAT";
+constexpr const char* SURFACE_DATA_FILE = "QR4SD.DAT";
 
 // The UTF-8 byte-order mark that Windows editors put at the head of a text file they save.
 constexpr unsigned char UTF8_BOM[3] = {0xEF, 0xBB, 0xBF};
@@ -117,13 +123,92 @@ void choose_run_type()
     }
 }
 
+// The whole content of a file; false (with errno's text in `reason`) when it cannot be opened or read.
+bool read_whole_file(const char* path, std::string& content, std::string& reason)
+{
+    content.clear();
+    errno = 0;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        return false;
+    }
+    char buffer[8192];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        content.append(buffer, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok)
+        reason = "read error";
+    return ok;
+}
+
+// Writes `content` as the file `path` under the temporary name `path`.NEW and renames it over `path`,
+// so that `path` is at every moment the old file or the whole new one. False when any step fails (the
+// temporary file is then removed and `path` is as it was).
+bool replace_file(const std::string& path, const std::string& content, std::string& reason)
+{
+    const std::string scratch = path + ".NEW";
+    errno = 0;
+    std::FILE* f = std::fopen(scratch.c_str(), "wb");
+    bool ok = f && std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    if (f)
+        ok = std::fclose(f) == 0 && ok;
+    if (!ok)
+        reason = errno != 0 ? std::strerror(errno) : "write error";
+    std::error_code ec;
+    if (ok) {
+        std::filesystem::rename(scratch, path, ec);
+        if (ec) {
+            // A platform whose rename does not replace an existing file.
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+            std::filesystem::rename(scratch, path, ec);
+        }
+        if (ec) {
+            ok = false;
+            reason = ec.message();
+        }
+    }
+    if (!ok) {
+        std::error_code ignored;
+        std::filesystem::remove(scratch, ignored);
+    }
+    return ok;
+}
+
+// Puts demonstration k's pair of data files in place of "QR4TD.DAT" and "QR4SD.DAT". Both sources are
+// read whole before either data file is touched: a missing or unreadable one stops the run with its
+// name and the data files as they were (deleting them first, as a plain delete and copy does, lost the
+// user's case whenever the demonstration's files were not there). Each data file is then replaced only
+// by a complete copy.
+void put_demonstration_data(int k)
+{
+    const char* sources[2] = {DEMO_FLOW_DATA[k], DEMO_SURFACE_DATA[k]};
+    const char* targets[2] = {FLOW_DATA_FILE, SURFACE_DATA_FILE};
+    std::string content[2];
+    std::string missing;
+    for (int i = 0; i < 2; ++i) {
+        std::string reason;
+        if (!read_whole_file(sources[i], content[i], reason))
+            missing += std::string(missing.empty() ? "" : ", ") + sources[i] + " (" + reason + ")";
+    }
+    if (!missing.empty())
+        fatal_stop(std::string("The ") + DEMO_NAME[k] + " demonstration cannot start: " + missing +
+                   " cannot be read in the current folder; " + FLOW_DATA_FILE + " and " + SURFACE_DATA_FILE +
+                   " are kept as they were");
+    for (int i = 0; i < 2; ++i) {
+        std::string reason;
+        if (!replace_file(targets[i], content[i], reason))
+            fatal_stop(std::string("Cannot write the data file ") + targets[i] + " from " + sources[i] +
+                       ": " + reason + "; " + targets[i] + " is kept as it was");
+    }
+}
+
 void new_run()
 {
-    int k = DISPLAY.RUN_TYPE - 3;
-    IOsDeleteFile("QR4TD.DAT");
-    IOsDeleteFile("QR4SD.DAT");
-    IOsCopyFile(DEMO_FLOW_DATA[k], "QR4TD.DAT");
-    IOsCopyFile(DEMO_SURFACE_DATA[k], "QR4SD.DAT");
+    put_demonstration_data(DISPLAY.RUN_TYPE - 3);
     READ_FLOW_DATA();
     READ_SURFACE_DATA();
     if (SURFACE.SURFACE_COUNT > 0)

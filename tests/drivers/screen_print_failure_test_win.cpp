@@ -5,7 +5,7 @@
 #include "toolkit/drivers/hc_front_end.h"
 #include "toolkit/drivers/hc_plot_file.h"
 #include "toolkit/drivers/hc_printer_win.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_area.h"
 #include "toolkit/graphics/hardcopy_dispatch.h"
 #include "toolkit/win/common_dialogs.h"

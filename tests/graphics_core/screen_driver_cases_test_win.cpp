@@ -3,7 +3,7 @@
 // every way a block can move, and a deferred palette batch realised once, when it closes.
 #include "tests/graphics_core/screen_surface_win.h"
 #include "toolkit/graphics/colour_table.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Drawing target selection and the graphics reset on this process's own main window.
 #include "toolkit/common/error_state.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_driver.h"
 #include "toolkit/graphics/gr_lines.h"
 #include "toolkit/graphics/gr_reset.h"

@@ -5,7 +5,7 @@
 #include "toolkit/graphics/graphics_text.h"
 
 #include "toolkit/graphics/colour_table.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_area.h"
 #include "toolkit/graphics/gr_reset.h"
 #include "toolkit/graphics/gr_state.h"

@@ -207,4 +207,57 @@ TEST_F(StartUpTest, AdaptedRunResetsTheSampleAndTheContinuousIndexAfterTheNewCel
     EXPECT_EQ(calls, (std::vector<std::string>{"adapt", "sample", "index"}));
 }
 
+// A demonstration whose pair is not whole is refused before either data file is touched: the program
+// deleted "QR4TD.DAT" and "QR4SD.DAT" first and then stopped on the missing copy, losing the user's
+// case. The refusal names the missing file; the data files stay byte for byte as they were.
+TEST_F(StartUpTest, DemonstrationWithoutItsFilesKeepsTheDataFiles)
+{
+    struct Case {
+        int run_type;           // 3, 4 or 5
+        const char* present;    // the one file of the pair that is there ("" none)
+        const char* directory;  // a file of the pair that is a folder, so cannot be read ("" none)
+        const char* named;      // what the message must name
+    };
+    const Case cases[] = {
+        {4, "QR4SD.DM2", "", "QR4TD.DM2"},           // the case: the flow data missing
+        {4, "QR4TD.DM2", "", "QR4SD.DM2"},           // the surface data missing
+        {5, "", "", "QR4TD.DM3 .*, QR4SD.DM3"},      // both missing: both named
+        {3, "QR4TD.DM1", "QR4SD.DM1", "QR4SD.DM1"},  // one there but unreadable
+    };
+    const std::string flow = "  own flow data\r\n", surface = "  own surface data\r\n";
+    for (const Case& c : cases) {
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            std::filesystem::remove_all(e.path());
+        write_file("QR4TD.DAT", flow);
+        write_file("QR4SD.DAT", surface);
+        if (*c.present)
+            write_file(c.present, "  demonstration\r\n");
+        if (*c.directory)
+            std::filesystem::create_directory(c.directory);
+        HEADLESS.reset();
+        HEADLESS.answers = {{116, 1005, c.run_type}};
+        EXPECT_EXIT(MAIN_PROGRAM(), ::testing::ExitedWithCode(1), std::string("cannot start: ") + c.named)
+            << c.named;
+        EXPECT_EQ(read_file("QR4TD.DAT"), flow) << c.named;
+        EXPECT_EQ(read_file("QR4SD.DAT"), surface) << c.named;
+        EXPECT_FALSE(std::filesystem::exists("QR4TD.DAT.NEW") || std::filesystem::exists("QR4SD.DAT.NEW"));
+    }
+}
+
+// A whole pair replaces the data files with exact copies, and no temporary file is left. The copies here
+// are no case, so the reader stops on the flow data after the copy.
+TEST_F(StartUpTest, DemonstrationCopiesItsPairOverTheDataFiles)
+{
+    write_file("QR4TD.DAT", "  own flow data, longer than the demonstration's\r\n");
+    write_file("QR4SD.DAT", "  own surface data, longer than the demonstration's\r\n");
+    const std::string flow("flow\0\r\n\x1A", 8), surface = "surface";  // bytes copied as they are
+    write_file("QR4TD.DM2", flow);
+    write_file("QR4SD.DM2", surface);
+    HEADLESS.answers = {{116, 1005, 4}};
+    EXPECT_EXIT(MAIN_PROGRAM(), ::testing::ExitedWithCode(1), "QR4TD.DAT");
+    EXPECT_EQ(read_file("QR4TD.DAT"), flow);
+    EXPECT_EQ(read_file("QR4SD.DAT"), surface);
+    EXPECT_FALSE(std::filesystem::exists("QR4TD.DAT.NEW") || std::filesystem::exists("QR4SD.DAT.NEW"));
+}
+
 }  // namespace

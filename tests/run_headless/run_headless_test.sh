@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: run_headless_test.sh <qr4t-headless> <qr4t-dump> <folder with QR4TD.DM1 and QR4SD.DM1> <work folder>
 # Runs a small stream case (a 2 x 1 x 4 box of a one-species gas, stream in at min x, vacuum at max x)
-# as a new run, again, continued and adapted, and checks the program's own files.
+# as a new run, again, continued and adapted, and a demonstration whose files are missing, and checks
+# the program's own files.
 set -u
 program=$1
 dump=$2
@@ -23,8 +24,14 @@ for bad in "--run-type 7" "--run-type 0" "--passes -1" "--passes x" "--run-type"
     (cd "$work" && "$program" $bad >/dev/null 2>"$work/refusal.txt")
     [ $? -eq 2 ] || fail "qr4t-headless $bad was not refused with status 2"
 done
-"$dump" --everything >/dev/null 2>&1
-[ $? -eq 2 ] || fail "qr4t-dump --everything was not refused with status 2"
+# qr4t-dump names what it refuses: an unknown option, a folder (it reads the current one), any other
+# extra argument, no option at all.
+for bad in "--everything:unknown option \"--everything\"" "--summary $work:takes no folder (\"" \
+    "--cells x:extra argument \"x\"" ":no option given"; do
+    "$dump" ${bad%%:*} >/dev/null 2>"$work/refusal.txt"
+    [ $? -eq 2 ] || fail "qr4t-dump ${bad%%:*} was not refused with status 2"
+    grep -q -F "qr4t-dump: ${bad#*:}" "$work/refusal.txt" || fail "qr4t-dump ${bad%%:*} said: $(head -n 1 "$work/refusal.txt")"
+done
 
 # A new run of 60 passes; each output prints a progress line.
 fresh "$work/a"
@@ -87,4 +94,13 @@ cp -r "$work/a" "$work/d"
 echo "144 1015 10" > "$work/d/answers.txt"
 (cd "$work/d" && "$program" --run-type 2 --passes 10 --answers answers.txt) || fail "adapted run exited with status $?"
 [ "$(grep -c '^ TIME' "$work/d/DIAG.TXT")" -eq 11 ] || fail "adapted run: expected 11 time-step lines"
-echo "run_headless: new, repeated, continued and adapted runs passed"
+# The Vacuum System in a folder that holds a case of the user's and no QR4TD.DM2: refused with the
+# missing file named, the data files kept byte for byte (they were deleted before the copy failed).
+fresh "$work/e"
+(cd "$work/e" && cp QR4TD.DM1 QR4TD.DAT && cp QR4SD.DM1 QR4SD.DAT && cp QR4SD.DM1 QR4SD.DM2)
+(cd "$work/e" && "$program" --run-type 4 --passes 10 >/dev/null 2>"$work/e_stderr.txt")
+[ $? -ne 0 ] || fail "the Vacuum System without QR4TD.DM2 exited with status 0"
+grep -q "QR4TD.DM2" "$work/e_stderr.txt" || fail "the refusal does not name QR4TD.DM2: $(cat "$work/e_stderr.txt")"
+cmp -s "$work/e/QR4TD.DAT" "$case_dir/QR4TD.DM1" && cmp -s "$work/e/QR4SD.DAT" "$case_dir/QR4SD.DM1" ||
+    fail "the refused demonstration changed QR4TD.DAT or QR4SD.DAT"
+echo "run_headless: new, repeated, continued and adapted runs and a refused demonstration passed"

@@ -195,6 +195,19 @@ TEST_F(DialogTest, ModelessButtonArrivesAsTypeThree)
     WDialogHide();
 }
 
+// A show with the mode left out is modeless: it returns at once with the dialog up and kept as
+// modeless. (It was modal, waiting for a button; the press posted first ends such a show, so the test
+// fails on a modal default rather than waiting.)
+TEST_F(DialogTest, ShowWithoutModeIsModeless)
+{
+    PostMessageA(dialog(), WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(field(1)));
+    WDialogShow(-1, -1);
+    ASSERT_NE(dialog_record(dialog()), nullptr);
+    EXPECT_EQ(dialog_record(dialog())->mode, DIALOG_MODELESS);
+    EXPECT_TRUE(IsWindowVisible(dialog()));
+    WDialogHide();
+}
+
 TEST_F(DialogTest, FocusMovingToAnotherFieldGivesOneFieldChange)
 {
     WMessageEnable(MsgFieldChanged, 1);

@@ -2,7 +2,7 @@
 // snapshots that hold the pictures while a modal box is up, and OpenGL on a dialog field.
 #include "tests/win/win_test_support.h"
 #include "toolkit/common/error_state.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_lines.h"
 #include "toolkit/graphics/gr_reset.h"
 #include "toolkit/graphics/gr_state.h"

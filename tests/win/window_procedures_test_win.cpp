@@ -5,7 +5,7 @@
 #include "tests/win/win_test_support.h"
 #include "toolkit/common/sentinels.h"
 #include "toolkit/graphics/entry.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_state.h"
 #include "toolkit/graphics/palette_colours.h"
 #include "toolkit/win/dialogs_win.h"

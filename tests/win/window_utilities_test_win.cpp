@@ -4,7 +4,7 @@
 #include "toolkit/common/error_state.h"
 #include "toolkit/common/sentinels.h"
 #include "toolkit/graphics/entry.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_state.h"
 #include "toolkit/graphics/window_text.h"
 #include "toolkit/win/dialogs_win.h"

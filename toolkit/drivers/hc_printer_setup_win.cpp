@@ -5,7 +5,7 @@
 #include "toolkit/drivers/hc_printer_win.h"
 #include "toolkit/common/error_state.h"
 #include "toolkit/graphics/gdi_owners_win.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/hardcopy_dispatch.h"
 #include "toolkit/win/common_dialogs.h"
 #include "toolkit/win/os_utilities.h"

@@ -4,7 +4,7 @@
 #include "toolkit/graphics/gdi_drawers_win.h"
 
 #include "toolkit/graphics/colour_table.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gdi_owners_win.h"
 #include "toolkit/graphics/gr_driver.h"
 #include "toolkit/graphics/palette_colours.h"

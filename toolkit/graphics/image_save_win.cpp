@@ -3,7 +3,7 @@
 #include "toolkit/graphics/entry.h"
 
 #include "toolkit/common/error_state.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_state.h"
 #include "toolkit/graphics/image_dib_win.h"
 

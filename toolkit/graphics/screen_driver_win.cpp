@@ -4,7 +4,7 @@
 #include "toolkit/common/error_numbers.h"
 #include "toolkit/common/error_state.h"
 #include "toolkit/graphics/colour_table.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gdi_drawers_win.h"
 #include "toolkit/graphics/gr_area.h"
 #include "toolkit/graphics/gr_driver.h"

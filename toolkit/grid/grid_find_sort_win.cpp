@@ -255,7 +255,7 @@ void WGridEdGoto(int window, int mode)
         WDialogPutInteger(IDC_GRID_GOTO_NUMBER, by_row ? row : column);
         WDialogRangeInteger(IDC_GRID_GOTO_NUMBER, 1, by_row ? rows : columns);
     }
-    WDialogShow(-1, -1, 0, 1);
+    WDialogShow(-1, -1, 0, DIALOG_MODAL);
     if (WDialogInfo(1) != 1)
         return;
     if (mode == 1) {
@@ -352,7 +352,7 @@ void WGridEdSort(int window, int label_flag, int& sorted)
     WDialogPutMenu(IDC_GRID_SORT_COLUMN, entries.data(), static_cast<int>(entries.size()), current);
     WDialogPutRadioButton(SORT_DIRECTION == 1 ? IDC_GRID_SORT_ASCENDING : IDC_GRID_SORT_DESCENDING);
     WDialogPutCheckBox(IDC_GRID_SORT_CASE, SORT_MATCH_CASE);
-    WDialogShow(-1, -1, 0, 1);
+    WDialogShow(-1, -1, 0, DIALOG_MODAL);
     if (WDialogInfo(1) != 1)
         return;
     sorted = 1;

@@ -4,7 +4,7 @@
 // source kind 2. The window keeps its number; its bitmap cannot be deleted while it is shown.
 #include "toolkit/win/bitmap_viewer.h"
 
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gdi_owners_win.h"
 #include "toolkit/graphics/gr_area.h"
 #include "toolkit/graphics/gr_state.h"

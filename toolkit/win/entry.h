@@ -115,9 +115,9 @@ constexpr int DIALOG_MODELESS = 2;
 // Modeless while the other windows stay disabled until it is hidden; a modeless show while one is
 // shown becomes one.
 constexpr int DIALOG_SEMI_MODELESS = 3;
-// x, y in 0..9999 units (-1 default position); mode DIALOG_MODAL, DIALOG_MODELESS or
+// x, y in 0..9999 units (-1 default position); mode DIALOG_MODAL, DIALOG_MODELESS (when left out) or
 // DIALOG_SEMI_MODELESS.
-void WDialogShow(int x, int y, int focus_field = 0, int mode = DIALOG_MODAL);
+void WDialogShow(int x, int y, int focus_field = 0, int mode = DIALOG_MODELESS);
 void WDialogHide();
 void WDialogUnload(int flag = 0);
 void WDialogPutString(int field, std::string_view text);

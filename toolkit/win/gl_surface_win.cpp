@@ -15,7 +15,7 @@
 // puts the top of the picture in the bitmap's top row whatever the renderer did with the memory.
 #include "toolkit/common/error_numbers.h"
 #include "toolkit/common/error_state.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gdi_owners_win.h"
 #include "toolkit/win/dialogs_win.h"
 #include "toolkit/win/gl_palette_win.h"

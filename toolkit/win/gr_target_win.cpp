@@ -3,7 +3,7 @@
 // from the kept area fractions and user units. Also the platform answers of the graphics reset.
 #include "toolkit/common/error_numbers.h"
 #include "toolkit/common/error_state.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_area.h"
 #include "toolkit/graphics/gr_state.h"
 #include "toolkit/win/gr_target_win.h"

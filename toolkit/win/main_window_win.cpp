@@ -1,7 +1,7 @@
 // The window table, the window classes, the main window and the frame window procedure.
 #include "toolkit/common/sentinels.h"
 #include "toolkit/graphics/colour_table.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gdi_owners_win.h"
 #include "toolkit/graphics/gr_reset.h"
 #include "toolkit/graphics/window_text.h"

@@ -8,7 +8,7 @@
 
 #include "toolkit/common/error_state.h"
 #include "toolkit/graphics/colour_table.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gdi_owners_win.h"
 #include "toolkit/win/gr_target_win.h"
 #include "toolkit/graphics/gr_state.h"

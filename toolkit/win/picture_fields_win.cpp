@@ -6,7 +6,7 @@
 #include "toolkit/win/picture_fields.h"
 #include "toolkit/win/picture_fields_win.h"
 
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/win/gr_target_win.h"
 #include "toolkit/win/dialogs_win.h"
 #include "toolkit/win/entry.h"

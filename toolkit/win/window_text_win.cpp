@@ -3,7 +3,7 @@
 
 #include "toolkit/graphics/window_text.h"
 
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gdi_drawers_win.h"
 #include "toolkit/graphics/gdi_owners_win.h"
 #include "toolkit/graphics/number_text.h"

@@ -3,7 +3,7 @@
 #include "tools/hcscene/hcscene.h"
 
 #include "toolkit/drivers/hc_printer_win.h"
-#include "toolkit/graphics/gdi_context.h"
+#include "toolkit/graphics/gdi_context_win.h"
 #include "toolkit/graphics/gr_area.h"
 #include "toolkit/graphics/gr_driver.h"
 #include "toolkit/graphics/gr_reset.h"

@@ -206,15 +206,25 @@ std::string private_log()
 
 int main(int argc, char** argv)
 {
-    std::string what = argc == 2 ? argv[1] : "";
-    if (what == "--help") {
+    std::string what = argc >= 2 ? argv[1] : "";
+    if (what == "--help" && argc == 2) {
         std::printf("%s", HELP);
         return 0;
     }
-    if (what != "--summary" && what != "--cells" && what != "--species" && what != "--surface") {
-        if (argc == 2)
-            std::fprintf(stderr, "qr4t-dump: unknown option \"%s\"\n", message_excerpt(what).c_str());
-        std::fprintf(stderr, "%s", HELP);
+    // One option and nothing else; a refused argument is named (a folder given after the option is the
+    // usual slip: the tool reads the current folder).
+    std::string refusal;
+    std::error_code ec;
+    if (argc < 2)
+        refusal = "no option given";
+    else if (what != "--summary" && what != "--cells" && what != "--species" && what != "--surface")
+        refusal = "unknown option \"" + message_excerpt(what) + "\"";
+    else if (argc > 2 && std::filesystem::is_directory(argv[2], ec))
+        refusal = "takes no folder (\"" + message_excerpt(argv[2]) + "\"): run it in the run folder";
+    else if (argc > 2)
+        refusal = "extra argument \"" + message_excerpt(argv[2]) + "\"";
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "qr4t-dump: %s\n%s", refusal.c_str(), HELP);
         return 2;
     }
     HEADLESS.record_calls = false;

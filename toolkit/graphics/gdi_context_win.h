@@ -1,8 +1,8 @@
 // The screen driver's GDI side: the drawing context record GrGdiContext and the binding of a drawing
 // context (a window's client context or a memory context holding an off-screen bitmap) as the screen
 // device. Win32 only.
-#ifndef QR4T_TOOLKIT_GRAPHICS_GDI_CONTEXT_H
-#define QR4T_TOOLKIT_GRAPHICS_GDI_CONTEXT_H
+#ifndef QR4T_TOOLKIT_GRAPHICS_GDI_CONTEXT_WIN_H
+#define QR4T_TOOLKIT_GRAPHICS_GDI_CONTEXT_WIN_H
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Usage: interrupt_test.sh <work folder>
+# A script that starts Xvfb, a persistent wineserver with Wine's service processes and a Wine program,
+# as scripts/run does (through scripts/env.sh), is interrupted: by SIGINT to its process group, as
+# Ctrl-C in a terminal sends it, and by SIGTERM to the script alone. Each time it must end at once,
+# say so, and leave no process of its Wine prefix and no Xvfb behind (the wineserver and six service
+# processes stayed after an interrupt). The prefix is the test's own, made afresh (most of the test's
+# time, some tens of seconds).
+set -u
+work=$1
+source "$(dirname "$0")/../test_steps.sh"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
+prefix="$work/wineprefix"
+
+# The script under test: Xvfb, wineserver -p, wineboot's service processes, then notepad, waited for.
+cat >"$work/starter" <<END
+#!/usr/bin/env bash
+source "$root/scripts/env.sh"
+qr4t_end_on_exit
+qr4t_wine_prefix "$work"
+qr4t_start_xvfb || exit 1
+qr4t_start_wineserver
+wine wineboot >/dev/null 2>&1
+echo "display \$DISPLAY"
+qr4t_child wine notepad >/dev/null 2>&1
+END
+
+# The processes whose environment names the prefix (Xvfb, started after WINEPREFIX was set, is one).
+of_prefix() {
+    local p
+    for p in /proc/[0-9]*; do
+        { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -q -x "WINEPREFIX=$prefix" && echo "${p#/proc/}"
+    done
+}
+
+set -m  # the script gets a process group of its own, and SIGINT is not ignored in it
+for signal in INT TERM; do
+    bash "$work/starter" >"$work/out_$signal.txt" 2>&1 &
+    pid=$!
+    for _ in $(seq 120); do
+        grep -q '^display' "$work/out_$signal.txt" && [ "$(of_prefix | wc -l)" -ge 5 ] && break
+        sleep 0.5
+    done
+    sleep 2  # notepad on its way
+    before=$(of_prefix | wc -l)
+    [ "$before" -ge 5 ] || { kill -- -$pid 2>/dev/null; fail "$signal: the script started $before processes of its prefix: $(cat "$work/out_$signal.txt")"; }
+    display=$(sed -n 's/^display //p' "$work/out_$signal.txt")
+    if [ $signal = INT ]; then kill -INT -- -$pid; else kill -TERM $pid; fi
+    start=$SECONDS
+    wait $pid
+    status=$?
+    [ $((SECONDS - start)) -le 15 ] || note_failure "$signal: the script took $((SECONDS - start)) s to end"
+    [ $status -eq $([ $signal = INT ] && echo 130 || echo 143) ] || note_failure "$signal: exit status $status"
+    grep -q "$([ $signal = INT ] && echo interrupted || echo terminated)" "$work/out_$signal.txt" ||
+        note_failure "$signal: the script did not say it was stopped"
+    sleep 1
+    left=$(of_prefix | paste -sd ' ')
+    if [ -n "$left" ]; then
+        note_failure "$signal: $before processes of the prefix before, left after: $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null; echo; done)"
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null
+        kill $left 2>/dev/null  # what the wineserver does not end, Xvfb among them
+    fi
+    [ -e "/tmp/.X${display#:}-lock" ] && note_failure "$signal: the Xvfb on $display is left"
+done
+rm -rf "$prefix"  # some 700 MB
+end_checks "run_interrupt: Xvfb, wineserver, services and program ended on SIGINT and SIGTERM"
