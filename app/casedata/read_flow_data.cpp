@@ -12,6 +12,7 @@
 #include "app/casedata/casedata.h"
 #include "app/casedata/flow_data.h"
 #include "app/state/box.h"
+#include "app/state/case_ranges.h"
 #include "app/state/gas.h"
 #include "base/fatal.h"
 #include "base/list_io.h"
@@ -319,7 +320,8 @@ void read_species(int L)
     write_list(UNIT_SUMMARY,
                {"Species", L, " has", G.SPECIES_ROTATION(1, L), " rotational degrees of freedom"});
     // A molecule rotates about at most three axes; the energy sampling knows 0, 2 and 3 (and 1).
-    check_count(G.SPECIES_ROTATION(1, L), 0, 3, 22, of_species("rotational degrees of freedom", L),
+    check_count(G.SPECIES_ROTATION(1, L), ROTATION_RANGE.low, ROTATION_RANGE.high, 22,
+                of_species("rotational degrees of freedom", L),
                 "a molecule has 0 to 3 rotational degrees of freedom");
     if (G.SPECIES_ROTATION(1, L) <= 0)
         return;

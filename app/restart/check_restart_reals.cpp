@@ -347,9 +347,14 @@ void check_times(const RunLimits& L)
     check_item(FILE_RUN_STATE, 72, "STOP_TIME", R.STOP_TIME, FLT_MIN, FLT_MAX);
     check_item(FILE_RUN_STATE, 65, "DTM", R.DTM, FLT_MIN, L.step);
     check_item(FILE_RUN_STATE, 82, "DTM_INITIAL", R.DTM_INITIAL, FLT_MIN, L.step);
-    // The run stops at the first pass that begins at or after STOP_TIME.
+    // The run stops at the first pass that begins at or after STOP_TIME: the flow time lies at most a
+    // step beyond it. The two items are named together, as either may be the one that is wrong.
     const double slack = 1.0 + ROUNDING;
-    check_item(FILE_RUN_STATE, 71, "TIME", R.TIME, 0.0, (double(R.STOP_TIME) + R.DTM) * slack);
+    const double last = (double(R.STOP_TIME) + R.DTM) * slack;
+    if (!(R.TIME <= last))
+        refuse_item(restart_file(FILE_RUN_STATE), "items 71 (TIME) and 72 (STOP_TIME)",
+                    value_text(R.TIME) + " and " + value_text(R.STOP_TIME),
+                    "the flow time lies beyond the stop time by more than a step DTM = " + value_text(R.DTM));
     // A step too small to change the flow time would repeat the same pass for ever.
     if (!(R.TIME + R.DTM > R.TIME))
         refuse_item(restart_file(FILE_RUN_STATE), "item 65 (DTM)", value_text(R.DTM),
@@ -363,7 +368,8 @@ void check_times(const RunLimits& L)
     // gap is added at the output), and never before the first.
     check_item(FILE_RUN_STATE, 74, "OUTPUT_TIME", R.OUTPUT_TIME, 0.0, (R.TIME + interval) * slack);
     check_item(FILE_RUN_STATE, 75, "SAMPLE_TIME", R.SAMPLE_TIME, 0.0, (R.TIME + 2.0 * interval) * slack);
-    check_item(FILE_RUN_STATE, 73, "STEADY_START_TIME", R.STEADY_START_TIME, 0.0, FLT_MAX);
+    // Steady flow after 0 or fewer output intervals starts at or before the flow's start.
+    check_item(FILE_RUN_STATE, 73, "STEADY_START_TIME", R.STEADY_START_TIME, -FLT_MAX, FLT_MAX);
     check_item(FILE_RUN_STATE, 84, "SAMPLE_START_TIME", SM.SAMPLE_START_TIME, 0.0, FLT_MAX);
 }
 
@@ -609,17 +615,24 @@ void check_entries()
     }
     const double entries = rate * RUN.DTM;
     const double limit = std::max(ENTRIES_PER_CAPACITY * RUN.MNM, ENTRIES_ANY_CASE);
-    // A constant-pressure side enters what left it less what it has entered since.
-    for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+    // The balance of a separation case (INITIAL_GAS 1, side 1 of code 6) enters at each x side that
+    // admits molecules what left the case's constant-pressure sides less what it has entered since,
+    // all of it at the side's first face division. Without that balance the counts of what left are
+    // never entered again: they grow with the run (an outlet of code 6 behind a stream inlet counts
+    // every molecule that ever left) and bound nothing.
+    const bool balance = G.INITIAL_GAS == 1 && B.BOUNDARY_CODE(1) == BOUNDARY_PRESSURE;
+    for (int s = 1; balance && s <= G.SPECIES_COUNT; ++s) {
         const double due[2] = {G.CP_LEFT_MIN_X(s) + G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MIN_X(s),
                                G.CP_LEFT_MAX_X(s) - G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MAX_X(s)};
-        for (int side = 0; side < 2; ++side)
-            if (!(due[side] <= limit))
+        for (int side = 0; side < 2; ++side) {
+            const int code = B.BOUNDARY_CODE(side + 1);
+            if ((code == BOUNDARY_STREAM || code == BOUNDARY_PRESSURE) && !(due[side] <= limit))
                 refuse_item(restart_file(FILE_RUN_STATE),
                             "items 171 to 175 (CP_LEFT_MIN_X to SEPARATION_CROSSINGS) of species " +
                                 std::to_string(s),
                             value_text(due[side]) + " molecules due at side " + std::to_string(side + 1),
                             "more than " + value_text(limit) + " in one step");
+        }
     }
     if (!(entries <= limit))
         refuse_item(restart_file(FILE_RUN_STATE),

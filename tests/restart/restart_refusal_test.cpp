@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -277,7 +278,6 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         // probable speed moved and entered molecules past the harness's time limit.
         {"QR4TV2.RES", "65 (DTM)", 100.0, [](double v) { RUN.DTM = float(v); }},
         {"QR4TV2.RES", "71 (TIME)", NaN, [](double v) { RUN.TIME = v; }},
-        {"QR4TV2.RES", "71 (TIME)", 1e30, [](double v) { RUN.TIME = v; }},
         {"QR4TV2.RES", "72 (STOP_TIME)", NaN, [](double v) { RUN.STOP_TIME = float(v); }},
         {"QR4TV2.RES", "74 (OUTPUT_TIME)", NaN, [](double v) { RUN.OUTPUT_TIME = float(v); }},
         {"QR4TV2.RES", "74 (OUTPUT_TIME)", 1e30, [](double v) { RUN.OUTPUT_TIME = float(v); }},
@@ -332,6 +332,20 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         std::string message = read_set();
         EXPECT_EQ(message.substr(0, piece.size()), piece) << message;
     }
+    // A flow time beyond the stop time (a set whose STOP_TIME was edited below its TIME was refused
+    // under the name of TIME only): either may be the wrong one, and both are named.
+    for (const auto& [time, stop, piece] :
+         {std::tuple{1e30, 100.0f, "value 1e+30 and 100: "}, std::tuple{1.0, 0.5f, "value 1 and 0.5: "}}) {
+        make_case(true, true);
+        RUN.TIME = time;
+        RUN.STOP_TIME = stop;
+        WRITE_RESTART();
+        const std::string message = read_set();
+        EXPECT_EQ(message.rfind(
+                      std::string("Restart file QR4TV2.RES items 71 (TIME) and 72 (STOP_TIME): ") + piece, 0),
+                  0u)
+            << message;
+    }
     // Each in its range, but together asking for endless pair selections (found by the fuzz harness
     // restart_items: a scale factor of 3.4E38 hung the first pass).
     make_case(true, true);
@@ -370,6 +384,53 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         WRITE_RESTART();
         message = read_set();
         EXPECT_NE(message.find(c.piece), std::string::npos) << message;
+    }
+}
+
+// The counts of the molecules that left a constant-pressure x side grow with the run: only the balance
+// of a separation case (initial gas 1, side 1 of code 6) enters them again, all at once at the first
+// face division of each x side that admits molecules. A set of an ordinary outlet of code 6, whose run
+// has let out millions of molecules, was refused ("molecules due at side 2: more than 1000010 in one
+// step") while the run went on with status 0; the balance that would enter millions in one step is
+// still refused.
+TEST_F(RestartRefusalTest, ConstantPressureCountsAreBoundOnlyWhereTheBalanceEntersThem)
+{
+    const struct {
+        int initial_gas, side1, side2;
+        double left_min, left_max;  // of every species
+        const char* refusal;        // "" for a set that reads
+    } cases[] = {
+        {0, BOUNDARY_STREAM, BOUNDARY_PRESSURE, 0.0, 5e7, ""},  // a stream inlet and an outlet of code 6
+        {0, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 5e7, 5e7, ""},
+        {1, BOUNDARY_STREAM, BOUNDARY_PRESSURE, 5e7, 5e7, ""},  // a separation without the balance
+        {1, BOUNDARY_PRESSURE, BOUNDARY_VACUUM, 0.0, 5e7, ""},  // side 2 admits nothing
+        {1, BOUNDARY_PRESSURE, BOUNDARY_VACUUM, 5e7, 0.0,
+         "molecules due at side 1: more than 1e+06 in one step"},
+        {1, BOUNDARY_PRESSURE, BOUNDARY_STREAM, 0.0, 5e7,
+         "molecules due at side 2: more than 1e+06 in one step"},
+        {1, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 0.0, 5e7,
+         "molecules due at side 2: more than 1e+06 in one step"},
+        {1, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 5e5, 5e5, ""},  // within the bound
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.initial_gas) + " " + std::to_string(c.side1) + " " +
+                     std::to_string(c.side2) + " " + value_text(c.left_min) + " " + value_text(c.left_max));
+        make_case(true, true);
+        auto& G = GAS;
+        G.INITIAL_GAS = c.initial_gas;
+        BOX.BOUNDARY_CODE(1) = c.side1;
+        BOX.BOUNDARY_CODE(2) = c.side2;
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            G.CP_LEFT_MIN_X(s) = c.left_min;
+            G.CP_LEFT_MAX_X(s) = c.left_max;
+            G.CP_ENTERED_MIN_X(s) = G.CP_ENTERED_MAX_X(s) = G.SEPARATION_CROSSINGS(s) = 0.0;
+        }
+        WRITE_RESTART();
+        const std::string message = read_set();
+        if (*c.refusal == '\0')
+            EXPECT_EQ(message, "");
+        else
+            EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
     }
 }
 
