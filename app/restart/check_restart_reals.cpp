@@ -44,7 +44,9 @@ constexpr double SELECTIONS_PER_MOLECULE = 1000.0;
 // The entry of molecules draws each normal speed ratio q from (2q / A) exp(B - (q - S)^2) under an
 // envelope of height 1; the constants A and B of a sound set follow from the speed ratio S so that the
 // peak is 1. A peak below this would draw without end (the fuzz harness restart_items found an entry
-// triangle's constant set to 3.4E38 that hung the first pass).
+// triangle's constant set to 3.4E38 that hung the first pass). Only a side or triangle with an entry
+// rate above 0 ever draws: a stream that leaves the box through a side at many times its most probable
+// speed has the rate 0 there, and its 4-byte B (about S^2) is too coarse for the peak to be formed.
 constexpr double ENTRY_PEAK_LEAST = 1.0e-3;
 // Molecules entered in one step: the store grows to take them, so far more than it holds would fill the
 // memory pass after pass.
@@ -578,7 +580,7 @@ void check_entries()
                 const double peak =
                     entry_peak(G.EFACE(EFACE_SPEED_RATIO, s, k, g), G.EFACE(EFACE_CONST_A, s, k, g),
                                G.EFACE(EFACE_CONST_B, s, k, g));
-                if (peak < ENTRY_PEAK_LEAST)
+                if (G.EFACE(EFACE_RATE, s, k, g) > 0.0f && peak < ENTRY_PEAK_LEAST)
                     refuse_item(restart_file(FILE_RUN_STATE),
                                 "item 156 EFACE(5 to 7, " + std::to_string(s) + ", " + std::to_string(k) +
                                     ", " + std::to_string(g) + ")",
@@ -596,7 +598,8 @@ void check_entries()
     for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
             const auto& ESP = S.ENTRY_SPECIES_PROPERTIES;
-            if (entry_peak(ESP(5, s, e), ESP(6, s, e), ESP(7, s, e)) < ENTRY_PEAK_LEAST)
+            if (ESP(2, s, e) > 0.0f &&
+                entry_peak(ESP(5, s, e), ESP(6, s, e), ESP(7, s, e)) < ENTRY_PEAK_LEAST)
                 refuse_item(restart_file(FILE_RUN_STATE),
                             "item 155 ENTRY_SPECIES_PROPERTIES(5 to 7, " + std::to_string(s) + ", " +
                                 std::to_string(e) + ")",

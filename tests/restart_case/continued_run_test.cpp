@@ -280,6 +280,20 @@ TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
         {"sides of codes 1, 5 and 6", {{"SIDE2", "6"}, {"SIDE3", "1"}, {"SIDE6", "5"}}},
         {"a moving wall at side 1", {{"SIDE1", "7"}, {"WALL", "100."}}},
         {"no sixth reflected molecule, the lowest code", {{"SR_OUT6", "-2147483647"}}},
+        // The stream's edges: hot, cold, none, of one species, near the speed of light either way (the
+        // constants of a side that a stream leaves at 700000 times its most probable speed were refused,
+        // though no molecule enters there), and a moving wall as fast.
+        {"stream temperature 1E6", {{"STREAM_T", "1.E6"}, {"OUTPUT", "0.01"}}},
+        {"stream temperature 1", {{"STREAM_T", "1."}}},
+        {"stream density 0", {{"STREAM_N", "0."}}},
+        {"stream fractions 0 and 1", {{"FRAC1", "0."}}},
+        {"stream velocity 2.9E8", {{"STREAM_U", "2.9E8"}, {"OUTPUT", "0.0001"}}},
+        {"stream velocity -2.9E8", {{"STREAM_U", "-2.9E8"}, {"OUTPUT", "0.0001"}}},
+        {"a moving wall at 2.9E8", {{"SIDE1", "7"}, {"WALL", "2.9E8"}}},
+        {"a secondary stream of density 0",
+         {{"INITIAL_GAS", "1"}, {"SECONDARY", "5.\n0.\n400.\n0.\n0.\n0.\n0.\n0."}}},
+        {"viscosity-temperature power law 0", {{"OMEGA1", "0."}}},
+        {"viscosity-temperature power law 2", {{"OMEGA1", "2."}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
