@@ -157,6 +157,10 @@ void read_stream()
     }
 }
 
+// The line that follows "a periodic boundary" for a y or z side.
+constexpr const char* TRANSVERSE_PERIODIC_TEXT =
+    "Only the x sides are periodic: this side only removes molecules";
+
 // Item 54: the code of each side, with the moving-wall rule, then item 55.
 void read_boundaries()
 {
@@ -189,9 +193,13 @@ void read_boundaries()
             refuse_item(FLOW_DATA_FILE, flow_item(54, "code of side " + std::to_string(K)), value_text(code),
                         "only side 1 at XMIN can be a moving wall");
         }
-        if (BOUNDARY_CODE_RANGE.holds(code))
+        if (BOUNDARY_CODE_RANGE.holds(code)) {
             write_list(UNIT_SUMMARY, {code_text[code]});
-        else
+            // The move makes only the x sides periodic; a y or z side of code 5 removes the molecules
+            // that reach it and enters none. Said here so that the summary does not mislead.
+            if (code == BOUNDARY_PERIODIC && K > 2)
+                write_list(UNIT_SUMMARY, {TRANSVERSE_PERIODIC_TEXT});
+        } else
             // The move has no treatment for another code: molecules would leave the box at that side.
             refuse_item(FLOW_DATA_FILE, flow_item(54, "code of side " + std::to_string(K)), value_text(code),
                         "not a boundary code (1 to 7)");

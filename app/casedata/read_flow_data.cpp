@@ -472,6 +472,12 @@ void READ_FLOW_DATA()
     unit_close(UNIT_SUMMARY);
     unit_close(UNIT_DATA);
     write_list(UNIT_DIAG, {"The data summary QR4TD.TXT has been written"});
+    // Only the x sides are periodic: a y or z side of code 5 removes the molecules that reach it.
+    for (int K = 3; K <= BOX_SIDES; ++K)
+        if (BOX.BOUNDARY_CODE(K) == BOUNDARY_PERIODIC)
+            write_list(UNIT_DIAG,
+                       {"Side " + std::to_string(K) +
+                        " has code 5, but only the x sides are periodic: it only removes molecules"});
     // The mode count is read only for species that rotate; the others have no vibration.
     if (G.MAX_VIB_MODES > 0) {
         for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
