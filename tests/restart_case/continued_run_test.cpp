@@ -1,4 +1,7 @@
-// Whole runs of the program on the headless toolkit, continued from the restart sets they wrote.
+// Whole runs of the program on the headless toolkit, continued from the restart sets they wrote: a
+// surface reaction whose molecule waits on the surface, a set mixing two writes, a constant-pressure
+// outlet's counts, and a table of runs started with the values at the edges of what the flow-data
+// reader accepts, whose every set must read back and continue.
 //
 // The fault: while the first molecule of a two-molecule surface reaction waited on the surface, its
 // reaction's SURF_REACTANTS entry was negated, the set written then carried the mark, and the reader
