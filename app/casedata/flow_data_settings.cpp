@@ -5,6 +5,7 @@
 #include "app/casedata/flow_data.h"
 #include "app/state/box.h"
 #include "app/state/case_ranges.h"
+#include "app/state/constants.h"
 #include "app/state/gas.h"
 #include "app/state/run.h"
 #include "base/edit_format.h"
@@ -140,6 +141,17 @@ void read_stream()
     write_list(UNIT_SUMMARY, {"The stream temperature is", G.STREAM_TEMP});
     // The most probable speeds and the time step are formed from this temperature.
     check_temperature(G.STREAM_TEMP, 49, "stream temperature");
+    // Each species' most probable speed at it, as the run forms it, is a speed below that of light and
+    // a normal 4-byte real: the restart set holds it, and a set with another could not be read back.
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        const double m = G.SPECIES_DATA(SPECIES_MASS, L);
+        const float vmp = static_cast<float>(std::sqrt(double(G.STREAM_TEMP) * BOLTZ2 / m));
+        if (!(vmp >= FLT_MIN && vmp <= SPEED_LIMIT))
+            refuse_item(FLOW_DATA_FILE, flow_item(49, "stream temperature"), value_text(G.STREAM_TEMP),
+                        "the most probable speed of species " + std::to_string(L) + " at it, " +
+                            value_text(vmp) + " m/s, lies outside " + value_text(FLT_MIN) + " to " +
+                            value_text(SPEED_LIMIT));
+    }
     read_item(G.STREAM_U, flow_item(50, "stream velocity in x"));
     write_list(UNIT_SUMMARY, {"The velocity component in the x direction is", G.STREAM_U});
     check_velocity(G.STREAM_U, 50, "stream velocity in x");

@@ -94,6 +94,13 @@ const RefusalCase REFUSALS[] = {
      ""},
     // stream, sides, modes and run settings
     {"ZeroStreamTemperature", {{"STREAM_T", "0."}}, {}, false, {"item 49 (stream temperature): value 0"}, ""},
+    // A most probable speed beyond that of light: every restart set of the run was refused.
+    {"StreamTemperatureAboveLightSpeed",
+     {{"STREAM_T", "1.E17"}},
+     {},
+     false,
+     {"item 49 (stream temperature): value 1e+17", "most probable speed of species 1"},
+     ""},
     {"BoundaryCodeZero", {{"SIDE6", "0"}}, {}, false, {"item 54 (code of side 6): value 0"}, ""},
     {"BoundaryCodeEight", {{"SIDE3", "8"}}, {}, false, {"item 54 (code of side 3): value 8"}, ""},
     {"ZeroFnum", {{"FNUM", "0."}}, {}, false, {"item 65", "value 0"}, ""},
