@@ -61,13 +61,16 @@ std::string restart_file(int file)
 }
 
 // Refuses a value that is not finite or lies outside low to high; `item` names the item, with its
-// number or its subscripts.
-[[noreturn]] void refuse_real(int file, const std::string& item, double value, double low, double high)
+// number or its subscripts. A range formed from other items names them in `from` ("item 71 (TIME) =
+// 2"), since either may be the one that is wrong.
+[[noreturn]] void refuse_real(int file, const std::string& item, double value, double low, double high,
+                              const std::string& from = "")
 {
     refuse_item(restart_file(file), "item " + item, value_text(value),
-                std::isfinite(value) ? "outside " + value_text(low) + " to " + value_text(high) +
-                                           ", the range the run's state can hold"
-                                     : std::string("not a finite number"));
+                std::isfinite(value)
+                    ? "outside " + value_text(low) + " to " + value_text(high) +
+                          ", the range the run's state can hold" + (from.empty() ? "" : " with " + from)
+                    : std::string("not a finite number"));
 }
 
 // True when low <= value <= high (false for NaN).
@@ -76,10 +79,17 @@ inline bool inside(double value, double low, double high)
     return value >= low && value <= high;
 }
 
-void check_item(int file, int number, const char* name, double value, double low, double high)
+void check_item(int file, int number, const char* name, double value, double low, double high,
+                const std::string& from = "")
 {
     if (!inside(value, low, high))
-        refuse_real(file, std::to_string(number) + " (" + name + ")", value, low, high);
+        refuse_real(file, std::to_string(number) + " (" + name + ")", value, low, high, from);
+}
+
+// "item N (NAME) = value", naming an item that a range is formed from.
+std::string item_value(int number, const char* name, double value)
+{
+    return "item " + std::to_string(number) + " (" + name + ") = " + value_text(value);
 }
 
 // The subscripts of element i (0-based) of an array, as "NAME(i, j, ...)".
@@ -192,9 +202,12 @@ void check_constants()
         {192, "ELEMENT_VOLUME", D.ELEMENT_VOLUME, 0.0, MAX},
     });
     // Each upper limit of the box above its lower one.
-    check_item(FILE_RUN_STATE, 13, "XMAX", B.XMAX, std::nextafter(B.XMIN, FLT_MAX), MAX);
-    check_item(FILE_RUN_STATE, 15, "YMAX", B.YMAX, std::nextafter(B.YMIN, FLT_MAX), MAX);
-    check_item(FILE_RUN_STATE, 17, "ZMAX", B.ZMAX, std::nextafter(B.ZMIN, FLT_MAX), MAX);
+    check_item(FILE_RUN_STATE, 13, "XMAX", B.XMAX, std::nextafter(B.XMIN, FLT_MAX), MAX,
+               item_value(12, "XMIN", B.XMIN));
+    check_item(FILE_RUN_STATE, 15, "YMAX", B.YMAX, std::nextafter(B.YMIN, FLT_MAX), MAX,
+               item_value(14, "YMIN", B.YMIN));
+    check_item(FILE_RUN_STATE, 17, "ZMAX", B.ZMAX, std::nextafter(B.ZMIN, FLT_MAX), MAX,
+               item_value(16, "ZMIN", B.ZMIN));
 }
 
 // Every element of the real arrays of one file finite, but for the results of the last output.
@@ -363,13 +376,17 @@ void check_times(const RunLimits& L)
                     "too small to advance the flow time TIME = " + value_text(R.TIME));
     check_item(FILE_RUN_STATE, 70, "OUTPUT_INTERVAL", R.OUTPUT_INTERVAL, FLT_MIN, FLT_MAX);
     const double interval = R.OUTPUT_INTERVAL;
-    check_item(FILE_RUN_STATE, 67, "SAMPLE_INTERVAL", R.SAMPLE_INTERVAL, FLT_MIN, interval * slack);
-    check_item(FILE_RUN_STATE, 68, "SAMPLE_GAP", R.SAMPLE_GAP, 0.0, interval * slack);
+    const std::string of_interval = item_value(70, "OUTPUT_INTERVAL", interval);
+    check_item(FILE_RUN_STATE, 67, "SAMPLE_INTERVAL", R.SAMPLE_INTERVAL, FLT_MIN, interval * slack,
+               of_interval);
+    check_item(FILE_RUN_STATE, 68, "SAMPLE_GAP", R.SAMPLE_GAP, 0.0, interval * slack, of_interval);
     // An output or sample is made when TIME passes its time, which then moves on by an interval: a
     // sound run's next output and sample lie at most an interval ahead (two for the sample, whose
     // gap is added at the output), and never before the first.
-    check_item(FILE_RUN_STATE, 74, "OUTPUT_TIME", R.OUTPUT_TIME, 0.0, (R.TIME + interval) * slack);
-    check_item(FILE_RUN_STATE, 75, "SAMPLE_TIME", R.SAMPLE_TIME, 0.0, (R.TIME + 2.0 * interval) * slack);
+    const std::string of_time = item_value(71, "TIME", R.TIME) + " and " + of_interval;
+    check_item(FILE_RUN_STATE, 74, "OUTPUT_TIME", R.OUTPUT_TIME, 0.0, (R.TIME + interval) * slack, of_time);
+    check_item(FILE_RUN_STATE, 75, "SAMPLE_TIME", R.SAMPLE_TIME, 0.0, (R.TIME + 2.0 * interval) * slack,
+               of_time);
     // Steady flow after 0 or fewer output intervals starts at or before the flow's start.
     check_item(FILE_RUN_STATE, 73, "STEADY_START_TIME", R.STEADY_START_TIME, -FLT_MAX, FLT_MAX);
     check_item(FILE_RUN_STATE, 84, "SAMPLE_START_TIME", SM.SAMPLE_START_TIME, 0.0, FLT_MAX);
@@ -401,7 +418,7 @@ void check_molecules(const RunLimits& L)
                         REACTION_ENERGY_LIMIT);
         if (!inside(M.MOL_TIME(m), time - L.clock, time + L.clock))
             refuse_real(FILE_MOLS_REST, "MOL_TIME(" + std::to_string(m) + ")", M.MOL_TIME(m), time - L.clock,
-                        time + L.clock);
+                        time + L.clock, item_value(71, "TIME", time));
     }
 }
 
@@ -430,7 +447,7 @@ void check_cells(const RunLimits& L)
         }
         if (!inside(C.CELL_TIME(K), time - L.clock, time + L.clock))
             refuse_real(FILE_CELLS, "CELL_TIME(" + std::to_string(K) + ")", C.CELL_TIME(K), time - L.clock,
-                        time + L.clock);
+                        time + L.clock, item_value(71, "TIME", time));
     }
 }
 

@@ -346,6 +346,24 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
                   0u)
             << message;
     }
+    // A range formed from other items names them, with their values.
+    const struct {
+        void (*damage)();
+        const char* piece;
+    } compared[] = {
+        {[] { RUN.OUTPUT_TIME = 1e30f; }, "hold with item 71 (TIME) = 1 and item 70 (OUTPUT_INTERVAL) = 0.5"},
+        {[] { BOX.XMAX = -1.0f; }, "hold with item 12 (XMIN) = 0"},
+        {[] { MOLECULES.MOL_TIME(3) = 1e30; }, "hold with item 71 (TIME) = 1"},
+        {[] { CELLS.CELL_TIME(4) = 1e30; }, "hold with item 71 (TIME) = 1"},
+    };
+    for (const auto& c : compared) {
+        SCOPED_TRACE(c.piece);
+        make_case(true, true);
+        c.damage();
+        WRITE_RESTART();
+        const std::string message = read_set();
+        EXPECT_NE(message.find(c.piece), std::string::npos) << message;
+    }
     // Each in its range, but together asking for endless pair selections (found by the fuzz harness
     // restart_items: a scale factor of 3.4E38 hung the first pass).
     make_case(true, true);
