@@ -44,9 +44,11 @@ constexpr double SELECTIONS_PER_MOLECULE = 1000.0;
 // The entry of molecules draws each normal speed ratio q from (2q / A) exp(B - (q - S)^2) under an
 // envelope of height 1; the constants A and B of a sound set follow from the speed ratio S so that the
 // peak is 1. A peak below this would draw without end (the fuzz harness restart_items found an entry
-// triangle's constant set to 3.4E38 that hung the first pass). Only a side or triangle with an entry
-// rate above 0 ever draws: a stream that leaves the box through a side at many times its most probable
-// speed has the rate 0 there, and its 4-byte B (about S^2) is too coarse for the peak to be formed.
+// triangle's constant set to 3.4E38 that hung the first pass). Only a side or triangle that admits
+// molecules draws: one with an entry rate above 0, a carried remainder of a whole molecule, or a side
+// of the constant-pressure balance. A stream that leaves the box through a side at many times its most
+// probable speed has the rate 0 there, and its 4-byte B (about S^2) is too coarse for the peak to be
+// formed.
 constexpr double ENTRY_PEAK_LEAST = 1.0e-3;
 // Molecules entered in one step: the store grows to take them, so far more than it holds would fill the
 // memory pass after pass.
@@ -591,13 +593,19 @@ void check_entries()
     const auto& S = SURFACE;
     const auto& B = BOX;
     double rate = RUN.OUTGAS_TOTAL;
+    // The balance of a separation case (INITIAL_GAS 1, side 1 of code 6) enters at each x side that
+    // admits molecules what left the case's constant-pressure sides less what it has entered since,
+    // all of it at the side's first face division, whatever the side's rate.
+    const bool balance = G.INITIAL_GAS == 1 && B.BOUNDARY_CODE(1) == BOUNDARY_PRESSURE;
     for (int k = 1; k <= BOX_SIDES; ++k) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
             for (int g = 1; g <= 2; ++g) {
                 const double peak =
                     entry_peak(G.EFACE(EFACE_SPEED_RATIO, s, k, g), G.EFACE(EFACE_CONST_A, s, k, g),
                                G.EFACE(EFACE_CONST_B, s, k, g));
-                if (G.EFACE(EFACE_RATE, s, k, g) > 0.0f && peak < ENTRY_PEAK_LEAST)
+                const bool draws = G.EFACE(EFACE_RATE, s, k, g) > 0.0f ||
+                                   G.EFACE(EFACE_REMAINDER, s, k, g) >= 1.0f || (balance && k <= 2);
+                if (draws && peak < ENTRY_PEAK_LEAST)
                     refuse_item(restart_file(FILE_RUN_STATE),
                                 "item 156 EFACE(5 to 7, " + std::to_string(s) + ", " + std::to_string(k) +
                                     ", " + std::to_string(g) + ")",
@@ -615,7 +623,7 @@ void check_entries()
     for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
             const auto& ESP = S.ENTRY_SPECIES_PROPERTIES;
-            if (ESP(2, s, e) > 0.0f &&
+            if ((ESP(2, s, e) > 0.0f || ESP(3, s, e) >= 1.0f) &&
                 entry_peak(ESP(5, s, e), ESP(6, s, e), ESP(7, s, e)) < ENTRY_PEAK_LEAST)
                 refuse_item(restart_file(FILE_RUN_STATE),
                             "item 155 ENTRY_SPECIES_PROPERTIES(5 to 7, " + std::to_string(s) + ", " +
@@ -635,12 +643,8 @@ void check_entries()
     }
     const double entries = rate * RUN.DTM;
     const double limit = std::max(ENTRIES_PER_CAPACITY * RUN.MNM, ENTRIES_ANY_CASE);
-    // The balance of a separation case (INITIAL_GAS 1, side 1 of code 6) enters at each x side that
-    // admits molecules what left the case's constant-pressure sides less what it has entered since,
-    // all of it at the side's first face division. Without that balance the counts of what left are
-    // never entered again: they grow with the run (an outlet of code 6 behind a stream inlet counts
-    // every molecule that ever left) and bound nothing.
-    const bool balance = G.INITIAL_GAS == 1 && B.BOUNDARY_CODE(1) == BOUNDARY_PRESSURE;
+    // Without the balance the counts of what left are never entered again: they grow with the run (an
+    // outlet of code 6 behind a stream inlet counts every molecule that ever left) and bound nothing.
     for (int s = 1; balance && s <= G.SPECIES_COUNT; ++s) {
         const double due[2] = {G.CP_LEFT_MIN_X(s) + G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MIN_X(s),
                                G.CP_LEFT_MAX_X(s) - G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MAX_X(s)};

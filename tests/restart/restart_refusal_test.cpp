@@ -452,6 +452,48 @@ TEST_F(RestartRefusalTest, ConstantPressureCountsAreBoundOnlyWhereTheBalanceEnte
     }
 }
 
+// The entry constants of a side are checked where the side draws entering molecules: a rate above 0,
+// a carried remainder of a whole molecule, or a side of the constant-pressure balance. A stream leaving
+// through side 1 at near the speed of light has the rate 0 there and constants too coarse to check,
+// and its sets were refused.
+TEST_F(RestartRefusalTest, EntryConstantsAreCheckedWhereTheSideDraws)
+{
+    const struct {
+        float rate, remainder;
+        int initial_gas;
+        bool refused;
+    } cases[] = {
+        {0.0f, 0.5f, 0, false},
+        {0.0f, 1.0f, 0, true},
+        {0.0f, 0.5f, 1, true},  // side 1 of code 6 with a separation: the balance draws there
+        {1.0f, 0.0f, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " " + std::to_string(c.remainder) + " " +
+                     std::to_string(c.initial_gas));
+        make_case(true, true);
+        BOX.BOUNDARY_CODE(1) = BOUNDARY_PRESSURE;
+        GAS.INITIAL_GAS = c.initial_gas;
+        for (int s = 1; s <= GAS.SPECIES_COUNT; ++s)
+            GAS.CP_LEFT_MIN_X(s) = GAS.CP_LEFT_MAX_X(s) = GAS.CP_ENTERED_MIN_X(s) = GAS.CP_ENTERED_MAX_X(s) =
+                GAS.SEPARATION_CROSSINGS(s) = 0.0;
+        // Speed ratio 0, whose constants are A = sqrt(2) and B = 0.5, with A of 3.4E38.
+        GAS.EFACE(EFACE_SPEED_RATIO, 1, 1, 1) = 0.0f;
+        GAS.EFACE(EFACE_CONST_B, 1, 1, 1) = 0.5f;
+        GAS.EFACE(EFACE_CONST_A, 1, 1, 1) = FLT_MAX;
+        GAS.EFACE(EFACE_RATE, 1, 1, 1) = c.rate;
+        GAS.EFACE(EFACE_REMAINDER, 1, 1, 1) = c.remainder;
+        WRITE_RESTART();
+        const std::string message = read_set();
+        if (c.refused)
+            EXPECT_NE(message.find("item 156 EFACE(5 to 7, 1, 1, 1): value 3.4028235e+38, "),
+                      std::string::npos)
+                << message;
+        else
+            EXPECT_EQ(message, "");
+    }
+}
+
 // Sets a real of the restart set to NaN: the first element of the n-th real item of a file (a scalar,
 // or an array with at least one element) in record order. `poisoned` tells whether there was one.
 struct PoisonVisitor {
