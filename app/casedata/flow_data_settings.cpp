@@ -4,6 +4,8 @@
 #include "app/casedata/case_input.h"
 #include "app/casedata/flow_data.h"
 #include "app/state/box.h"
+#include "app/state/case_ranges.h"
+#include "app/state/constants.h"
 #include "app/state/gas.h"
 #include "app/state/run.h"
 #include "base/edit_format.h"
@@ -27,15 +29,27 @@ std::string of_surface_reaction(const std::string& what, int N)
 void check_optional_species(int code, int number, const std::string& what)
 {
     int species = GAS.SPECIES_COUNT;
+    if (code < OPTIONAL_SPECIES_LEAST)
+        refuse_item(FLOW_DATA_FILE, flow_item(number, what), value_text(code),
+                    "below " + std::to_string(OPTIONAL_SPECIES_LEAST) +
+                        " (0 or a negative code down to it for none)");
     if (code > species)
         refuse_item(FLOW_DATA_FILE, flow_item(number, what), value_text(code),
                     "not a species code (1 to " + std::to_string(species) + ", or 0 for none)");
 }
 
-// A count that later steps divide by.
+// A count of 1 or more.
 void check_positive(int value, int number, const std::string& what)
 {
     if (value < 1)
+        refuse_item(FLOW_DATA_FILE, flow_item(number, what), value_text(value),
+                    "a value of 1 or more is needed");
+}
+
+// A count that later steps divide by.
+void check_divisor(int value, int number, const std::string& what)
+{
+    if (!DIVISOR_COUNT_RANGE.holds(value))
         refuse_item(FLOW_DATA_FILE, flow_item(number, what), value_text(value),
                     "a value of 1 or more is needed");
 }
@@ -58,6 +72,14 @@ void read_surface_reaction(int N)
     read_item(G.SURF_REACTANTS(2, N), flow_item(40, second));
     if (G.SURF_REACTANTS(2, N) > 0)
         write_list(UNIT_SUMMARY, {"Species code of the second incident molecule is", G.SURF_REACTANTS(2, N)});
+    // The surface interaction takes a negative second code as the mark of a molecule of that species
+    // waiting on the surface for its partner, not as "none": the first molecule to hit would meet a
+    // partner that is not there, and a code below minus the species count becomes a species code
+    // that does not exist. None is 0.
+    if (G.SURF_REACTANTS(2, N) < 0)
+        refuse_item(FLOW_DATA_FILE, flow_item(40, second), value_text(G.SURF_REACTANTS(2, N)),
+                    "not a species code (1 to " + std::to_string(G.SPECIES_COUNT) +
+                        ", or 0 for none: a negative code marks a molecule waiting on the surface)");
     check_optional_species(G.SURF_REACTANTS(2, N), 40, second);
 
     // Items 41 to 46: the six reflected species; the first is echoed whatever its value.
@@ -119,6 +141,17 @@ void read_stream()
     write_list(UNIT_SUMMARY, {"The stream temperature is", G.STREAM_TEMP});
     // The most probable speeds and the time step are formed from this temperature.
     check_temperature(G.STREAM_TEMP, 49, "stream temperature");
+    // Each species' most probable speed at it, as the run forms it, is a speed below that of light and
+    // a normal 4-byte real: the restart set holds it, and a set with another could not be read back.
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        const double m = G.SPECIES_DATA(SPECIES_MASS, L);
+        const float vmp = static_cast<float>(std::sqrt(double(G.STREAM_TEMP) * BOLTZ2 / m));
+        if (!(vmp >= FLT_MIN && vmp <= SPEED_LIMIT))
+            refuse_item(FLOW_DATA_FILE, flow_item(49, "stream temperature"), value_text(G.STREAM_TEMP),
+                        "the most probable speed of species " + std::to_string(L) + " at it, " +
+                            value_text(vmp) + " m/s, lies outside " + value_text(FLT_MIN) + " to " +
+                            value_text(SPEED_LIMIT));
+    }
     read_item(G.STREAM_U, flow_item(50, "stream velocity in x"));
     write_list(UNIT_SUMMARY, {"The velocity component in the x direction is", G.STREAM_U});
     check_velocity(G.STREAM_U, 50, "stream velocity in x");
@@ -135,6 +168,10 @@ void read_stream()
         check_fraction(G.STREAM_FRACTION(L), 53, what);
     }
 }
+
+// The line that follows "a periodic boundary" for a y or z side.
+constexpr const char* TRANSVERSE_PERIODIC_TEXT =
+    "Only the x sides are periodic: this side only removes molecules";
 
 // Item 54: the code of each side, with the moving-wall rule, then item 55.
 void read_boundaries()
@@ -168,9 +205,13 @@ void read_boundaries()
             refuse_item(FLOW_DATA_FILE, flow_item(54, "code of side " + std::to_string(K)), value_text(code),
                         "only side 1 at XMIN can be a moving wall");
         }
-        if (code >= BOUNDARY_AXIS && code <= BOUNDARY_MOVING_WALL)
+        if (BOUNDARY_CODE_RANGE.holds(code)) {
             write_list(UNIT_SUMMARY, {code_text[code]});
-        else
+            // The move makes only the x sides periodic; a y or z side of code 5 removes the molecules
+            // that reach it and enters none. Said here so that the summary does not mislead.
+            if (code == BOUNDARY_PERIODIC && K > 2)
+                write_list(UNIT_SUMMARY, {TRANSVERSE_PERIODIC_TEXT});
+        } else
             // The move has no treatment for another code: molecules would leave the box at that side.
             refuse_item(FLOW_DATA_FILE, flow_item(54, "code of side " + std::to_string(K)), value_text(code),
                         "not a boundary code (1 to 7)");
@@ -187,7 +228,9 @@ void read_boundaries()
     }
 }
 
-// Items 56 to 64: the initial state and the secondary stream.
+// Items 56 to 64: the initial state and the secondary stream. Every value of items 56 and 57 has a
+// meaning: an initial state other than 1 starts the box empty, and an initial gas other than 0 reads
+// the secondary stream, which only the value 1 puts beyond a separation boundary.
 void read_initial_state()
 {
     auto& G = GAS;
@@ -237,6 +280,33 @@ void read_initial_state()
     }
 }
 
+// The times that a new run forms from items 66 to 71, each a 4-byte real of the run state that a
+// restart set holds: a stop time or a start of steady sampling beyond that range, or an output or
+// sample interval that rounds to 0, would be written into every set of the run, and no set could be
+// read back.
+void check_run_times()
+{
+    const auto& R = RUN;
+    const RunTimes t = run_times(R);
+    if (!std::isfinite(t.STOP_TIME))
+        refuse_item(FLOW_DATA_FILE, flow_item(66, "reference time"),
+                    value_text(R.REF_TIME / BOX.SCALE_FACTOR),
+                    "the stop time of 100000 reference times is beyond the range of 4-byte reals");
+    if (!std::isfinite(t.OUTPUT_INTERVAL) || !(t.OUTPUT_INTERVAL >= FLT_MIN))
+        refuse_item(FLOW_DATA_FILE, flow_item(68, "output interval"), value_text(R.OUTPUT_INTERVAL_REF),
+                    "the output interval of " + value_text(t.OUTPUT_INTERVAL) +
+                        " s is beyond the range of 4-byte reals");
+    if (!(t.SAMPLE_INTERVAL >= FLT_MIN))
+        refuse_item(FLOW_DATA_FILE, flow_item(70, "samples per output interval"),
+                    value_text(R.SAMPLES_PER_OUTPUT),
+                    "the sample interval of " + value_text(t.SAMPLE_INTERVAL) +
+                        " s is beyond the range of 4-byte reals");
+    if (!std::isfinite(t.STEADY_START_TIME))
+        refuse_item(FLOW_DATA_FILE, flow_item(71, "output intervals before steady flow"),
+                    value_text(R.STEADY_AFTER_OUTPUTS),
+                    "the start of steady sampling is beyond the range of 4-byte reals");
+}
+
 // Items 65 to 76: the run settings.
 void read_run_settings()
 {
@@ -274,12 +344,14 @@ void read_run_settings()
     read_item(R.SAMPLES_PER_OUTPUT, flow_item(70, "samples per output interval"));
     write_list(UNIT_SUMMARY, {"There are", R.SAMPLES_PER_OUTPUT, " samples in each output interval"});
     // The sample interval is the output interval divided by this count.
-    check_positive(R.SAMPLES_PER_OUTPUT, 70, "samples per output interval");
+    check_divisor(R.SAMPLES_PER_OUTPUT, 70, "samples per output interval");
     if (R.SAMPLING_MODE == 1) {
+        // Every value has a meaning: 0 or less samples steadily from the start.
         read_item(R.STEADY_AFTER_OUTPUTS, flow_item(71, "output intervals before steady flow"));
         write_list(UNIT_SUMMARY,
                    {"Steady flow is assumed after", R.STEADY_AFTER_OUTPUTS, " output intervals"});
     }
+    check_run_times();
     read_item(R.MNM, flow_item(72, "maximum number of molecules"));
     write_list(UNIT_SUMMARY, {"The maximum number of molecules is", R.MNM});
     // The molecule store is allocated with this capacity.
@@ -288,10 +360,10 @@ void read_run_settings()
     write_list(UNIT_SUMMARY,
                {"There are", R.MOVES_PER_COLL_TIME, " molecule moves each mean collision time"});
     // The time step is the mean collision time or the cell transit time divided by these counts.
-    check_positive(R.MOVES_PER_COLL_TIME, 73, "moves per mean collision time");
+    check_divisor(R.MOVES_PER_COLL_TIME, 73, "moves per mean collision time");
     read_item(R.MOVES_PER_TRANSIT, flow_item(74, "moves per cell transit time"));
     write_list(UNIT_SUMMARY, {"There are", R.MOVES_PER_TRANSIT, " molecule moves each cell transit time"});
-    check_positive(R.MOVES_PER_TRANSIT, 74, "moves per cell transit time");
+    check_divisor(R.MOVES_PER_TRANSIT, 74, "moves per cell transit time");
 
     read_item(R.INDEX_MODE, flow_item(75, "indexing mode"));
     if (R.INDEX_MODE == INDEX_NORMAL) {

@@ -12,6 +12,7 @@
 #include "app/casedata/casedata.h"
 #include "app/casedata/flow_data.h"
 #include "app/state/box.h"
+#include "app/state/case_ranges.h"
 #include "app/state/gas.h"
 #include "base/fatal.h"
 #include "base/list_io.h"
@@ -319,7 +320,8 @@ void read_species(int L)
     write_list(UNIT_SUMMARY,
                {"Species", L, " has", G.SPECIES_ROTATION(1, L), " rotational degrees of freedom"});
     // A molecule rotates about at most three axes; the energy sampling knows 0, 2 and 3 (and 1).
-    check_count(G.SPECIES_ROTATION(1, L), 0, 3, 22, of_species("rotational degrees of freedom", L),
+    check_count(G.SPECIES_ROTATION(1, L), ROTATION_RANGE.low, ROTATION_RANGE.high, 22,
+                of_species("rotational degrees of freedom", L),
                 "a molecule has 0 to 3 rotational degrees of freedom");
     if (G.SPECIES_ROTATION(1, L) <= 0)
         return;
@@ -470,6 +472,12 @@ void READ_FLOW_DATA()
     unit_close(UNIT_SUMMARY);
     unit_close(UNIT_DATA);
     write_list(UNIT_DIAG, {"The data summary QR4TD.TXT has been written"});
+    // Only the x sides are periodic: a y or z side of code 5 removes the molecules that reach it.
+    for (int K = 3; K <= BOX_SIDES; ++K)
+        if (BOX.BOUNDARY_CODE(K) == BOUNDARY_PERIODIC)
+            write_list(UNIT_DIAG,
+                       {"Side " + std::to_string(K) +
+                        " has code 5, but only the x sides are periodic: it only removes molecules"});
     // The mode count is read only for species that rotate; the others have no vibration.
     if (G.MAX_VIB_MODES > 0) {
         for (int L = 1; L <= G.SPECIES_COUNT; ++L) {

@@ -448,17 +448,17 @@ void set_run_state()
 {
     auto& R = RUN;
     R.TIME = 0.0;
-    R.STOP_TIME = static_cast<float>(100000.0 * R.REF_TIME);
     R.OUTPUT_UNITS = R.PROGRAM_OPTIONS;
     R.REFERENCE_AREA = -1.0f;
     R.OUTPUT_COUNT = 0;
-    R.OUTPUT_INTERVAL = static_cast<float>(double(R.OUTPUT_INTERVAL_REF) * R.REF_TIME);
+    const RunTimes t = run_times(R);
+    R.STOP_TIME = t.STOP_TIME;
+    R.OUTPUT_INTERVAL = t.OUTPUT_INTERVAL;
     R.OUTPUT_TIME = R.OUTPUT_INTERVAL;
-    R.SAMPLE_INTERVAL =
-        static_cast<float>(double(R.OUTPUT_INTERVAL) * R.AVERAGING_FRACTION / R.SAMPLES_PER_OUTPUT);
-    R.SAMPLE_GAP = static_cast<float>(R.OUTPUT_INTERVAL - double(R.OUTPUT_INTERVAL) * R.AVERAGING_FRACTION);
-    R.STEADY_START_TIME = static_cast<float>(double(R.STEADY_AFTER_OUTPUTS) * R.OUTPUT_INTERVAL);
-    R.SAMPLE_TIME = static_cast<float>(double(R.SAMPLE_GAP) + R.SAMPLE_INTERVAL);
+    R.SAMPLE_INTERVAL = t.SAMPLE_INTERVAL;
+    R.SAMPLE_GAP = t.SAMPLE_GAP;
+    R.STEADY_START_TIME = t.STEADY_START_TIME;
+    R.SAMPLE_TIME = t.SAMPLE_TIME;
     // The largest field 1 of SURFACE_SPARE_2 (the restart size record carries it); nothing fills the
     // array, so it is read only as far as it was allocated.
     R.SURFACE_ROW1_MAX = 0;

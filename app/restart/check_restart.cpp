@@ -5,6 +5,7 @@
 #include "app/restart/restart_check.h"
 
 #include "app/restart/restart_items.h"
+#include "app/state/case_ranges.h"
 #include "base/fatal.h"
 
 #include <string>
@@ -18,6 +19,12 @@ void in_range(int value, int low, int high, int file, const std::string& element
         fatal_stop(std::string("Restart file ") + RESTART_FILE_NAME[file] + ": " + element + " = " +
                    std::to_string(value) + " lies outside " + std::to_string(low) + " to " +
                    std::to_string(high));
+}
+
+// Stops unless the value lies in a range of the flow data's items.
+void in_range(int value, ItemRange range, int file, const std::string& element)
+{
+    in_range(value, range.low, range.high, file, element);
 }
 
 std::string at(const char* array, int i)
@@ -66,7 +73,7 @@ void check_gas()
     const int F = FILE_RUN_STATE;
     const int NS = G.SPECIES_COUNT;
     for (int K = 1; K <= BOX_SIDES; ++K)
-        in_range(BOX.BOUNDARY_CODE(K), BOUNDARY_AXIS, BOUNDARY_MOVING_WALL, F, at("BOUNDARY_CODE", K));
+        in_range(BOX.BOUNDARY_CODE(K), BOUNDARY_CODE_RANGE, F, at("BOUNDARY_CODE", K));
     if (G.MAX_VIB_MODES > 0) {
         for (int L = 1; L <= NS; ++L)
             in_range(G.VIB_MODE_COUNT(L), 0, G.MAX_VIB_MODES, F, at("VIB_MODE_COUNT", L));
@@ -113,9 +120,10 @@ void check_gas()
             in_range(first, -NS, -1, F, at("SURF_REACTANTS", 1, N));
         else
             in_range(first, 1, NS, F, at("SURF_REACTANTS", 1, N));
-        in_range(G.SURF_REACTANTS(2, N), -2147483647, NS, F, at("SURF_REACTANTS", 2, N));
+        in_range(G.SURF_REACTANTS(2, N), OPTIONAL_SPECIES_LEAST, NS, F, at("SURF_REACTANTS", 2, N));
         for (int i = 1; i <= 6; ++i)
-            in_range(G.SURF_REACTION_PRODUCTS(i, N), -2147483647, NS, F, at("SURF_REACTION_PRODUCTS", i, N));
+            in_range(G.SURF_REACTION_PRODUCTS(i, N), OPTIONAL_SPECIES_LEAST, NS, F,
+                     at("SURF_REACTION_PRODUCTS", i, N));
     }
     if (G.SURFACE_REACTIONS > 0) {
         for (int L = 1; L <= NS; ++L) {
@@ -129,9 +137,10 @@ void check_gas()
 }
 
 // The counts and codes of the run-state record that the run divides by, adds up or switches on, in the
-// ranges the flow data allow them (a rotational degree of freedom of 2147483646 overflowed the sum of a
-// pair's degrees, found by the fuzz harness restart_items), and the next entry of the molecule-number
-// history, written at every sample and read by its display.
+// ranges the flow data allow them (the items whose every value has a meaning, such as the initial state
+// and gas, are not checked: a run started with them writes them) (a rotational degree of freedom of
+// 2147483646 overflowed the sum of a pair's degrees, found by the fuzz harness restart_items), and the next
+// entry of the molecule-number history, written at every sample and read by its display.
 void check_run_counts()
 {
     const auto& R = RUN;
@@ -142,22 +151,19 @@ void check_run_counts()
     // substitutions (an output count of 2147483647 overflowed at the next output, found by the fuzz
     // harness restart_items).
     constexpr int COUNTER_MAX = 1 << 30;
-    in_range(R.MOVES_PER_COLL_TIME, 1, BIG, F, "MOVES_PER_COLL_TIME");
-    in_range(R.MOVES_PER_TRANSIT, 1, BIG, F, "MOVES_PER_TRANSIT");
-    in_range(R.SAMPLES_PER_OUTPUT, 1, BIG, F, "SAMPLES_PER_OUTPUT");
-    in_range(R.STEADY_AFTER_OUTPUTS, 0, BIG, F, "STEADY_AFTER_OUTPUTS");
+    in_range(R.MOVES_PER_COLL_TIME, DIVISOR_COUNT_RANGE, F, "MOVES_PER_COLL_TIME");
+    in_range(R.MOVES_PER_TRANSIT, DIVISOR_COUNT_RANGE, F, "MOVES_PER_TRANSIT");
+    in_range(R.SAMPLES_PER_OUTPUT, DIVISOR_COUNT_RANGE, F, "SAMPLES_PER_OUTPUT");
     in_range(R.ROUNDOFF_COUNT, 0, COUNTER_MAX, F, "ROUNDOFF_COUNT");
     in_range(R.OUTPUT_COUNT, 0, COUNTER_MAX, F, "OUTPUT_COUNT");
     in_range(SAMPLES.SAMPLE_COUNT, 0, COUNTER_MAX, F, "SAMPLE_COUNT");
     in_range(SAMPLES.NM_SAMPLE_START, 0, BIG, F, "NM_SAMPLE_START");
     in_range(R.PICTURE_COUNTER, 0, COUNTER_MAX, F, "PICTURE_COUNTER");
-    in_range(G.INITIAL_GAS, 0, 1, F, "INITIAL_GAS");
-    in_range(G.INITIAL_STATE, 1, 2, F, "INITIAL_STATE");
     in_range(R.OUTPUT_UNITS, 1, 3, F, "OUTPUT_UNITS");
     in_range(DISPLAY.FLOW_LINE_COUNT, 0, int(DISPLAY.FLOW_LINE_X.size()), F, "FLOW_LINE_COUNT");
     in_range(DIVISIONS.SUB_ELEMENTS, 1, BIG, F, "SUB_ELEMENTS");
     for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
-        in_range(G.SPECIES_ROTATION(1, L), 0, 3, F, at("SPECIES_ROTATION", 1, L));
+        in_range(G.SPECIES_ROTATION(1, L), ROTATION_RANGE, F, at("SPECIES_ROTATION", 1, L));
         in_range(G.SPECIES_ROTATION(2, L), 0, BIG, F, at("SPECIES_ROTATION", 2, L));
     }
     in_range(R.HISTORY_INDEX, 1, R.NM_HISTORY.extent(2), F, "HISTORY_INDEX");

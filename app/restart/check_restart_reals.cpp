@@ -44,7 +44,11 @@ constexpr double SELECTIONS_PER_MOLECULE = 1000.0;
 // The entry of molecules draws each normal speed ratio q from (2q / A) exp(B - (q - S)^2) under an
 // envelope of height 1; the constants A and B of a sound set follow from the speed ratio S so that the
 // peak is 1. A peak below this would draw without end (the fuzz harness restart_items found an entry
-// triangle's constant set to 3.4E38 that hung the first pass).
+// triangle's constant set to 3.4E38 that hung the first pass). Only a side or triangle that admits
+// molecules draws: one with an entry rate above 0, a carried remainder of a whole molecule, or a side
+// of the constant-pressure balance. A stream that leaves the box through a side at many times its most
+// probable speed has the rate 0 there, and its 4-byte B (about S^2) is too coarse for the peak to be
+// formed.
 constexpr double ENTRY_PEAK_LEAST = 1.0e-3;
 // Molecules entered in one step: the store grows to take them, so far more than it holds would fill the
 // memory pass after pass.
@@ -59,13 +63,16 @@ std::string restart_file(int file)
 }
 
 // Refuses a value that is not finite or lies outside low to high; `item` names the item, with its
-// number or its subscripts.
-[[noreturn]] void refuse_real(int file, const std::string& item, double value, double low, double high)
+// number or its subscripts. A range formed from other items names them in `from` ("item 71 (TIME) =
+// 2"), since either may be the one that is wrong.
+[[noreturn]] void refuse_real(int file, const std::string& item, double value, double low, double high,
+                              const std::string& from = "")
 {
     refuse_item(restart_file(file), "item " + item, value_text(value),
-                std::isfinite(value) ? "outside " + value_text(low) + " to " + value_text(high) +
-                                           ", the range the run's state can hold"
-                                     : std::string("not a finite number"));
+                std::isfinite(value)
+                    ? "outside " + value_text(low) + " to " + value_text(high) +
+                          ", the range the run's state can hold" + (from.empty() ? "" : " with " + from)
+                    : std::string("not a finite number"));
 }
 
 // True when low <= value <= high (false for NaN).
@@ -74,10 +81,17 @@ inline bool inside(double value, double low, double high)
     return value >= low && value <= high;
 }
 
-void check_item(int file, int number, const char* name, double value, double low, double high)
+void check_item(int file, int number, const char* name, double value, double low, double high,
+                const std::string& from = "")
 {
     if (!inside(value, low, high))
-        refuse_real(file, std::to_string(number) + " (" + name + ")", value, low, high);
+        refuse_real(file, std::to_string(number) + " (" + name + ")", value, low, high, from);
+}
+
+// "item N (NAME) = value", naming an item that a range is formed from.
+std::string item_value(int number, const char* name, double value)
+{
+    return "item " + std::to_string(number) + " (" + name + ") = " + value_text(value);
 }
 
 // The subscripts of element i (0-based) of an array, as "NAME(i, j, ...)".
@@ -190,9 +204,12 @@ void check_constants()
         {192, "ELEMENT_VOLUME", D.ELEMENT_VOLUME, 0.0, MAX},
     });
     // Each upper limit of the box above its lower one.
-    check_item(FILE_RUN_STATE, 13, "XMAX", B.XMAX, std::nextafter(B.XMIN, FLT_MAX), MAX);
-    check_item(FILE_RUN_STATE, 15, "YMAX", B.YMAX, std::nextafter(B.YMIN, FLT_MAX), MAX);
-    check_item(FILE_RUN_STATE, 17, "ZMAX", B.ZMAX, std::nextafter(B.ZMIN, FLT_MAX), MAX);
+    check_item(FILE_RUN_STATE, 13, "XMAX", B.XMAX, std::nextafter(B.XMIN, FLT_MAX), MAX,
+               item_value(12, "XMIN", B.XMIN));
+    check_item(FILE_RUN_STATE, 15, "YMAX", B.YMAX, std::nextafter(B.YMIN, FLT_MAX), MAX,
+               item_value(14, "YMIN", B.YMIN));
+    check_item(FILE_RUN_STATE, 17, "ZMAX", B.ZMAX, std::nextafter(B.ZMIN, FLT_MAX), MAX,
+               item_value(16, "ZMIN", B.ZMIN));
 }
 
 // Every element of the real arrays of one file finite, but for the results of the last output.
@@ -347,23 +364,33 @@ void check_times(const RunLimits& L)
     check_item(FILE_RUN_STATE, 72, "STOP_TIME", R.STOP_TIME, FLT_MIN, FLT_MAX);
     check_item(FILE_RUN_STATE, 65, "DTM", R.DTM, FLT_MIN, L.step);
     check_item(FILE_RUN_STATE, 82, "DTM_INITIAL", R.DTM_INITIAL, FLT_MIN, L.step);
-    // The run stops at the first pass that begins at or after STOP_TIME.
+    // The run stops at the first pass that begins at or after STOP_TIME: the flow time lies at most a
+    // step beyond it. The two items are named together, as either may be the one that is wrong.
     const double slack = 1.0 + ROUNDING;
-    check_item(FILE_RUN_STATE, 71, "TIME", R.TIME, 0.0, (double(R.STOP_TIME) + R.DTM) * slack);
+    const double last = (double(R.STOP_TIME) + R.DTM) * slack;
+    if (!(R.TIME <= last))
+        refuse_item(restart_file(FILE_RUN_STATE), "items 71 (TIME) and 72 (STOP_TIME)",
+                    value_text(R.TIME) + " and " + value_text(R.STOP_TIME),
+                    "the flow time lies beyond the stop time by more than a step DTM = " + value_text(R.DTM));
     // A step too small to change the flow time would repeat the same pass for ever.
     if (!(R.TIME + R.DTM > R.TIME))
         refuse_item(restart_file(FILE_RUN_STATE), "item 65 (DTM)", value_text(R.DTM),
                     "too small to advance the flow time TIME = " + value_text(R.TIME));
     check_item(FILE_RUN_STATE, 70, "OUTPUT_INTERVAL", R.OUTPUT_INTERVAL, FLT_MIN, FLT_MAX);
     const double interval = R.OUTPUT_INTERVAL;
-    check_item(FILE_RUN_STATE, 67, "SAMPLE_INTERVAL", R.SAMPLE_INTERVAL, FLT_MIN, interval * slack);
-    check_item(FILE_RUN_STATE, 68, "SAMPLE_GAP", R.SAMPLE_GAP, 0.0, interval * slack);
+    const std::string of_interval = item_value(70, "OUTPUT_INTERVAL", interval);
+    check_item(FILE_RUN_STATE, 67, "SAMPLE_INTERVAL", R.SAMPLE_INTERVAL, FLT_MIN, interval * slack,
+               of_interval);
+    check_item(FILE_RUN_STATE, 68, "SAMPLE_GAP", R.SAMPLE_GAP, 0.0, interval * slack, of_interval);
     // An output or sample is made when TIME passes its time, which then moves on by an interval: a
     // sound run's next output and sample lie at most an interval ahead (two for the sample, whose
     // gap is added at the output), and never before the first.
-    check_item(FILE_RUN_STATE, 74, "OUTPUT_TIME", R.OUTPUT_TIME, 0.0, (R.TIME + interval) * slack);
-    check_item(FILE_RUN_STATE, 75, "SAMPLE_TIME", R.SAMPLE_TIME, 0.0, (R.TIME + 2.0 * interval) * slack);
-    check_item(FILE_RUN_STATE, 73, "STEADY_START_TIME", R.STEADY_START_TIME, 0.0, FLT_MAX);
+    const std::string of_time = item_value(71, "TIME", R.TIME) + " and " + of_interval;
+    check_item(FILE_RUN_STATE, 74, "OUTPUT_TIME", R.OUTPUT_TIME, 0.0, (R.TIME + interval) * slack, of_time);
+    check_item(FILE_RUN_STATE, 75, "SAMPLE_TIME", R.SAMPLE_TIME, 0.0, (R.TIME + 2.0 * interval) * slack,
+               of_time);
+    // Steady flow after 0 or fewer output intervals starts at or before the flow's start.
+    check_item(FILE_RUN_STATE, 73, "STEADY_START_TIME", R.STEADY_START_TIME, -FLT_MAX, FLT_MAX);
     check_item(FILE_RUN_STATE, 84, "SAMPLE_START_TIME", SM.SAMPLE_START_TIME, 0.0, FLT_MAX);
 }
 
@@ -393,7 +420,7 @@ void check_molecules(const RunLimits& L)
                         REACTION_ENERGY_LIMIT);
         if (!inside(M.MOL_TIME(m), time - L.clock, time + L.clock))
             refuse_real(FILE_MOLS_REST, "MOL_TIME(" + std::to_string(m) + ")", M.MOL_TIME(m), time - L.clock,
-                        time + L.clock);
+                        time + L.clock, item_value(71, "TIME", time));
     }
 }
 
@@ -422,7 +449,7 @@ void check_cells(const RunLimits& L)
         }
         if (!inside(C.CELL_TIME(K), time - L.clock, time + L.clock))
             refuse_real(FILE_CELLS, "CELL_TIME(" + std::to_string(K) + ")", C.CELL_TIME(K), time - L.clock,
-                        time + L.clock);
+                        time + L.clock, item_value(71, "TIME", time));
     }
 }
 
@@ -566,13 +593,19 @@ void check_entries()
     const auto& S = SURFACE;
     const auto& B = BOX;
     double rate = RUN.OUTGAS_TOTAL;
+    // The balance of a separation case (INITIAL_GAS 1, side 1 of code 6) enters at each x side that
+    // admits molecules what left the case's constant-pressure sides less what it has entered since,
+    // all of it at the side's first face division, whatever the side's rate.
+    const bool balance = G.INITIAL_GAS == 1 && B.BOUNDARY_CODE(1) == BOUNDARY_PRESSURE;
     for (int k = 1; k <= BOX_SIDES; ++k) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
             for (int g = 1; g <= 2; ++g) {
                 const double peak =
                     entry_peak(G.EFACE(EFACE_SPEED_RATIO, s, k, g), G.EFACE(EFACE_CONST_A, s, k, g),
                                G.EFACE(EFACE_CONST_B, s, k, g));
-                if (peak < ENTRY_PEAK_LEAST)
+                const bool draws = G.EFACE(EFACE_RATE, s, k, g) > 0.0f ||
+                                   G.EFACE(EFACE_REMAINDER, s, k, g) >= 1.0f || (balance && k <= 2);
+                if (draws && peak < ENTRY_PEAK_LEAST)
                     refuse_item(restart_file(FILE_RUN_STATE),
                                 "item 156 EFACE(5 to 7, " + std::to_string(s) + ", " + std::to_string(k) +
                                     ", " + std::to_string(g) + ")",
@@ -590,7 +623,8 @@ void check_entries()
     for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
             const auto& ESP = S.ENTRY_SPECIES_PROPERTIES;
-            if (entry_peak(ESP(5, s, e), ESP(6, s, e), ESP(7, s, e)) < ENTRY_PEAK_LEAST)
+            if ((ESP(2, s, e) > 0.0f || ESP(3, s, e) >= 1.0f) &&
+                entry_peak(ESP(5, s, e), ESP(6, s, e), ESP(7, s, e)) < ENTRY_PEAK_LEAST)
                 refuse_item(restart_file(FILE_RUN_STATE),
                             "item 155 ENTRY_SPECIES_PROPERTIES(5 to 7, " + std::to_string(s) + ", " +
                                 std::to_string(e) + ")",
@@ -609,17 +643,20 @@ void check_entries()
     }
     const double entries = rate * RUN.DTM;
     const double limit = std::max(ENTRIES_PER_CAPACITY * RUN.MNM, ENTRIES_ANY_CASE);
-    // A constant-pressure side enters what left it less what it has entered since.
-    for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+    // Without the balance the counts of what left are never entered again: they grow with the run (an
+    // outlet of code 6 behind a stream inlet counts every molecule that ever left) and bound nothing.
+    for (int s = 1; balance && s <= G.SPECIES_COUNT; ++s) {
         const double due[2] = {G.CP_LEFT_MIN_X(s) + G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MIN_X(s),
                                G.CP_LEFT_MAX_X(s) - G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MAX_X(s)};
-        for (int side = 0; side < 2; ++side)
-            if (!(due[side] <= limit))
+        for (int side = 0; side < 2; ++side) {
+            const int code = B.BOUNDARY_CODE(side + 1);
+            if ((code == BOUNDARY_STREAM || code == BOUNDARY_PRESSURE) && !(due[side] <= limit))
                 refuse_item(restart_file(FILE_RUN_STATE),
                             "items 171 to 175 (CP_LEFT_MIN_X to SEPARATION_CROSSINGS) of species " +
                                 std::to_string(s),
                             value_text(due[side]) + " molecules due at side " + std::to_string(side + 1),
                             "more than " + value_text(limit) + " in one step");
+        }
     }
     if (!(entries <= limit))
         refuse_item(restart_file(FILE_RUN_STATE),

@@ -73,4 +73,17 @@ struct RunState {
 
 extern RunState RUN;
 
+// The times of a new run, formed from the settings of the flow data (the reference time scaled): the
+// stop time 100000 reference times, the output interval, the sample interval and gap, the first sample
+// time and the start of steady sampling, each a 4-byte real as the run state holds it.
+struct RunTimes {
+    float STOP_TIME;
+    float OUTPUT_INTERVAL;
+    float SAMPLE_INTERVAL;
+    float SAMPLE_GAP;
+    float STEADY_START_TIME;
+    float SAMPLE_TIME;
+};
+RunTimes run_times(const RunState& R);
+
 #endif

@@ -72,6 +72,24 @@ TEST_F(CaseEdgeTest, MovingWallOnlyAtMinimumX)
     EXPECT_EQ(written("DIAG.TXT").find("The data summary"), std::string::npos);
 }
 
+// Code 5 makes only the x sides periodic; on a y or z side it removes molecules, and the summary and
+// the log say so after its text, which called it "a periodic boundary" alone.
+TEST_F(CaseEdgeTest, PeriodicCodeOnATransverseSideIsExplained)
+{
+    const std::string note = " Only the x sides are periodic: this side only removes molecules\r\n";
+    std::string summary = read_flow({{"SIDE1", "5"}, {"SIDE2", "5"}, {"SIDE3", "5"}});
+    EXPECT_TRUE(has_line(summary, " The side at the maximum x coord is\r\n a periodic boundary\r\n"
+                                  " The side at the minimum y coord is\r\n a periodic boundary\r\n" +
+                                      note + " The side at the maximum y coord is"));
+    EXPECT_EQ(summary.find(note), summary.rfind(note));
+    const std::string log = written("DIAG.TXT");
+    EXPECT_NE(
+        log.find(" Side 3 has code 5, but only the x sides are periodic: it only removes molecules\r\n"),
+        std::string::npos);
+    EXPECT_EQ(log.find("Side 1 has"), std::string::npos);
+    EXPECT_EQ(log.find("Side 2 has"), std::string::npos);
+}
+
 // Code 7 on side 1 is the moving wall: its speed is read after the six sides. With code 7 on side 3
 // as well the program stops at side 3.
 TEST_F(CaseEdgeTest, MovingWallAtSideOne)

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -277,7 +278,6 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         // probable speed moved and entered molecules past the harness's time limit.
         {"QR4TV2.RES", "65 (DTM)", 100.0, [](double v) { RUN.DTM = float(v); }},
         {"QR4TV2.RES", "71 (TIME)", NaN, [](double v) { RUN.TIME = v; }},
-        {"QR4TV2.RES", "71 (TIME)", 1e30, [](double v) { RUN.TIME = v; }},
         {"QR4TV2.RES", "72 (STOP_TIME)", NaN, [](double v) { RUN.STOP_TIME = float(v); }},
         {"QR4TV2.RES", "74 (OUTPUT_TIME)", NaN, [](double v) { RUN.OUTPUT_TIME = float(v); }},
         {"QR4TV2.RES", "74 (OUTPUT_TIME)", 1e30, [](double v) { RUN.OUTPUT_TIME = float(v); }},
@@ -332,6 +332,38 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         std::string message = read_set();
         EXPECT_EQ(message.substr(0, piece.size()), piece) << message;
     }
+    // A flow time beyond the stop time (a set whose STOP_TIME was edited below its TIME was refused
+    // under the name of TIME only): either may be the wrong one, and both are named.
+    for (const auto& [time, stop, piece] :
+         {std::tuple{1e30, 100.0f, "value 1e+30 and 100: "}, std::tuple{1.0, 0.5f, "value 1 and 0.5: "}}) {
+        make_case(true, true);
+        RUN.TIME = time;
+        RUN.STOP_TIME = stop;
+        WRITE_RESTART();
+        const std::string message = read_set();
+        EXPECT_EQ(message.rfind(
+                      std::string("Restart file QR4TV2.RES items 71 (TIME) and 72 (STOP_TIME): ") + piece, 0),
+                  0u)
+            << message;
+    }
+    // A range formed from other items names them, with their values.
+    const struct {
+        void (*damage)();
+        const char* piece;
+    } compared[] = {
+        {[] { RUN.OUTPUT_TIME = 1e30f; }, "hold with item 71 (TIME) = 1 and item 70 (OUTPUT_INTERVAL) = 0.5"},
+        {[] { BOX.XMAX = -1.0f; }, "hold with item 12 (XMIN) = 0"},
+        {[] { MOLECULES.MOL_TIME(3) = 1e30; }, "hold with item 71 (TIME) = 1"},
+        {[] { CELLS.CELL_TIME(4) = 1e30; }, "hold with item 71 (TIME) = 1"},
+    };
+    for (const auto& c : compared) {
+        SCOPED_TRACE(c.piece);
+        make_case(true, true);
+        c.damage();
+        WRITE_RESTART();
+        const std::string message = read_set();
+        EXPECT_NE(message.find(c.piece), std::string::npos) << message;
+    }
     // Each in its range, but together asking for endless pair selections (found by the fuzz harness
     // restart_items: a scale factor of 3.4E38 hung the first pass).
     make_case(true, true);
@@ -370,6 +402,95 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         WRITE_RESTART();
         message = read_set();
         EXPECT_NE(message.find(c.piece), std::string::npos) << message;
+    }
+}
+
+// The counts of the molecules that left a constant-pressure x side grow with the run: only the balance
+// of a separation case (initial gas 1, side 1 of code 6) enters them again, all at once at the first
+// face division of each x side that admits molecules. A set of an ordinary outlet of code 6, whose run
+// has let out millions of molecules, was refused ("molecules due at side 2: more than 1000010 in one
+// step") while the run went on with status 0; the balance that would enter millions in one step is
+// still refused.
+TEST_F(RestartRefusalTest, ConstantPressureCountsAreBoundOnlyWhereTheBalanceEntersThem)
+{
+    const struct {
+        int initial_gas, side1, side2;
+        double left_min, left_max;  // of every species
+        const char* refusal;        // "" for a set that reads
+    } cases[] = {
+        {0, BOUNDARY_STREAM, BOUNDARY_PRESSURE, 0.0, 5e7, ""},  // a stream inlet and an outlet of code 6
+        {0, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 5e7, 5e7, ""},
+        {1, BOUNDARY_STREAM, BOUNDARY_PRESSURE, 5e7, 5e7, ""},  // a separation without the balance
+        {1, BOUNDARY_PRESSURE, BOUNDARY_VACUUM, 0.0, 5e7, ""},  // side 2 admits nothing
+        {1, BOUNDARY_PRESSURE, BOUNDARY_VACUUM, 5e7, 0.0,
+         "molecules due at side 1: more than 1e+06 in one step"},
+        {1, BOUNDARY_PRESSURE, BOUNDARY_STREAM, 0.0, 5e7,
+         "molecules due at side 2: more than 1e+06 in one step"},
+        {1, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 0.0, 5e7,
+         "molecules due at side 2: more than 1e+06 in one step"},
+        {1, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 5e5, 5e5, ""},  // within the bound
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.initial_gas) + " " + std::to_string(c.side1) + " " +
+                     std::to_string(c.side2) + " " + value_text(c.left_min) + " " + value_text(c.left_max));
+        make_case(true, true);
+        auto& G = GAS;
+        G.INITIAL_GAS = c.initial_gas;
+        BOX.BOUNDARY_CODE(1) = c.side1;
+        BOX.BOUNDARY_CODE(2) = c.side2;
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            G.CP_LEFT_MIN_X(s) = c.left_min;
+            G.CP_LEFT_MAX_X(s) = c.left_max;
+            G.CP_ENTERED_MIN_X(s) = G.CP_ENTERED_MAX_X(s) = G.SEPARATION_CROSSINGS(s) = 0.0;
+        }
+        WRITE_RESTART();
+        const std::string message = read_set();
+        if (*c.refusal == '\0')
+            EXPECT_EQ(message, "");
+        else
+            EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+    }
+}
+
+// The entry constants of a side are checked where the side draws entering molecules: a rate above 0,
+// a carried remainder of a whole molecule, or a side of the constant-pressure balance. A stream leaving
+// through side 1 at near the speed of light has the rate 0 there and constants too coarse to check,
+// and its sets were refused.
+TEST_F(RestartRefusalTest, EntryConstantsAreCheckedWhereTheSideDraws)
+{
+    const struct {
+        float rate, remainder;
+        int initial_gas;
+        bool refused;
+    } cases[] = {
+        {0.0f, 0.5f, 0, false},
+        {0.0f, 1.0f, 0, true},
+        {0.0f, 0.5f, 1, true},  // side 1 of code 6 with a separation: the balance draws there
+        {1.0f, 0.0f, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " " + std::to_string(c.remainder) + " " +
+                     std::to_string(c.initial_gas));
+        make_case(true, true);
+        BOX.BOUNDARY_CODE(1) = BOUNDARY_PRESSURE;
+        GAS.INITIAL_GAS = c.initial_gas;
+        for (int s = 1; s <= GAS.SPECIES_COUNT; ++s)
+            GAS.CP_LEFT_MIN_X(s) = GAS.CP_LEFT_MAX_X(s) = GAS.CP_ENTERED_MIN_X(s) = GAS.CP_ENTERED_MAX_X(s) =
+                GAS.SEPARATION_CROSSINGS(s) = 0.0;
+        // Speed ratio 0, whose constants are A = sqrt(2) and B = 0.5, with A of 3.4E38.
+        GAS.EFACE(EFACE_SPEED_RATIO, 1, 1, 1) = 0.0f;
+        GAS.EFACE(EFACE_CONST_B, 1, 1, 1) = 0.5f;
+        GAS.EFACE(EFACE_CONST_A, 1, 1, 1) = FLT_MAX;
+        GAS.EFACE(EFACE_RATE, 1, 1, 1) = c.rate;
+        GAS.EFACE(EFACE_REMAINDER, 1, 1, 1) = c.remainder;
+        WRITE_RESTART();
+        const std::string message = read_set();
+        if (c.refused)
+            EXPECT_NE(message.find("item 156 EFACE(5 to 7, 1, 1, 1): value 3.4028235e+38, "),
+                      std::string::npos)
+                << message;
+        else
+            EXPECT_EQ(message, "");
     }
 }
 

@@ -1,4 +1,7 @@
-// Whole runs of the program on the headless toolkit, continued from the restart sets they wrote.
+// Whole runs of the program on the headless toolkit, continued from the restart sets they wrote: a
+// surface reaction whose molecule waits on the surface, a set mixing two writes, a constant-pressure
+// outlet's counts, and a table of runs started with the values at the edges of what the flow-data
+// reader accepts, whose every set must read back and continue.
 //
 // The fault: while the first molecule of a two-molecule surface reaction waited on the surface, its
 // reaction's SURF_REACTANTS entry was negated, the set written then carried the mark, and the reader
@@ -17,7 +20,7 @@
 
 namespace {
 
-constexpr int PASSES = 60;  // of the uninterrupted run; a close request answers the poll of the next
+int PASSES = 60;  // of the uninterrupted run; a close request answers the poll of the next
 
 // A set the run wrote, kept aside, with the random state of the run at that moment.
 struct KeptSet {
@@ -39,9 +42,14 @@ bool a_molecule_waits()
     return false;
 }
 
+// Molecules added to the count of those that left side 2 before each write: the count of a long run.
+double LEFT_BEFORE_WRITE = 0.0;
+
 // The restart phase of the run: the set written, then kept aside.
 void write_and_keep()
 {
+    for (int s = 1; s <= GAS.SPECIES_COUNT; ++s)
+        GAS.CP_LEFT_MAX_X(s) += LEFT_BEFORE_WRITE;
     WRITE_RESTART();
     KeptSet kept{std::filesystem::current_path() / ("set" + std::to_string(KEPT.size())), RANDOM_STATE,
                  a_molecule_waits()};
@@ -55,17 +63,15 @@ void write_and_keep()
 
 // The case: two species at a low density (few collisions, steps of a transit), the surface reaction
 // taking one molecule of each and giving both back; about 2000 molecules, an output every few passes.
-void write_case(const std::string& indexing)
+// `changes` replace its items.
+void write_case(const std::string& indexing, const Items& changes = {})
 {
-    write_file("QR4TD.DM1", flow_file({{"SR_IN1", "1"},
-                                       {"SR_IN2", "2"},
-                                       {"SR_OUT1", "1"},
-                                       {"SR_OUT6", "2"},
-                                       {"STREAM_N", "1.E16"},
-                                       {"FNUM", "1.E16"},
-                                       {"MNM", "4000"},
-                                       {"OUTPUT", "300."},
-                                       {"INDEX", indexing}}));
+    Items items = {{"SR_IN1", "1"},  {"SR_IN2", "2"},       {"SR_OUT1", "1"},
+                   {"SR_OUT6", "2"}, {"STREAM_N", "1.E16"}, {"FNUM", "1.E16"},
+                   {"MNM", "4000"},  {"OUTPUT", "300."},    {"INDEX", indexing}};
+    for (const auto& [name, value] : changes)
+        items[name] = value;
+    write_file("QR4TD.DM1", flow_file(items));
     write_file("QR4SD.DM1", TETRAHEDRON);
 }
 
@@ -81,6 +87,17 @@ int close_after_passes()
         return MsgNone;
     STOP_AT = RUN.TIME;
     return MsgCloseRequest;
+}
+
+// The poll hook of a continued run: a close request at the first poll after `passes` passes.
+std::function<int()> close_after(int passes)
+{
+    return [passes, seen = 0, last = -1.0]() mutable {
+        if (!HEADLESS.loaded_dialogs.count(IDD_LOG) || RUN.TIME == last)
+            return int(MsgNone);
+        last = RUN.TIME;
+        return int(++seen > passes ? MsgCloseRequest : MsgNone);
+    };
 }
 
 class ContinuedRunTest : public RestartTest {
@@ -105,16 +122,47 @@ protected:
         return "";
     }
 
-    // A new run of the case with the given indexing for PASSES passes, every set kept; the random state
-    // at its start in `start`.
-    static std::string run_case(const char* indexing, RandomState& start)
+    // A new run of the case with the given indexing and changes for PASSES passes, every set kept; the
+    // random state at its start in `start`.
+    static std::string run_case(const char* indexing, RandomState& start, const Items& changes = {})
     {
-        write_case(indexing);
+        write_case(indexing, changes);
         KEPT.clear();
         PASS = 0;
+        STOP_AT = 0.0;
         start = RANDOM_STATE;
         return run_program(3, close_after_passes);
     }
+
+    // A run of the case with the changes: every set it wrote is read back, and the run continues from the
+    // last one with status 0. Returns the first refusal or failure, "" when there is none.
+    std::string sets_read_and_continue(const Items& changes, int passes)
+    {
+        // Each run in a folder of its own under the test's.
+        const std::filesystem::path folder = folder_ / ("run" + std::to_string(++runs_));
+        std::filesystem::create_directory(folder);
+        std::filesystem::current_path(folder);
+        RandomState start;
+        PASSES = passes;
+        std::string failure = run_case("0", start, changes);
+        PASSES = 60;
+        if (!failure.empty())
+            return "the new run stopped: " + failure;
+        if (KEPT.size() < 2)
+            return std::to_string(KEPT.size()) + " sets written";
+        const std::vector<KeptSet> kept = KEPT;
+        for (const KeptSet& set : kept) {
+            std::filesystem::current_path(set.folder);
+            reopen_log();
+            failure = read_set();
+            if (!failure.empty())
+                return set.folder.filename().string() + ": " + failure;
+        }
+        failure = run_program(1, close_after(5));
+        return failure.empty() ? "" : "the continued run stopped: " + failure;
+    }
+
+    int runs_ = 0;
 };
 
 TEST_F(ContinuedRunTest, SetsWrittenWhileAMoleculeWaitsOnTheSurfaceContinueTheRun)
@@ -182,6 +230,79 @@ TEST_F(ContinuedRunTest, SetWithoutItsListMixingTwoWritesIsRefused)
         write_file(name, own);
     }
     std::filesystem::current_path(folder_);
+}
+
+// A constant-pressure side 2 behind a stream side 1, the ordinary outlet: the count of the molecules
+// that left through it grows with the run and is never entered again (only the balance of a separation
+// case enters it). Its sets were refused once the count passed a million ("molecules due at side 2:
+// more than 1000010 in one step"), about ten box transits into a run, while the run went on with
+// status 0. Each set here carries the count of a long run.
+TEST_F(ContinuedRunTest, SetsOfAConstantPressureOutletContinueTheRun)
+{
+    LEFT_BEFORE_WRITE = 5.0e6;
+    const std::string failure = sets_read_and_continue({{"SIDE2", "6"}}, 12);
+    LEFT_BEFORE_WRITE = 0.0;
+    std::filesystem::current_path(folder_);
+    ASSERT_EQ(failure, "");
+    // The continued run holds the count it read back.
+    EXPECT_GT(GAS.CP_LEFT_MAX_X(1), 1.0e7);
+}
+
+// What the flow-data reader accepts, the restart reader accepts: a run started with the values at the
+// edges of the flow data's ranges, and with the values that every item of the kind may take, writes
+// sets that read back and continue. An initial state 0, steady sampling after -1 output intervals and
+// an initial gas 2 (whose secondary stream is read but not used) were refused in every set of the run,
+// the first included, while the run went on with status 0.
+TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
+{
+    const std::string secondary = "5.\n1.E16\n400.\n0.\n0.\n0.\n0.5\n0.5";  // items 58 to 64
+    const Items steady = {{"SAMPLING", "1"}, {"SECOND_SAMPLING", ""}};
+    auto with = [](Items items, const Items& more) {
+        items.insert(more.begin(), more.end());
+        return items;
+    };
+    const struct {
+        const char* what;
+        Items changes;
+    } rows[] = {
+        {"initial state 0", {{"INITIAL_STATE", "0"}}},
+        {"initial state 2", {{"INITIAL_STATE", "2"}}},
+        {"initial state -7", {{"INITIAL_STATE", "-7"}}},
+        {"initial gas 1", {{"INITIAL_GAS", "1"}, {"SECONDARY", secondary}}},
+        {"initial gas 2", {{"INITIAL_GAS", "2"}, {"SECONDARY", secondary}}},
+        {"initial gas -1", {{"INITIAL_GAS", "-1"}, {"SECONDARY", secondary}}},
+        {"steady after -1 output intervals", with(steady, {{"STEADY", "-1"}})},
+        {"steady after 0 output intervals", with(steady, {{"STEADY", "0"}})},
+        {"steady after -2147483648 output intervals", with(steady, {{"STEADY", "-2147483648"}})},
+        {"steady after 2147483647 output intervals", with(steady, {{"STEADY", "2147483647"}})},
+        {"sampling type 2", {{"SAMPLING", "2"}, {"SECOND_SAMPLING", ""}}},
+        {"averaging fraction 1E-3", {{"SECOND_SAMPLING", "1.E-3"}}},
+        {"sub-cell mode 2", {{"SUBCELL", "2"}}},
+        {"3 rotational degrees of freedom", {{"ROT1", "3"}}},
+        {"one move and one sample", {{"MOVES1", "1"}, {"MOVES2", "1"}, {"SAMPLES", "1"}}},
+        {"sides of codes 1, 5 and 6", {{"SIDE2", "6"}, {"SIDE3", "1"}, {"SIDE6", "5"}}},
+        {"a moving wall at side 1", {{"SIDE1", "7"}, {"WALL", "100."}}},
+        {"no sixth reflected molecule, the lowest code", {{"SR_OUT6", "-2147483647"}}},
+        // The stream's edges: hot, cold, none, of one species, near the speed of light either way (the
+        // constants of a side that a stream leaves at 700000 times its most probable speed were refused,
+        // though no molecule enters there), and a moving wall as fast.
+        {"stream temperature 1E6", {{"STREAM_T", "1.E6"}, {"OUTPUT", "0.01"}}},
+        {"stream temperature 1", {{"STREAM_T", "1."}}},
+        {"stream density 0", {{"STREAM_N", "0."}}},
+        {"stream fractions 0 and 1", {{"FRAC1", "0."}}},
+        {"stream velocity 2.9E8", {{"STREAM_U", "2.9E8"}, {"OUTPUT", "0.0001"}}},
+        {"stream velocity -2.9E8", {{"STREAM_U", "-2.9E8"}, {"OUTPUT", "0.0001"}}},
+        {"a moving wall at 2.9E8", {{"SIDE1", "7"}, {"WALL", "2.9E8"}}},
+        {"a secondary stream of density 0",
+         {{"INITIAL_GAS", "1"}, {"SECONDARY", "5.\n0.\n400.\n0.\n0.\n0.\n0.\n0."}}},
+        {"viscosity-temperature power law 0", {{"OMEGA1", "0."}}},
+        {"viscosity-temperature power law 2", {{"OMEGA1", "2."}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(sets_read_and_continue(row.changes, 12), "");
+        std::filesystem::current_path(folder_);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// The ranges of the flow data's integer items that both the flow-data reader (when a new run starts)
+// and the restart reader (when a run is continued) check: one definition for both, so that a set
+// written by a run that the flow data started is never refused for an item that the run took as it
+// was read.
+//
+// Items whose every value has a meaning are checked by neither reader:
+// - the initial state: 1 the stream fills the box at the start, any other value starts it empty;
+// - the initial gas: 0 one homogeneous gas; 1 a separation boundary with a secondary stream; any other
+//   value reads the secondary stream's items but keeps the gas homogeneous;
+// - the output intervals before steady flow: 0 or less samples steadily from the start;
+// - the sampling mode (0 unsteady, any other value steady) and the sub-cell mode (1 transient
+//   sub-cells, any other value none).
+#ifndef QR4T_APP_STATE_CASE_RANGES_H
+#define QR4T_APP_STATE_CASE_RANGES_H
+
+#include <cstdint>
+
+// The values from low to high.
+struct ItemRange {
+    int low;
+    int high;
+    constexpr bool holds(long long value) const { return value >= low && value <= high; }
+};
+
+// The code of a side of the box: the axis of symmetry (1) to the moving wall (7).
+inline constexpr ItemRange BOUNDARY_CODE_RANGE{1, 7};
+
+// The rotational degrees of freedom of a species.
+inline constexpr ItemRange ROTATION_RANGE{0, 3};
+
+// Counts that the set-up divides by: samples per output interval, moves per mean collision time and
+// per cell transit time.
+inline constexpr ItemRange DIVISOR_COUNT_RANGE{1, INT32_MAX};
+
+// The lowest species code of a surface reaction's second incident molecule or reflected molecules: 0
+// or below is "none", but the surface interaction takes the magnitude of the second incident code,
+// which the lowest 4-byte integer does not have.
+inline constexpr int OPTIONAL_SPECIES_LEAST = -INT32_MAX;
+
+#endif
