@@ -72,14 +72,11 @@ void read_surface_reaction(int N)
     read_item(G.SURF_REACTANTS(2, N), flow_item(40, second));
     if (G.SURF_REACTANTS(2, N) > 0)
         write_list(UNIT_SUMMARY, {"Species code of the second incident molecule is", G.SURF_REACTANTS(2, N)});
-    // The surface interaction takes a negative second code as the mark of a molecule of that species
-    // waiting on the surface for its partner, not as "none": the first molecule to hit would meet a
-    // partner that is not there, and a code below minus the species count becomes a species code
-    // that does not exist. None is 0.
+    // 0 or below is "none". The surface interaction takes a negative second code as the mark of a
+    // molecule of that species waiting on the surface for its partner, so "none" is stored as 0: the
+    // first molecule to hit would otherwise meet a partner that is not there.
     if (G.SURF_REACTANTS(2, N) < 0)
-        refuse_item(FLOW_DATA_FILE, flow_item(40, second), value_text(G.SURF_REACTANTS(2, N)),
-                    "not a species code (1 to " + std::to_string(G.SPECIES_COUNT) +
-                        ", or 0 for none: a negative code marks a molecule waiting on the surface)");
+        G.SURF_REACTANTS(2, N) = 0;
     check_optional_species(G.SURF_REACTANTS(2, N), 40, second);
 
     // Items 41 to 46: the six reflected species; the first is echoed whatever its value.

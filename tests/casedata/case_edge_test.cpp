@@ -72,6 +72,19 @@ TEST_F(CaseEdgeTest, MovingWallOnlyAtMinimumX)
     EXPECT_EQ(written("DIAG.TXT").find("The data summary"), std::string::npos);
 }
 
+// A second incident code of 0 or below is "none" and is held as 0: a negative code in the run marks a
+// molecule waiting on the surface for its partner.
+TEST_F(CaseEdgeTest, NegativeSecondIncidentCodeMeansNone)
+{
+    for (const char* code : {"0", "-1", "-2147483648"}) {
+        SCOPED_TRACE(code);
+        const std::string summary = read_flow({{"SR_IN2", code}});
+        EXPECT_EQ(GAS.SURF_REACTANTS(2, 1), 0);
+        EXPECT_EQ(summary.find("second incident molecule"), std::string::npos);
+        reopen_log();
+    }
+}
+
 // Code 5 makes only the x sides periodic; on a y or z side it removes molecules, and the summary and
 // the log say so after its text, which called it "a periodic boundary" alone.
 TEST_F(CaseEdgeTest, PeriodicCodeOnATransverseSideIsExplained)

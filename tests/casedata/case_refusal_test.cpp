@@ -83,9 +83,6 @@ const RefusalCase REFUSALS[] = {
      ""},
     {"SurfaceSecondIncident", {{"SR_IN2", "3"}}, {}, false, {"item 40", "value 3"}, ""},
     {"SurfaceSixthProduct", {{"SR_OUT6", "7"}}, {}, false, {"item 46", "sixth reflected", "value 7"}, ""},
-    // A negative second incident code is the surface interaction's mark of a waiting molecule: a code
-    // of -2147483647 became 2147483647 at the first hit, and the run's sets were refused.
-    {"SurfaceSecondIncidentNegative", {{"SR_IN2", "-1"}}, {}, false, {"item 40", "value -1"}, ""},
     {"SurfaceSixthProductLowestInteger",
      {{"SR_OUT6", "-2147483648"}},
      {},
