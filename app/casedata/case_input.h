@@ -53,6 +53,11 @@ void check_positive_real(std::string_view file, const std::string& item, float v
 
 // Speeds and velocity components: below the speed of light.
 constexpr double SPEED_LIMIT = 3.0e8;
+// A molecule's velocity components. A stream, a wall and a most probable speed each below the speed of
+// light give molecules beyond it (the tail of a hot gas on a fast stream; a molecule reflected by a
+// fast wall gains twice the wall's speed), and a sound run writes them. The bound keeps the squares
+// and the sums of squares of a cell's samples far inside the range of the reals.
+constexpr double MOLECULE_SPEED_LIMIT = 1.0e12;
 // Energies of one reaction (joules): far beyond any molecular bond energy (about 1E-18 J).
 constexpr double REACTION_ENERGY_LIMIT = 1.0e-15;
 

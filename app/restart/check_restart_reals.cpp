@@ -394,7 +394,7 @@ void check_times(const RunLimits& L)
     check_item(FILE_RUN_STATE, 84, "SAMPLE_START_TIME", SM.SAMPLE_START_TIME, 0.0, FLT_MAX);
 }
 
-// The molecules in use: positions inside the box, speeds below that of light, rotational energies
+// The molecules in use: positions inside the box, speeds within any a run reaches, rotational energies
 // below any a molecule can carry, clocks near the flow time.
 void check_molecules(const RunLimits& L)
 {
@@ -410,10 +410,10 @@ void check_molecules(const RunLimits& L)
                 refuse_real(FILE_MOLS_POS, element_name("MOL_POS", M.MOL_POS, (m - 1) * 3 + d - 1), x,
                             low[d - 1], high[d - 1]);
             const double u = M.PV(d, m);
-            if (!inside(u, -SPEED_LIMIT, SPEED_LIMIT))
+            if (!inside(u, -MOLECULE_SPEED_LIMIT, MOLECULE_SPEED_LIMIT))
                 refuse_real(FILE_MOLS_PV,
                             element_name("PV", M.PV, std::size_t(m - 1) * M.PV_ROWS + std::size_t(d - 1)), u,
-                            -SPEED_LIMIT, SPEED_LIMIT);
+                            -MOLECULE_SPEED_LIMIT, MOLECULE_SPEED_LIMIT);
         }
         if (M.PV_ROWS == 4 && !inside(M.PV(4, m), 0.0, REACTION_ENERGY_LIMIT))
             refuse_real(FILE_MOLS_PV, element_name("PV", M.PV, std::size_t(m - 1) * 4 + 3), M.PV(4, m), 0.0,
@@ -532,8 +532,8 @@ void check_cell_samples()
             check(CS_COUNT, 0.0, most);
             const double N = CS(CS_COUNT, K, s);
             for (int d = 0; d < 3; ++d) {
-                check(CS_U + d, -N * SPEED_LIMIT, N * SPEED_LIMIT);
-                check(CS_U2 + d, 0.0, N * SPEED_LIMIT * SPEED_LIMIT);
+                check(CS_U + d, -N * MOLECULE_SPEED_LIMIT, N * MOLECULE_SPEED_LIMIT);
+                check(CS_U2 + d, 0.0, N * MOLECULE_SPEED_LIMIT * MOLECULE_SPEED_LIMIT);
             }
             if (GAS.SPECIES_ROTATION(1, s) > 0)
                 check(CS_ROT, 0.0, N * REACTION_ENERGY_LIMIT);

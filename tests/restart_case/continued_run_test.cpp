@@ -292,6 +292,10 @@ TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
         {"stream fractions 0 and 1", {{"FRAC1", "0."}}},
         {"stream velocity 2.9E8", {{"STREAM_U", "2.9E8"}, {"OUTPUT", "0.0001"}}},
         {"stream velocity -2.9E8", {{"STREAM_U", "-2.9E8"}, {"OUTPUT", "0.0001"}}},
+        // Molecules beyond the speed of light: the stream at it, and a hot gas on a fast stream.
+        {"stream velocity 3E8", {{"STREAM_U", "3.E8"}, {"OUTPUT", "0.0001"}}},
+        {"stream velocity 2.9E8 at 1E6 K",
+         {{"STREAM_U", "2.9E8"}, {"STREAM_T", "1.E6"}, {"OUTPUT", "0.0001"}}},
         {"a moving wall at 2.9E8", {{"SIDE1", "7"}, {"WALL", "2.9E8"}}},
         {"a secondary stream of density 0",
          {{"INITIAL_GAS", "1"}, {"SECONDARY", "5.\n0.\n400.\n0.\n0.\n0.\n0.\n0."}}},
