@@ -189,7 +189,10 @@ std::string flow_data(const SoundCase& c)
     f << "10\n";
     if (c.steady)
         f << c.steady_after << "\n";
-    f << "2000\n4\n5\n" << (c.continuous ? 1 : 0) << "\n" << (c.sub_cells ? 1 : 0) << "\n";
+    // The store holds the initial fill (it grows only for molecules that enter later).
+    f << static_cast<int>(2400.0 * 1.0e17 / c.fnum) << "\n4\n5\n"
+      << (c.continuous ? 1 : 0) << "\n"
+      << (c.sub_cells ? 1 : 0) << "\n";
     return f.str();
 }
 
