@@ -90,6 +90,7 @@ struct SoundCase {
     int steady_after = 1;  // -1, 0, 1 or 2 output intervals
     bool continuous = false;
     bool sub_cells = false;
+    float xmax = 20.0f;            // x extent of the box (m)
     float fnum = 1.0e17f;          // about 2000 molecules in the full box
     float output_interval = 2.0f;  // reference times
     int outputs = 3;               // outputs of the new run
@@ -119,10 +120,10 @@ struct SoundCase {
 
 // Case `number` of the pass: the side codes turn through every code on every side as the number grows
 // (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed. Case 0 is
-// a duct: a stream inlet at side 1, a constant-pressure outlet at side 2, planes of symmetry around, the
-// stream filling it at the start, so that a long pass sends many box transits through the outlet: its
-// molecule weight makes the molecules that leave through the outlet over all its outputs about a million
-// and a half (some 200 passes a transit, each of 11 passes an output).
+// a short duct (2 m): a stream inlet at side 1, a constant-pressure outlet at side 2, planes of symmetry
+// around, the stream filling it at the start, so that a long pass sends many box transits through the
+// outlet: with 200 outputs (some 4600 passes, six transits) its molecule weight makes the molecules
+// that leave through the outlet more than a million.
 SoundCase make_case(int number, int outputs)
 {
     SoundCase c;
@@ -151,17 +152,18 @@ SoundCase make_case(int number, int outputs)
         std::copy(duct, duct + 7, c.side);
         c.stream_u = 300.0f;
         c.initial_state = 1;
-        c.fnum = static_cast<float>(1.0e17 * std::min(1.0, 3.0 / outputs));
+        c.xmax = 2.0f;
+        c.fnum = static_cast<float>(1.0e16 * std::min(1.0, 2.0 / outputs));
     }
     return c;
 }
 
-// The flow data of a case: a box 20 x 0.5 x 2 m (scale factor 1), three species, a thin gas (about
+// The flow data of a case: a box 20 (or xmax) x 0.5 x 2 m (scale factor 1), three species, a thin gas (about
 // 2000 molecules in the full box) so that an output interval is a few tens of passes.
 std::string flow_data(const SoundCase& c)
 {
     std::ostringstream f;
-    f << "0.\n20.\n0.\n0.5\n-1.\n1.\n10\n1\n2\n4\n3\n2\n3\n1\n";
+    f << "0.\n" << c.xmax << "\n0.\n0.5\n-1.\n1.\n10\n1\n2\n4\n3\n2\n3\n1\n";
     f << (c.gas_reactions ? "3\n1\n" : "0\n") << "2\n";  // the third-body tables only with reactions
     // Species 1 (diatomic, one vibrational mode), 2 (an atom), 3 (diatomic, constant vibrational number).
     f << "4.17E-10\n273.\n0.74\n4.65E-26\n2\n5\n1\n3371.\n9.1\n220.\n";
@@ -190,7 +192,7 @@ std::string flow_data(const SoundCase& c)
     if (c.steady)
         f << c.steady_after << "\n";
     // The store holds the initial fill (it grows only for molecules that enter later).
-    f << static_cast<int>(2400.0 * 1.0e17 / c.fnum) << "\n4\n5\n"
+    f << static_cast<int>(1.2e19 * c.xmax / c.fnum) << "\n4\n5\n"
       << (c.continuous ? 1 : 0) << "\n"
       << (c.sub_cells ? 1 : 0) << "\n";
     return f.str();
@@ -198,20 +200,27 @@ std::string flow_data(const SoundCase& c)
 
 // The surface data: two tetrahedra, the first with an outgassing solid triangle, surface reactions and
 // a flow-entry triangle, the second with a stream-boundary element. `touch` puts the first on a box
-// face, so that its entry triangle and its outgassing triangle meet the face.
+// face, so that its entry triangle and its outgassing triangle meet the face. Their x positions follow
+// the box's x extent.
 std::string surface_data(const SoundCase& c)
 {
     const float y0 = c.touch == 1 ? 0.0f : 0.1f;
+    const float sx = c.xmax / 20.0f;
     const float z0 = c.touch == 2 ? -1.0f : -0.5f;
     const char* reactions = c.surface_reactions ? "0.5\n0.25\n" : "0.\n0.\n";
     std::ostringstream s;
     s << "2\n4\n3\n1\n4\n2\n2\n";
-    s << "1. " << y0 << " " << z0 << "\n2. " << y0 << " " << z0 << "\n1. 0.4 " << z0 << "\n1. " << y0
-      << " 0.5\n";
+    s << sx << " " << y0 << " " << z0 << "\n"
+      << 2 * sx << " " << y0 << " " << z0 << "\n"
+      << sx << " 0.4 " << z0 << "\n"
+      << sx << " " << y0 << " 0.5\n";
     s << "1 3 2\n1\n300.\n0.2\n0.\n0.\n0.1\n0.\n0.\n1.E-6\n" << reactions;
     s << "1 2 4\n0\n2 3 4\n0\n";
     s << "1 4 3\n2\n100.\n0.\n0.\n400.\n1.E19\n1.\n0.\n0.\n";
-    s << "5. 0.1 -0.5\n6. 0.1 -0.5\n5. 0.4 -0.5\n5. 0.1 0.5\n";
+    s << 5 * sx << " 0.1 -0.5\n"
+      << 6 * sx << " 0.1 -0.5\n"
+      << 5 * sx << " 0.4 -0.5\n"
+      << 5 * sx << " 0.1 0.5\n";
     s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n-300.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
     return s.str();
 }
