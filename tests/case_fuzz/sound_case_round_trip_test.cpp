@@ -122,8 +122,8 @@ struct SoundCase {
 // (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed. Case 0 is
 // a short duct (2 m): a stream inlet at side 1, a constant-pressure outlet at side 2, planes of symmetry
 // around, the stream filling it at the start, so that a long pass sends many box transits through the
-// outlet: with 200 outputs (some 4600 passes, six transits) its molecule weight makes the molecules
-// that leave through the outlet more than a million.
+// outlet: with 200 outputs (some 4300 passes) it holds about 170,000 molecules, and the counts of its
+// outlet grow with every transit.
 SoundCase make_case(int number, int outputs)
 {
     SoundCase c;
