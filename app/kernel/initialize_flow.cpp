@@ -376,52 +376,56 @@ void check_entry_count()
                    " (secondary stream " + value_text(G.SECONDARY_DENSITY) + ")");
 }
 
-// The largest number density of the gases that fill the box: the stream and the secondary stream when
-// they fill it at the start or enter through a side, the gas of every flow-entry triangle through which
-// molecules enter, and the stream's when only outgassing fills it (it has no density of its own). 0
-// when nothing fills the box.
-double filling_density()
+// The molecules of the initial fill: with the stream as the initial state, every cell holds the
+// stream's number density, or, beyond a separation boundary, the secondary stream's, in the part of the
+// cell's x extent on that side (the fill draws x uniformly over the cell and drops what lies beyond).
+// 0 when the box starts empty.
+double initial_fill_count(double& volume)
 {
     const auto& G = GAS;
-    const auto& S = SURFACE;
-    bool gas_enters[3] = {false, G.INITIAL_STATE == 1, G.INITIAL_STATE == 1 && G.INITIAL_GAS == 1};
-    for (int k = 1; k <= BOX_SIDES; ++k)
-        for (int s = 1; s <= G.SPECIES_COUNT; ++s)
-            for (int g = 1; g <= 2; ++g)
-                gas_enters[g] = gas_enters[g] || G.EFACE(EFACE_RATE, s, k, g) > 0.0f;
-    double density = 0.0;
-    if (gas_enters[1] || RUN.OUTGAS_TOTAL > 0.0f)
-        density = G.STREAM_DENSITY;
-    if (gas_enters[2])
-        density = std::max(density, double(G.SECONDARY_DENSITY));
-    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
-        for (int s = 1; s <= G.SPECIES_COUNT; ++s)
-            if (S.ENTRY_SPECIES_PROPERTIES(2, s, e) > 0.0f)
-                density = std::max(density, double(S.ENTRY_PROPERTIES(5, e)));
-    return density;
+    const double sf = BOX.SCALE_FACTOR;
+    volume = 0.0;  // real flow volume of the cells
+    double held = 0.0;
+    for (int i = 1; i <= CELLS.CELL_COUNT; ++i) {
+        const double v = CELLS.CELL_DATA(CELL_VOLUME, i) / (sf * sf * sf);
+        volume += v;
+        if (G.INITIAL_STATE != 1)
+            continue;
+        double stream_part = 1.0;
+        if (G.INITIAL_GAS == 1) {
+            const double lo = CELLS.CELL_DATA(CELL_LOW_X, i), hi = CELLS.CELL_DATA(CELL_HIGH_X, i);
+            stream_part = hi > lo ? std::clamp((G.SEPARATION_X - lo) / (hi - lo), 0.0, 1.0)
+                                  : (lo < G.SEPARATION_X ? 1.0 : 0.0);
+            held += double(G.SECONDARY_DENSITY) * v * (1.0 - stream_part);
+        }
+        held += double(G.STREAM_DENSITY) * v * stream_part;
+    }
+    return held / RUN.FNUM;
 }
 
-// The molecules that the case will hold must fit in the memory: when the gas can fill the box, the
-// run comes to hold about its flow volume at the density of that gas. The check of one step's entries
-// let a molecule weight 150 times too small pass, and the store then grew by 10 % at a time through
-// its scratch file for ever (the Vacuum System with FNUM 65536: 4.4E12 molecules in the filled box).
+// The molecules of the initial fill must fit in the memory: a cell's count past 2^31 was converted to
+// int unchecked, and a fill beyond the memory paged the machine to disk before the first pass. Only the
+// initial fill is certain at the start: the gas that enters later (through the sides, the entry
+// triangles, the outgassing surfaces) comes to hold a count that the flow sets, often far below the box
+// filled at the entering density (a jet, an outgassing chamber), so it is left to the store's bounded
+// growth, which stops the run by name when the memory is full (EXTEND_MNM).
 void check_held_count()
 {
-    const double sf = BOX.SCALE_FACTOR;
-    double volume = 0.0;  // real flow volume of the cells
-    for (int i = 1; i <= CELLS.CELL_COUNT; ++i)
-        volume += CELLS.CELL_DATA(CELL_VOLUME, i) / (sf * sf * sf);
-    const double density = filling_density();
-    const double held = density * volume / RUN.FNUM;
+    double volume = 0.0;
+    const double held = initial_fill_count(volume);
     const int limit = molecule_store_limit();
-    if (!(held <= limit))
+    if (!(held <= limit)) {
+        const bool secondary = GAS.INITIAL_GAS == 1;
         fatal_stop("QR4TD.DAT item 65 (molecule weight FNUM): value " + value_text(RUN.FNUM) +
-                   ": the box fills with gas at the number density " + value_text(density) +
-                   " (the densest gas that enters it or fills it at the start): about " + value_text(held) +
-                   " molecules in its flow volume of " + value_text(volume) + " m^3, more than the " +
-                   std::to_string(limit) + " that " + memory_text() + " can hold (" +
+                   ": the initial gas fills the box at the stream number density " +
+                   value_text(GAS.STREAM_DENSITY) +
+                   (secondary ? " and the secondary number density " + value_text(GAS.SECONDARY_DENSITY)
+                              : std::string()) +
+                   ": about " + value_text(held) + " molecules in its flow volume of " + value_text(volume) +
+                   " m^3, more than the " + std::to_string(limit) + " that " + memory_text() + " can hold (" +
                    value_text(molecule_bytes()) + " bytes a molecule, beside the arrays of " +
                    std::to_string(std::max(CELLS.MAX_CELLS, CELLS.CELL_COUNT)) + " cells); increase FNUM");
+    }
 }
 
 // Per-cell collision fields: cell time, pair-selection remainder, cell time step DTM / 2, and the

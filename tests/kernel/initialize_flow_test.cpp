@@ -3,11 +3,13 @@
 #include "app/kernel/initialize_flow.h"
 
 #include "app/kernel/cell_index.h"
+#include "app/kernel/molecule_store.h"
 #include "app/state/constants.h"
 #include "app/state/divisions.h"
 #include "app/state/results.h"
 #include "app/state/samples.h"
 #include "app/state/surface.h"
+#include "base/machine_memory.h"
 #include "tests/kernel/kernel_test_support.h"
 #include "toolkit/headless/headless.h"
 #include "toolkit/win/entry.h"
@@ -423,20 +425,20 @@ TEST(InitializeFlow, ValuesThatCannotStartARunAreRefused)
         // A cell's expected count past 2^31 was converted to int unchecked (undefined): the run then
         // started with no molecules at all. The box it fills is now refused before the fill.
         {"cell count beyond the store", [] { RUN.FNUM = 2.5e7f; },
-         "QR4TD.DAT item 65 (molecule weight FNUM): value 2.5e+07: the box fills with gas at the number "
-         "density 1e+20 (the densest gas that enters it or fills it at the start): about 1e+12 molecules in "
-         "its flow volume of 0.25 m^3, more than the"},
-        // An empty box that a stream fills, where one step's entries fit in the store but the filled box
-        // does not: the store grew by 10 % at a time through its scratch file for ever.
-        {"entering gas that fills the box beyond the store",
+         "QR4TD.DAT item 65 (molecule weight FNUM): value 2.5e+07: the initial gas fills the box at the "
+         "stream number density 1e+20: about 1e+12 molecules in its flow volume of 0.25 m^3, more than the"},
+        // The secondary stream beyond a separation boundary fills its part of the box (x > 10 of 20).
+        {"secondary fill beyond the store",
          [] {
-             GAS.INITIAL_STATE = 2;
-             BOX.BOUNDARY_CODE(1) = BOUNDARY_STREAM;
-             RUN.FNUM = 1.0e10f;
+             GAS.INITIAL_GAS = 1;
+             GAS.SEPARATION_X = 10.0f;
+             GAS.SECONDARY_DENSITY = 1.0e30f;
+             GAS.SECONDARY_TEMP = 300.0f;
+             GAS.SECONDARY_FRACTION.allocate(1);
+             GAS.SECONDARY_FRACTION(1) = 1.0f;
          },
-         "QR4TD.DAT item 65 (molecule weight FNUM): value 1e+10: the box fills with gas at the number "
-         "density "
-         "1e+20 (the densest gas that enters it or fills it at the start): about 2.5e+09 molecules in its "
+         "QR4TD.DAT item 65 (molecule weight FNUM): value 2.5e+15: the initial gas fills the box at the "
+         "stream number density 1e+20 and the secondary number density 1e+30: about 5e+13 molecules in its "
          "flow volume of 0.25 m^3, more than the"},
     };
     for (const Case& c : cases) {
@@ -446,6 +448,40 @@ TEST(InitializeFlow, ValuesThatCannotStartARunAreRefused)
         EXPECT_THROW(INITIALIZE_FLOW(), FatalStopped) << c.what;
         EXPECT_EQ(log.count(c.line), 1) << c.what << "\n" << log.text();
         EXPECT_EQ(MOLECULES.NM, 0) << c.what;
+    }
+}
+
+// Fault: the start filled the whole flow volume at the densest entering gas, so a case whose box starts
+// empty was refused with "increase FNUM" although the gas that enters it (a jet, an outgassing chamber)
+// comes to hold far fewer molecules (the Vacuum System at FNUM 1.5E9). Only the initial fill is held
+// against the memory at the start; the entering gas is left to the store's bounded growth. On a machine
+// whose memory holds 5000 of the 10000 molecules of the filled box, the empty box with a stream side
+// starts, and the box that the stream fills at the start is refused.
+TEST(InitializeFlow, OnlyTheInitialFillIsHeldAgainstTheMemory)
+{
+    struct Case {
+        int initial_state;
+        bool refused;
+    };
+    for (const Case c : {Case{2, false}, Case{0, false}, Case{1, true}}) {
+        DiagLog log;
+        make_case(INDEX_NORMAL);
+        BOX.BOUNDARY_CODE(1) = BOUNDARY_STREAM;
+        GAS.INITIAL_STATE = c.initial_state;
+        set_machine_memory_for_tests(static_cast<std::uint64_t>(cell_bytes() + 5000.5 * molecule_bytes()));
+        bool stopped = false;
+        try {
+            INITIALIZE_FLOW();
+        } catch (const FatalStopped&) {
+            stopped = true;
+        }
+        set_machine_memory_for_tests(0);
+        EXPECT_EQ(stopped, c.refused) << "initial state " << c.initial_state << "\n" << log.text();
+        EXPECT_EQ(log.count("the initial gas fills the box at the stream number density 1e+20: about 10000 "
+                            "molecules"),
+                  c.refused ? 1 : 0)
+            << log.text();
+        EXPECT_EQ(MOLECULES.NM, 0) << c.initial_state;
     }
 }
 
