@@ -133,7 +133,7 @@ SoundCase make_case(int number, int outputs)
     c.side[1] = 1 + number % 7;
     for (int k = 2; k <= 6; ++k)
         c.side[k] = 1 + (number + 2 * k + number / 7) % 6;
-    const float speeds[] = {250.0f, 0.0f, 40.0f, -100.0f};
+    const float speeds[] = {250.0f, 0.0f, 40.0f, 1000.0f};
     c.wall_speed = speeds[pick(4)];
     c.initial_state = pick(3);
     c.initial_gas = pick(3);
@@ -437,36 +437,6 @@ std::vector<std::string> read_every_set(const std::vector<KeptSet>& sets, int& r
     return faults;
 }
 
-// ---------------------------------------------------------------------------------------------------
-// Refusals not yet mended: each a text of the refusal and the change that mends it. A failure whose
-// text holds one is counted as known, not as a failure of the pass.
-struct KnownFault {
-    const char* text;
-    const char* mended_by;
-};
-const std::vector<KnownFault>& known_faults()
-{
-    static const std::vector<KnownFault> list = {
-        {"INITIAL_STATE = 0 lies outside", "the restart reader accepts what the flow-data reader accepts"},
-        {"STEADY_AFTER_OUTPUTS = -1 lies outside",
-         "the restart reader accepts what the flow-data reader accepts"},
-        {"INITIAL_GAS = 2 lies outside", "the restart reader accepts what the flow-data reader accepts"},
-        // Steady sampling from -1 output intervals starts at a negative time.
-        {"(STEADY_START_TIME): value -", "the restart reader accepts what the flow-data reader accepts"},
-        {"(CP_LEFT_MIN_X to SEPARATION_CROSSINGS)", "the counts of a constant-pressure side"},
-        {"item MOL_POS(", "molecules outside the box"},
-    };
-    return list;
-}
-
-const KnownFault* known(const std::string& fault)
-{
-    for (const KnownFault& k : known_faults())
-        if (fault.find(k.text) != std::string::npos)
-            return &k;
-    return nullptr;
-}
-
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
 std::string kind_of(const std::string& fault)
 {
@@ -494,7 +464,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int outputs = env_int("QR4T_ROUND_TRIP_OUTPUTS", 3);
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
     const fs::path work = fs::current_path() / "round_trip";
-    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, known_count = 0;
+    int runs = 0, sets_read = 0, continued = 0, fault_count = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
         const SoundCase c = make_case(number, outputs);
@@ -553,25 +523,17 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             }
         }
 
-        bool failed = false;
         for (const std::string& f : faults) {
             ++kinds[kind_of(f)];
             ++fault_count;
-            if (const KnownFault* k = known(f)) {
-                ++known_count;
-                std::printf("known (%s): case %d, %s: %s\n", k->mended_by, number, c.describe().c_str(),
-                            f.c_str());
-                continue;
-            }
-            failed = true;
             ADD_FAILURE() << "case " << number << " (" << c.describe() << "; files kept in " << folder
                           << "): " << f;
         }
-        if (!failed && faults.empty())
+        if (faults.empty())
             fs::remove_all(folder);
     }
-    std::printf("round trip: %d cases, %d continued, %d sets read, %d faults (%d known)\n", runs, continued,
-                sets_read, fault_count, known_count);
+    std::printf("round trip: %d cases, %d continued, %d sets read, %d faults\n", runs, continued, sets_read,
+                fault_count);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }
