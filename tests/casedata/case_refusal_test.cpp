@@ -169,7 +169,8 @@ const RefusalCase REFUSALS[] = {
      {{"DIAM1", "-3.E-10"}},
      {},
      false,
-     {"QR4TD.DAT item 18 (reference diameter of species 1): value -3e-10: a positive value is needed, line 18"},
+     {"QR4TD.DAT item 18 (reference diameter of species 1): value -3e-10: a positive value is needed, line "
+      "18"},
      ""},
     {"NanReferenceTemperature",
      {{"TREF1", "NaN"}},
