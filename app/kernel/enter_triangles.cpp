@@ -92,7 +92,8 @@ bool keep_placement_in_box(Placement& pl)
     const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
     const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
     for (int a = 0; a < 3; ++a) {
-        const bool below = pl.pos[a]<low[a], above = pl.pos[a]> high[a];
+        const bool below = pl.pos[a] < low[a];
+        const bool above = pl.pos[a] > high[a];
         if (!below && !above)
             continue;
         const float face = below ? low[a] : high[a];

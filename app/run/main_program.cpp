@@ -2,6 +2,7 @@
 // the continued run from the restart set, and the common tail before the time-step loop.
 #include "app/run/main_program.h"
 
+#include "app/casedata/case_input.h"
 #include "app/casedata/casedata.h"
 #include "app/displays/displays.h"
 #include "app/geometry/close_request.h"
@@ -31,8 +32,6 @@ constexpr char MAIN_TITLE[] = "  DSMC Visual Program QR4T for Three-Dimensional 
 constexpr const char* DEMO_NAME[3] = {"Delta Wing", "Vacuum System", "STS Re-entry"};
 constexpr const char* DEMO_FLOW_DATA[3] = {"QR4TD.DM1", "QR4TD.DM2", "QR4TD.DM3"};
 constexpr const char* DEMO_SURFACE_DATA[3] = {"QR4SD.DM1", "QR4SD.DM2", "QR4SD.DM3"};
-constexpr const char* FLOW_DATA_FILE = "QR4TD.DAT";
-constexpr const char* SURFACE_DATA_FILE = "QR4SD.DAT";
 
 // The UTF-8 byte-order mark that Windows editors put at the head of a text file they save.
 constexpr unsigned char UTF8_BOM[3] = {0xEF, 0xBB, 0xBF};
