@@ -72,11 +72,17 @@ void check_gas()
     const auto& G = GAS;
     const int F = FILE_RUN_STATE;
     const int NS = G.SPECIES_COUNT;
-    for (int K = 1; K <= BOX_SIDES; ++K)
+    for (int K = 1; K <= BOX_SIDES; ++K) {
         in_range(BOX.BOUNDARY_CODE(K), BOUNDARY_CODE_RANGE, F, at("BOUNDARY_CODE", K));
+        // The flow-data reader's condition: the move makes only side 1 a moving wall.
+        if (!code_allowed_at_side(BOX.BOUNDARY_CODE(K), K))
+            fatal_stop(std::string("Restart file ") + RESTART_FILE_NAME[F] + ": " + at("BOUNDARY_CODE", K) +
+                       " = " + std::to_string(BOX.BOUNDARY_CODE(K)) +
+                       ": only side 1 at XMIN can be a moving wall");
+    }
     if (G.MAX_VIB_MODES > 0) {
         for (int L = 1; L <= NS; ++L)
-            in_range(G.VIB_MODE_COUNT(L), 0, G.MAX_VIB_MODES, F, at("VIB_MODE_COUNT", L));
+            in_range(G.VIB_MODE_COUNT(L), vib_mode_range(G.MAX_VIB_MODES), F, at("VIB_MODE_COUNT", L));
     }
     for (int N = 1; N <= G.GAS_REACTIONS; ++N) {
         for (int i = 1; i <= 2; ++i) {
@@ -164,7 +170,7 @@ void check_run_counts()
     in_range(DIVISIONS.SUB_ELEMENTS, 1, BIG, F, "SUB_ELEMENTS");
     for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
         in_range(G.SPECIES_ROTATION(1, L), ROTATION_RANGE, F, at("SPECIES_ROTATION", 1, L));
-        in_range(G.SPECIES_ROTATION(2, L), 0, BIG, F, at("SPECIES_ROTATION", 2, L));
+        in_range(G.SPECIES_ROTATION(2, L), RELAXATION_NUMBER_RANGE, F, at("SPECIES_ROTATION", 2, L));
     }
     in_range(R.HISTORY_INDEX, 1, R.NM_HISTORY.extent(2), F, "HISTORY_INDEX");
 }
