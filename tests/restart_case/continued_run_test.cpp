@@ -144,8 +144,10 @@ protected:
         return sets_of_case_read_and_continue([&changes] { write_case("0", changes); }, passes);
     }
 
-    // As sets_read_and_continue, for the case files that `write_files` writes.
-    std::string sets_of_case_read_and_continue(const std::function<void()>& write_files, int passes)
+    // As sets_read_and_continue, for the case files that `write_files` writes, continued for
+    // `continued` passes.
+    std::string sets_of_case_read_and_continue(const std::function<void()>& write_files, int passes,
+                                               int continued = 5)
     {
         // Each run in a folder of its own under the test's.
         const std::filesystem::path folder = folder_ / ("run" + std::to_string(++runs_));
@@ -170,7 +172,7 @@ protected:
             if (!failure.empty())
                 return set.folder.filename().string() + ": " + failure;
         }
-        failure = run_program(1, close_after(5));
+        failure = run_program(1, close_after(continued));
         return failure.empty() ? "" : "the continued run stopped: " + failure;
     }
 
@@ -356,6 +358,7 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
         const char* what;
         std::map<int, std::vector<std::string>> changes;
         int passes;
+        int continued;  // passes of the continued run
     } rows[] = {
         // A run that ends at its stop time (a secondary gas at rest fills the box; reference time 1E-8 s,
         // one output at the end). The output after the last pass shrank DTM from 2E-5 to 2E-8, and the
@@ -368,7 +371,8 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
           {39, {"1.E20"}},
           {40, {"1.E-8"}},
           {42, {"100000."}}},
-         1000},
+         1000,
+         5},
         // A closed box with a slab beyond x = 1.8 ten thousand times denser than the rest: the cells'
         // steps are raised to a tenth of their mean, thousands of the dense cells' collision times, and
         // the set was refused: "cell 8: value 201419.3 pair selections: more than 56000 in one step from
@@ -385,16 +389,23 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
           {38, {"1", "1.8", "1.E23", "300.", "0.", "0.", "0.", "1."}},
           {39, {"1.E20"}},
           {42, {"1."}}},
-         6},
+         6,
+         5},
         // A secondary gas a million times colder than the stream fills the box: the cells' steps follow
         // its transit, and the set was refused: "QR4TC2.RES item CELL_DATA(13, 1): value 1.9956505:
         // outside 1.1754944e-38 to 1.0857419" (ten box crossings at the stream's most probable speed).
+        // Its steps are thousands of the cold gas's collision times: a few passes later each pass makes
+        // millions of collisions, so the continued run makes one.
         {"a secondary gas a million times colder than the stream",
-         {{25, {"1.E16"}}, {38, {"1", "-1.", "1.E22", "3.E-4", "0.", "0.", "0.", "1."}}, {39, {"1.E19"}}, {42, {"1."}}},
-         2},
+         {{25, {"1.E16"}},
+          {38, {"1", "-1.", "1.E22", "3.E-4", "0.", "0.", "0.", "1."}},
+          {39, {"1.E19"}},
+          {42, {"1."}}},
+         2,
+         1},
         // A stream at 1E7 K enters molecules with rotational energies above 1E-15 J, and its first set
         // was refused: "QR4TM2.RES item PV(4, 86): value 1.0916016e-15: outside 0 to 1e-15".
-        {"a stream at 1E7 K", {{26, {"1.E7"}}, {39, {"1.E18"}}, {42, {"0.01"}}}, 3},
+        {"a stream at 1E7 K", {{26, {"1.E7"}}, {39, {"1.E18"}}, {42, {"0.01"}}}, 3, 5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -404,7 +415,7 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
                           write_file("QR4TD.DM1", flow);
                           write_file("QR4SD.DM1", surface);
                       },
-                      row.passes),
+                      row.passes, row.continued),
                   "");
         std::filesystem::current_path(folder_);
     }
