@@ -331,7 +331,7 @@ std::filesystem::path stream_case_folder()
 }
 
 // The small stream case of the headless run (tests/run_headless/QR4TD.DM1) with lines replaced: line
-// n of the file by the lines of `changes`[n] (one value, or several that follow each other).
+// n of the file by the lines of `changes`[n] (one value, several that follow each other, or none).
 std::string stream_case(const std::map<int, std::vector<std::string>>& changes)
 {
     std::istringstream in(read_file(stream_case_folder() / "QR4TD.DM1"));
@@ -349,8 +349,9 @@ std::string stream_case(const std::map<int, std::vector<std::string>>& changes)
 
 // Sound runs that reach past bounds the restart reader once kept from the stream alone: each case is a
 // few lines of the small stream case, and every set of its run must read back and continue with
-// status 0. The molecule weights are raised from those of the cases found (the refusals depend on the
-// gas, not on the number of simulated molecules) so that each run takes a moment.
+// status 0. The molecule weights of the first cases are raised from those of the cases found (their
+// refusals depend on the gas, not on the number of simulated molecules) so that each run takes a
+// moment; the hot stream keeps its 8000 molecules, of which a few carry energies above 1E-15 J.
 TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
 {
     const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
@@ -403,9 +404,23 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
           {42, {"1."}}},
          2,
          1},
+        // A secondary gas a million times hotter than the stream, of hard spheres, fills the box (the
+        // stream at rest, species 1 without rotation, whose relaxation number line goes): its pairs
+        // raise the collision bounds, and the set was refused: "QR4TC2.RES item CELL_DATA(14, 1): value
+        // 6.891366e-13: outside 1.1754944e-38 to 3.248621e-13" (a margin over the stream's speeds).
+        {"a secondary gas a million times hotter than the stream",
+         {{20, {"0.5"}},
+          {22, {"0"}},
+          {23, {}},
+          {27, {"0."}},
+          {38, {"1", "-1.", "1.E20", "3.E8", "0.", "0.", "0.", "1."}},
+          {39, {"1.E18"}},
+          {42, {"1."}}},
+         6,
+         5},
         // A stream at 1E7 K enters molecules with rotational energies above 1E-15 J, and its first set
         // was refused: "QR4TM2.RES item PV(4, 86): value 1.0916016e-15: outside 0 to 1e-15".
-        {"a stream at 1E7 K", {{26, {"1.E7"}}, {39, {"1.E18"}}, {42, {"0.01"}}}, 3, 5},
+        {"a stream at 1E7 K", {{26, {"1.E7"}}, {42, {"0.01"}}}, 3, 5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
