@@ -273,15 +273,18 @@ void check_gas_arrays()
     const auto& SD = G.SPECIES_DATA;
     auto species_item = [&](int f, int s) { return element_name("SPECIES_DATA", SD, (s - 1) * 4 + f - 1); };
     for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+        // Kept: the flow-data reader's range of a most probable speed (the entries divide by it).
         if (!inside(G.VMP(s), FLT_MIN, SPEED_LIMIT))
             refuse_real(FILE_RUN_STATE, "VMP(" + std::to_string(s) + ")", G.VMP(s), FLT_MIN, SPEED_LIMIT);
-        // The stream temperature is the one of the species' most probable speeds: the entries draw
+        // Kept: the kernel's rule on the set's own values, a pass that never ends beyond it. The stream
+        // temperature is the one of the species' most probable speeds: the entries draw
         // their internal energies at it (a temperature of 1E30 gave molecules energies that raised
         // the collision bounds to 2E7 selections a cell: found by the fuzz harness restart_items).
         const double temperature = double(G.VMP(s)) * G.VMP(s) * SD(SPECIES_MASS, s) / BOLTZ2;
         if (!inside(G.STREAM_TEMP, temperature * (1.0 - 1.0e-5), temperature * (1.0 + 1.0e-5)))
             refuse_real(FILE_RUN_STATE, "41 (STREAM_TEMP)", G.STREAM_TEMP, temperature * (1.0 - 1.0e-5),
                         temperature * (1.0 + 1.0e-5));
+        // Kept: the flow-data reader's ranges of the species' constants, which the run keeps as read.
         for (int f : {SPECIES_DIAMETER, SPECIES_REF_TEMP, SPECIES_MASS})
             if (!inside(SD(f, s), FLT_MIN, FLT_MAX))
                 refuse_real(FILE_RUN_STATE, species_item(f, s), SD(f, s), FLT_MIN, FLT_MAX);
@@ -292,7 +295,9 @@ void check_gas_arrays()
     const auto& SPD = G.SPECIES_PAIR_DATA;
     for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
         for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
-            // Field, the value the species give it (relative room for the 4-byte roundings).
+            // Kept: the kernel's rule on the set's own values (the set-up forms the pair's constants from
+            // the species'), a pass that never ends beyond it. Field, the value the species give it
+            // (relative room for the 4-byte roundings).
             const PairConstants c = pair_constants(p, q);
             const struct {
                 int field;
@@ -313,8 +318,8 @@ void check_gas_arrays()
                     refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(d.field, p, q),
                                 SPD(d.field, p, q), low, high);
             }
-            // 1 / Gamma(2.5 - exponent) for an exponent of 0 to 2; 2 / (Z_p + Z_q) for collision numbers
-            // of 1 or more, or 0.
+            // Kept: the kernel's rule, 1 / Gamma(2.5 - exponent) for an exponent of 0 to 2; 2 / (Z_p +
+            // Z_q) for collision numbers of 1 or more, or 0.
             if (!inside(SPD(PAIR_GAMMA_FACTOR, p, q), 0.5, 1.2))
                 refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(PAIR_GAMMA_FACTOR, p, q),
                             SPD(PAIR_GAMMA_FACTOR, p, q), 0.5, 1.2);
@@ -471,6 +476,8 @@ void check_lattice_and_cell_volumes()
     auto agrees = [&](int number, const char* name, double value, double expected) {
         check_item(FILE_RUN_STATE, number, name, value, expected * (1.0 - ROOM), expected * (1.0 + ROOM));
     };
+    // Kept: the kernel's rule on the set's own limits and numbers (a molecule in cell 0 read its list
+    // before its start).
     agrees(26, "BOX_EXTENT_X", D.BOX_EXTENT_X, double(B.XMAX) - B.XMIN);
     agrees(27, "BOX_EXTENT_Y", D.BOX_EXTENT_Y, double(B.YMAX) - B.YMIN);
     agrees(28, "BOX_EXTENT_Z", D.BOX_EXTENT_Z, double(B.ZMAX) - B.ZMIN);
@@ -485,6 +492,8 @@ void check_lattice_and_cell_volumes()
     const double one = 1.0 / D.SUB_ELEMENTS;
     check_item(FILE_RUN_STATE, 186, "SUB_ELEMENT_FRACTION", D.SUB_ELEMENT_FRACTION, one * (1.0 - ROOM),
                one * (1.0 + ROOM));
+    // Kept: the kernel's rule, a cell's volume none or at least a sub-element (with less, entries asked
+    // for selections beyond what a pass makes).
     const double least = double(D.ELEMENT_VOLUME) * D.SUB_ELEMENT_FRACTION * (1.0 - ROOM);
     const auto& CD = CELLS.CELL_DATA;
     for (int K = 1; K <= CELLS.CELL_COUNT; ++K) {
@@ -494,7 +503,8 @@ void check_lattice_and_cell_volumes()
                 FILE_CELLS,
                 element_name("CELL_DATA", CD, std::size_t(K - 1) * CELL_DATA_FIELDS + (CELL_VOLUME - 1)), v,
                 least, FLT_MAX);
-        // The share of the cell's box that its volume fills, from which the collisions choose the
+        // Kept: the kernel's rule, memory without bound beyond it. The share of the cell's box that its
+        // volume fills, from which the collisions choose the
         // number of sub-cells (a share of 3E-39 asked for 2E9 sub-cells and the memory ran out: found
         // by the fuzz harness restart_items).
         const double box = (double(CD(CELL_HIGH_Y, K)) - CD(CELL_LOW_Y, K)) *
