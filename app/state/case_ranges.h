@@ -1,7 +1,7 @@
-// The ranges of the flow data's integer items that both the flow-data reader (when a new run starts)
-// and the restart reader (when a run is continued) check: one definition for both, so that a set
-// written by a run that the flow data started is never refused for an item that the run took as it
-// was read.
+// The ranges of the flow data's items, and the conditions under which an item is given, that both the
+// flow-data reader (when a new run starts) and the restart reader (when a run is continued) check: one
+// definition for both, so that a set written by a run that the flow data started is never refused for
+// an item that the run took as it was read, and a set is refused where the flow data would be.
 //
 // Items whose every value has a meaning are checked by neither reader:
 // - the initial state: 1 the stream fills the box at the start, any other value starts it empty;
