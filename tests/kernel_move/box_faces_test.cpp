@@ -297,4 +297,60 @@ TEST_F(BoxFacesTest, MovingWallKeepsTheVerdictOfTheFaces)
     }
 }
 
+// Fault: the faces reversed the velocity component of every plane of symmetry that the end point lay
+// beyond, while the molecule was pulled back to the face met first, so it went on from there with the
+// component of a plane it had not reached reversed as well. From (5, 0.3, 0.1) with v = w = -5000 the
+// path of the step (DTIM 2e-4) meets z = 0 at 0.1 and y = 0 at 0.3: the molecule is pulled back to
+// z = 0 (y 0.2) and reflected there only, meets y = 0 in the rest of the step and ends at y 0.7, z 0.9,
+// the mirror image of its path (it ended at y 1.1). Likewise a plane met before the min-x plane, which
+// the faces see first. Both corners of the box sides' order, and the verdict of the faces on the end
+// point of the first sub-step.
+TEST_F(BoxFacesTest, ReflectsOnlyAtThePlaneMetFirst)
+{
+    struct Case {
+        const char* what;
+        float start[3], velocity[3];
+        float end[3];                // the mirror image of the straight path (0.5 if not moved)
+        float faces_sdmin;           // the first face met, on the first sub-step's end point
+        int first_axis, other_axis;  // the axis reflected there, the one that is not
+    } cases[] = {
+        {"z met before y", {5.0f, 0.3f, 0.1f}, {0.0f, -SPEED, -SPEED}, {5.0f, 0.7f, 0.9f}, 0.1f - TOL, 2, 1},
+        {"y met before x", {0.5f, 0.2f, 5.0f}, {-SPEED, -SPEED, 0.0f}, {0.5f, 0.8f, 5.0f}, 0.2f - TOL, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make_case(CaseBox{}, {}, 4, INDEX_CONTINUOUS);
+        const int n = add(c.start[0], c.start[1], c.start[2], c.velocity[0], c.velocity[1], c.velocity[2]);
+
+        // The faces alone, on the end point of the whole path (1.0 along each moving axis).
+        float P[3], d[3];
+        for (int a = 0; a < 3; ++a) {
+            d[a] = c.velocity[a] * 2e-4f;
+            P[a] = c.start[a] + d[a];
+        }
+        float SDMIN = 0.0f;
+        APPLY_BOX_FACES(n, P[0], d[0], P[1], d[1], P[2], d[2], SDMIN);
+        EXPECT_NEAR(SDMIN, c.faces_sdmin, 1e-6);
+        EXPECT_FLOAT_EQ(P[c.first_axis], TOL);
+        EXPECT_EQ(MOLECULES.PV(c.first_axis + 1, n), SPEED);
+        EXPECT_EQ(P[c.other_axis], c.start[c.other_axis] + d[c.other_axis]);
+        EXPECT_EQ(MOLECULES.PV(c.other_axis + 1, n), -SPEED);
+
+        // The pass: the whole step, both planes met in turn.
+        for (int a = 0; a < 3; ++a)
+            MOLECULES.PV(a + 1, n) = c.velocity[a];
+        RESET_CONTINUOUS_INDEXING();
+        pass();
+        const auto& M = MOLECULES;
+        ASSERT_EQ(M.NM, 1);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(M.MOL_POS(a + 1, 1), c.end[a], 1e-4) << "axis " << a;
+            EXPECT_EQ(M.PV(a + 1, 1), std::fabs(c.velocity[a])) << "axis " << a;
+        }
+        EXPECT_TRUE(index_consistent());
+        TearDown();
+    }
+}
+
 }  // namespace
