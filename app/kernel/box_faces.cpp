@@ -147,12 +147,20 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
         SDMIN = LEAVES_FLOWFIELD;
 }
 
-// reflect_at_further_planes: after APPLY_BOX_FACES on an end point that is kept (not pulled back to the
-// first face met), every plane-of-symmetry side that the end point still lies beyond reflects as well:
-// APPLY_BOX_FACES reflects only at the face met first, and a path across a box edge would otherwise
-// end outside the box, from where its next path can pass a surface that meets that side (the crossing
-// lies outside its triangles) and be lost behind it.
-void reflect_at_further_planes(int N, float P[3])
+// reflect_at_further_sides: after APPLY_BOX_FACES (and the moving wall) on the end point as the path
+// step keeps it, pulled back to the first face met or not, every plane-of-symmetry side that the point
+// still lies beyond reflects as well: APPLY_BOX_FACES reflects only at the face met first, and a path
+// across a box edge would otherwise end outside the box, from where its next path can pass a surface
+// that meets that side (the crossing lies outside its triangles) and be lost behind it. A point pulled
+// back lies beyond a second side only where both were met within the smallest fraction (a path that
+// starts within the tolerance of a box edge).
+//
+// A point behind the min-x side of the moving wall (the wall stands at or ahead of XMIN, so the
+// molecule has met it) is put on that side, where a wall at rest leaves a molecule that it reflects,
+// and, still moving towards the wall, reflected as the wall reflects: u' = 2 WALL_SPEED - u. The wall
+// step leaves such a point where its pull-back rounds below XMIN, or where another face was met within
+// the smallest fraction as well.
+void reflect_at_further_sides(int N, float P[3])
 {
     const auto& B = BOX;
     const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
@@ -167,6 +175,12 @@ void reflect_at_further_planes(int N, float P[3])
             P[a] = static_cast<float>(high[a] - tol);
             velocity = -velocity;
         }
+    }
+    if (P[0] < B.XMIN && B.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL) {
+        P[0] = B.XMIN;
+        float& u = MOLECULES.PV(1, N);
+        if (u < B.WALL_SPEED)
+            u = static_cast<float>(2.0 * B.WALL_SPEED - u);
     }
 }
 

@@ -353,4 +353,102 @@ TEST_F(BoxFacesTest, ReflectsOnlyAtThePlaneMetFirst)
     }
 }
 
+// Fault: a path that starts within the tolerance of a plane of symmetry, moving out, crosses the
+// reflection point (the face plus the tolerance) at once; its reflection is reported at the smallest
+// fraction, 1e-5, and the end point was pulled back there, beyond the face by up to 1e-5 of the path:
+// the sub-step ended outside the box. (Such a start is the end of a path cut at the division width from
+// the opposite face, on an axis of one division.) Each sub-step ends inside the box: here 5e-6 from a
+// face, a path of 1.0 out through it.
+TEST_F(BoxFacesTest, SubStepFromWithinTheToleranceEndsInside)
+{
+    struct Case {
+        int axis;
+        float c0, speed;
+    } cases[] = {
+        {0, 5e-6f, -SPEED},
+        {1, 10.0f - 5e-6f, SPEED},
+        {2, 5e-6f, -SPEED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("axis " + std::to_string(c.axis));
+        SetUp();
+        make_case(CaseBox{}, {}, 4, INDEX_CONTINUOUS);
+        float p[3] = {5.0f, 5.0f, 5.0f}, v[3] = {0.0f, 0.0f, 0.0f};
+        p[c.axis] = c.c0;
+        v[c.axis] = c.speed;
+        int N = add(p[0], p[1], p[2], v[0], v[1], v[2]);
+        RESET_CONTINUOUS_INDEXING();
+        int NCI = MOLECULES.IP(IP_CELL, N), II = MOVE_PENDING;
+        float DTIM = 2e-4f;
+        MOVE_ONE_MOLECULE(N, NCI, DTIM, II);
+        ASSERT_EQ(II, MOVE_KEPT);
+        const auto& M = MOLECULES;
+        EXPECT_EQ(M.PV(c.axis + 1, N), -c.speed);
+        EXPECT_GT(M.MOL_POS(c.axis + 1, N), 0.0f);
+        EXPECT_LT(M.MOL_POS(c.axis + 1, N), 10.0f);
+        EXPECT_NEAR(DTIM, 2e-4 * (1.0 - MIN_FACE_FRACTION), 1e-9);  // the rest of the sub-step
+        EXPECT_TRUE(index_consistent());
+        TearDown();
+    }
+}
+
+// Fault: a step of many box widths (a cell's step formed from a heavy trace species: some 25 widths)
+// meets dozens of faces; the move gave up the rest of the step after 100 sub-steps, and one that ended
+// that sub-step pulled back beyond a face stayed outside the box. Here the box is one division of 10
+// on each axis, planes all round, and a gas moves for a step of some 30 box widths: every molecule
+// moves for its whole step, to the mirror image of its straight path (folded at the planes 0 + tol,
+// 10 - tol), and ends inside the box.
+TEST_F(BoxFacesTest, LongStepMeetsManyFaces)
+{
+    CaseBox box;
+    for (int a = 0; a < 3; ++a)
+        box.divisions[a] = 1;
+    const float dtc = 0.75f;  // 2 dtc 1.5: some 300 units along each axis at the gas's speeds
+    make_case(box, {}, 200, INDEX_CONTINUOUS, dtc);
+    add_gas(200, vmp_of(300.0), 0.01f, 9.99f);
+    RESET_CONTINUOUS_INDEXING();
+    const auto& M = MOLECULES;
+    std::vector<float> start(3 * M.NM), velocity(3 * M.NM);
+    for (int n = 1; n <= M.NM; ++n)
+        for (int a = 0; a < 3; ++a) {
+            start[3 * (n - 1) + a] = M.MOL_POS(a + 1, n);
+            velocity[3 * (n - 1) + a] = M.PV(a + 1, n);
+        }
+    const double step = double(static_cast<float>(2.0 * dtc));
+    // The coordinate after a straight flight from c0 for t, folded back at the planes TOL, 10 - TOL.
+    auto folded = [](double c0, double v, double t) {
+        const double span = 10.0 - 2.0 * TOL;
+        double s = std::fmod(c0 - TOL + v * t, 2.0 * span);
+        if (s < 0.0)
+            s += 2.0 * span;
+        return TOL + (s > span ? 2.0 * span - s : s);
+    };
+    pass();
+    ASSERT_EQ(M.NM, 200);
+    EXPECT_EQ(RUN.REMOVAL_COUNT, 0.0);
+    int far_travellers = 0;
+    for (int n = 1; n <= M.NM; ++n) {
+        SCOPED_TRACE("molecule " + std::to_string(n));
+        double widths = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            const float v = velocity[3 * (n - 1) + a];
+            widths += std::fabs(v) * step / 10.0;
+            // A path cut at the division width from one face ends within the tolerance of the
+            // opposite one, and its next path meets that face at once: the reflection is reported at
+            // the smallest fraction, 1e-5 of a path of up to 10, which holds the molecule back by up to
+            // 1e-4 on each axis, dozens of times in the step (6.5e-3 at most here). A step cut short
+            // misses whole box widths.
+            EXPECT_NEAR(M.MOL_POS(a + 1, n), folded(start[3 * (n - 1) + a], v, step), 2e-2) << "axis " << a;
+            EXPECT_GT(M.MOL_POS(a + 1, n), 0.0f) << "axis " << a;
+            EXPECT_LT(M.MOL_POS(a + 1, n), 10.0f) << "axis " << a;
+            EXPECT_EQ(std::fabs(M.PV(a + 1, n)), std::fabs(v)) << "axis " << a;
+        }
+        if (widths > 60.0)
+            ++far_travellers;
+    }
+    // The case does reach past the 100 sub-steps: many molecules cross the box over 60 times.
+    EXPECT_GT(far_travellers, 50);
+    EXPECT_TRUE(index_consistent());
+}
+
 }  // namespace
