@@ -263,6 +263,12 @@ TEST_F(BoxFacesTest, MovingWallKeepsTheVerdictOfTheFaces)
     } cases[] = {
         {"leaves through z before the y plane", 5.0f, 0.0f, -3000.0f, true, 0, 0, 0},
         {"meets the wall before the y plane", 0.15f, -3000.0f, 0.0f, false, 0.45f, 3000.0f, 3000.0f},
+        // The y plane at 0.75 of the path (x 0.09), the wall later in the same sub-step (at 0.9): the
+        // plane reflects, and the wall is met in the rest of the step (at x 0, y 0.09), on to x 0.06,
+        // y 0.15. When the wall's later hit replaced the plane's verdict, the end point was pulled back
+        // to the wall's fraction, beyond the plane (y -0.09) with v reversed already, and the molecule
+        // went on from outside the box (to y 0.06, or y = tol moving down).
+        {"meets the y plane before the wall", 0.54f, -3000.0f, 0.0f, false, 0.06f, 3000.0f, 3000.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,7 +286,8 @@ TEST_F(BoxFacesTest, MovingWallKeepsTheVerdictOfTheFaces)
             EXPECT_EQ(RUN.REMOVAL_COUNT, 1.0);
         } else {
             ASSERT_EQ(M.NM, 1);
-            // Back from the wall (met at x 0, y 0.3) to x 0.45, reflected at y = 0 on the way: y 0.15.
+            // Row 2: back from the wall (met at x 0, y 0.3) to x 0.45, reflected at y = 0 on the way:
+            // y 0.15.
             EXPECT_NEAR(M.MOL_POS(1, 1), c.expected_x, 1e-5);
             EXPECT_EQ(M.PV(1, 1), c.expected_u);
             EXPECT_EQ(M.PV(2, 1), c.expected_v);
