@@ -421,6 +421,34 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
         // A stream at 1E7 K enters molecules with rotational energies above 1E-15 J, and its first set
         // was refused: "QR4TM2.RES item PV(4, 86): value 1.0916016e-15: outside 0 to 1e-15".
         {"a stream at 1E7 K", {{26, {"1.E7"}}, {42, {"0.01"}}}, 3, 5},
+        // A closed box of 1 m, one division, whose gas holds a heavy trace species (a fraction of
+        // 1E-6: no molecule of it exists) that sets the cells' step: a move spans some 28 box widths
+        // and meets dozens of faces. A path from within the tolerance of a face was pulled back
+        // beyond it, and the move's cap of 100 sub-steps ended some moves there: "QR4TM1.RES item
+        // MOL_POS(3, 115): value -9.904623e-05: outside 0 to 10". 1000 molecules here, the case
+        // found had 10000; an output every pass once the first has grown the step.
+        {"a step of many box widths",
+         {{2, {"1."}},
+          {6, {"1."}},
+          {7, {"1"}},
+          {8, {"1"}},
+          {9, {"1"}},
+          {13, {"2"}},
+          {18, {"3.5E-9", "273.", "0.75", "1.E-21", "0", "", "3.5E-10"}},
+          {25, {"1.E15"}},
+          {27, {"0."}},
+          {30, {"1.E-6", "0.999999"}},
+          {31, {"2"}},
+          {32, {"2"}},
+          {33, {"2"}},
+          {34, {"2"}},
+          {35, {"2"}},
+          {36, {"2"}},
+          {39, {"1.E12"}},
+          {40, {"1.E-3"}},
+          {42, {"0.5"}}},
+         30,
+         5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
