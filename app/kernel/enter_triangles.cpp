@@ -242,7 +242,7 @@ void enter_at_entry_triangles()
                                {" Stream entry element, no cell", static_cast<float>(pl.pos[0] / scale),
                                 static_cast<float>(pl.pos[1] / scale), static_cast<float>(pl.pos[2] / scale),
                                 pl.cell});
-                    RUN.ROUNDOFF_COUNT += 1;
+                    count_roundoff();
                     continue;
                 }
                 const int mol = append_molecule(pl);
@@ -279,7 +279,7 @@ void outgas_from_solid_triangles()
                 Placement pl;
                 Outgassed o;
                 if (!draw_outgas_placement(t, T, mass, pl, o)) {
-                    RUN.ROUNDOFF_COUNT += 1;
+                    count_roundoff();
                     continue;
                 }
                 if (S.SOLID_PROPERTIES(1, k) <= 0.0f)

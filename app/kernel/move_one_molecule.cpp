@@ -178,7 +178,7 @@ void remove_without_cell(int& N, int NCI, int& II, const char* text, const float
     write_list(UNIT_DIAG, {N, text, static_cast<float>(pos[0] / scale), static_cast<float>(pos[1] / scale),
                            static_cast<float>(pos[2] / scale)});
     REMOVE_MOLECULE(N, NCI);
-    ++RUN.ROUNDOFF_COUNT;
+    count_roundoff();
     II = MOVE_REMOVED;
 }
 

@@ -240,7 +240,7 @@ void substitute_product(int N, int NCI)
     write_list(UNIT_DIAG, {N, " REMOVED DURING REFL, CHANGE ",
                            static_cast<float>(double(M.MOL_POS(1, N)) / BOX.SCALE_FACTOR),
                            static_cast<float>(double(M.MOL_POS(2, N)) / BOX.SCALE_FACTOR)});
-    ++RUN.ROUNDOFF_COUNT;
+    count_roundoff();
     const double rf = random_uniform();
     const int p = ICELL(ICELL_START, NCI) + static_cast<int>((ICELL(ICELL_COUNT, NCI) - 0.0001) * rf) + 1;
     const bool continuous = RUN.INDEX_MODE == INDEX_CONTINUOUS;

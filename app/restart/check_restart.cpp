@@ -153,17 +153,18 @@ void check_run_counts()
     const auto& G = GAS;
     const int F = FILE_RUN_STATE;
     constexpr int BIG = 2147483647;
-    // Counters that the run adds 1 to keep room for it: no run makes 2^30 outputs, samples or
-    // substitutions (an output count of 2147483647 overflowed at the next output, found by the fuzz
+    // Counters that the run adds 1 to keep room for it: no run makes 2^30 outputs or samples (an
+    // output count of 2147483647 overflowed at the next output, found by the fuzz
     // harness restart_items).
     constexpr int COUNTER_MAX = 1 << 30;
     // Kept: the flow-data reader's ranges of the counts the set-up divides by (division by 0).
     in_range(R.MOVES_PER_COLL_TIME, DIVISOR_COUNT_RANGE, F, "MOVES_PER_COLL_TIME");
     in_range(R.MOVES_PER_TRANSIT, DIVISOR_COUNT_RANGE, F, "MOVES_PER_TRANSIT");
     in_range(R.SAMPLES_PER_OUTPUT, DIVISOR_COUNT_RANGE, F, "SAMPLES_PER_OUTPUT");
+    // Kept: the kernel's rule, a count of 0 or more that stops at the largest 4-byte integer.
+    in_range(R.ROUNDOFF_COUNT, 0, BIG, F, "ROUNDOFF_COUNT");
     // Kept: the counters of the run, 0 or more by the kernel's rule, with room for the kernel's additions
     // (overflow of a 4-byte integer).
-    in_range(R.ROUNDOFF_COUNT, 0, COUNTER_MAX, F, "ROUNDOFF_COUNT");
     in_range(R.OUTPUT_COUNT, 0, COUNTER_MAX, F, "OUTPUT_COUNT");
     in_range(SAMPLES.SAMPLE_COUNT, 0, COUNTER_MAX, F, "SAMPLE_COUNT");
     // Kept: the kernel's rule (a molecule count), the output units' range, the subscripts of the flow

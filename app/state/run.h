@@ -8,6 +8,8 @@
 
 #include "base/array.h"
 
+#include <limits>
+
 // Values of INDEX_MODE and SUBCELL_MODE.
 constexpr int INDEX_NORMAL = 0;
 constexpr int INDEX_CONTINUOUS = 1;
@@ -48,7 +50,7 @@ struct RunState {
     double SURFACE_HIT_COUNT = 0.0;  // molecule-surface interactions
     double ENTRY_COUNT = 0.0;        // molecules entered
     double REMOVAL_COUNT = 0.0;      // molecules removed
-    int ROUNDOFF_COUNT = 0;          // surface-interaction round-off substitutions
+    int ROUNDOFF_COUNT = 0;          // surface-interaction round-off substitutions (count_roundoff)
     float SEP_MFP_RATIO = 0.0f;      // mean (collision separation / mean free path) over the cells
     float MEAN_CELL_STEP = 0.0f;     // mean of the cell steps set at the last output with a usable cell;
                                      // 0 until then (not saved: a continued run sets it anew)
@@ -72,6 +74,14 @@ struct RunState {
 };
 
 extern RunState RUN;
+
+// Counts one round-off substitution. The count stops at the largest 4-byte integer instead of
+// overflowing: a long run keeps its 4-byte counter, and its restart set holds a count the reader takes.
+inline void count_roundoff()
+{
+    if (RUN.ROUNDOFF_COUNT < std::numeric_limits<int>::max())
+        ++RUN.ROUNDOFF_COUNT;
+}
 
 // The times of a new run, formed from the settings of the flow data (the reference time scaled): the
 // stop time 100000 reference times, the output interval, the sample interval and gap, the first sample

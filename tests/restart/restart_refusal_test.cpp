@@ -417,6 +417,9 @@ TEST_F(RestartRefusalTest, KernelValuesThatHarmNothingAreRead)
              RUN.SAMPLING_MODE = 1;
              RUN.AVERAGING_FRACTION = 0.0f;
          }},
+        // The round-off count stops at the largest 4-byte integer in a long run (count_roundoff); the
+        // reader held it to 2^30.
+        {"round-off count 2147483647", [] { RUN.ROUNDOFF_COUNT = std::numeric_limits<int>::max(); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
