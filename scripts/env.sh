@@ -84,24 +84,27 @@ qr4t_wine_env() {
 #                       (qr4t_start_wineserver): its wineserver and every process attached to it, the
 #                       program, the UI driver and Wine's service processes, are ended with wineserver -k
 #   QR4T_PROGRAM        the program that the script started in a prefix that others may use as well
-#                       (qr4t_start_program): it alone is ended, and the prefix's wineserver, which ends
-#                       by itself after its last program, is waited for (10 s at most) before Xvfb stops
+#                       (qr4t_start_program): it alone is ended, and the wineserver of that prefix
+#                       (QR4T_WINE_USED), which ends by itself and Wine's service processes after its
+#                       last program, is waited for (10 s at most) before Xvfb stops
 #   QR4T_CHILD          the command qr4t_child waits for
 # and may name in QR4T_AT_EXIT a command that runs after they have ended (scripts/run says there where
 # the run's files are). An interrupt exits with status 130, SIGTERM with 143.
 QR4T_XVFB_PID=""
 QR4T_WINE_STARTED=""
 QR4T_PROGRAM=""
+QR4T_WINE_USED=""
 QR4T_CHILD=""
 QR4T_AT_EXIT=""
 
 qr4t_end_started() {
     [ -n "$QR4T_CHILD" ] && kill "$QR4T_CHILD" 2>/dev/null
     QR4T_CHILD=""
-    if [ -n "$QR4T_PROGRAM" ]; then
-        qr4t_end_program "$QR4T_PROGRAM"
-        QR4T_PROGRAM=""
-        timeout 10 wineserver -w 2>/dev/null
+    [ -n "$QR4T_PROGRAM" ] && qr4t_end_program "$QR4T_PROGRAM"
+    QR4T_PROGRAM=""
+    if [ -n "$QR4T_WINE_USED" ]; then
+        WINEPREFIX=$QR4T_WINE_USED timeout 10 wineserver -w 2>/dev/null
+        QR4T_WINE_USED=""
     fi
     if [ -n "$QR4T_WINE_STARTED" ]; then
         # The server and its clients end before Xvfb does (a client that loses its display first says so).
@@ -167,9 +170,10 @@ qr4t_child() {
 }
 
 # Starts a Wine program ($1, then its arguments) in the current folder, its working folder, in the
-# background with its standard input /dev/null; sets QR4T_PROGRAM (ended on the script's exit) and adds
-# it to QR4T_WATCHED.
+# background with its standard input /dev/null; sets QR4T_PROGRAM (ended on the script's exit) and
+# QR4T_WINE_USED, and adds the program to QR4T_WATCHED.
 qr4t_start_program() {
+    QR4T_WINE_USED=$WINEPREFIX
     command wine "$@" </dev/null &
     QR4T_PROGRAM=$!
     QR4T_WATCHED+=("$QR4T_PROGRAM")
@@ -330,7 +334,7 @@ qr4t_build_release() {
 qr4t_build_progress() {
     local tty=""
     [ -t 1 ] && tty=1
-    awk -v tty="$tty" -v label="$1" '
+    awk -v tty="$tty" -v label="$1" -v due=10 '
         /^\[[0-9]+\/[0-9]+\] / {
             split(substr($1, 2, length($1) - 2), step, "/")
             percent = int(100 * step[1] / step[2])
@@ -344,7 +348,7 @@ qr4t_build_progress() {
             fflush()
             next
         }
-        /^ninja: no work to do/ { next }
+        /^ninja: no work to do|^-- (Configuring done|Generating done|Build files have been written)/ { next }
         {
             if (open) printf "\n"
             open = 0

@@ -92,7 +92,7 @@ edited=$(folder good)
 echo "an edit" >>"$edited/QR4TD.DM1"
 echo "an edit" >>"$edited/QR4SD.DAT"
 run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
-expect good 0 "Your changed QR4TD.DM1 QR4SD.DAT of the run folder" 45
+expect good 0 "Changed in the run folder: QR4TD.DM1 QR4SD.DAT" 45
 kept=$(grep -l -x "an edit" "$edited"/earlier/*/QR4TD.DM1 2>/dev/null)
 [ -n "$kept" ] || note_failure "edited: the edited QR4TD.DM1 is not kept in earlier/: $(ls -R "$edited/earlier")"
 kept=$(dirname "$kept")
