@@ -12,7 +12,8 @@
 #   - on a display a program stopped at a data error exited 0 (without one, 1): now 1 on both, and the
 #     script names the file that the program's copy QR4TD.DAT came from;
 #   - a demonstration data file edited in the run folder was overwritten by data/demo/ without a word;
-#     now it is kept with the earlier run's files, and the script says where.
+#     now it is kept with the earlier run's files, and the script says where;
+#   - a run that ended before its first output was listed with "results" (the restart set of time 0).
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
@@ -88,6 +89,10 @@ expect good 0 "results of" 60
 cp "$work/good.out" "$work/good_no_display.out"
 run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
 expect good 0 "The run's files are in $(folder good)" 45
+# A run that ended before its first output has only the restart set of time 0: no "results" (it was
+# listed with the results and the command that dumps them).
+grep -q -F "no results: the run ended before its first output; its restart set" "$work/good.out" &&
+    ! grep -q "results of\|qr4t-dump" "$work/good.out" || note_failure "closed before an output: $(cat "$work/good.out")"
 edited=$(folder good)
 echo "an edit" >>"$edited/QR4TD.DM1"
 echo "an edit" >>"$edited/QR4SD.DAT"
