@@ -55,11 +55,14 @@ QR4T_FUZZ_PACKAGES="clang-16 libclang-rt-16-dev"
 QR4T_PACKAGES="$QR4T_BUILD_PACKAGES $QR4T_TEST_PACKAGES $QR4T_FUZZ_PACKAGES"
 
 # Installs the Debian packages of the list given (all of QR4T_PACKAGES without one) that are missing;
-# runs apt-get update first when any is.
+# runs apt-get update first when any is. One dpkg-query names those installed (one for each package
+# cost some 60 processes at every start of a script).
 qr4t_install_packages() {
-    local missing=()
+    local missing=() installed p
+    # shellcheck disable=SC2086  # one package a word
+    installed=$(dpkg-query -W -f='${Package} ${Status}\n' ${1:-$QR4T_PACKAGES} 2>/dev/null)
     for p in ${1:-$QR4T_PACKAGES}; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        [[ $'\n'$installed$'\n' == *$'\n'"$p install ok installed"$'\n'* ]] || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
@@ -119,10 +122,18 @@ qr4t_end_started() {
 qr4t_end_program() {
     kill "$1" 2>/dev/null || return 0
     for _ in $(seq 50); do
-        kill -0 "$1" 2>/dev/null || return 0
+        qr4t_running "$1" || return 0
         sleep 0.1
     done
     kill -KILL "$1" 2>/dev/null
+}
+
+# Whether process $1 runs: a child of the script that has ended stays, until it is waited for, a
+# zombie (state Z), which kill -0 does not tell from a running process.
+qr4t_running() {
+    local state=""
+    read -r _ _ state _ 2>/dev/null <"/proc/$1/stat"
+    [ -n "$state" ] && [ "$state" != Z ]
 }
 
 qr4t_on_exit() {

@@ -40,7 +40,8 @@ mkdir -p "$bin"
 for name in wine wineserver wineboot; do ln -s "$clone/tests/run/stand_in_wine.sh" "$bin/$name"; done
 printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
 cp "$bin/cmake" "$bin/ninja"
-printf '#!/bin/sh\necho "install ok installed"\n' >"$bin/dpkg-query"
+# Every package asked about is installed.
+printf '#!/bin/sh\nfor p; do case $p in -*) ;; *) echo "$p install ok installed" ;; esac; done\n' >"$bin/dpkg-query"
 chmod +x "$bin"/*
 
 # Runs scripts/run of copy $1 with the environment that follows (STAND_IN names the stand-in's part), at
