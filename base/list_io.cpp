@@ -311,12 +311,18 @@ const char* type_name()
         return "a real";
 }
 
+// The item of a message, with the value's place when the read takes several: "point 7 (value 3 of 3)".
+// An item that ends in its own parenthesis takes the place inside it, "item 5 (coordinates of point 3
+// of surface 1, value 2 of 3)", not in a second one beside it.
 std::string item_text(std::string_view item, int index, int n)
 {
     std::string text = item.empty() ? "item" : std::string(item);
-    if (n > 1)
-        text += " (value " + std::to_string(index + 1) + " of " + std::to_string(n) + ")";
-    return text;
+    if (n <= 1)
+        return text;
+    const std::string place = "value " + std::to_string(index + 1) + " of " + std::to_string(n);
+    if (text.back() == ')')
+        return text.insert(text.size() - 1, ", " + place);
+    return text + " (" + place + ")";
 }
 
 // One read statement of n items of type T from a text unit.

@@ -55,11 +55,14 @@ QR4T_FUZZ_PACKAGES="clang-16 libclang-rt-16-dev"
 QR4T_PACKAGES="$QR4T_BUILD_PACKAGES $QR4T_TEST_PACKAGES $QR4T_FUZZ_PACKAGES"
 
 # Installs the Debian packages of the list given (all of QR4T_PACKAGES without one) that are missing;
-# runs apt-get update first when any is.
+# runs apt-get update first when any is. One dpkg-query names those installed (one for each package
+# cost some 60 processes at every start of a script).
 qr4t_install_packages() {
-    local missing=()
+    local missing=() installed p
+    # shellcheck disable=SC2086  # one package a word
+    installed=$(dpkg-query -W -f='${Package} ${Status}\n' ${1:-$QR4T_PACKAGES} 2>/dev/null)
     for p in ${1:-$QR4T_PACKAGES}; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        [[ $'\n'$installed$'\n' == *$'\n'"$p install ok installed"$'\n'* ]] || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
@@ -80,20 +83,32 @@ qr4t_wine_env() {
 # What a script started, ended on every exit: the end of the script, a failure, Ctrl-C (SIGINT) and
 # SIGTERM. qr4t_end_on_exit sets the traps; a script then registers what it starts:
 #   QR4T_XVFB_PID       the Xvfb of qr4t_start_xvfb
-#   QR4T_WINE_STARTED   the Wine prefix whose wineserver the script started (qr4t_start_wineserver, or
-#                       a program started in it): its wineserver and every process attached to it, the
+#   QR4T_WINE_STARTED   the Wine prefix of the script's own whose wineserver the script started
+#                       (qr4t_start_wineserver): its wineserver and every process attached to it, the
 #                       program, the UI driver and Wine's service processes, are ended with wineserver -k
+#   QR4T_PROGRAM        the program that the script started in a prefix that others may use as well
+#                       (qr4t_start_program): it alone is ended, and the wineserver of that prefix
+#                       (QR4T_WINE_USED), which ends by itself and Wine's service processes after its
+#                       last program, is waited for (10 s at most) before Xvfb stops
 #   QR4T_CHILD          the command qr4t_child waits for
 # and may name in QR4T_AT_EXIT a command that runs after they have ended (scripts/run says there where
 # the run's files are). An interrupt exits with status 130, SIGTERM with 143.
 QR4T_XVFB_PID=""
 QR4T_WINE_STARTED=""
+QR4T_PROGRAM=""
+QR4T_WINE_USED=""
 QR4T_CHILD=""
 QR4T_AT_EXIT=""
 
 qr4t_end_started() {
     [ -n "$QR4T_CHILD" ] && kill "$QR4T_CHILD" 2>/dev/null
     QR4T_CHILD=""
+    [ -n "$QR4T_PROGRAM" ] && qr4t_end_program "$QR4T_PROGRAM"
+    QR4T_PROGRAM=""
+    if [ -n "$QR4T_WINE_USED" ]; then
+        WINEPREFIX=$QR4T_WINE_USED timeout 10 wineserver -w 2>/dev/null
+        QR4T_WINE_USED=""
+    fi
     if [ -n "$QR4T_WINE_STARTED" ]; then
         # The server and its clients end before Xvfb does (a client that loses its display first says so).
         WINEPREFIX=$QR4T_WINE_STARTED wineserver -k 2>/dev/null
@@ -101,6 +116,24 @@ qr4t_end_started() {
         QR4T_WINE_STARTED=""
     fi
     qr4t_stop_xvfb
+}
+
+# Ends process $1 with SIGTERM, with SIGKILL when it has not ended 5 s later.
+qr4t_end_program() {
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        qr4t_running "$1" || return 0
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+}
+
+# Whether process $1 runs: a child of the script that has ended stays, until it is waited for, a
+# zombie (state Z), which kill -0 does not tell from a running process.
+qr4t_running() {
+    local state=""
+    read -r _ _ state _ 2>/dev/null <"/proc/$1/stat"
+    [ -n "$state" ] && [ "$state" != Z ]
 }
 
 qr4t_on_exit() {
@@ -123,13 +156,47 @@ qr4t_end_on_exit() {
 # Runs a command and waits for it with the builtin wait, which a trapped signal interrupts at once: the
 # trap of a command run in the foreground waits until that command ends (a UI driver waiting two
 # minutes for a window, or a program running for hours). The command's standard input is /dev/null.
+# QR4T_WATCHED lists processes of the script (its program, its Xvfb) whose end ends the wait too: the
+# command is then ended and the script's function qr4t_watched_ended is called with the process and its
+# exit status (a waiting script learns at once that the program it drives has died).
+QR4T_WATCHED=()
+
 qr4t_child() {
     "$@" &
     QR4T_CHILD=$!
-    wait "$QR4T_CHILD"
-    local status=$?
+    local ended="" status
+    # (Its standard error is bash's report of a process killed by a signal, which the caller tells.)
+    wait -n -p ended "$QR4T_CHILD" "${QR4T_WATCHED[@]}" 2>/dev/null
+    status=$?
+    if [ -n "$ended" ] && [ "$ended" != "$QR4T_CHILD" ]; then
+        kill "$QR4T_CHILD" 2>/dev/null
+        wait "$QR4T_CHILD" 2>/dev/null
+        QR4T_CHILD=""
+        # To the script's own output: the command's may be /dev/null.
+        qr4t_watched_ended "$ended" "$status" >&"${QR4T_STDOUT:-1}" 2>&"${QR4T_STDERR:-2}"
+        return 1
+    fi
     QR4T_CHILD=""
     return "$status"
+}
+
+# Starts a Wine program ($1, then its arguments) in the current folder, its working folder, in the
+# background with its standard input /dev/null; sets QR4T_PROGRAM (ended on the script's exit) and
+# QR4T_WINE_USED, and adds the program to QR4T_WATCHED.
+qr4t_start_program() {
+    QR4T_WINE_USED=$WINEPREFIX
+    command wine "$@" </dev/null &
+    QR4T_PROGRAM=$!
+    QR4T_WATCHED+=("$QR4T_PROGRAM")
+}
+
+# The text of an exit status $1 of a process: its number, or the signal that ended it.
+qr4t_status_text() {
+    if [ "$1" -gt 128 ] && [ "$1" -lt 160 ]; then
+        echo "killed by signal $(kill -l "$(($1 - 128))" 2>/dev/null || echo "$(($1 - 128))")"
+    else
+        echo "exit status $1"
+    fi
 }
 
 # A persistent wineserver for the prefix of qr4t_wine_env, ended on the script's exit.
@@ -165,18 +232,30 @@ qr4t_wine_prefix() {
 }
 
 # Starts Xvfb on a free display number and exports DISPLAY; qr4t_stop_xvfb ends it (and so does the exit
-# of a script that set qr4t_end_on_exit).
+# of a script that set qr4t_end_on_exit). Xvfb runs in a session of its own, so that Ctrl-C in the
+# terminal does not reach it before the script has ended the programs that draw on it (each of those
+# said "X connection to :91 broken" when it went first); its process is a child of the script all the
+# same (setsid starts no new process here: a background command leads no process group).
+# Two scripts that start one at the same moment may pick the same number: the one whose Xvfb does not
+# hold the display's lock (it has ended, or the lock names another process) takes the next number.
 qr4t_start_xvfb() {
-    local n=91
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    QR4T_XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && return 0
-        sleep 0.1
+    local n=91 lock
+    for _ in $(seq 20); do
+        while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+        setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        QR4T_XVFB_PID=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do
+            lock=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")
+            [ -e "/tmp/.X11-unix/X$n" ] && [ "$lock" = "$QR4T_XVFB_PID" ] && return 0
+            kill -0 "$QR4T_XVFB_PID" 2>/dev/null || break
+            [ -n "$lock" ] && [ "$lock" != "$QR4T_XVFB_PID" ] && break
+            sleep 0.1
+        done
+        qr4t_stop_xvfb
+        n=$((n + 1))
     done
-    echo "Xvfb did not start on :$n" >&2
+    echo "Xvfb did not start on :$((n - 1))" >&2
     return 1
 }
 
@@ -206,30 +285,44 @@ qr4t_earlier_folder() {
     echo "$name"
 }
 
-# In a run folder (the current folder): moves the files of the run made there before into a folder of
-# earlier/ of their own, so that no later run displaces them, a failed or stopped one included; earlier
-# runs stay until the user deletes them. Files that an older scripts/run left loose in earlier/ (it kept
-# one run there) get a folder of their own first. Prints what went where; status 1 when a move fails.
+# In a run folder (the current folder): moves the files of the run made there before, and the files
+# given (data files that the user changed and the new run would replace), into a folder of earlier/ of
+# their own, so that no later run displaces them, a failed or stopped one included; earlier runs stay
+# until the user deletes them. The folder is named for the run's files, for the files given when there
+# are none; QR4T_EARLIER_FOLDER names it (empty when nothing moved). Files that an older scripts/run left
+# loose in earlier/ (it kept one run there) get a folder of their own first. Names with blanks move as
+# the others do. Prints where the run's files went; status 1 when a move fails.
+QR4T_EARLIER_FOLDER=""
+
 qr4t_keep_earlier_run() {
-    local loose files to
+    local loose=() files=() to
+    QR4T_EARLIER_FOLDER=""
     if [ -d earlier ]; then
-        loose=$(find earlier -maxdepth 1 -type f | paste -sd ' ')
-        if [ -n "$loose" ]; then
-            # shellcheck disable=SC2086  # one file a word
-            to=$(qr4t_earlier_folder $loose) && mkdir -p "$to" && mv -- $loose "$to/" || return 1
+        mapfile -t loose < <(find earlier -maxdepth 1 -type f)
+        if [ ${#loose[@]} -gt 0 ]; then
+            to=$(qr4t_earlier_folder "${loose[@]}") && mkdir -p "$to" && mv -- "${loose[@]}" "$to/" || return 1
         fi
     fi
-    files=$(qr4t_run_files | paste -sd ' ')
-    [ -n "$files" ] || return 0
-    # shellcheck disable=SC2086  # one file a word
-    to=$(qr4t_earlier_folder $files) && mkdir -p "$to" && mv -- $files "$to/" || return 1
-    echo "The folder was used before: its earlier run's files ($files) are now in $PWD/$to/"
+    mapfile -t files < <(qr4t_run_files)
+    if [ ${#files[@]} -gt 0 ]; then
+        to=$(qr4t_earlier_folder "${files[@]}")
+    elif [ $# -gt 0 ]; then
+        to=$(qr4t_earlier_folder "$@")
+    else
+        return 0
+    fi
+    mkdir -p "$to" && mv -- "${files[@]}" "$@" "$to/" || return 1
+    QR4T_EARLIER_FOLDER=$to
+    [ ${#files[@]} -gt 0 ] &&
+        echo "The folder was used before: its earlier run's files (${files[*]}) are now in $PWD/$to/"
+    return 0
 }
 
 qr4t_jobs() { echo "${QR4T_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Configures (once) and builds the Release builds' targets given: qr4t_build_release host|win TARGET...
-# Prints only the compiler's complaints and the failure.
+# Prints the compiler's complaints, the failure and the progress: on a terminal one line that counts
+# the steps built, otherwise a line at every tenth of them (a first build takes some minutes).
 qr4t_build_release() {
     local kind=$1 dir="$QR4T_ROOT/build/$1-release"
     shift
@@ -243,6 +336,35 @@ qr4t_build_release() {
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$QR4T_ROOT" -B "$dir" -G Ninja "${options[@]}" >/dev/null || return 1
     fi
-    cmake --build "$dir" -j "$(qr4t_jobs)" --target "$@" | grep -v '^\[[0-9]*/[0-9]*\] \|^ninja: no work to do'
+    cmake --build "$dir" -j "$(qr4t_jobs)" --target "$@" | qr4t_build_progress "build/$kind-release"
     return "${PIPESTATUS[0]}"
+}
+
+# Filters ninja's output (standard input) for qr4t_build_release: its progress lines "[n/N] ..." become
+# "build/...: n of N steps built (p %)" (label $1), the rest passes as it is.
+qr4t_build_progress() {
+    local tty=""
+    [ -t 1 ] && tty=1
+    awk -v tty="$tty" -v label="$1" -v due=10 '
+        /^\[[0-9]+\/[0-9]+\] / {
+            split(substr($1, 2, length($1) - 2), step, "/")
+            percent = int(100 * step[1] / step[2])
+            if (tty) {
+                printf "\r%s: %d of %d steps built (%d %%)", label, step[1], step[2], percent
+                open = 1
+            } else if (percent >= due) {
+                printf "%s: %d of %d steps built (%d %%)\n", label, step[1], step[2], percent
+                due = percent - percent % 10 + 10
+            }
+            fflush()
+            next
+        }
+        /^ninja: no work to do|^-- (Configuring done|Generating done|Build files have been written)/ { next }
+        {
+            if (open) printf "\n"
+            open = 0
+            print
+            fflush()
+        }
+        END { if (open) printf "\n" }'
 }

@@ -1,8 +1,9 @@
 // uidriver.exe: drives the program's windows and dialogs as a person would, for end-to-end tests
 // under Wine. It runs a list of steps given on the command line and stops at the first that fails,
-// with exit status 1 and a line on standard error saying which step failed and why. `--help` lists the
-// steps (the table STEPS below). A step that sets or reads a control waits until the window has taken
-// the message, however busy its program is (up to ANSWER_SECONDS).
+// with exit status 1 and a line on standard error saying which step failed and why; a word in the place
+// of a step that names none is a slip in the command line: status 2, as for a refused option. `--help` lists
+// the steps (the table STEPS below). A step that sets or reads a control waits until the window has taken the
+// message, however busy its program is (up to ANSWER_SECONDS).
 //
 // A control is named by its id: a number, or a name from resources/dialog_ids.h (IDC_...), or one of
 // the platform's button ids (IDOK, IDCANCEL, IDYES, IDNO) or IDC_MESSAGE_TEXT, the text of a message box.
@@ -40,10 +41,10 @@ constexpr IdName ID_NAMES[] = {
     {"IDC_MESSAGE_TEXT", 0xFFFF},  // the static text of a standard message box
 };
 
-[[noreturn]] void fail(const std::string& step, const std::string& why)
+[[noreturn]] void fail(const std::string& step, const std::string& why, int status = 1)
 {
     std::fprintf(stderr, "uidriver: %s: %s\n", step.c_str(), why.c_str());
-    std::exit(1);
+    std::exit(status);
 }
 
 bool is_number(const std::string& s)
@@ -603,7 +604,7 @@ int main(int argc, char** argv)
             if (a.step == s.name)
                 found = &s;
         if (!found)
-            fail(a.step, "unknown step (uidriver.exe --help lists the steps)");
+            fail(a.step, "unknown step (--help lists the steps)", 2);
         found->run(a);
     }
     return 0;

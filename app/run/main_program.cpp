@@ -144,8 +144,9 @@ bool read_whole_file(const char* path, std::string& content, std::string& reason
 }
 
 // Writes `content` as the file `path` under the temporary name `path`.NEW and renames it over `path`,
-// so that `path` is at every moment the old file or the whole new one. False when any step fails (the
-// temporary file is then removed and `path` is as it was).
+// so that `path` is at every moment the old file or the whole new one. False when any step fails, with
+// the failure and what is left in `reason`: the temporary file is removed and `path` is as it was,
+// or, should the old file be set aside and not come back, it is named where it is.
 bool replace_file(const std::string& path, const std::string& content, std::string& reason)
 {
     const std::string scratch = path + ".NEW";
@@ -154,16 +155,31 @@ bool replace_file(const std::string& path, const std::string& content, std::stri
     bool ok = f && std::fwrite(content.data(), 1, content.size(), f) == content.size();
     if (f)
         ok = std::fclose(f) == 0 && ok;
+    std::string left = path + " is kept as it was";
     if (!ok)
         reason = errno != 0 ? std::strerror(errno) : "write error";
     std::error_code ec;
     if (ok) {
         std::filesystem::rename(scratch, path, ec);
-        if (ec) {
-            // A platform whose rename does not replace an existing file.
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
-            std::filesystem::rename(scratch, path, ec);
+        std::error_code probe;
+        if (ec && std::filesystem::exists(path, probe)) {
+            // A platform whose rename does not replace an existing file: the old file steps aside
+            // under `path`.OLD (where such a rename leaves a file already there as it is) and is
+            // deleted only once the new one is in place (deleting it first lost both when the second
+            // rename failed too).
+            const std::string aside = path + ".OLD";
+            std::error_code moved;
+            std::filesystem::rename(path, aside, moved);
+            if (!moved) {
+                std::filesystem::rename(scratch, path, ec);
+                std::error_code back;
+                if (!ec)
+                    std::filesystem::remove(aside, back);
+                else
+                    std::filesystem::rename(aside, path, back);
+                if (ec && back)
+                    left = "the old " + path + " is kept as " + aside;
+            }
         }
         if (ec) {
             ok = false;
@@ -173,6 +189,7 @@ bool replace_file(const std::string& path, const std::string& content, std::stri
     if (!ok) {
         std::error_code ignored;
         std::filesystem::remove(scratch, ignored);
+        reason += "; " + left;
     }
     return ok;
 }
@@ -201,7 +218,7 @@ void put_demonstration_data(int k)
         std::string reason;
         if (!replace_file(targets[i], content[i], reason))
             fatal_stop(std::string("Cannot write the data file ") + targets[i] + " from " + sources[i] +
-                       ": " + reason + "; " + targets[i] + " is kept as it was");
+                       ": " + reason);
     }
 }
 

@@ -370,6 +370,23 @@ TEST_F(ListFile, EndOfFileInsideASeveralValueRead)
     }
 }
 
+// An item with its own parenthesis takes the value's place inside it: the message said "item 5
+// (coordinates of point 3 of surface 1) (value 2 of 3)", two parentheses side by side.
+TEST_F(ListFile, ValuePlaceGoesInsideTheItemsParenthesis)
+{
+    open_data("1.0 x 3.0\n");
+    float xyz[3] = {};
+    try {
+        read_list(UNIT_DATA, xyz, 3, "item 5 (coordinates of point 3 of surface 1)");
+        FAIL() << "no fatal stop";
+    } catch (const FatalStop& stop) {
+        EXPECT_NE(stop.message.find("item 5 (coordinates of point 3 of surface 1, value 2 of 3)"),
+                  std::string::npos)
+            << stop.message;
+        EXPECT_EQ(stop.message.find(") ("), std::string::npos) << stop.message;
+    }
+}
+
 TEST_F(ListFile, ReadFromUnitNotOpenForTextIsFatal)
 {
     std::string message = fatal_message_of_read("X");

@@ -498,7 +498,7 @@ const RefusalCase REFUSALS[] = {
      {},
      {{"P4", "0. 0. 1.E39"}},
      true,
-     {"\"1.E39\"", "item 5 (coordinates of point 4 of surface 1)", "QR4SD.DAT"},
+     {"\"1.E39\"", "item 5 (coordinates of point 4 of surface 1, value 3 of 3)", "QR4SD.DAT"},
      ""},
     {"CoordinateInfiniteOnceScaled",
      {{"XMAX", "2."}, {"ZMAX", "1."}},

@@ -68,4 +68,17 @@ fi
 mkdir "$work/new" && (cd "$work/new" && qr4t_keep_earlier_run) || note_failure "a new folder was refused"
 [ -z "$(ls -A "$work/new")" ] || note_failure "a new folder got $(ls -A "$work/new")"
 
+# A file name with a blank moves with the others (the mover split names at blanks: mv failed, status 1).
+mkdir "$work/blank" && cd "$work/blank" && echo "blank log" >DIAG.TXT && echo "a copy" >"screenshot copy.png"
+qr4t_keep_earlier_run >/dev/null || note_failure "a run with \"screenshot copy.png\" was not set aside"
+[ "$(ls -A)" = earlier ] || note_failure "the folder with \"screenshot copy.png\" holds $(ls -A | paste -sd ' ')"
+[ "$(cat earlier/*/"screenshot copy.png" 2>/dev/null)" = "a copy" ] || note_failure "\"screenshot copy.png\" is not in earlier/"
+
+# Files given (data files the user changed) move with the run's files, into the folder named for the run.
+mkdir "$work/changed" && cd "$work/changed" && echo "changed log" >DIAG.TXT && echo "an edit" >QR4TD.DM1
+touch -d "2001-02-03 04:05:06" DIAG.TXT
+qr4t_keep_earlier_run QR4TD.DM1 >/dev/null || note_failure "a changed data file was not set aside"
+[ "$QR4T_EARLIER_FOLDER" = earlier/2001-02-03_04-05-06 ] || note_failure "the changed file's folder is $QR4T_EARLIER_FOLDER"
+[ "$(cat earlier/2001-02-03_04-05-06/QR4TD.DM1 2>/dev/null)" = "an edit" ] || note_failure "the changed QR4TD.DM1 is not kept with the run's files"
+
 end_checks "run_earlier: a good run kept in earlier/ through two failed runs"

@@ -39,6 +39,9 @@ cmp -s "$work/cells1.csv" "$work/cells2.csv" || fail "two dumps at once printed 
 # A folder without a set: the dump fails with status 1 and its log goes too.
 (cd "$work/empty" && TMPDIR="$work/tmp" "$dump" --summary >/dev/null 2>"$work/empty.err")
 [ $? -eq 1 ] || fail "qr4t-dump of a folder without a set did not end with status 1"
+# It names itself, the folder and where sets are (it said only that it cannot open QR4TP.RES).
+grep -q -F "qr4t-dump: no restart set in $work/empty" "$work/empty.err" && grep -q -F "run/<case>/earlier/" "$work/empty.err" ||
+    fail "qr4t-dump of a folder without a set said: $(cat "$work/empty.err")"
 [ "$(ls -A "$work/tmp")" = "qr4t-dump-diag.txt" ] || fail "the dumps left files in the temporary folder: $(ls -A "$work/tmp")"
 [ -z "$(ls -A "$work/empty")" ] || fail "the failed dump wrote into the folder it reads"
 echo "dump_log: the dump's log is its own and goes with it"

@@ -20,6 +20,9 @@ mkdir -p "$work"
 "$program" --help >"$work/help.txt" || fail "qr4t-headless --help exited with status $?"
 grep -q "Vacuum System" "$work/help.txt" || fail "qr4t-headless --help does not explain the run types"
 "$dump" --help | grep -q "number density" || fail "qr4t-dump --help does not name the results"
+# It says which species a fraction column is and the sign of the reflected heat flux.
+"$dump" --help | tr '\n' ' ' | grep -q "fraction_1, fraction_2 ... are the fractions of species 1, 2" &&
+    "$dump" --help | grep -q "carry away (negative)" || fail "qr4t-dump --help does not explain the species columns and heat-flux signs"
 for bad in "--run-type 7" "--run-type 0" "--passes -1" "--passes x" "--run-type" "--speed 3"; do
     (cd "$work" && "$program" $bad >/dev/null 2>"$work/refusal.txt")
     [ $? -eq 2 ] || fail "qr4t-headless $bad was not refused with status 2"

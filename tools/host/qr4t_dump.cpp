@@ -11,6 +11,7 @@
 // scratch log of the tool's own (private_log), so the run's own "DIAG.TXT" is left as it is, and the set
 // is read without completing an interrupted write: the tool never writes to the folder it reads.
 #include "app/restart/restart.h"
+#include "app/restart/restart_items.h"
 #include "app/restart/restart_set.h"
 #include "app/state/box.h"
 #include "app/state/cells.h"
@@ -47,9 +48,15 @@ const char* const HELP =
     "  --species   per cell and species: fraction, temperatures, diffusion velocity\n"
     "  --surface   per solid triangle: centroid, number flux, pressure, shear stresses, heat fluxes,\n"
     "              surface temperature, species fractions\n"
-    "A set that cannot be read ends the tool with its message and status 1. The tool changes nothing in the\n"
-    "folder: a set whose writing was interrupted is read as its marker QR4TSET.NEW lists it, and is\n"
-    "completed only by the next start of the program.\n";
+    "Species are numbered in the order of the flow data file QR4TD.DAT: fraction_1, fraction_2 ... are\n"
+    "the fractions of species 1, 2 ... among the molecules sampled in the cell or striking the triangle,\n"
+    "and the species column of --species is that number. Heat flux into the surface is positive:\n"
+    "incident_heat_flux is the heat the arriving molecules bring, reflected_heat_flux the heat the\n"
+    "reflected ones carry away (negative), net_heat_flux their sum.\n"
+    "Run it in a folder that holds a restart set: a run folder of scripts/run, run/<case>/, or an earlier\n"
+    "run kept there, run/<case>/earlier/<date>_<time>/. A set that cannot be read ends the tool with its\n"
+    "message and status 1. The tool changes nothing in the folder: a set whose writing was interrupted is\n"
+    "read as its marker QR4TSET.NEW lists it, and is completed only by the next start of the program.\n";
 
 // Column names of the rows of VAR, SPECIES_VAR and VARS (index = row); the species fractions follow.
 const char* const VAR_COLUMNS[VAR_FRACTION + 1] = {"",
@@ -226,6 +233,17 @@ int main(int argc, char** argv)
     if (!refusal.empty()) {
         std::fprintf(stderr, "qr4t-dump: %s\n%s", refusal.c_str(), HELP);
         return 2;
+    }
+    // A folder without any file of a set: the reader would only say that it cannot open the first file.
+    const char* sizes = RESTART_FILE_NAME[FILE_SIZES];
+    if (!std::filesystem::exists(SET_LIST_FILE, ec) && !std::filesystem::exists(SET_MARKER_FILE, ec) &&
+        !std::filesystem::exists(sizes, ec)) {
+        std::fprintf(stderr,
+                     "qr4t-dump: no restart set in %s (no %s, %s or %s): run it in a folder that holds "
+                     "one, run/<case>/ of scripts/run or a kept run's run/<case>/earlier/<date>_<time>/\n",
+                     std::filesystem::current_path(ec).string().c_str(), SET_LIST_FILE, SET_MARKER_FILE,
+                     sizes);
+        return 1;
     }
     HEADLESS.record_calls = false;
     unit_open_or_stop(UNIT_DIAG, private_log(), UnitMode::WRITE_TEXT);

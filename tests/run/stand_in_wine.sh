@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The stand-in of Wine for run_outcomes_test.sh, found on the PATH as wine, wineserver and wineboot: it
+# runs no Windows program but plays the two that scripts/run starts, in seconds.
+#   wine .../qr4t.exe       the program: the "Run Type" dialog, the set-up's windows and its outputs
+#                           in DIAG.TXT, as $STAND_IN says (below)
+#   wine .../uidriver.exe   the UI driver's steps that scripts/run gives, on the stand-in's windows
+#   wineserver -k | -w      ends | waits for the processes that this stand-in started in the prefix
+#   anything else           does nothing
+# A window is a file named for its title in $WINEPREFIX/windows/<process>, the folder of the program
+# that shows it (its windows go with the process); answering or closing it removes the file, and a
+# radio button chosen in it is kept beside it.
+#
+# $STAND_IN, what the program does once "Run Type" is answered:
+#   good            the set-up, then an output every half second until it is ended
+#   slow            the set-up and one output, then nothing more
+#   dies            the set-up, then it is killed (SIGKILL) a second later
+#   dies_in_set_up  it is killed before the set-up's first window
+#   x_gone          the set-up, then the X server of DISPLAY is ended (it goes on itself)
+#   typo            a data error: the message on standard error and in DIAG.TXT, the stop box, status 1
+#   closed          the set-up, then its end with status 0 (a person closed its main window)
+# $STAND_IN_USER set: a person answers each window 0.2 s after it shows (on a display).
+set -u
+windows="$WINEPREFIX/windows"
+started="$WINEPREFIX/stand_in_processes"
+[ -d "$windows" ] || mkdir -p "$windows"
+# The program's own window $1; found_window: the window $1 of a program that runs, when there is one.
+window_file() { echo "$windows/$$/${1//\//_}"; }
+found_window() {
+    local f
+    for f in "$windows"/*/"${1//\//_}"; do
+        local process=${f%/*}
+        [ -e "$f" ] && kill -0 "${process##*/}" 2>/dev/null && echo "$f" && return 0
+    done
+    return 1
+}
+
+# The processes of this stand-in that still run in the prefix (a number can be used again: the
+# process must still have the prefix in its environment).
+own_processes() {
+    local p environment
+    [ -f "$started" ] || return 0
+    while read -r p; do
+        mapfile -d '' environment 2>/dev/null <"/proc/$p/environ" || continue
+        [[ " ${environment[*]} " == *" WINEPREFIX=$WINEPREFIX "* ]] && echo "$p"
+    done <"$started"
+}
+
+# Waits up to $1 (whole) seconds until the command that follows succeeds, looking every tenth of a
+# second (a read that times out: no process is started for the pause).
+within() {
+    local tenths=$(($1 * 10)) pause
+    shift
+    exec {pause}<> <(:)
+    until "$@"; do
+        [ "$tenths" -le 0 ] && return 1
+        tenths=$((tenths - 1))
+        read -r -t 0.1 -u "$pause"
+    done
+    return 0
+}
+shown() { [ -n "$(found_window "$1")" ]; }
+not_shown() { [ ! -e "$(window_file "$1")" ]; }
+
+uidriver() {
+    local step title seconds target=""
+    while [ $# -gt 0 ]; do
+        step=$1
+        shift
+        case $step in
+            start) (command wine "$1" </dev/null >/dev/null 2>&1 &); shift ;;
+            wait | gone)
+                title=$1 seconds=30
+                shift
+                [[ ${1:-} =~ ^[0-9]+$ ]] && { seconds=$1; shift; }
+                if [ "$step" = wait ]; then
+                    within "$seconds" shown "$title" || { echo "uidriver: wait: timed out on \"$title\"" >&2; exit 1; }
+                    target=$(found_window "$title")
+                else
+                    within "$seconds" eval '! shown "$title"' || { echo "uidriver: gone: \"$title\" stays" >&2; exit 1; }
+                fi
+                ;;
+            radio) echo "$1" >"$target.radio"; shift ;;
+            press | close)
+                [ "$step" = press ] && shift
+                rm -f "$target"
+                ;;
+            sleep) sleep "$(awk -v ms="$1" 'BEGIN { print ms / 1000 }')"; shift ;;
+            *) echo "uidriver: $step: no step of the stand-in" >&2; exit 1 ;;
+        esac
+    done
+}
+
+show() { mkdir -p "$windows/$$" && : >"$(window_file "$1")"; }
+
+# Waits until window $1 is answered (by a person after 0.2 s when $STAND_IN_USER is set); a
+# minute without an answer ends the program.
+answered() {
+    if [ -n "${STAND_IN_USER:-}" ]; then
+        sleep 0.2
+        rm -f "$(window_file "$1")"
+    fi
+    within 60 not_shown "$1" || exit 3
+}
+
+log() { printf ' %s\r\n' "$*" >>DIAG.TXT; }
+
+output() {
+    log "DTM changes from 0.1E-05 to 0.1E-05"
+    echo "summary" >QR4TD.TXT
+    echo "set" >QR4TSET.TXT
+}
+
+program() {
+    source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../displays/e2e_steps.sh"
+    : >DIAG.TXT
+    show "Run Type"
+    answered "Run Type"
+    # The case's pair becomes the program's copies QR4TD.DAT and QR4SD.DAT.
+    local k
+    case $(cat "$(window_file "Run Type").radio" 2>/dev/null) in
+        IDC_CHOICE_4) k=2 ;;
+        IDC_CHOICE_5) k=3 ;;
+        *) k=1 ;;
+    esac
+    cp "QR4TD.DM$k" QR4TD.DAT && cp "QR4SD.DM$k" QR4SD.DAT || exit 1
+    case $STAND_IN in
+        dies_in_set_up) kill -KILL $$ ;;
+        typo)
+            local message="QR4TD.DAT item 5 (the stand-in's item): value \"1.O\": not a number"
+            echo "$message" >&2
+            log "$message"
+            show "QR4T - Program Stopped"
+            answered "QR4T - Program Stopped"
+            exit 1
+            ;;
+    esac
+    local title
+    for title in "$VIEW" "$DIVISIONS_PICTURE" "$CELLS_PICTURE"; do
+        show "$title"
+        answered "$title"
+    done
+    log "INITIAL STATE SET WITH 1000 MOLECULES"
+    echo "set at time 0" >QR4TSET.TXT
+    log "RESTART FILE WRITTEN"
+    show "Initialization Complete"
+    answered "Initialization Complete"
+    show "$MAIN"
+    show "$LOG"
+    case $STAND_IN in
+        closed) exit 0 ;;
+        dies) sleep 1 && kill -KILL $$ ;;
+        x_gone) sleep 1 && kill "$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")" && exec sleep 600 ;;
+        slow) output && exec sleep 600 ;;
+    esac
+    while :; do
+        output
+        sleep 0.5
+    done
+}
+
+case ${0##*/} in
+    wineserver)
+        case ${1:-} in
+            -k) own_processes | xargs -r kill 2>/dev/null ;;
+            -w) within 600 eval '[ -z "$(own_processes)" ]' ;;
+        esac
+        ;;
+    wine)
+        echo $$ >>"$started"
+        case ${1:-} in
+            */uidriver.exe | uidriver.exe) shift && uidriver "$@" ;;
+            */qr4t.exe | qr4t.exe) shift && program "$@" ;;
+        esac
+        ;;
+esac
+exit 0
