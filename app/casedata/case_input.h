@@ -33,11 +33,17 @@ void read_item(float& value, const std::string& item);
 void read_items(int* values, int n, const std::string& item);
 void read_items(float* values, int n, const std::string& item);
 
+// ", line N": the line of the case-data file `file` that `item` was last read from, or "" for an item
+// not read under that name (a group of items, a derived value) and for any other file.
+std::string item_line(std::string_view file, const std::string& item);
+
 // value_text (base/fatal.h) gives the text of a value for a refusal message.
 
 // Stops the program because an item holds a value the data model cannot hold. The message names the
-// file, the item and the value, then the reason: "QR4TD.DAT item 13 (number of molecular species):
-// value 0: a case needs at least one species".
+// file, the item and the value, then the reason, then the line of the case-data file the value was
+// read from: "QR4TD.DAT item 13 (number of molecular species): value 0: a case needs at least one
+// species, line 13". An item that was not read under that name (a group of items, a derived value)
+// has no line.
 [[noreturn]] void refuse_item(std::string_view file, const std::string& item, const std::string& value,
                               const std::string& reason,
                               std::source_location where = std::source_location::current());

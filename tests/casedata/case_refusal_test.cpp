@@ -7,6 +7,7 @@
 
 #include "base/machine_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -606,6 +607,64 @@ TEST_F(CaseFolderTest, GridBeyondMemoryOrRestartRecordIsRefused)
         } else {
             EXPECT_EQ(message, "");
         }
+    }
+}
+
+// The line of the data file that the template's field NAME is on, with the overrides filled in.
+int line_of_field(const char* text, const Items& defaults, const Items& overrides, const std::string& name)
+{
+    const std::string t = text;
+    const std::string before = fill_template(t.substr(0, t.find("${" + name + "}")), defaults, overrides);
+    return 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+}
+
+// Every refusal of a value read from a data file ends with the line the value was on, whatever its
+// reason. Before, only "a positive value is needed" named it: an averaging fraction of 0 was refused
+// with ", line 43", one of 1.5 with "above 1" alone, and so were the refusals of ranges, codes, counts
+// and allocations.
+TEST_F(CaseFolderTest, EveryRefusalNamesTheLineOfTheValue)
+{
+    struct Case {
+        const char* field;  // the field of the template that holds the value
+        const char* value;
+        bool surface;       // a field of the surface-data template
+        const char* piece;  // of the message before the line
+    } cases[] = {
+        {"SECOND_SAMPLING", "1.5", false, "item 69 (averaging fraction): value 1.5: above 1"},
+        {"SECOND_SAMPLING", "0.", false, "item 69 (averaging fraction): value 0: a positive value is needed"},
+        {"FRAC1", "1.5", false, "item 53 (stream fraction of species 1): value 1.5: outside 0 to 1"},
+        {"STREAM_T", "NaN", false, "item 49 (stream temperature): value nan: not a finite number"},
+        {"DIAM1", "1.E-45", false, "a positive value of at least 1.1754944e-38 is needed"},
+        {"STREAM_T", "1.E30", false, "item 49 (stream temperature): value 1e+30: the most probable speed"},
+        {"SPECIES", "0", false, "item 13 (number of molecular species): value 0: a case needs"},
+        {"A", "3", false, "item 28 (species code of one molecule of gas reaction 1): value 3: not a species"},
+        {"SIDE2", "8", false, "item 54 (code of side 2): value 8: not a boundary code (1 to 7)"},
+        {"INDEX", "2", false, "item 75 (indexing mode): value 2: not an indexing mode"},
+        {"XMAX", "-5.", false, "item 2 (XMAX): value -5: the upper box limit must lie above"},
+        {"SPECULAR", "2.", true, "fraction of specular reflection"},
+        {"NSURF", "2000000000", true, "value 2000000000: the arrays sized by it could not be allocated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        const Items change = {{c.field, c.value}};
+        const Items flow = c.surface ? Items{} : change;
+        const Items surface = c.surface ? change : Items{};
+        write_file("QR4TD.DAT", flow_file(flow));
+        write_file("QR4SD.DAT", surface_file(surface));
+        std::string message;
+        try {
+            READ_FLOW_DATA();
+            READ_SURFACE_DATA();
+        } catch (const FatalStopped& stop) {
+            message = stop.what();
+        }
+        const int line = c.surface ? line_of_field(SURFACE_TEMPLATE, SURFACE_DEFAULTS, surface, c.field)
+                                   : line_of_field(FLOW_TEMPLATE, FLOW_DEFAULTS, flow, c.field);
+        const std::string ending = ", line " + std::to_string(line);
+        EXPECT_NE(message.find(c.piece), std::string::npos) << message;
+        EXPECT_TRUE(message.size() >= ending.size() &&
+                    message.compare(message.size() - ending.size(), ending.size(), ending) == 0)
+            << message << "\nshould end with: " << ending;
     }
 }
 
