@@ -11,9 +11,16 @@
 // continuous indexing), their last set kept in memory. The input: byte 0 picks the case, then edits of
 // 12 bytes each: file, item (2 bytes), value kind, element (4 bytes), raw value (4 bytes).
 #include "app/casedata/casedata.h"
+#include "app/kernel/collide_molecules.h"
+#include "app/kernel/enter_molecules.h"
 #include "app/restart/restart.h"
 #include "app/run/main_program.h"
+#include "app/state/box.h"
+#include "app/state/cells.h"
 #include "app/state/clear_state.h"
+#include "app/state/gas.h"
+#include "app/state/run.h"
+#include "app/state/surface.h"
 #include "base/units.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/restart_pack.h"
@@ -22,6 +29,7 @@
 #include "toolkit/headless/headless.h"
 #include "toolkit/win/entry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +67,81 @@ int close_after_passes()
     return PASS > CLOSE_AFTER ? MsgCloseRequest : MsgNone;
 }
 
+// The harness's own budget of work in one pass. The reader takes a set whose values ask for much but
+// finite work (the kernel clamps the pair selections of a cell's interval and each entry count to 2E9,
+// and grows the store only as far as the machine's memory holds it): such a set is no finding, but a
+// pass of it would outlast the fuzz time limit or pass its memory limit. A pass over the budget ends the
+// input as a refusal does.
+constexpr double PASS_SELECTIONS_BUDGET = 2.0e6;
+constexpr double PASS_ENTRIES_BUDGET = 2.0e5;
+constexpr double KERNEL_COUNT_CLAMP = 2.0e9;
+
+// A count of the kernel's forming as the kernel clamps it (0 for one that is not a positive number).
+double clamped(double count)
+{
+    return count > 0.0 ? std::min(count, KERNEL_COUNT_CLAMP) : 0.0;
+}
+
+// The molecules that the entries of this pass take, as the kernel counts them: each face division of a
+// side, each entry triangle and each outgassing triangle enters DTM x rate + its remainder, the balance
+// of a separation case what is due at each x side.
+double entries_due()
+{
+    const auto& G = GAS;
+    const auto& S = SURFACE;
+    const double dtm = RUN.DTM;
+    double due = 0.0;
+    for (int k = 1; k <= BOX_SIDES; ++k)
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s)
+            for (int g = 1; g <= 2; ++g)
+                due += BOX.division_faces(k) *
+                       clamped(dtm * G.EFACE(EFACE_RATE, s, k, g) + G.EFACE(EFACE_REMAINDER, s, k, g));
+    for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+        if (G.INITIAL_GAS == 1 && BOX.BOUNDARY_CODE(1) == BOUNDARY_PRESSURE)
+            due += clamped(G.CP_LEFT_MIN_X(s) + G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MIN_X(s)) +
+                   clamped(G.CP_LEFT_MAX_X(s) - G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MAX_X(s));
+        for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
+            due += clamped(dtm * S.ENTRY_SPECIES_PROPERTIES(2, s, e) + S.ENTRY_SPECIES_PROPERTIES(3, s, e));
+        for (int t = 1; t <= S.SOLID_TRIANGLE_COUNT; ++t)
+            due += clamped(dtm * S.SOLID_SPECIES_PROPERTIES(2, s, t) + S.SOLID_SPECIES_PROPERTIES(3, s, t));
+    }
+    return due;
+}
+
+// The pair selections of this pass's collisions: A of every due cell of two or more molecules, as the
+// kernel forms and clamps it.
+double selections_due()
+{
+    const auto& C = CELLS;
+    const double fnum = RUN.FNUM, sf = BOX.SCALE_FACTOR;
+    double due = 0.0;
+    for (int j = 1; j <= C.CELL_COUNT; ++j) {
+        const int N = C.ICELL(ICELL_COUNT, j);
+        const float dtc = C.CELL_DATA(CELL_TIME_STEP, j);
+        if (N < 2 || !(RUN.TIME - C.CELL_TIME(j) > dtc))
+            continue;
+        due += clamped(double(N) * 0.5 * double(N - 1) * fnum * C.CELL_DATA(CELL_SIGMA_CR_MAX, j) *
+                           (2.0 * dtc) * sf * sf / C.CELL_DATA(CELL_VOLUME, j) +
+                       C.CELL_DATA(CELL_REMAINDER, j));
+    }
+    return due;
+}
+
+// The entry and collision phases of the harness's runs, each within its budget.
+void enter_within_budget()
+{
+    if (!(entries_due() <= PASS_ENTRIES_BUDGET))
+        throw FuzzRefused{};
+    ENTER_MOLECULES();
+}
+
+void collide_within_budget()
+{
+    if (!(selections_due() <= PASS_SELECTIONS_BUDGET))
+        throw FuzzRefused{};
+    COLLIDE_MOLECULES();
+}
+
 // Runs the program on the headless toolkit in the working folder: a new run of QR4TD.DM1 and
 // QR4SD.DM1 (run type 3) or the continued run (1), closed after `passes` passes.
 void run_program(int run_type, int passes)
@@ -71,6 +154,8 @@ void run_program(int run_type, int passes)
     CLOSE_AFTER = passes;
     HEADLESS.peek_hook = close_after_passes;
     bind_run_phases();
+    RUN_PHASES.ENTER_MOLECULES = enter_within_budget;
+    RUN_PHASES.COLLIDE_MOLECULES = collide_within_budget;
     MAIN_PROGRAM();
 }
 

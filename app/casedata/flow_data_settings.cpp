@@ -193,7 +193,7 @@ void read_boundaries()
         int& code = B.BOUNDARY_CODE(K);
         read_item(code, flow_item(54, "code of side " + std::to_string(K)));
         write_list(UNIT_SUMMARY, {side_label[K]});
-        if (code == BOUNDARY_MOVING_WALL && K != 1) {
+        if (!code_allowed_at_side(code, K)) {
             // Only the side at XMIN can move. The user is told in a message box; the stop is then a
             // failed run, so it also leaves its message in the log and a non-zero exit status.
             std::string text = "Boundary" + format_integer(K, "(I4)") + " has been set as a moving wall!  " +
@@ -213,13 +213,13 @@ void read_boundaries()
             refuse_item(FLOW_DATA_FILE, flow_item(54, "code of side " + std::to_string(K)), value_text(code),
                         "not a boundary code (1 to 7)");
     }
-    if (B.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL) {
+    if (wall_speed_given(B.BOUNDARY_CODE(MOVING_WALL_SIDE))) {
         read_item(B.WALL_SPEED, flow_item(55, "speed of the moving wall"));
         write_list(UNIT_SUMMARY, {"The speed of the moving wall is", B.WALL_SPEED});
         check_velocity(B.WALL_SPEED, 55, "speed of the moving wall");
         // The wall moves from XMIN into the flow. Moving out of it, the wall would reflect molecules
         // back into the gap between itself and XMIN, outside the box.
-        if (B.WALL_SPEED < 0.0f)
+        if (!(B.WALL_SPEED >= WALL_SPEED_LEAST))
             refuse_item(FLOW_DATA_FILE, flow_item(55, "speed of the moving wall"), value_text(B.WALL_SPEED),
                         "the wall moves into the flow: a speed of 0 or more is needed");
     }
@@ -331,10 +331,11 @@ void read_run_settings()
     write_list(UNIT_SUMMARY,
                {"Results are output at intervals of", R.OUTPUT_INTERVAL_REF, " times the reference time"});
     check_positive_real(FLOW_DATA_FILE, flow_item(68, "output interval"), R.OUTPUT_INTERVAL_REF, FLT_MAX);
-    if (R.SAMPLING_MODE == 0) {
+    if (averaging_fraction_given(R.SAMPLING_MODE)) {
         read_item(R.AVERAGING_FRACTION, flow_item(69, "averaging fraction"));
         write_list(UNIT_SUMMARY, {"Fraction of time interval for time-averaging", R.AVERAGING_FRACTION});
-        check_positive_real(FLOW_DATA_FILE, flow_item(69, "averaging fraction"), R.AVERAGING_FRACTION, 1.0);
+        check_positive_real(FLOW_DATA_FILE, flow_item(69, "averaging fraction"), R.AVERAGING_FRACTION,
+                            AVERAGING_FRACTION_MOST);
     } else {
         R.AVERAGING_FRACTION = 1.0f;
     }

@@ -328,7 +328,7 @@ void read_species(int L)
     read_item(G.SPECIES_ROTATION(2, L),
               flow_item(23, of_species("rotational relaxation collision number", L)));
     write_list(UNIT_SUMMARY, {"and the relaxation collision number is", G.SPECIES_ROTATION(2, L)});
-    check_count(G.SPECIES_ROTATION(2, L), 0, INT32_MAX, 23,
+    check_count(G.SPECIES_ROTATION(2, L), RELAXATION_NUMBER_RANGE.low, RELAXATION_NUMBER_RANGE.high, 23,
                 of_species("rotational relaxation collision number", L),
                 "a collision number cannot be negative");
     if (G.MAX_VIB_MODES <= 0)
@@ -336,7 +336,8 @@ void read_species(int L)
     read_item(G.VIB_MODE_COUNT(L), flow_item(24, of_species("number of vibrational modes", L)));
     write_list(UNIT_SUMMARY, {"Species", L, " has", G.VIB_MODE_COUNT(L), " vibrational modes"});
     // The vibration arrays hold MAX_VIB_MODES modes per species.
-    check_count(G.VIB_MODE_COUNT(L), 0, G.MAX_VIB_MODES, 24, of_species("number of vibrational modes", L),
+    check_count(G.VIB_MODE_COUNT(L), vib_mode_range(G.MAX_VIB_MODES).low,
+                vib_mode_range(G.MAX_VIB_MODES).high, 24, of_species("number of vibrational modes", L),
                 "must lie in 0 to the maximum number of modes, " + std::to_string(G.MAX_VIB_MODES));
     for (int K = 1; K <= G.VIB_MODE_COUNT(L); ++K)
         read_vibration_mode(K, L);

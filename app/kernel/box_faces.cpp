@@ -23,17 +23,40 @@ inline float face_fraction(double f)
     return std::max(static_cast<float>(f), MIN_FACE_FRACTION);
 }
 
+// The plane of symmetry met first so far in a sub-step. Its coordinate is put on the face and its
+// velocity component reversed only once every side has been seen: a plane met later in the sub-step
+// (the end point lies beyond it as well) is not reached before the molecule is pulled back to the first
+// face, and is met, if at all, in the rest of the step with the velocity component as it was.
+struct FirstReflection {
+    float* coordinate = nullptr;  // none: no plane met, or a periodic wrap met first
+    float face = 0.0f;
+    float* velocity = nullptr;
+
+    void meet(float& c, double f, float& v)
+    {
+        coordinate = &c;
+        face = static_cast<float>(f);
+        velocity = &v;
+    }
+    void apply() const
+    {
+        if (!coordinate)
+            return;
+        *coordinate = face;
+        *velocity = -*velocity;
+    }
+};
+
 // One y or z side: code 2 reflects the component (a plane of symmetry); every other code removes the
 // molecule unless a face of this sub-step has reflected it already.
 void apply_transverse_side(int code, float& C, float DC, float face, float& velocity, float& SDMIN,
-                           bool& removal)
+                           bool& removal, FirstReflection& first)
 {
     if (code == BOUNDARY_PLANE) {
         const float f = static_cast<float>((double(DC) - C + face) / DC);
         if (f < SDMIN) {
             SDMIN = face_fraction(f);
-            C = face;
-            velocity = -velocity;
+            first.meet(C, face, velocity);
         }
     } else if (SDMIN > 1.0f) {
         removal = true;
@@ -43,8 +66,9 @@ void apply_transverse_side(int code, float& C, float DC, float face, float& velo
 }  // namespace
 
 // APPLY_BOX_FACES: the sides in the order min x, max x, min y, max y, min z, max z. A removal decided at
-// one side stands even when a later side reflects the molecule. Only the reflecting coordinate is put
-// on its face; the caller decides whether the end point is pulled back to SDMIN.
+// one side stands even when a later side reflects the molecule. Only the plane of symmetry met first
+// (the smallest fraction) reflects: its coordinate is put on its face and its velocity component
+// reversed; the caller decides whether the end point is pulled back to SDMIN.
 //
 // A min-x side of code 7 is the moving wall, which REFLECT_AT_MOVING_WALL settles right after this
 // call; it is no removal here, so that a removal verdict of this routine always comes from sides 2 to 6
@@ -56,6 +80,7 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
     const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
     float& u = MOLECULES.PV(1, N);
     bool removal = false;
+    FirstReflection first;
     SDMIN = NO_FACE_MET;
 
     // Side 1, min x.
@@ -66,8 +91,7 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
             if (f < SDMIN) {
                 SDMIN = face_fraction(f);
                 if (code == BOUNDARY_PLANE) {
-                    X = static_cast<float>(B.XMIN + tol);
-                    u = -u;
+                    first.meet(X, B.XMIN + tol, u);
                 } else {
                     // Back in at the opposite side with the same velocity; the rest of the sub-step
                     // beyond the face is not moved.
@@ -91,8 +115,7 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
             if (f < SDMIN) {
                 SDMIN = face_fraction(f);
                 if (code == BOUNDARY_PLANE) {
-                    X = static_cast<float>(B.XMAX - tol);
-                    u = -u;
+                    first.meet(X, B.XMAX - tol, u);
                 } else {
                     DIVISIONS.CURRENT_DIVISION_X = 1;
                     X = static_cast<float>(B.XMIN + tol);
@@ -111,24 +134,33 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
     float& v = MOLECULES.PV(2, N);
     float& w = MOLECULES.PV(3, N);
     if (Y <= B.YMIN)
-        apply_transverse_side(BC(3), Y, DY, static_cast<float>(B.YMIN + tol), v, SDMIN, removal);
+        apply_transverse_side(BC(3), Y, DY, static_cast<float>(B.YMIN + tol), v, SDMIN, removal, first);
     if (Y >= B.YMAX)
-        apply_transverse_side(BC(4), Y, DY, static_cast<float>(B.YMAX - tol), v, SDMIN, removal);
+        apply_transverse_side(BC(4), Y, DY, static_cast<float>(B.YMAX - tol), v, SDMIN, removal, first);
     if (Z <= B.ZMIN)
-        apply_transverse_side(BC(5), Z, DZ, static_cast<float>(B.ZMIN + tol), w, SDMIN, removal);
+        apply_transverse_side(BC(5), Z, DZ, static_cast<float>(B.ZMIN + tol), w, SDMIN, removal, first);
     if (Z >= B.ZMAX)
-        apply_transverse_side(BC(6), Z, DZ, static_cast<float>(B.ZMAX - tol), w, SDMIN, removal);
+        apply_transverse_side(BC(6), Z, DZ, static_cast<float>(B.ZMAX - tol), w, SDMIN, removal, first);
 
+    first.apply();
     if (removal)
         SDMIN = LEAVES_FLOWFIELD;
 }
 
-// reflect_at_further_planes: after APPLY_BOX_FACES on an end point that is kept (not pulled back to the
-// first face met), every plane-of-symmetry side that the end point still lies beyond reflects as well:
-// APPLY_BOX_FACES reflects only at the face met first, and a path across a box edge would otherwise
-// end outside the box, from where its next path can pass a surface that meets that side (the crossing
-// lies outside its triangles) and be lost behind it.
-void reflect_at_further_planes(int N, float P[3])
+// reflect_at_further_sides: after APPLY_BOX_FACES (and the moving wall) on the end point as the path
+// step keeps it, pulled back to the first face met or not, every plane-of-symmetry side that the point
+// still lies beyond reflects as well: APPLY_BOX_FACES reflects only at the face met first, and a path
+// across a box edge would otherwise end outside the box, from where its next path can pass a surface
+// that meets that side (the crossing lies outside its triangles) and be lost behind it. A point pulled
+// back lies beyond a second side only where both were met within the smallest fraction (a path that
+// starts within the tolerance of a box edge).
+//
+// A point behind the min-x side of the moving wall (the wall stands at or ahead of XMIN, so the
+// molecule has met it) is put on that side, where a wall at rest leaves a molecule that it reflects,
+// and, still moving towards the wall, reflected as the wall reflects: u' = 2 WALL_SPEED - u. The wall
+// step leaves such a point where its pull-back rounds below XMIN, or where another face was met within
+// the smallest fraction as well.
+void reflect_at_further_sides(int N, float P[3])
 {
     const auto& B = BOX;
     const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
@@ -143,6 +175,12 @@ void reflect_at_further_planes(int N, float P[3])
             P[a] = static_cast<float>(high[a] - tol);
             velocity = -velocity;
         }
+    }
+    if (P[0] < B.XMIN && B.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL) {
+        P[0] = B.XMIN;
+        float& u = MOLECULES.PV(1, N);
+        if (u < B.WALL_SPEED)
+            u = static_cast<float>(2.0 * B.WALL_SPEED - u);
     }
 }
 

@@ -60,12 +60,14 @@ private:
 void MOVE_ONE_MOLECULE(int& N, int& NCI, float& DTIM, int& II);
 
 // APPLY_BOX_FACES: applies the six sides' codes to the end point (X, Y, Z) of a sub-step with
-// displacement (DX, DY, DZ). SDMIN: 1.1 no face met, a fraction >= 1e-5 a reflection, -1 removal.
+// displacement (DX, DY, DZ). SDMIN: 1.1 no face met, a fraction >= 1e-5 a reflection, -1 removal. Only
+// the plane of symmetry met first reflects (its coordinate on the face, its velocity component reversed).
 void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, float DZ, float& SDMIN);
 
-// Reflects the end point P of a sub-step, kept where APPLY_BOX_FACES left it, at every plane of
-// symmetry that it still lies beyond (reversing that velocity component).
-void reflect_at_further_planes(int N, float P[3]);
+// Reflects the end point P of a sub-step, as the path step keeps it after the faces and the moving wall,
+// at every plane of symmetry that it still lies beyond (reversing that velocity component), and at the
+// moving wall's side when it lies behind XMIN.
+void reflect_at_further_sides(int N, float P[3]);
 
 // Whether the end point P of a sub-step, kept after the faces, still lies beyond a side that removes
 // molecules (counted at a constant-pressure x side): the molecule has then left the flow.

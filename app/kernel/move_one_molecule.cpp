@@ -331,6 +331,9 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
     const float v = M.PV(2, N), w = M.PV(3, N);
     if (faces)
         APPLY_BOX_FACES(N, p.P1[0], p.d[0], p.P1[1], p.d[1], p.P1[2], p.d[2], SDMIN);
+    // The end point as the faces left it: the coordinate of the plane met first on its face, x wrapped
+    // at a periodic side.
+    const float faces_end[3] = {p.P1[0], p.P1[1], p.P1[2]};
     if (p.pass->moving_wall && REFLECT_AT_MOVING_WALL(N, p.P1[0], p.d[0], p.dt, p.left, SDMIN)) {
         // The wall is met before a plane of symmetry at a y or z side that the faces reflected the
         // molecule at: that plane is met, if at all, in a later sub-step, with the velocity as it was.
@@ -342,19 +345,32 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
         return;
     }
     if (SDMIN < PULL_BACK_LIMIT) {
-        for (int i = 0; i < 3; ++i)
+        // A coordinate that the pull-back puts beyond its side where the faces left it inside stays
+        // where the faces left it. The pull-back goes to the smallest fraction, 1e-5, also for a face met
+        // before it: a path from within the tolerance of a face (the end of a path cut at the division
+        // width, from the opposite face, on an axis of one division) crosses it at once and would be
+        // pulled back beyond it, out of the box, by up to 1e-5 of its path (1e-4 for a path of 10). Such
+        // a molecule ends its step outside when that sub-step is its last. Likewise x, where a periodic
+        // side was crossed before a plane met later in the sub-step: wrapped to the far side.
+        const auto& B = BOX;
+        const float low[3] = {B.XMIN, B.YMIN, B.ZMIN}, high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+        for (int i = 0; i < 3; ++i) {
             p.P1[i] = static_cast<float>(p.P0[i] + double(SDMIN) * p.d[i]);
+            const bool beyond = !(p.P1[i] > low[i] && p.P1[i] < high[i]);
+            if (beyond && faces_end[i] > low[i] && faces_end[i] < high[i])
+                p.P1[i] = faces_end[i];
+        }
         // The part of the sub-step after the reflection is owed to the molecule: it is moved on from
         // the face with its reflected velocity in the next sub-step.
         p.left = static_cast<float>(p.left + std::max(0.0, 1.0 - SDMIN) * p.dt);
         // A periodic side may have set the x division of the far side before a later face of the
-        // sub-step reflected the molecule; the pulled-back point is not wrapped, so its own division
-        // holds (otherwise it would be given a cell at the other end of the box).
+        // sub-step reflected the molecule; the division of the point as kept holds (a point pulled back
+        // before the wrap would otherwise be given a cell at the other end of the box).
         if (in_division)
             set_path_division(p.P1, p.pass->L);
-    } else if (faces) {
-        reflect_at_further_planes(N, p.P1);
     }
+    if (faces)
+        reflect_at_further_sides(N, p.P1);
     if (faces && left_through_removing_side(N, p.P1)) {
         remove_at_face(N, NCI, II);
         return;
@@ -505,18 +521,47 @@ void move_one_molecule(int& N, int& NCI, float& DTIM, int& II, const MovePass& p
 
 }  // namespace
 
-// Sub-steps of one molecule's move are bounded: a molecule that makes no headway (reflected again and
-// again within the smallest face fraction) gives up the rest of its step after this many.
+// Sub-steps of one molecule's move are bounded, so that a pass ends even for a move that makes no
+// headway (a time left that the 4-byte sub-steps no longer shrink): after this many a move goes on only
+// for as many more as the rest of it can need (sub_step_budget), and then gives up the rest of its step.
 constexpr int MAX_SUB_STEPS = 100;
+
+namespace {
+
+// The sub-steps that the rest of a move, DTIM with molecule N's velocity, can need. Along each axis the
+// molecule travels |velocity| DTIM (a face reverses the component; only the moving wall changes its
+// size). A sub-step ends where its path is cut at the division width less the tolerance (it then covers
+// that much of one axis's travel), at a face met or a periodic wrap (an axis has one more of these than
+// its crossings of the box between the faces, the extent less twice the tolerance), or at the end of the
+// time. MAX_SUB_STEPS more cover the moving wall's hits and the reflections within the smallest fraction
+// at a box edge. A step of many box widths (a cell's step formed from a heavy trace species) needs
+// hundreds; the budget is at most INT32_MAX.
+int64_t sub_step_budget(int N, float DTIM, const MovePass& pass)
+{
+    const LatticeSteps& L = pass.L;
+    double needed = 1.0 + MAX_SUB_STEPS;
+    for (int a = 0; a < 3; ++a) {
+        const double travel = std::fabs(double(MOLECULES.PV(a + 1, N)) * DTIM);
+        const double clip = std::max(pass.clip_limit[a], L.tol);
+        const double span = std::max(L.extent[a] - 2.0 * L.tol, L.tol);
+        needed += travel / clip + travel / span + 1.0;
+    }
+    return needed < double(INT32_MAX) ? static_cast<int64_t>(needed) : INT32_MAX;
+}
+
+}  // namespace
 
 // move_for_time_on: see move_rules.h.
 void move_detail::move_for_time_on(int& N, int& NCI, float DTIM, int& II, const MovePass& pass)
 {
-    for (int step = 1; step <= MAX_SUB_STEPS; ++step) {
+    int64_t limit = MAX_SUB_STEPS;
+    for (int64_t step = 1; step <= limit; ++step) {
         II = MOVE_PENDING;
         move_one_molecule(N, NCI, DTIM, II, pass);
         if (II != MOVE_KEPT || !(DTIM > 0.0f))
             return;
+        if (step == MAX_SUB_STEPS)
+            limit += sub_step_budget(N, DTIM, pass);
     }
 }
 

@@ -72,11 +72,17 @@ void check_gas()
     const auto& G = GAS;
     const int F = FILE_RUN_STATE;
     const int NS = G.SPECIES_COUNT;
-    for (int K = 1; K <= BOX_SIDES; ++K)
+    for (int K = 1; K <= BOX_SIDES; ++K) {
         in_range(BOX.BOUNDARY_CODE(K), BOUNDARY_CODE_RANGE, F, at("BOUNDARY_CODE", K));
+        // The flow-data reader's condition: the move makes only side 1 a moving wall.
+        if (!code_allowed_at_side(BOX.BOUNDARY_CODE(K), K))
+            fatal_stop(std::string("Restart file ") + RESTART_FILE_NAME[F] + ": " + at("BOUNDARY_CODE", K) +
+                       " = " + std::to_string(BOX.BOUNDARY_CODE(K)) +
+                       ": only side 1 at XMIN can be a moving wall");
+    }
     if (G.MAX_VIB_MODES > 0) {
         for (int L = 1; L <= NS; ++L)
-            in_range(G.VIB_MODE_COUNT(L), 0, G.MAX_VIB_MODES, F, at("VIB_MODE_COUNT", L));
+            in_range(G.VIB_MODE_COUNT(L), vib_mode_range(G.MAX_VIB_MODES), F, at("VIB_MODE_COUNT", L));
     }
     for (int N = 1; N <= G.GAS_REACTIONS; ++N) {
         for (int i = 1; i <= 2; ++i) {
@@ -151,21 +157,28 @@ void check_run_counts()
     // substitutions (an output count of 2147483647 overflowed at the next output, found by the fuzz
     // harness restart_items).
     constexpr int COUNTER_MAX = 1 << 30;
+    // Kept: the flow-data reader's ranges of the counts the set-up divides by (division by 0).
     in_range(R.MOVES_PER_COLL_TIME, DIVISOR_COUNT_RANGE, F, "MOVES_PER_COLL_TIME");
     in_range(R.MOVES_PER_TRANSIT, DIVISOR_COUNT_RANGE, F, "MOVES_PER_TRANSIT");
     in_range(R.SAMPLES_PER_OUTPUT, DIVISOR_COUNT_RANGE, F, "SAMPLES_PER_OUTPUT");
+    // Kept: the counters of the run, 0 or more by the kernel's rule, with room for the kernel's additions
+    // (overflow of a 4-byte integer).
     in_range(R.ROUNDOFF_COUNT, 0, COUNTER_MAX, F, "ROUNDOFF_COUNT");
     in_range(R.OUTPUT_COUNT, 0, COUNTER_MAX, F, "OUTPUT_COUNT");
     in_range(SAMPLES.SAMPLE_COUNT, 0, COUNTER_MAX, F, "SAMPLE_COUNT");
+    // Kept: the kernel's rule (a molecule count), the output units' range, the subscripts of the flow
+    // lines, the sub-elements that the collisions divide by.
     in_range(SAMPLES.NM_SAMPLE_START, 0, BIG, F, "NM_SAMPLE_START");
     in_range(R.PICTURE_COUNTER, 0, COUNTER_MAX, F, "PICTURE_COUNTER");
     in_range(R.OUTPUT_UNITS, 1, 3, F, "OUTPUT_UNITS");
     in_range(DISPLAY.FLOW_LINE_COUNT, 0, int(DISPLAY.FLOW_LINE_X.size()), F, "FLOW_LINE_COUNT");
     in_range(DIVISIONS.SUB_ELEMENTS, 1, BIG, F, "SUB_ELEMENTS");
+    // Kept: the flow-data reader's ranges (a pair's degrees of freedom overflowed their sum).
     for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
         in_range(G.SPECIES_ROTATION(1, L), ROTATION_RANGE, F, at("SPECIES_ROTATION", 1, L));
-        in_range(G.SPECIES_ROTATION(2, L), 0, BIG, F, at("SPECIES_ROTATION", 2, L));
+        in_range(G.SPECIES_ROTATION(2, L), RELAXATION_NUMBER_RANGE, F, at("SPECIES_ROTATION", 2, L));
     }
+    // Kept: a subscript.
     in_range(R.HISTORY_INDEX, 1, R.NM_HISTORY.extent(2), F, "HISTORY_INDEX");
 }
 

@@ -2,14 +2,14 @@
 // range that the run's own state can hold, or the set is refused naming the file, the item, its index
 // and the value.
 //
-// The kernel takes these values as they are: a NaN clock reached a conversion to int (undefined), a
-// negative or NaN step or a collision bound of 1E30 hung the first pass, a NaN or huge output or
-// sample time left a run that never output again, a NaN stop time ended the run at once with status 0,
-// and a NaN position or velocity turned its cell's results to NaN or lost molecules without a line.
-// The results of the last output (VAR, SPECIES_VAR, VARS) are left as they are: the output forms them
-// anew before the kernel reads them, and a sound run can hold a non-finite one (the Mach number of a
+// The kernel takes these values as they are: a negative or NaN step hung the first pass, a NaN or huge
+// output or sample time left a run that never output again, a NaN stop time ended the run at once with
+// status 0, and a NaN position or velocity turned its cell's results to NaN or lost molecules without a
+// line. The results of the last output (VAR, SPECIES_VAR, VARS) are left as they are: the output forms
+// them anew before the kernel reads them, and a sound run can hold a non-finite one (the Mach number of a
 // cell whose sampled temperature is 0).
 #include "app/casedata/case_input.h"
+#include "app/state/case_ranges.h"
 #include "app/state/constants.h"
 #include "app/restart/restart_check.h"
 #include "app/restart/restart_items.h"
@@ -22,25 +22,15 @@
 
 namespace {
 
-// How far beyond a sound run's values the checks reach. A sound run's steps are a fraction of the time
-// a molecule at the stream's most probable speed takes to cross the box (the initial step 0.04 of a
-// division's transit, later steps limited by the transit of a cell at its own thermal speed, and at
-// most ten times their mean); STEP_CROSSINGS such crossings is beyond any of them. A longer step moves
-// every molecule across the box many times and enters as many times more in each pass (the fuzz
-// harness restart_items found a step 1000 times its set's, within a limit of 1000 crossings, that
-// held the first pass beyond the harness's time limit).
-constexpr double STEP_CROSSINGS = 10.0;
-// A clock is at most a few steps from the flow time (a due clock advances by twice its cell's step).
-constexpr double CLOCK_STEPS = 4.0;
-// The collision bound of a cell: cross-section times relative speed. A sound run's bound stays near the
-// largest pair cross-section times the relative speeds of its gas; this many times that is far beyond
-// it, yet small enough that a pass does not select pairs without end.
-constexpr double BOUND_MARGIN = 1000.0;
-// Pair selections of one cell in one step, per molecule of the cell. A sound run selects a few per
-// molecule (a step is a fraction of the collision time, the bound a few times the mean cross-section
-// times relative speed); this many means values that cannot belong together (a scale factor, FNUM,
-// bound, step or volume far from the others), and one pass would select pairs without end.
-constexpr double SELECTIONS_PER_MOLECULE = 1000.0;
+// Every check below is sorted by what it guards, in a line beside it: "kept" with the harm it keeps
+// the run from (undefined behaviour, memory without bound, a pass that never ends, a set that no sound
+// run writes under the kernel's own rule on the set's own values, or a value beyond the reals), or, where
+// a former bound said only that a value was unlikely, "dropped" with the kernel rule that makes its
+// value harmless. A sound run can reach any value the kernel forms: a cell's step, collision bound,
+// clock and pair selections are formed from the gas in the cell, which a secondary gas, an entry
+// triangle or a surface far from the stream's temperature sets, and a finished run's flow time lies past
+// its stop time; bounds of those from the stream alone refused such runs' sets.
+
 // The entry of molecules draws each normal speed ratio q from (2q / A) exp(B - (q - S)^2) under an
 // envelope of height 1; the constants A and B of a sound set follow from the speed ratio S so that the
 // peak is 1. A peak below this would draw without end (the fuzz harness restart_items found an entry
@@ -50,10 +40,6 @@ constexpr double SELECTIONS_PER_MOLECULE = 1000.0;
 // probable speed has the rate 0 there, and its 4-byte B (about S^2) is too coarse for the peak to be
 // formed.
 constexpr double ENTRY_PEAK_LEAST = 1.0e-3;
-// Molecules entered in one step: the store grows to take them, so far more than it holds would fill the
-// memory pass after pass.
-constexpr double ENTRIES_PER_CAPACITY = 10.0;
-constexpr double ENTRIES_ANY_CASE = 1.0e6;
 // Relative room for the rounding of the 4-byte times against the 8-byte flow time.
 constexpr double ROUNDING = 1.0e-6;
 
@@ -137,6 +123,10 @@ void check_items(std::initializer_list<RealItem> items)
 }
 
 // The box, its division and element geometry, the stream and the run's constants: fixed ranges.
+// Kept, every row: the ranges of the flow data for the constants the run keeps as read (the limit of the
+// reals where any value is read), and for the values formed from them once at the start (stream speed,
+// mass density and pressure, the lattice's widths) or counted by the run (the 8-byte counters, 0 or
+// more) the limit of the reals with the sign of the kernel's rule.
 void check_constants()
 {
     const auto& B = BOX;
@@ -175,7 +165,6 @@ void check_constants()
         {60, "FNUM", R.FNUM, FLT_MIN, MAX},
         {61, "REF_TIME", R.REF_TIME, FLT_MIN, MAX},
         {62, "OUTPUT_INTERVAL_REF", R.OUTPUT_INTERVAL_REF, FLT_MIN, MAX},
-        {63, "AVERAGING_FRACTION", R.AVERAGING_FRACTION, 0.0, 1.0},
         {64, "GEOMETRY_TOLERANCE", D.GEOMETRY_TOLERANCE, 0.0, MAX},
         {66, "SPARE_RUN_REAL", R.SPARE_RUN_REAL, -MAX, MAX},
         {69, "SEP_MFP_RATIO", R.SEP_MFP_RATIO, -MAX, MAX},
@@ -189,7 +178,6 @@ void check_constants()
         {151, "STREAM_MASS_DENSITY", G.STREAM_MASS_DENSITY, 0.0, MAX},
         {152, "STREAM_PRESSURE", G.STREAM_PRESSURE, 0.0, MAX},
         {163, "SEPARATION_X", G.SEPARATION_X, -MAX, MAX},
-        {164, "WALL_SPEED", B.WALL_SPEED, -SPEED, SPEED},
         {165, "SECONDARY_DENSITY", G.SECONDARY_DENSITY, 0.0, MAX},
         {166, "SECONDARY_TEMP", G.SECONDARY_TEMP, 0.0, MAX},
         {167, "SECONDARY_U", G.SECONDARY_U, -SPEED, SPEED},
@@ -203,7 +191,18 @@ void check_constants()
         {191, "ELEMENT_DIAGONAL", D.ELEMENT_DIAGONAL, 0.0, MAX},
         {192, "ELEMENT_VOLUME", D.ELEMENT_VOLUME, 0.0, MAX},
     });
-    // Each upper limit of the box above its lower one.
+    // Kept: the flow-data reader's conditions. The moving wall's speed and the averaging fraction are
+    // checked where the flow data give them (side 1 moves; unsteady sampling); elsewhere the run never
+    // reads them and they are held only to the reals.
+    const bool moving = wall_speed_given(B.BOUNDARY_CODE(MOVING_WALL_SIDE));
+    check_item(FILE_RUN_STATE, 164, "WALL_SPEED", B.WALL_SPEED, moving ? WALL_SPEED_LEAST : -MAX,
+               moving ? SPEED : MAX, moving ? "side 1 a moving wall, BOUNDARY_CODE(1) = 7" : "");
+    const bool averaging = averaging_fraction_given(R.SAMPLING_MODE);
+    check_item(FILE_RUN_STATE, 63, "AVERAGING_FRACTION", R.AVERAGING_FRACTION, averaging ? FLT_MIN : -MAX,
+               averaging ? AVERAGING_FRACTION_MOST : MAX,
+               averaging ? "unsteady sampling, SAMPLING_MODE = " + std::to_string(R.SAMPLING_MODE) : "");
+    // Kept: the kernel's rule (the limits the flow data give), each upper limit of the box above its
+    // lower one.
     check_item(FILE_RUN_STATE, 13, "XMAX", B.XMAX, std::nextafter(B.XMIN, FLT_MAX), MAX,
                item_value(12, "XMIN", B.XMIN));
     check_item(FILE_RUN_STATE, 15, "YMAX", B.YMAX, std::nextafter(B.YMIN, FLT_MAX), MAX,
@@ -274,15 +273,18 @@ void check_gas_arrays()
     const auto& SD = G.SPECIES_DATA;
     auto species_item = [&](int f, int s) { return element_name("SPECIES_DATA", SD, (s - 1) * 4 + f - 1); };
     for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+        // Kept: the flow-data reader's range of a most probable speed (the entries divide by it).
         if (!inside(G.VMP(s), FLT_MIN, SPEED_LIMIT))
             refuse_real(FILE_RUN_STATE, "VMP(" + std::to_string(s) + ")", G.VMP(s), FLT_MIN, SPEED_LIMIT);
-        // The stream temperature is the one of the species' most probable speeds: the entries draw
+        // Kept: the kernel's rule on the set's own values, a pass that never ends beyond it. The stream
+        // temperature is the one of the species' most probable speeds: the entries draw
         // their internal energies at it (a temperature of 1E30 gave molecules energies that raised
         // the collision bounds to 2E7 selections a cell: found by the fuzz harness restart_items).
         const double temperature = double(G.VMP(s)) * G.VMP(s) * SD(SPECIES_MASS, s) / BOLTZ2;
         if (!inside(G.STREAM_TEMP, temperature * (1.0 - 1.0e-5), temperature * (1.0 + 1.0e-5)))
             refuse_real(FILE_RUN_STATE, "41 (STREAM_TEMP)", G.STREAM_TEMP, temperature * (1.0 - 1.0e-5),
                         temperature * (1.0 + 1.0e-5));
+        // Kept: the flow-data reader's ranges of the species' constants, which the run keeps as read.
         for (int f : {SPECIES_DIAMETER, SPECIES_REF_TEMP, SPECIES_MASS})
             if (!inside(SD(f, s), FLT_MIN, FLT_MAX))
                 refuse_real(FILE_RUN_STATE, species_item(f, s), SD(f, s), FLT_MIN, FLT_MAX);
@@ -293,7 +295,9 @@ void check_gas_arrays()
     const auto& SPD = G.SPECIES_PAIR_DATA;
     for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
         for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
-            // Field, the value the species give it (relative room for the 4-byte roundings).
+            // Kept: the kernel's rule on the set's own values (the set-up forms the pair's constants from
+            // the species'), a pass that never ends beyond it. Field, the value the species give it
+            // (relative room for the 4-byte roundings).
             const PairConstants c = pair_constants(p, q);
             const struct {
                 int field;
@@ -314,8 +318,8 @@ void check_gas_arrays()
                     refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(d.field, p, q),
                                 SPD(d.field, p, q), low, high);
             }
-            // 1 / Gamma(2.5 - exponent) for an exponent of 0 to 2; 2 / (Z_p + Z_q) for collision numbers
-            // of 1 or more, or 0.
+            // Kept: the kernel's rule, 1 / Gamma(2.5 - exponent) for an exponent of 0 to 2; 2 / (Z_p +
+            // Z_q) for collision numbers of 1 or more, or 0.
             if (!inside(SPD(PAIR_GAMMA_FACTOR, p, q), 0.5, 1.2))
                 refuse_real(FILE_RUN_STATE, "SPECIES_PAIR_DATA" + subscripts(PAIR_GAMMA_FACTOR, p, q),
                             SPD(PAIR_GAMMA_FACTOR, p, q), 0.5, 1.2);
@@ -326,119 +330,120 @@ void check_gas_arrays()
     }
 }
 
-// The limits that the run's own scales give: of a time step, of a clock's distance from the flow time,
-// and of a cell's collision bound.
-struct RunLimits {
-    double step;   // largest time step (scaled time)
-    double clock;  // largest distance of a clock from TIME
-    double bound;  // largest collision bound
-};
-
-RunLimits run_limits()
-{
-    const auto& B = BOX;
-    const auto& G = GAS;
-    const double dx = double(B.XMAX) - B.XMIN, dy = double(B.YMAX) - B.YMIN, dz = double(B.ZMAX) - B.ZMIN;
-    RunLimits L;
-    L.step = STEP_CROSSINGS * std::sqrt(dx * dx + dy * dy + dz * dz) / G.MAX_SPECIES_VMP;
-    L.clock = CLOCK_STEPS * L.step;
-    double cross_section = 0.0;
-    for (int p = 1; p <= G.SPECIES_COUNT; ++p)
-        for (int q = 1; q <= G.SPECIES_COUNT; ++q)
-            cross_section =
-                std::fmax(cross_section, std::fabs(G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, p, q)));
-    const double secondary =
-        std::sqrt(double(G.SECONDARY_U) * G.SECONDARY_U + double(G.SECONDARY_V) * G.SECONDARY_V +
-                  double(G.SECONDARY_W) * G.SECONDARY_W);
-    const double speed = G.MAX_SPECIES_VMP + double(G.STREAM_SPEED) + secondary + std::fabs(B.WALL_SPEED);
-    L.bound = BOUND_MARGIN * 2.0 * speed * cross_section;
-    return L;
-}
-
 // The flow time, the steps and the output and sample times: the run must advance, output and sample.
-void check_times(const RunLimits& L)
+void check_times()
 {
     const auto& R = RUN;
     const auto& SM = SAMPLES;
+    // Kept: the limit of the reals (the flow time of a sound run is 0 or more).
     check_item(FILE_RUN_STATE, 71, "TIME", R.TIME, 0.0, DBL_MAX);
+    // Kept: the limit of the reals; a NaN stop time ended the run at once with status 0.
     check_item(FILE_RUN_STATE, 72, "STOP_TIME", R.STOP_TIME, FLT_MIN, FLT_MAX);
-    check_item(FILE_RUN_STATE, 65, "DTM", R.DTM, FLT_MIN, L.step);
-    check_item(FILE_RUN_STATE, 82, "DTM_INITIAL", R.DTM_INITIAL, FLT_MIN, L.step);
-    // The run stops at the first pass that begins at or after STOP_TIME: the flow time lies at most a
-    // step beyond it. The two items are named together, as either may be the one that is wrong.
+    // Kept: the limit of the reals; the pass adds DTM to the flow time, and a step of 0 or less never
+    // advances it. Dropped: a bound of some crossings of the box at the stream's most probable speed
+    // (the output forms DTM from the cells' steps, and those from the gas in each cell).
+    check_item(FILE_RUN_STATE, 65, "DTM", R.DTM, FLT_MIN, FLT_MAX);
+    // Kept: the limit of the reals; nothing reads the first step of the run after its start. Dropped: the
+    // bound of DTM above.
+    check_item(FILE_RUN_STATE, 82, "DTM_INITIAL", R.DTM_INITIAL, -FLT_MAX, FLT_MAX);
+    // Dropped: the flow time at most a step DTM past the stop time. The last pass of a run that ends at
+    // its stop time is made with the step before the output that follows it, which may shrink DTM, and
+    // a finished run's set is sound: its continuation makes no pass.
+    // Kept, where a pass is to be made: a step too small to change the flow time would repeat the same
+    // pass for ever.
     const double slack = 1.0 + ROUNDING;
-    const double last = (double(R.STOP_TIME) + R.DTM) * slack;
-    if (!(R.TIME <= last))
-        refuse_item(restart_file(FILE_RUN_STATE), "items 71 (TIME) and 72 (STOP_TIME)",
-                    value_text(R.TIME) + " and " + value_text(R.STOP_TIME),
-                    "the flow time lies beyond the stop time by more than a step DTM = " + value_text(R.DTM));
-    // A step too small to change the flow time would repeat the same pass for ever.
-    if (!(R.TIME + R.DTM > R.TIME))
+    if (R.TIME < double(R.STOP_TIME) && !(R.TIME + R.DTM > R.TIME))
         refuse_item(restart_file(FILE_RUN_STATE), "item 65 (DTM)", value_text(R.DTM),
                     "too small to advance the flow time TIME = " + value_text(R.TIME));
+    // Kept: the limit of the reals; the flow data give a positive interval, which the run keeps.
     check_item(FILE_RUN_STATE, 70, "OUTPUT_INTERVAL", R.OUTPUT_INTERVAL, FLT_MIN, FLT_MAX);
     const double interval = R.OUTPUT_INTERVAL;
     const std::string of_interval = item_value(70, "OUTPUT_INTERVAL", interval);
+    // Kept: the kernel's rule, a share of the output interval that the run keeps (a NaN never samples).
     check_item(FILE_RUN_STATE, 67, "SAMPLE_INTERVAL", R.SAMPLE_INTERVAL, FLT_MIN, interval * slack,
                of_interval);
+    // Kept: the kernel's rule, as the sample interval.
     check_item(FILE_RUN_STATE, 68, "SAMPLE_GAP", R.SAMPLE_GAP, 0.0, interval * slack, of_interval);
     // An output or sample is made when TIME passes its time, which then moves on by an interval: a
     // sound run's next output and sample lie at most an interval ahead (two for the sample, whose
     // gap is added at the output), and never before the first.
     const std::string of_time = item_value(71, "TIME", R.TIME) + " and " + of_interval;
+    // Kept: the kernel's rule on the set's own TIME and interval; beyond it the run never outputs or
+    // writes a set again, and its results are lost.
     check_item(FILE_RUN_STATE, 74, "OUTPUT_TIME", R.OUTPUT_TIME, 0.0, (R.TIME + interval) * slack, of_time);
+    // Kept: the kernel's rule, as the output time.
     check_item(FILE_RUN_STATE, 75, "SAMPLE_TIME", R.SAMPLE_TIME, 0.0, (R.TIME + 2.0 * interval) * slack,
                of_time);
-    // Steady flow after 0 or fewer output intervals starts at or before the flow's start.
+    // Kept: the limit of the reals (steady flow after 0 or fewer output intervals starts at or before
+    // the flow's start).
     check_item(FILE_RUN_STATE, 73, "STEADY_START_TIME", R.STEADY_START_TIME, -FLT_MAX, FLT_MAX);
+    // Kept: the limit of the reals and the kernel's rule (the flow time of the sample's start).
     check_item(FILE_RUN_STATE, 84, "SAMPLE_START_TIME", SM.SAMPLE_START_TIME, 0.0, FLT_MAX);
 }
 
 // The molecules in use: positions inside the box, speeds within any a run reaches, rotational energies
-// below any a molecule can carry, clocks near the flow time.
-void check_molecules(const RunLimits& L)
+// that are reals of 0 or more, clocks that are reals.
+void check_molecules()
 {
     const auto& M = MOLECULES;
     const auto& B = BOX;
     const double low[3] = {B.XMIN, B.YMIN, B.ZMIN};
     const double high[3] = {B.XMAX, B.YMAX, B.ZMAX};
-    const double time = RUN.TIME;
     for (int m = 1; m <= M.NM; ++m) {
         for (int d = 1; d <= 3; ++d) {
+            // Kept: the kernel's rule (a pass ends with every molecule inside the box); outside it the
+            // move finds no division and cell for the molecule.
             const double x = M.MOL_POS(d, m);
             if (!inside(x, low[d - 1], high[d - 1]))
                 refuse_real(FILE_MOLS_POS, element_name("MOL_POS", M.MOL_POS, (m - 1) * 3 + d - 1), x,
                             low[d - 1], high[d - 1]);
+            // Kept: the limit of the reals (MOLECULE_SPEED_LIMIT keeps the squares and the sums of
+            // squares of a cell's samples far inside them).
             const double u = M.PV(d, m);
             if (!inside(u, -MOLECULE_SPEED_LIMIT, MOLECULE_SPEED_LIMIT))
                 refuse_real(FILE_MOLS_PV,
                             element_name("PV", M.PV, std::size_t(m - 1) * M.PV_ROWS + std::size_t(d - 1)), u,
                             -MOLECULE_SPEED_LIMIT, MOLECULE_SPEED_LIMIT);
         }
-        if (M.PV_ROWS == 4 && !inside(M.PV(4, m), 0.0, REACTION_ENERGY_LIMIT))
+        // Kept: the limit of the reals and the kernel's rule (an energy is 0 or more: the collisions
+        // share the pair's energy out, and the root of a negative translational share is no number).
+        // Dropped: the fixed 1E-15 J (REACTION_ENERGY_LIMIT) of a reaction's energy: a stream at 1E7 K
+        // enters molecules above it, and collisions lift a gas's energies past it.
+        if (M.PV_ROWS == 4 && !inside(M.PV(4, m), 0.0, FLT_MAX))
             refuse_real(FILE_MOLS_PV, element_name("PV", M.PV, std::size_t(m - 1) * 4 + 3), M.PV(4, m), 0.0,
-                        REACTION_ENERGY_LIMIT);
-        if (!inside(M.MOL_TIME(m), time - L.clock, time + L.clock))
-            refuse_real(FILE_MOLS_REST, "MOL_TIME(" + std::to_string(m) + ")", M.MOL_TIME(m), time - L.clock,
-                        time + L.clock, item_value(71, "TIME", time));
+                        FLT_MAX);
+        // Kept: the limit of the reals. Dropped: a few steps from the flow time (a clock far behind
+        // moves its molecule once a pass, one far ahead waits; every turn of the move is bounded).
+        if (!std::isfinite(M.MOL_TIME(m)))
+            refuse_real(FILE_MOLS_REST, "MOL_TIME(" + std::to_string(m) + ")", M.MOL_TIME(m), -DBL_MAX,
+                        DBL_MAX);
     }
 }
 
-// The cells in use: every field finite, the volume not negative, the remainder of the pair selection
-// below 1, the step and the collision bound positive and within the run's limits, the clock near the
-// flow time.
-void check_cells(const RunLimits& L)
+// The cells in use: every field finite, the volume not negative, the step and the collision bound
+// positive, the clock a real.
+void check_cells()
 {
     const auto& C = CELLS;
-    const double time = RUN.TIME;
     for (int K = 1; K <= C.CELL_COUNT; ++K) {
         for (int f = 1; f <= CELL_DATA_FIELDS; ++f) {
+            // Kept for every field: the limit of the reals.
             double low = -FLT_MAX, high = FLT_MAX;
             switch (f) {
+            // Kept: the kernel's rule (a sum of element volumes).
             case CELL_VOLUME: low = 0.0; break;
-            case CELL_REMAINDER: low = 0.0, high = 1.0; break;
-            case CELL_TIME_STEP: low = FLT_MIN, high = L.step; break;
-            case CELL_SIGMA_CR_MAX: low = FLT_MIN, high = L.bound; break;
+            // Dropped: the remainder of the pair selections below 1. The kernel clamps the selections of
+            // an interval to 2E9 and carries the rest, so a cell past that writes a larger remainder;
+            // any real remainder selects at most that many pairs.
+            case CELL_REMAINDER: break;
+            // Kept: the limit of the reals, a positive step as the kernel forms it (a collision time or
+            // a cell's transit). Dropped: a bound from the stream's speed and the box (the kernel forms
+            // a cell's step from the cell's gas, up to ten times the mean step).
+            case CELL_TIME_STEP: low = FLT_MIN; break;
+            // Kept: the limit of the reals, a positive bound as the kernel forms it. Dropped: a margin
+            // over the stream's speeds (the bound follows the pairs of the cell's gas, of any speed; the
+            // selections it gives are clamped as above).
+            case CELL_SIGMA_CR_MAX: low = FLT_MIN; break;
             }
             const double v = C.CELL_DATA(f, K);
             if (!inside(v, low, high))
@@ -447,9 +452,11 @@ void check_cells(const RunLimits& L)
                                          std::size_t(K - 1) * CELL_DATA_FIELDS + std::size_t(f - 1)),
                             v, low, high);
         }
-        if (!inside(C.CELL_TIME(K), time - L.clock, time + L.clock))
-            refuse_real(FILE_CELLS, "CELL_TIME(" + std::to_string(K) + ")", C.CELL_TIME(K), time - L.clock,
-                        time + L.clock, item_value(71, "TIME", time));
+        // Kept: the limit of the reals. Dropped: a few steps from the flow time (a clock behind makes its
+        // cell collide once a pass, one interval of 2 DTC; a clock ahead waits).
+        if (!std::isfinite(C.CELL_TIME(K)))
+            refuse_real(FILE_CELLS, "CELL_TIME(" + std::to_string(K) + ")", C.CELL_TIME(K), -DBL_MAX,
+                        DBL_MAX);
     }
 }
 
@@ -469,6 +476,8 @@ void check_lattice_and_cell_volumes()
     auto agrees = [&](int number, const char* name, double value, double expected) {
         check_item(FILE_RUN_STATE, number, name, value, expected * (1.0 - ROOM), expected * (1.0 + ROOM));
     };
+    // Kept: the kernel's rule on the set's own limits and numbers (a molecule in cell 0 read its list
+    // before its start).
     agrees(26, "BOX_EXTENT_X", D.BOX_EXTENT_X, double(B.XMAX) - B.XMIN);
     agrees(27, "BOX_EXTENT_Y", D.BOX_EXTENT_Y, double(B.YMAX) - B.YMIN);
     agrees(28, "BOX_EXTENT_Z", D.BOX_EXTENT_Z, double(B.ZMAX) - B.ZMIN);
@@ -483,6 +492,8 @@ void check_lattice_and_cell_volumes()
     const double one = 1.0 / D.SUB_ELEMENTS;
     check_item(FILE_RUN_STATE, 186, "SUB_ELEMENT_FRACTION", D.SUB_ELEMENT_FRACTION, one * (1.0 - ROOM),
                one * (1.0 + ROOM));
+    // Kept: the kernel's rule, a cell's volume none or at least a sub-element (with less, entries asked
+    // for selections beyond what a pass makes).
     const double least = double(D.ELEMENT_VOLUME) * D.SUB_ELEMENT_FRACTION * (1.0 - ROOM);
     const auto& CD = CELLS.CELL_DATA;
     for (int K = 1; K <= CELLS.CELL_COUNT; ++K) {
@@ -492,7 +503,8 @@ void check_lattice_and_cell_volumes()
                 FILE_CELLS,
                 element_name("CELL_DATA", CD, std::size_t(K - 1) * CELL_DATA_FIELDS + (CELL_VOLUME - 1)), v,
                 least, FLT_MAX);
-        // The share of the cell's box that its volume fills, from which the collisions choose the
+        // Kept: the kernel's rule, memory without bound beyond it. The share of the cell's box that its
+        // volume fills, from which the collisions choose the
         // number of sub-cells (a share of 3E-39 asked for 2E9 sub-cells and the memory ran out: found
         // by the fuzz harness restart_items).
         const double box = (double(CD(CELL_HIGH_Y, K)) - CD(CELL_LOW_Y, K)) *
@@ -510,8 +522,8 @@ void check_lattice_and_cell_volumes()
 
 // The sums of the flowfield sample of each cell in use and species: the molecules sampled at most the
 // store's capacity MNM in each of the SAMPLE_COUNT samples, and the sums of the velocity components,
-// their squares and the rotational energies those of as many molecules inside the speed and energy
-// limits. The output forms each cell's results, and from them its new step, from these sums: a count of
+// their squares and the rotational energies those of as many molecules inside the speed limit and the
+// reals. The output forms each cell's results, and from them its new step, from these sums: a count of
 // 3.4E38 made a cell's gas seem at rest and without collisions, its step and the run's DTM 5E8 s, and
 // the next pass entered molecules until the memory ran out (found by the fuzz harness restart_items).
 void check_cell_samples()
@@ -529,44 +541,27 @@ void check_cell_samples()
                     refuse_real(FILE_CELL_SUMS, element_name("CELL_SAMPLE", CS, first + std::size_t(f - 1)),
                                 v, low, high);
             };
+            // Kept: the kernel's rule (a sample counts at most the NM <= MNM molecules of the store).
             check(CS_COUNT, 0.0, most);
             const double N = CS(CS_COUNT, K, s);
+            // Kept: the kernel's rule, each sum one of N molecules within the speed limit above.
             for (int d = 0; d < 3; ++d) {
                 check(CS_U + d, -N * MOLECULE_SPEED_LIMIT, N * MOLECULE_SPEED_LIMIT);
                 check(CS_U2 + d, 0.0, N * MOLECULE_SPEED_LIMIT * MOLECULE_SPEED_LIMIT);
             }
+            // Kept: the kernel's rule, a sum of N energies of 0 or more. Dropped: N times the fixed
+            // 1E-15 J, as for the molecules' energies.
             if (GAS.SPECIES_ROTATION(1, s) > 0)
-                check(CS_ROT, 0.0, N * REACTION_ENERGY_LIMIT);
+                check(CS_ROT, 0.0, N * FLT_MAX);
         }
     }
 }
 
-// The pair selections that each cell's values give for one step: A = N (N - 1) / 2 FNUM bound 2 DTC
-// SF^2 / volume, as the collisions form it. Each value can lie in its own range while together they
-// ask for billions of selections.
-void check_selections()
-{
-    const auto& C = CELLS;
-    const double fnum = RUN.FNUM, sf = BOX.SCALE_FACTOR;
-    for (int K = 1; K <= C.CELL_COUNT; ++K) {
-        const int N = C.ICELL(ICELL_COUNT, K);
-        if (N < 2)
-            continue;
-        const double bound = C.CELL_DATA(CELL_SIGMA_CR_MAX, K), step = C.CELL_DATA(CELL_TIME_STEP, K),
-                     volume = C.CELL_DATA(CELL_VOLUME, K);
-        const double A = double(N) * 0.5 * double(N - 1) * fnum * bound * (2.0 * step) * sf * sf / volume;
-        const double limit = SELECTIONS_PER_MOLECULE * N;
-        if (!(A <= limit))
-            refuse_item(
-                restart_file(FILE_CELLS), "cell " + std::to_string(K), value_text(A) + " pair selections",
-                "more than " + value_text(limit) + " in one step from its " + std::to_string(N) +
-                    " molecules (ICELL(2, " + std::to_string(K) + ")), collision bound CELL_DATA(14, " +
-                    std::to_string(K) + ") = " + value_text(bound) + ", step CELL_DATA(13, " +
-                    std::to_string(K) + ") = " + value_text(step) + " and volume CELL_DATA(1, " +
-                    std::to_string(K) + ") = " + value_text(volume) + " with FNUM = " + value_text(fnum) +
-                    " and SCALE_FACTOR = " + value_text(sf) + " of QR4TV2.RES");
-    }
-}
+// Dropped: the pair selections of a cell in one step, N (N - 1) / 2 FNUM bound 2 DTC SF^2 / volume,
+// held to 1000 a molecule. A dense cell beside a thin gas has a step of thousands of its collision
+// times (the steps are raised to a tenth of their mean) and makes millions of selections; the kernel
+// clamps the selections of one interval to 2E9 before the conversion to an integer, so any real values
+// give a pass that ends.
 
 // The peak of the entry's acceptance function for speed ratio S and constants A, B: at the q where
 // 1 / q = 2 (q - S).
@@ -576,27 +571,24 @@ double entry_peak(double S, double A, double B)
     return 2.0 * q / A * std::exp(B - (q - S) * (q - S));
 }
 
-// A carried remainder of an entry count: the fraction of a molecule left from the last step (a
-// remainder of 3.4E38 entered molecules without end, found by the fuzz harness restart_items).
-void check_remainder(const std::string& item, float value)
-{
-    if (!inside(value, 0.0, 1.0))
-        refuse_real(FILE_RUN_STATE, item, value, 0.0, 1.0);
-}
-
-// The speed-ratio constants of the box sides and the entry triangles, the remainders of their entry
-// counts and of the outgassing, the balance of the constant-pressure sides, and the molecules that
-// enter in one step.
+// The speed-ratio constants of the box sides and the entry triangles. Dropped: the carried remainders of
+// the entry counts, of the outgassing and of the constant-pressure balance held to a molecule, and the
+// molecules entered in one step held to ten times the store's capacity. The kernel clamps every entry
+// count to 2E9 before the conversion to an integer, and the store grows only as far as the machine's
+// memory holds it and then stops the run with its message; a sound run carries a larger remainder past
+// such a clamp, and a cold or dense gas in the box makes steps in which a fast stream enters many times
+// the store, most of it leaving again within the step.
 void check_entries()
 {
     const auto& G = GAS;
     const auto& S = SURFACE;
     const auto& B = BOX;
-    double rate = RUN.OUTGAS_TOTAL;
     // The balance of a separation case (INITIAL_GAS 1, side 1 of code 6) enters at each x side that
     // admits molecules what left the case's constant-pressure sides less what it has entered since,
     // all of it at the side's first face division, whatever the side's rate.
     const bool balance = G.INITIAL_GAS == 1 && B.BOUNDARY_CODE(1) == BOUNDARY_PRESSURE;
+    // Kept: a pass that never ends (the draws of a peak far below 1 go on without end); the kernel's
+    // rule gives the peak 1.
     for (int k = 1; k <= BOX_SIDES; ++k) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
             for (int g = 1; g <= 2; ++g) {
@@ -613,13 +605,10 @@ void check_entries()
                                     value_text(G.EFACE(EFACE_CONST_B, s, k, g)),
                                 "the constants do not belong to the speed ratio " +
                                     value_text(G.EFACE(EFACE_SPEED_RATIO, s, k, g)));
-                check_remainder("EFACE(3, " + std::to_string(s) + ", " + std::to_string(k) + ", " +
-                                    std::to_string(g) + ")",
-                                G.EFACE(EFACE_REMAINDER, s, k, g));
-                rate += double(G.EFACE(EFACE_RATE, s, k, g)) * B.division_faces(k);
             }
         }
     }
+    // Kept: as for the sides.
     for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
             const auto& ESP = S.ENTRY_SPECIES_PROPERTIES;
@@ -630,40 +619,8 @@ void check_entries()
                                 std::to_string(e) + ")",
                             value_text(ESP(6, s, e)) + ", " + value_text(ESP(7, s, e)),
                             "the constants do not belong to the speed ratio " + value_text(ESP(5, s, e)));
-            check_remainder("ENTRY_SPECIES_PROPERTIES" + subscripts(3, s, e), ESP(3, s, e));
-            rate += ESP(2, s, e);
         }
     }
-    for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {
-        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
-            check_remainder("SOLID_SPECIES_PROPERTIES" + subscripts(3, s, k),
-                            S.SOLID_SPECIES_PROPERTIES(3, s, k));
-            rate += std::max(0.0f, S.SOLID_SPECIES_PROPERTIES(2, s, k));
-        }
-    }
-    const double entries = rate * RUN.DTM;
-    const double limit = std::max(ENTRIES_PER_CAPACITY * RUN.MNM, ENTRIES_ANY_CASE);
-    // Without the balance the counts of what left are never entered again: they grow with the run (an
-    // outlet of code 6 behind a stream inlet counts every molecule that ever left) and bound nothing.
-    for (int s = 1; balance && s <= G.SPECIES_COUNT; ++s) {
-        const double due[2] = {G.CP_LEFT_MIN_X(s) + G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MIN_X(s),
-                               G.CP_LEFT_MAX_X(s) - G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MAX_X(s)};
-        for (int side = 0; side < 2; ++side) {
-            const int code = B.BOUNDARY_CODE(side + 1);
-            if ((code == BOUNDARY_STREAM || code == BOUNDARY_PRESSURE) && !(due[side] <= limit))
-                refuse_item(restart_file(FILE_RUN_STATE),
-                            "items 171 to 175 (CP_LEFT_MIN_X to SEPARATION_CROSSINGS) of species " +
-                                std::to_string(s),
-                            value_text(due[side]) + " molecules due at side " + std::to_string(side + 1),
-                            "more than " + value_text(limit) + " in one step");
-        }
-    }
-    if (!(entries <= limit))
-        refuse_item(restart_file(FILE_RUN_STATE),
-                    "items 156 (EFACE), 155 (ENTRY_SPECIES_PROPERTIES) and 65 (DTM)",
-                    value_text(entries) + " molecules entering in one step",
-                    "more than " + value_text(limit) + " (" + value_text(ENTRIES_PER_CAPACITY) +
-                        " times the store's capacity MNM = " + std::to_string(RUN.MNM) + ")");
 }
 
 }  // namespace
@@ -677,12 +634,10 @@ void check_restored_reals()
         restart_items(file, finite);
     }
     check_gas_arrays();
-    const RunLimits limits = run_limits();
-    check_times(limits);
-    check_molecules(limits);
-    check_cells(limits);
+    check_times();
+    check_molecules();
+    check_cells();
     check_lattice_and_cell_volumes();
     check_cell_samples();
-    check_selections();
     check_entries();
 }

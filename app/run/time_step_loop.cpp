@@ -16,6 +16,7 @@
 #include "toolkit/win/entry.h"
 #include "toolkit/win/number_text.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -126,10 +127,24 @@ bool pass()
     return true;
 }
 
+// A run whose flow time has reached its stop time (a finished run continued from its last set) makes no
+// pass; it says so in the log and on standard error and ends as every ordinary stop does.
+void say_stop_time_reached()
+{
+    const double scale = BOX.SCALE_FACTOR;
+    const std::string text = "The flow time " + value_text(RUN.TIME / scale) +
+                             " s has reached the stop time " + value_text(RUN.STOP_TIME / scale) +
+                             " s: the run is finished and makes no pass";
+    write_list(UNIT_DIAG, {text});
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 }  // namespace
 
 void TIME_STEP_LOOP()
 {
+    if (!(RUN.TIME < static_cast<double>(RUN.STOP_TIME)))
+        say_stop_time_reached();
     while (pass()) {
     }
     unit_close(UNIT_DIAG);

@@ -1,7 +1,7 @@
-// The ranges of the flow data's integer items that both the flow-data reader (when a new run starts)
-// and the restart reader (when a run is continued) check: one definition for both, so that a set
-// written by a run that the flow data started is never refused for an item that the run took as it
-// was read.
+// The ranges of the flow data's items, and the conditions under which an item is given, that both the
+// flow-data reader (when a new run starts) and the restart reader (when a run is continued) check: one
+// definition for both, so that a set written by a run that the flow data started is never refused for
+// an item that the run took as it was read, and a set is refused where the flow data would be.
 //
 // Items whose every value has a meaning are checked by neither reader:
 // - the initial state: 1 the stream fills the box at the start, any other value starts it empty;
@@ -12,6 +12,8 @@
 //   sub-cells, any other value none).
 #ifndef QR4T_APP_STATE_CASE_RANGES_H
 #define QR4T_APP_STATE_CASE_RANGES_H
+
+#include "app/state/box.h"
 
 #include <cstdint>
 
@@ -25,8 +27,40 @@ struct ItemRange {
 // The code of a side of the box: the axis of symmetry (1) to the moving wall (7).
 inline constexpr ItemRange BOUNDARY_CODE_RANGE{1, 7};
 
+// The moving wall: only side 1 at XMIN can move (code 7 on another side is refused), from XMIN into the
+// flow, so its speed is 0 or more. The flow data give the speed only when side 1 moves; a case whose
+// side 1 does not move keeps whatever speed it holds, which nothing reads.
+inline constexpr int MOVING_WALL_SIDE = 1;
+inline constexpr double WALL_SPEED_LEAST = 0.0;
+constexpr bool code_allowed_at_side(int code, int side)
+{
+    return code != BOUNDARY_MOVING_WALL || side == MOVING_WALL_SIDE;
+}
+constexpr bool wall_speed_given(int side1_code)
+{
+    return side1_code == BOUNDARY_MOVING_WALL;
+}
+
+// The averaging fraction: given only for unsteady sampling (sampling type 0), a positive fraction of
+// at most 1 there; steady sampling takes 1 without reading it.
+inline constexpr double AVERAGING_FRACTION_MOST = 1.0;
+constexpr bool averaging_fraction_given(int sampling_mode)
+{
+    return sampling_mode == 0;
+}
+
 // The rotational degrees of freedom of a species.
 inline constexpr ItemRange ROTATION_RANGE{0, 3};
+
+// The rotational relaxation collision number of a species.
+inline constexpr ItemRange RELAXATION_NUMBER_RANGE{0, INT32_MAX};
+
+// The vibrational modes of a species: the vibration arrays hold the maximum number of modes of any
+// species for each.
+constexpr ItemRange vib_mode_range(int max_vib_modes)
+{
+    return {0, max_vib_modes};
+}
 
 // Counts that the set-up divides by: samples per output interval, moves per mean collision time and
 // per cell transit time.

@@ -263,6 +263,12 @@ TEST_F(BoxFacesTest, MovingWallKeepsTheVerdictOfTheFaces)
     } cases[] = {
         {"leaves through z before the y plane", 5.0f, 0.0f, -3000.0f, true, 0, 0, 0},
         {"meets the wall before the y plane", 0.15f, -3000.0f, 0.0f, false, 0.45f, 3000.0f, 3000.0f},
+        // The y plane at 0.75 of the path (x 0.09), the wall later in the same sub-step (at 0.9): the
+        // plane reflects, and the wall is met in the rest of the step (at x 0, y 0.09), on to x 0.06,
+        // y 0.15. When the wall's later hit replaced the plane's verdict, the end point was pulled back
+        // to the wall's fraction, beyond the plane (y -0.09) with v reversed already, and the molecule
+        // went on from outside the box (to y 0.06, or y = tol moving down).
+        {"meets the y plane before the wall", 0.54f, -3000.0f, 0.0f, false, 0.06f, 3000.0f, 3000.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,7 +286,8 @@ TEST_F(BoxFacesTest, MovingWallKeepsTheVerdictOfTheFaces)
             EXPECT_EQ(RUN.REMOVAL_COUNT, 1.0);
         } else {
             ASSERT_EQ(M.NM, 1);
-            // Back from the wall (met at x 0, y 0.3) to x 0.45, reflected at y = 0 on the way: y 0.15.
+            // Row 2: back from the wall (met at x 0, y 0.3) to x 0.45, reflected at y = 0 on the way:
+            // y 0.15.
             EXPECT_NEAR(M.MOL_POS(1, 1), c.expected_x, 1e-5);
             EXPECT_EQ(M.PV(1, 1), c.expected_u);
             EXPECT_EQ(M.PV(2, 1), c.expected_v);
@@ -295,6 +302,160 @@ TEST_F(BoxFacesTest, MovingWallKeepsTheVerdictOfTheFaces)
         EXPECT_TRUE(index_consistent());
         TearDown();
     }
+}
+
+// Fault: the faces reversed the velocity component of every plane of symmetry that the end point lay
+// beyond, while the molecule was pulled back to the face met first, so it went on from there with the
+// component of a plane it had not reached reversed as well. From (5, 0.3, 0.1) with v = w = -5000 the
+// path of the step (DTIM 2e-4) meets z = 0 at 0.1 and y = 0 at 0.3: the molecule is pulled back to
+// z = 0 (y 0.2) and reflected there only, meets y = 0 in the rest of the step and ends at y 0.7, z 0.9,
+// the mirror image of its path (it ended at y 1.1). Likewise a plane met before the min-x plane, which
+// the faces see first. Both corners of the box sides' order, and the verdict of the faces on the end
+// point of the first sub-step.
+TEST_F(BoxFacesTest, ReflectsOnlyAtThePlaneMetFirst)
+{
+    struct Case {
+        const char* what;
+        float start[3], velocity[3];
+        float end[3];                // the mirror image of the straight path (0.5 if not moved)
+        float faces_sdmin;           // the first face met, on the first sub-step's end point
+        int first_axis, other_axis;  // the axis reflected there, the one that is not
+    } cases[] = {
+        {"z met before y", {5.0f, 0.3f, 0.1f}, {0.0f, -SPEED, -SPEED}, {5.0f, 0.7f, 0.9f}, 0.1f - TOL, 2, 1},
+        {"y met before x", {0.5f, 0.2f, 5.0f}, {-SPEED, -SPEED, 0.0f}, {0.5f, 0.8f, 5.0f}, 0.2f - TOL, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make_case(CaseBox{}, {}, 4, INDEX_CONTINUOUS);
+        const int n = add(c.start[0], c.start[1], c.start[2], c.velocity[0], c.velocity[1], c.velocity[2]);
+
+        // The faces alone, on the end point of the whole path (1.0 along each moving axis).
+        float P[3], d[3];
+        for (int a = 0; a < 3; ++a) {
+            d[a] = c.velocity[a] * 2e-4f;
+            P[a] = c.start[a] + d[a];
+        }
+        float SDMIN = 0.0f;
+        APPLY_BOX_FACES(n, P[0], d[0], P[1], d[1], P[2], d[2], SDMIN);
+        EXPECT_NEAR(SDMIN, c.faces_sdmin, 1e-6);
+        EXPECT_FLOAT_EQ(P[c.first_axis], TOL);
+        EXPECT_EQ(MOLECULES.PV(c.first_axis + 1, n), SPEED);
+        EXPECT_EQ(P[c.other_axis], c.start[c.other_axis] + d[c.other_axis]);
+        EXPECT_EQ(MOLECULES.PV(c.other_axis + 1, n), -SPEED);
+
+        // The pass: the whole step, both planes met in turn.
+        for (int a = 0; a < 3; ++a)
+            MOLECULES.PV(a + 1, n) = c.velocity[a];
+        RESET_CONTINUOUS_INDEXING();
+        pass();
+        const auto& M = MOLECULES;
+        ASSERT_EQ(M.NM, 1);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(M.MOL_POS(a + 1, 1), c.end[a], 1e-4) << "axis " << a;
+            EXPECT_EQ(M.PV(a + 1, 1), std::fabs(c.velocity[a])) << "axis " << a;
+        }
+        EXPECT_TRUE(index_consistent());
+        TearDown();
+    }
+}
+
+// Fault: a path that starts within the tolerance of a plane of symmetry, moving out, crosses the
+// reflection point (the face plus the tolerance) at once; its reflection is reported at the smallest
+// fraction, 1e-5, and the end point was pulled back there, beyond the face by up to 1e-5 of the path:
+// the sub-step ended outside the box. (Such a start is the end of a path cut at the division width from
+// the opposite face, on an axis of one division.) Each sub-step ends inside the box: here 5e-6 from a
+// face, a path of 1.0 out through it.
+TEST_F(BoxFacesTest, SubStepFromWithinTheToleranceEndsInside)
+{
+    struct Case {
+        int axis;
+        float c0, speed;
+    } cases[] = {
+        {0, 5e-6f, -SPEED},
+        {1, 10.0f - 5e-6f, SPEED},
+        {2, 5e-6f, -SPEED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("axis " + std::to_string(c.axis));
+        SetUp();
+        make_case(CaseBox{}, {}, 4, INDEX_CONTINUOUS);
+        float p[3] = {5.0f, 5.0f, 5.0f}, v[3] = {0.0f, 0.0f, 0.0f};
+        p[c.axis] = c.c0;
+        v[c.axis] = c.speed;
+        int N = add(p[0], p[1], p[2], v[0], v[1], v[2]);
+        RESET_CONTINUOUS_INDEXING();
+        int NCI = MOLECULES.IP(IP_CELL, N), II = MOVE_PENDING;
+        float DTIM = 2e-4f;
+        MOVE_ONE_MOLECULE(N, NCI, DTIM, II);
+        ASSERT_EQ(II, MOVE_KEPT);
+        const auto& M = MOLECULES;
+        EXPECT_EQ(M.PV(c.axis + 1, N), -c.speed);
+        EXPECT_GT(M.MOL_POS(c.axis + 1, N), 0.0f);
+        EXPECT_LT(M.MOL_POS(c.axis + 1, N), 10.0f);
+        EXPECT_NEAR(DTIM, 2e-4 * (1.0 - MIN_FACE_FRACTION), 1e-9);  // the rest of the sub-step
+        EXPECT_TRUE(index_consistent());
+        TearDown();
+    }
+}
+
+// Fault: a step of many box widths (a cell's step formed from a heavy trace species: some 25 widths)
+// meets dozens of faces; the move gave up the rest of the step after 100 sub-steps, and one that ended
+// that sub-step pulled back beyond a face stayed outside the box. Here the box is one division of 10
+// on each axis, planes all round, and a gas moves for a step of some 30 box widths: every molecule
+// moves for its whole step, to the mirror image of its straight path (folded at the planes 0 + tol,
+// 10 - tol), and ends inside the box.
+TEST_F(BoxFacesTest, LongStepMeetsManyFaces)
+{
+    CaseBox box;
+    for (int a = 0; a < 3; ++a)
+        box.divisions[a] = 1;
+    const float dtc = 0.75f;  // 2 dtc 1.5: some 300 units along each axis at the gas's speeds
+    make_case(box, {}, 200, INDEX_CONTINUOUS, dtc);
+    add_gas(200, vmp_of(300.0), 0.01f, 9.99f);
+    RESET_CONTINUOUS_INDEXING();
+    const auto& M = MOLECULES;
+    std::vector<float> start(3 * M.NM), velocity(3 * M.NM);
+    for (int n = 1; n <= M.NM; ++n)
+        for (int a = 0; a < 3; ++a) {
+            start[3 * (n - 1) + a] = M.MOL_POS(a + 1, n);
+            velocity[3 * (n - 1) + a] = M.PV(a + 1, n);
+        }
+    const double step = double(static_cast<float>(2.0 * dtc));
+    // The coordinate after a straight flight from c0 for t, folded back at the planes TOL, 10 - TOL.
+    auto folded = [](double c0, double v, double t) {
+        const double span = 10.0 - 2.0 * TOL;
+        double s = std::fmod(c0 - TOL + v * t, 2.0 * span);
+        if (s < 0.0)
+            s += 2.0 * span;
+        return TOL + (s > span ? 2.0 * span - s : s);
+    };
+    pass();
+    ASSERT_EQ(M.NM, 200);
+    EXPECT_EQ(RUN.REMOVAL_COUNT, 0.0);
+    int far_travellers = 0;
+    for (int n = 1; n <= M.NM; ++n) {
+        SCOPED_TRACE("molecule " + std::to_string(n));
+        double widths = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            const float v = velocity[3 * (n - 1) + a];
+            widths += std::fabs(v) * step / 10.0;
+            // A path cut at the division width from one face ends within the tolerance of the
+            // opposite one, and its next path meets that face at once: the reflection is reported at
+            // the smallest fraction, 1e-5 of a path of up to 10, which holds the molecule back by up to
+            // 1e-4 on each axis, dozens of times in the step (6.5e-3 at most here). A step cut short
+            // misses whole box widths.
+            EXPECT_NEAR(M.MOL_POS(a + 1, n), folded(start[3 * (n - 1) + a], v, step), 2e-2) << "axis " << a;
+            EXPECT_GT(M.MOL_POS(a + 1, n), 0.0f) << "axis " << a;
+            EXPECT_LT(M.MOL_POS(a + 1, n), 10.0f) << "axis " << a;
+            EXPECT_EQ(std::fabs(M.PV(a + 1, n)), std::fabs(v)) << "axis " << a;
+        }
+        if (widths > 60.0)
+            ++far_travellers;
+    }
+    // The case does reach past the 100 sub-steps: many molecules cross the box over 60 times.
+    EXPECT_GT(far_travellers, 50);
+    EXPECT_TRUE(index_consistent());
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(RestartRefusalTest, NumbersOutsideTheirRangesAreRefused)
 }
 
 // The reals of a set were taken as they were: a NaN clock reached a conversion to int (undefined), a
-// step or collision bound of 1E30 hung the first pass, a NaN or huge output or sample time left a run
+// NaN or negative step hung the first pass, a NaN or huge output or sample time left a run
 // that never output again, a NaN stop time ended the run at once with status 0, a NaN position or
 // speed spoilt its cell's results, and a DTM of 0 was refused naming QR4TD.DAT. Each is refused by
 // file, item, subscripts and value.
@@ -229,8 +229,6 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
     };
     const Case cases[] = {
         {"QR4TM4.RES", "MOL_TIME(3)", NaN, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
-        {"QR4TM4.RES", "MOL_TIME(3)", 1e30, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
-        {"QR4TM4.RES", "MOL_TIME(3)", -1e30, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
         {"QR4TM4.RES", "MOL_TIME(3)", -inf, [](double v) { MOLECULES.MOL_TIME(3) = v; }},
         {"QR4TM1.RES", "MOL_POS(1, 2)", NaN, [](double v) { MOLECULES.MOL_POS(1, 2) = float(v); }},
         {"QR4TM1.RES", "MOL_POS(3, 2)", -1e30, [](double v) { MOLECULES.MOL_POS(3, 2) = float(v); }},
@@ -242,16 +240,10 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
          [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(13, 2)", -0.5,
          [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
-        {"QR4TC2.RES", "CELL_DATA(13, 2)", 1e30,
-         [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
-        {"QR4TC2.RES", "CELL_DATA(14, 1)", 1e30,
-         [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(14, 1)", inf,
          [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(14, 1)", 0.0,
          [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
-        {"QR4TC2.RES", "CELL_DATA(12, 5)", 1e30,
-         [](double v) { CELLS.CELL_DATA(CELL_REMAINDER, 5) = float(v); }},
         // Found by the fuzz harness restart_items: a volume of 1E-30 in a cell of one molecule asked for
         // 3E31 pair selections once entries gave the cell three. A cell holds at least one sub-element.
         {"QR4TC2.RES", "CELL_DATA(1, 3)", 1e-30,
@@ -270,13 +262,8 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TV2.RES", "186 (SUB_ELEMENT_FRACTION)", FLT_MIN,
          [](double v) { DIVISIONS.SUB_ELEMENT_FRACTION = float(v); }},
         {"QR4TC2.RES", "CELL_TIME(4)", NaN, [](double v) { CELLS.CELL_TIME(4) = v; }},
-        {"QR4TC2.RES", "CELL_TIME(4)", 1e30, [](double v) { CELLS.CELL_TIME(4) = v; }},
         {"QR4TV2.RES", "65 (DTM)", 0.0, [](double v) { RUN.DTM = float(v); }},
-        {"QR4TV2.RES", "65 (DTM)", 1e30, [](double v) { RUN.DTM = float(v); }},
         {"QR4TV2.RES", "65 (DTM)", 1e-30, [](double v) { RUN.DTM = float(v); }},
-        // Found by the fuzz harness restart_items: a step of many box crossings at the stream's most
-        // probable speed moved and entered molecules past the harness's time limit.
-        {"QR4TV2.RES", "65 (DTM)", 100.0, [](double v) { RUN.DTM = float(v); }},
         {"QR4TV2.RES", "71 (TIME)", NaN, [](double v) { RUN.TIME = v; }},
         {"QR4TV2.RES", "72 (STOP_TIME)", NaN, [](double v) { RUN.STOP_TIME = float(v); }},
         {"QR4TV2.RES", "74 (OUTPUT_TIME)", NaN, [](double v) { RUN.OUTPUT_TIME = float(v); }},
@@ -307,12 +294,6 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
          [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_REF_TEMP, 1, 2) = float(v); }},
         {"QR4TV2.RES", "SPECIES_DATA(3, 2)", 5.0,
          [](double v) { GAS.SPECIES_DATA(SPECIES_VISC_POWER, 2) = float(v); }},
-        // Found by the fuzz harness restart_items: a carried remainder of 3.4E38 entered molecules
-        // without end.
-        {"QR4TV2.RES", "EFACE(3, 2, 6, 1)", FLT_MAX,
-         [](double v) { GAS.EFACE(EFACE_REMAINDER, 2, 6, 1) = float(v); }},
-        {"QR4TV2.RES", "SOLID_SPECIES_PROPERTIES(3, 1, 2)", -1.0,
-         [](double v) { SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = float(v); }},
         {"QR4TV2.RES", "ADIABATIC_SAMPLE(1, 3)", NaN, [](double v) { SAMPLES.ADIABATIC_SAMPLE(1, 3) = v; }},
         {"QR4TCS.RES", "CELL_SAMPLE(2, 3, 1)", -inf, [](double v) { SAMPLES.CELL_SAMPLE(2, 3, 1) = v; }},
         // Found by the fuzz harness restart_items: a cell's count of sampled molecules of 3.4E38 made its
@@ -332,20 +313,6 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         std::string message = read_set();
         EXPECT_EQ(message.substr(0, piece.size()), piece) << message;
     }
-    // A flow time beyond the stop time (a set whose STOP_TIME was edited below its TIME was refused
-    // under the name of TIME only): either may be the wrong one, and both are named.
-    for (const auto& [time, stop, piece] :
-         {std::tuple{1e30, 100.0f, "value 1e+30 and 100: "}, std::tuple{1.0, 0.5f, "value 1 and 0.5: "}}) {
-        make_case(true, true);
-        RUN.TIME = time;
-        RUN.STOP_TIME = stop;
-        WRITE_RESTART();
-        const std::string message = read_set();
-        EXPECT_EQ(message.rfind(
-                      std::string("Restart file QR4TV2.RES items 71 (TIME) and 72 (STOP_TIME): ") + piece, 0),
-                  0u)
-            << message;
-    }
     // A range formed from other items names them, with their values.
     const struct {
         void (*damage)();
@@ -353,8 +320,6 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
     } compared[] = {
         {[] { RUN.OUTPUT_TIME = 1e30f; }, "hold with item 71 (TIME) = 1 and item 70 (OUTPUT_INTERVAL) = 0.5"},
         {[] { BOX.XMAX = -1.0f; }, "hold with item 12 (XMIN) = 0"},
-        {[] { MOLECULES.MOL_TIME(3) = 1e30; }, "hold with item 71 (TIME) = 1"},
-        {[] { CELLS.CELL_TIME(4) = 1e30; }, "hold with item 71 (TIME) = 1"},
     };
     for (const auto& c : compared) {
         SCOPED_TRACE(c.piece);
@@ -364,18 +329,8 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         const std::string message = read_set();
         EXPECT_NE(message.find(c.piece), std::string::npos) << message;
     }
-    // Each in its range, but together asking for endless pair selections (found by the fuzz harness
-    // restart_items: a scale factor of 3.4E38 hung the first pass).
-    make_case(true, true);
-    BOX.SCALE_FACTOR = FLT_MAX;
-    WRITE_RESTART();
-    std::string message = read_set();
-    EXPECT_EQ(message.rfind(
-                  "Restart file QR4TC2.RES cell 1: value inf pair selections: more than 2000 in one step", 0),
-              0u)
-        << message;
-    // Found by the same harness: an entry constant of 3.4E38 made the entry draw its speed for ever; and
-    // entry rates that would fill the memory in one step.
+    // Found by the fuzz harness restart_items: an entry constant of 3.4E38 made the entry draw its speed
+    // for ever.
     const struct {
         void (*damage)();
         const char* piece;
@@ -393,24 +348,132 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
              SURFACE.ENTRY_SPECIES_PROPERTIES(6, 2, 1) = FLT_MAX;
          },
          "Restart file QR4TV2.RES item 155 ENTRY_SPECIES_PROPERTIES(5 to 7, 2, 1): value 3.4028235e+38, "},
-        {[] { GAS.EFACE(EFACE_RATE, 2, 3, 1) = 1e30f; }, "molecules entering in one step: more than 1e+06"},
     };
     for (const auto& c : entries) {
         SCOPED_TRACE(c.piece);
         make_case(true, true);
         c.damage();
         WRITE_RESTART();
-        message = read_set();
+        const std::string message = read_set();
         EXPECT_NE(message.find(c.piece), std::string::npos) << message;
     }
+}
+
+// Values of the kernel's own forming that a sound run reaches and that harm nothing are read: a bound
+// from the stream alone refused them. A finished run's flow time past its stop time; a cell's step,
+// collision bound, clock and selection remainder, a molecule's clock and rotational energy far from the
+// stream's scales; pair selections of thousands a molecule in one step (the kernel clamps an interval's
+// selections to 2E9); carried entry remainders and entry rates of many store capacities in one step (the
+// kernel clamps each count to 2E9, and the store stops at the machine's memory); the balance of a
+// constant-pressure side of millions; a moving wall's speed where side 1 does not move, and an averaging
+// fraction of 0 that steady sampling never read.
+TEST_F(RestartRefusalTest, KernelValuesThatHarmNothingAreRead)
+{
+    const struct {
+        const char* what;
+        void (*change)();
+    } rows[] = {
+        {"flow time past the stop time",
+         [] {
+             RUN.TIME = 1e30;
+             RUN.OUTPUT_TIME = RUN.SAMPLE_TIME = 1e30f;
+         }},
+        {"flow time past the stop time by a step that does not advance it",
+         [] {
+             RUN.STOP_TIME = 0.5f;
+             RUN.DTM = 1e-30f;
+         }},
+        {"step 1E30", [] { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = 1e30f; }},
+        {"DTM 1E30", [] { RUN.DTM = 1e30f; }},
+        {"DTM 100", [] { RUN.DTM = 100.0f; }},
+        {"collision bound 1E30", [] { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = 1e30f; }},
+        {"selection remainder 1E30", [] { CELLS.CELL_DATA(CELL_REMAINDER, 5) = 1e30f; }},
+        {"cell clock 1E30", [] { CELLS.CELL_TIME(4) = 1e30; }},
+        {"molecule clocks 1E30 and -1E30",
+         [] {
+             MOLECULES.MOL_TIME(3) = 1e30;
+             MOLECULES.MOL_TIME(4) = -1e30;
+         }},
+        {"rotational energy 1E-12 J",
+         [] {
+             MOLECULES.PV(4, 5) = 1e-12f;
+             SAMPLES.CELL_SAMPLE(CS_ROT, 3, 1) = 1e-10;
+         }},
+        {"scale factor 3.4E38, selections without number", [] { BOX.SCALE_FACTOR = FLT_MAX; }},
+        {"entry remainder 3.4E38", [] { GAS.EFACE(EFACE_REMAINDER, 2, 6, 1) = FLT_MAX; }},
+        {"outgassing remainder -1", [] { SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = -1.0f; }},
+        {"entry rate 1E30", [] { GAS.EFACE(EFACE_RATE, 2, 3, 1) = 1e30f; }},
+        {"constant-pressure balance of 5E7",
+         [] {
+             GAS.INITIAL_GAS = 1;
+             BOX.BOUNDARY_CODE(1) = BOUNDARY_PRESSURE;
+             BOX.BOUNDARY_CODE(2) = BOUNDARY_PRESSURE;
+             for (int s = 1; s <= GAS.SPECIES_COUNT; ++s)
+                 GAS.CP_LEFT_MAX_X(s) = 5e7;
+         }},
+        {"wall speed -100 with side 1 a stream", [] { BOX.WALL_SPEED = -100.0f; }},
+        {"averaging fraction 0 in steady sampling",
+         [] {
+             RUN.SAMPLING_MODE = 1;
+             RUN.AVERAGING_FRACTION = 0.0f;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        make_case(true, true);
+        row.change();
+        WRITE_RESTART();
+        EXPECT_EQ(read_set(), "");
+    }
+}
+
+// The flow-data reader's conditions hold for the restart reader too: a moving wall that moves out of
+// the flow, code 7 on a side other than 1, and an averaging fraction of 0 in unsteady sampling were read
+// from a set while the flow data refuse them.
+TEST_F(RestartRefusalTest, FlowDataConditionsAreKept)
+{
+    const struct {
+        const char* piece;
+        void (*change)();
+    } rows[] = {
+        {"Restart file QR4TV2.RES item 164 (WALL_SPEED): value -100: ",
+         [] {
+             BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+             BOX.WALL_SPEED = -100.0f;
+         }},
+        {"Restart file QR4TV2.RES: BOUNDARY_CODE(3) = 7: only side 1 at XMIN can be a moving wall",
+         [] { BOX.BOUNDARY_CODE(3) = BOUNDARY_MOVING_WALL; }},
+        {"Restart file QR4TV2.RES item 63 (AVERAGING_FRACTION): value 0: ",
+         [] {
+             RUN.SAMPLING_MODE = 0;
+             RUN.AVERAGING_FRACTION = 0.0f;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.piece);
+        make_case(true, true);
+        row.change();
+        WRITE_RESTART();
+        const std::string message = read_set();
+        EXPECT_EQ(message.substr(0, std::strlen(row.piece)), row.piece) << message;
+    }
+    // A moving wall into the flow, and sampling type 0 with a fraction of 1, are read.
+    make_case(true, true);
+    BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+    BOX.WALL_SPEED = 100.0f;
+    RUN.SAMPLING_MODE = 0;
+    RUN.AVERAGING_FRACTION = 1.0f;
+    WRITE_RESTART();
+    EXPECT_EQ(read_set(), "");
 }
 
 // The counts of the molecules that left a constant-pressure x side grow with the run: only the balance
 // of a separation case (initial gas 1, side 1 of code 6) enters them again, all at once at the first
 // face division of each x side that admits molecules. A set of an ordinary outlet of code 6, whose run
 // has let out millions of molecules, was refused ("molecules due at side 2: more than 1000010 in one
-// step") while the run went on with status 0; the balance that would enter millions in one step is
-// still refused.
+// step") while the run went on with status 0. The balance that enters millions in one step is read as
+// well: the kernel clamps each entry count to 2E9, and the store grows only as far as the machine's
+// memory holds it.
 TEST_F(RestartRefusalTest, ConstantPressureCountsAreBoundOnlyWhereTheBalanceEntersThem)
 {
     const struct {
@@ -422,13 +485,10 @@ TEST_F(RestartRefusalTest, ConstantPressureCountsAreBoundOnlyWhereTheBalanceEnte
         {0, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 5e7, 5e7, ""},
         {1, BOUNDARY_STREAM, BOUNDARY_PRESSURE, 5e7, 5e7, ""},  // a separation without the balance
         {1, BOUNDARY_PRESSURE, BOUNDARY_VACUUM, 0.0, 5e7, ""},  // side 2 admits nothing
-        {1, BOUNDARY_PRESSURE, BOUNDARY_VACUUM, 5e7, 0.0,
-         "molecules due at side 1: more than 1e+06 in one step"},
-        {1, BOUNDARY_PRESSURE, BOUNDARY_STREAM, 0.0, 5e7,
-         "molecules due at side 2: more than 1e+06 in one step"},
-        {1, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 0.0, 5e7,
-         "molecules due at side 2: more than 1e+06 in one step"},
-        {1, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 5e5, 5e5, ""},  // within the bound
+        {1, BOUNDARY_PRESSURE, BOUNDARY_VACUUM, 5e7, 0.0, ""},
+        {1, BOUNDARY_PRESSURE, BOUNDARY_STREAM, 0.0, 5e7, ""},
+        {1, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 0.0, 5e7, ""},
+        {1, BOUNDARY_PRESSURE, BOUNDARY_PRESSURE, 5e5, 5e5, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.initial_gas) + " " + std::to_string(c.side1) + " " +

@@ -16,7 +16,10 @@
 #include "tests/restart/restart_test_support.h"
 #include "toolkit/win/entry.h"
 
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -138,13 +141,24 @@ protected:
     // last one with status 0. Returns the first refusal or failure, "" when there is none.
     std::string sets_read_and_continue(const Items& changes, int passes)
     {
+        return sets_of_case_read_and_continue([&changes] { write_case("0", changes); }, passes);
+    }
+
+    // As sets_read_and_continue, for the case files that `write_files` writes, continued for
+    // `continued` passes.
+    std::string sets_of_case_read_and_continue(const std::function<void()>& write_files, int passes,
+                                               int continued = 5)
+    {
         // Each run in a folder of its own under the test's.
         const std::filesystem::path folder = folder_ / ("run" + std::to_string(++runs_));
         std::filesystem::create_directory(folder);
         std::filesystem::current_path(folder);
-        RandomState start;
+        write_files();
+        KEPT.clear();
+        PASS = 0;
+        STOP_AT = 0.0;
         PASSES = passes;
-        std::string failure = run_case("0", start, changes);
+        std::string failure = run_program(3, close_after_passes);
         PASSES = 60;
         if (!failure.empty())
             return "the new run stopped: " + failure;
@@ -158,7 +172,7 @@ protected:
             if (!failure.empty())
                 return set.folder.filename().string() + ": " + failure;
         }
-        failure = run_program(1, close_after(5));
+        failure = run_program(1, close_after(continued));
         return failure.empty() ? "" : "the continued run stopped: " + failure;
     }
 
@@ -307,6 +321,144 @@ TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
         EXPECT_EQ(sets_read_and_continue(row.changes, 12), "");
         std::filesystem::current_path(folder_);
     }
+}
+
+// The folder of the small stream case of the headless run.
+std::filesystem::path stream_case_folder()
+{
+    const char* source = std::getenv("QR4T_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".") / "tests" / "run_headless";
+}
+
+// The small stream case of the headless run (tests/run_headless/QR4TD.DM1) with lines replaced: line
+// n of the file by the lines of `changes`[n] (one value, several that follow each other, or none).
+std::string stream_case(const std::map<int, std::vector<std::string>>& changes)
+{
+    std::istringstream in(read_file(stream_case_folder() / "QR4TD.DM1"));
+    std::string text, line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const auto change = changes.find(n);
+        if (change == changes.end())
+            text += line + "\n";
+        else
+            for (const std::string& value : change->second)
+                text += value + "\n";
+    }
+    return text;
+}
+
+// Sound runs that reach past bounds the restart reader once kept from the stream alone: each case is a
+// few lines of the small stream case, and every set of its run must read back and continue with
+// status 0. The molecule weights of the first cases are raised from those of the cases found (their
+// refusals depend on the gas, not on the number of simulated molecules) so that each run takes a
+// moment; the hot stream keeps its 8000 molecules, of which a few carry energies above 1E-15 J.
+TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
+{
+    const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
+    const struct {
+        const char* what;
+        std::map<int, std::vector<std::string>> changes;
+        int passes;
+        int continued;  // passes of the continued run
+    } rows[] = {
+        // A run that ends at its stop time (a secondary gas at rest fills the box; reference time 1E-8 s,
+        // one output at the end). The output after the last pass shrank DTM from 2E-5 to 2E-8, and the
+        // finished run's set was refused: "items 71 (TIME) and 72 (STOP_TIME): value 0.010199999 and
+        // 0.01: the flow time lies beyond the stop time by more than a step DTM = 2.1295025e-07". Its
+        // continuation makes no pass.
+        {"a run that ends at its stop time",
+         {{25, {"1.E18"}},
+          {38, {"1", "-1.", "1.E22", "300.", "0.", "0.", "0.", "1."}},
+          {39, {"1.E20"}},
+          {40, {"1.E-8"}},
+          {42, {"100000."}}},
+         1000,
+         5},
+        // A closed box with a slab beyond x = 1.8 ten thousand times denser than the rest: the cells'
+        // steps are raised to a tenth of their mean, thousands of the dense cells' collision times, and
+        // the set was refused: "cell 8: value 201419.3 pair selections: more than 56000 in one step from
+        // its 56 molecules".
+        {"a dense gas beside a thin one",
+         {{25, {"1.E19"}},
+          {27, {"0."}},
+          {31, {"2"}},
+          {32, {"2"}},
+          {33, {"2"}},
+          {34, {"2"}},
+          {35, {"2"}},
+          {36, {"2"}},
+          {38, {"1", "1.8", "1.E23", "300.", "0.", "0.", "0.", "1."}},
+          {39, {"1.E20"}},
+          {42, {"1."}}},
+         6,
+         5},
+        // A secondary gas a million times colder than the stream fills the box: the cells' steps follow
+        // its transit, and the set was refused: "QR4TC2.RES item CELL_DATA(13, 1): value 1.9956505:
+        // outside 1.1754944e-38 to 1.0857419" (ten box crossings at the stream's most probable speed).
+        // Its steps are thousands of the cold gas's collision times: a few passes later each pass makes
+        // millions of collisions, so the continued run makes one.
+        {"a secondary gas a million times colder than the stream",
+         {{25, {"1.E16"}},
+          {38, {"1", "-1.", "1.E22", "3.E-4", "0.", "0.", "0.", "1."}},
+          {39, {"1.E19"}},
+          {42, {"1."}}},
+         2,
+         1},
+        // A secondary gas a million times hotter than the stream, of hard spheres, fills the box (the
+        // stream at rest, species 1 without rotation, whose relaxation number line goes): its pairs
+        // raise the collision bounds, and the set was refused: "QR4TC2.RES item CELL_DATA(14, 1): value
+        // 6.891366e-13: outside 1.1754944e-38 to 3.248621e-13" (a margin over the stream's speeds).
+        {"a secondary gas a million times hotter than the stream",
+         {{20, {"0.5"}},
+          {22, {"0"}},
+          {23, {}},
+          {27, {"0."}},
+          {38, {"1", "-1.", "1.E20", "3.E8", "0.", "0.", "0.", "1."}},
+          {39, {"1.E18"}},
+          {42, {"1."}}},
+         6,
+         5},
+        // A stream at 1E7 K enters molecules with rotational energies above 1E-15 J, and its first set
+        // was refused: "QR4TM2.RES item PV(4, 86): value 1.0916016e-15: outside 0 to 1e-15".
+        {"a stream at 1E7 K", {{26, {"1.E7"}}, {42, {"0.01"}}}, 3, 5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string flow = stream_case(row.changes);
+        EXPECT_EQ(sets_of_case_read_and_continue(
+                      [&] {
+                          write_file("QR4TD.DM1", flow);
+                          write_file("QR4SD.DM1", surface);
+                      },
+                      row.passes, row.continued),
+                  "");
+        std::filesystem::current_path(folder_);
+    }
+}
+
+// A finished run continued: the flow time lies past the stop time, and the run makes no pass and says
+// so in the log, ending with status 0.
+TEST_F(ContinuedRunTest, AFinishedRunMakesNoPass)
+{
+    RandomState start;
+    ASSERT_EQ(run_case("0", start), "");
+    RANDOM_STATE = start;
+    // The last set of the run with its stop time moved to half its flow time.
+    std::filesystem::current_path(KEPT.back().folder);
+    reopen_log();
+    ASSERT_EQ(read_set(), "");
+    RUN.STOP_TIME = static_cast<float>(RUN.TIME / 2.0);
+    WRITE_RESTART();
+    KEPT.clear();
+    const double time = RUN.TIME;
+    ASSERT_EQ(run_program(1, close_after(5)), "");
+    EXPECT_EQ(RUN.TIME, time);
+    EXPECT_TRUE(KEPT.empty());
+    const std::string log = read_file("DIAG.TXT");
+    EXPECT_NE(log.find("has reached the stop time"), std::string::npos) << log;
+    EXPECT_NE(log.find("the run is finished and makes no pass"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" TIME "), std::string::npos) << log;
+    std::filesystem::current_path(folder_);
 }
 
 }  // namespace
