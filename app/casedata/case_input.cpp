@@ -1,6 +1,9 @@
 // Helpers shared by the two case-data readers.
 #include "app/casedata/case_input.h"
 
+#include "app/state/constants.h"
+#include "app/state/gas.h"
+
 #include "base/fatal.h"
 #include "base/list_io.h"
 #include "base/units.h"
@@ -86,6 +89,23 @@ void check_positive_real(std::string_view file, const std::string& item, float v
                     "a positive value of at least " + value_text(FLT_MIN) + " is needed");
     if (value > high)
         refuse_item(file, item, value_text(value), "above " + value_text(high));
+}
+
+void check_temperature_speeds(std::string_view file, const std::string& item, float temperature,
+                              bool normal_speed)
+{
+    const auto& G = GAS;
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        const double m = G.SPECIES_DATA(SPECIES_MASS, L);
+        const float vmp = static_cast<float>(std::sqrt(std::fabs(double(temperature)) * BOLTZ2 / m));
+        if (!(vmp <= SPEED_LIMIT) || (normal_speed && !(vmp >= FLT_MIN)))
+            refuse_item(
+                file, item, value_text(temperature),
+                "the most probable speed of species " + std::to_string(L) + " at it, " + value_text(vmp) +
+                    " m/s, lies " +
+                    (normal_speed ? "outside " + value_text(FLT_MIN) + " to " : std::string("above ")) +
+                    value_text(SPEED_LIMIT));
+    }
 }
 
 void stop_allocation(std::string_view log_line, std::string_view file, const std::string& item,

@@ -59,6 +59,13 @@ void check_positive_real(std::string_view file, const std::string& item, float v
 
 // Speeds and velocity components: below the speed of light.
 constexpr double SPEED_LIMIT = 3.0e8;
+// A temperature that molecules of every species of the flow data are given speeds at: the most
+// probable speed of each species at it (at its magnitude: a negative surface temperature is the least
+// temperature of an adiabatic wall), as the run forms it, must be at most SPEED_LIMIT and, when
+// `normal_speed`, a normal 4-byte real (the stream's speeds are held in the restart set). Beyond,
+// molecules far faster than light made passes that did not end (a secondary stream at 1E26 K).
+void check_temperature_speeds(std::string_view file, const std::string& item, float temperature,
+                              bool normal_speed);
 // A molecule's velocity components. A stream, a wall and a most probable speed each below the speed of
 // light give molecules beyond it (the tail of a hot gas on a fast stream; a molecule reflected by a
 // fast wall gains twice the wall's speed), and a sound run writes them. The bound keeps the squares

@@ -9,10 +9,23 @@
 // outside the demonstrations wrote sets that the program's own reader refused, after a run that ended
 // with status 0.
 //
+// The items are drawn over the whole range the readers accept, scales over orders of magnitude: boxes
+// of millimetres to kilometres (with and without a scale factor), one cell to some 10,000 elements,
+// streams of 0.1 K to 1E7 K at rest or up to 30 most probable speeds, secondary streams 1E-6 to 1E6 times
+// as dense and 1E-4 to 1E4 times as hot, species from power law 0 (hard spheres at 0.5) to 2, rotation
+// 0 to 3, up to two vibrational modes, fractions that need not add up to 1, a heavy trace species whose
+// mass makes the cells' steps span many box widths, surfaces and entering gases 1E-4 to 1E4 times the
+// stream's temperature, moving walls up to 100 most probable speeds, stores that start at one molecule,
+// averaging fractions down to 1E-3, runs that end at their stop time. Each case is then sized to stay
+// cheap: its densities, molecule weight and reference time are set from the steps the kernel will take
+// (the stream's before the first output, the cells' gas after it, so that the steps shrink or grow at
+// an output), so that an output takes some 5 to 40 passes of the smaller step and the box holds some
+// 100 to 2000 molecules.
+//
 // The cases are drawn from a fixed seed: a failure prints the case number, its seed and its folder,
-// where the data files, the run's log and every set are kept; SoundCase(seed) makes the same case again.
-// QR4T_ROUND_TRIP_CASES and QR4T_ROUND_TRIP_OUTPUTS give a longer pass (scripts/fuzz --round-trip),
-// QR4T_ROUND_TRIP_FIRST the first case number (to repeat one case).
+// where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
+// case again. QR4T_ROUND_TRIP_CASES and QR4T_ROUND_TRIP_OUTPUTS give a longer pass (scripts/fuzz
+// --round-trip), QR4T_ROUND_TRIP_FIRST the first case number (to repeat one case).
 #include "app/restart/restart.h"
 #include "app/restart/restart_set.h"
 #include "app/run/main_program.h"
@@ -48,8 +61,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A run that has not ended after this long hangs (the cases run a few hundred passes).
-constexpr double LONGEST_SECONDS = 600.0;
+// A run that has not ended after this long hangs: 600 s for the cases of a short pass (a few hundred
+// passes), more for a long pass in proportion to its outputs.
+double LONGEST_SECONDS = 600.0;
 
 std::string read_text(const fs::path& path)
 {
@@ -525,11 +539,14 @@ SoundCase make_case(int number, int outputs)
         c.initial_state = 1;
         c.initial_gas = 0;
         c.ends_at_stop = false;
+        const int grid[6] = {10, 1, 2, 4, 3, 2};
+        std::copy(grid, grid + 3, c.divisions);
+        std::copy(grid + 3, grid + 6, c.elements);
     }
     // Case 0 holds about 2000 molecules at the start, more in a long pass (some 170,000 with 200
     // outputs, some 4300 passes), so that the counts of its outlet grow with every transit.
     const double target = number == 0 ? 2000.0 * std::max(1.0, outputs / 2.0) : log_uniform(100.0, 2000.0);
-    size_case(c, random, log_uniform(5.0, 40.0), std::max(target, 100.0));
+    size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0), std::max(target, 100.0));
     return c;
 }
 
@@ -903,6 +920,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int cases = env_int("QR4T_ROUND_TRIP_CASES", 42);
     const int outputs = env_int("QR4T_ROUND_TRIP_OUTPUTS", 3);
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
+    LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0;
     std::map<std::string, int> kinds;

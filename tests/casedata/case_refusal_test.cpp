@@ -315,6 +315,18 @@ const RefusalCase REFUSALS[] = {
      false,
      {"QR4TD.DAT item 60 (secondary-stream temperature): value -300"},
      ""},
+    // A gas far beyond the speed of light: the secondary stream, a wall and an entry triangle were
+    // taken at any finite temperature. A secondary stream at 1E26 K (molecules at 1E15 m/s) made a pass
+    // that did not end in 300 s; one at 5E13 K, species 2 just below the speed of light, runs.
+    {"SecondaryFasterThanLight",
+     {{"INITIAL_GAS", "1"}, {"SECONDARY", "10.\n1.E14\n1.E26\n0.\n0.\n0.\n0.5\n0.5"}},
+     {},
+     false,
+     {"QR4TD.DAT item 60 (secondary-stream temperature): value 1e+26: the most probable speed of species 1 "
+      "at "
+      "it,",
+      "m/s, lies above 3e+08"},
+     ""},
     {"HugeSecondaryFraction",
      {{"INITIAL_GAS", "1"}, {"SECONDARY", "10.\n1.E20\n300.\n0.\n0.\n0.\n1.E38\n0.5"}},
      {},
@@ -357,6 +369,26 @@ const RefusalCase REFUSALS[] = {
      {{"TW", "NaN"}},
      true,
      {"QR4SD.DAT item 8 (surface temperature of triangle 1 of surface 1): value nan"},
+     ""},
+    {"WallFasterThanLight",
+     {},
+     {{"TW", "1.E26"}},
+     true,
+     {"QR4SD.DAT item 8 (surface temperature of triangle 1 of surface 1): value 1e+26: the most probable "
+      "speed of species 1"},
+     ""},
+    {"AdiabaticWallFasterThanLight",
+     {},
+     {{"TW", "-1.E26"}},
+     true,
+     {"QR4SD.DAT item 8 (surface temperature of triangle 1 of surface 1): value -1e+26: the most probable "
+      "speed of species 1"},
+     ""},
+    {"EntryFasterThanLight",
+     {},
+     {{"C2", "2"}, {"ENTRY", "0.\n0.\n0.\n1.E26\n1.E20\n0.5\n0.5"}},
+     true,
+     {"QR4SD.DAT item 12 (gas temperature of triangle 2 of surface 1): value 1e+26: the most probable speed"},
      ""},
     {"SpecularFractionAboveOne",
      {},
@@ -685,6 +717,18 @@ TEST_F(CaseFolderTest, TemplatesAreAccepted)
     READ_FLOW_DATA();
     READ_SURFACE_DATA();
     EXPECT_EQ(SURFACE.ENTRY_PROPERTIES(3, 1), -10.0f);
+
+    // Gases just below the speed of light are taken: the lightest species (2.3E-26 kg) is below it up
+    // to some 7.5E13 K.
+    write_file("QR4TD.DAT", flow_file({{"STREAM_T", "5.E13"},
+                                       {"INITIAL_GAS", "1"},
+                                       {"SECONDARY", "10.\n1.E14\n5.E13\n0.\n0.\n0.\n0.5\n0.5"}}));
+    write_file(
+        "QR4SD.DAT",
+        surface_file({{"TW", "-5.E13"}, {"C2", "2"}, {"ENTRY", "0.\n0.\n0.\n5.E13\n1.E20\n0.5\n0.5"}}));
+    READ_FLOW_DATA();
+    READ_SURFACE_DATA();
+    EXPECT_EQ(GAS.SECONDARY_TEMP, 5.0e13f);
 }
 
 }  // namespace
