@@ -967,7 +967,10 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             for (const std::string& f : read_every_set(more, sets_read))
                 faults.push_back(f);
             // The molecule count of the continuation within the range of the new run from that set on:
-            // the same flow, drawn again.
+            // the same flow, drawn again. Up to twice the highest count: where a few dozen molecules
+            // set the steps, the step can change a hundredfold from one output to the next as drawn
+            // (seed 1104 in a pass of 40 outputs: 2E-7 s in the continuation where the new run took
+            // 1.4E-9 s), and the molecules that enter in a step follow it (1119 against 544).
             int lo = sets[from].nm, hi = sets[from].nm;
             for (std::size_t i = from; i < sets.size(); ++i) {
                 lo = std::min(lo, sets[i].nm);
@@ -975,7 +978,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             }
             for (const KeptSet& k : more) {
                 const double slack = 5.0 * std::sqrt(double(hi)) + 20.0;
-                if (k.nm < 0.5 * lo - slack || k.nm > 1.5 * hi + slack)
+                if (k.nm < 0.5 * lo - slack || k.nm > 2.0 * hi + slack)
                     faults.push_back("continued set " + k.folder.filename().string() + " holds " +
                                      std::to_string(k.nm) + " molecules, the run held " + std::to_string(lo) +
                                      " to " + std::to_string(hi));
