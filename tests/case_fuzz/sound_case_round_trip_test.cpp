@@ -252,7 +252,7 @@ double side_inflow(const SoundCase& c, const Gas& g, bool secondary)
 // Draws the rest of the case from its own seed and sets the density scale, the molecule weight and
 // the reference time so that the case stays cheap: some `passes` per output at the smaller of the
 // initial step and the step after the first output (so that the other makes the steps shrink or grow
-// at an output), about `target` molecules, and at most some 3E5 pair selections in a pass.
+// at an output), about `target` molecules, and at most some 1E5 pair selections in a pass.
 void size_case(SoundCase& c, std::mt19937& random, double passes, double target)
 {
     const double X = double(c.length) * c.xrel, Y = 0.5 * c.length, Z = 2.0 * c.length;
@@ -334,7 +334,7 @@ void size_case(SoundCase& c, std::mt19937& random, double passes, double target)
         initial_molecules = fill / c.fnum;
         c.first_step = dtm0;
         c.adapted_step = dtm1;
-        if (per_molecule * target <= 3.0e5 || attempt == 59)
+        if (per_molecule * target <= 1.0e5 || attempt == 59)
             break;
         scale *= 0.3;
     }
@@ -546,7 +546,9 @@ SoundCase make_case(int number, int outputs)
     // Case 0 holds about 2000 molecules at the start, more in a long pass (some 170,000 with 200
     // outputs, some 4300 passes), so that the counts of its outlet grow with every transit.
     const double target = number == 0 ? 2000.0 * std::max(1.0, outputs / 2.0) : log_uniform(100.0, 2000.0);
-    size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0), std::max(target, 100.0));
+    // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
+    size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
+              std::max(c.heavy_trace ? target / 5.0 : target, 100.0));
     return c;
 }
 
