@@ -1,6 +1,9 @@
 // Helpers shared by the two case-data readers.
 #include "app/casedata/case_input.h"
 
+#include "app/state/constants.h"
+#include "app/state/gas.h"
+
 #include "base/fatal.h"
 #include "base/list_io.h"
 #include "base/units.h"
@@ -28,14 +31,16 @@ void note_read(bool value_given, const std::string& item)
         NULL_ITEM.clear();
 }
 
-// ", line N" of the item's value, or nothing for an item that was not read by that name.
-std::string line_of(const std::string& item)
+}  // namespace
+
+std::string item_line(std::string_view file, const std::string& item)
 {
+    // The lines noted belong to the case-data files alone: an item of another file never takes one.
+    if (file != FLOW_DATA_FILE && file != SURFACE_DATA_FILE)
+        return "";
     const auto found = ITEM_LINE.find(item);
     return found == ITEM_LINE.end() ? std::string() : ", line " + std::to_string(found->second);
 }
-
-}  // namespace
 
 void read_item(int& value, const std::string& item)
 {
@@ -61,7 +66,8 @@ void refuse_item(std::string_view file, const std::string& item, const std::stri
                  const std::string& reason, std::source_location where)
 {
     const std::string shown = item == NULL_ITEM ? "null (the file gives no value)" : value;
-    fatal_stop(std::string(file) + " " + item + ": value " + shown + ": " + reason, where);
+    fatal_stop(std::string(file) + " " + item + ": value " + shown + ": " + reason + item_line(file, item),
+               where);
 }
 
 void check_real(std::string_view file, const std::string& item, float value, double low, double high)
@@ -77,7 +83,7 @@ void check_positive_real(std::string_view file, const std::string& item, float v
     if (!std::isfinite(value))
         refuse_item(file, item, value_text(value), "not a finite number");
     if (!(value > 0))
-        refuse_item(file, item, value_text(value), "a positive value is needed" + line_of(item));
+        refuse_item(file, item, value_text(value), "a positive value is needed");
     if (value < FLT_MIN)
         refuse_item(file, item, value_text(value),
                     "a positive value of at least " + value_text(FLT_MIN) + " is needed");
@@ -85,11 +91,28 @@ void check_positive_real(std::string_view file, const std::string& item, float v
         refuse_item(file, item, value_text(value), "above " + value_text(high));
 }
 
+void check_temperature_speeds(std::string_view file, const std::string& item, float temperature,
+                              bool normal_speed)
+{
+    const auto& G = GAS;
+    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
+        const double m = G.SPECIES_DATA(SPECIES_MASS, L);
+        const float vmp = static_cast<float>(std::sqrt(std::fabs(double(temperature)) * BOLTZ2 / m));
+        if (!(vmp <= SPEED_LIMIT) || (normal_speed && !(vmp >= FLT_MIN)))
+            refuse_item(
+                file, item, value_text(temperature),
+                "the most probable speed of species " + std::to_string(L) + " at it, " + value_text(vmp) +
+                    " m/s, lies " +
+                    (normal_speed ? "outside " + value_text(FLT_MIN) + " to " : std::string("above ")) +
+                    value_text(SPEED_LIMIT));
+    }
+}
+
 void stop_allocation(std::string_view log_line, std::string_view file, const std::string& item,
                      const std::string& value, std::source_location where)
 {
     write_list(UNIT_DIAG, {log_line});
     fatal_stop(std::string(file) + " " + item + ": value " + value +
-                   ": the arrays sized by it could not be allocated",
+                   ": the arrays sized by it could not be allocated" + item_line(file, item),
                where);
 }

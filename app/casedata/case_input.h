@@ -33,11 +33,17 @@ void read_item(float& value, const std::string& item);
 void read_items(int* values, int n, const std::string& item);
 void read_items(float* values, int n, const std::string& item);
 
+// ", line N": the line of the case-data file `file` that `item` was last read from, or "" for an item
+// not read under that name (a group of items, a derived value) and for any other file.
+std::string item_line(std::string_view file, const std::string& item);
+
 // value_text (base/fatal.h) gives the text of a value for a refusal message.
 
 // Stops the program because an item holds a value the data model cannot hold. The message names the
-// file, the item and the value, then the reason: "QR4TD.DAT item 13 (number of molecular species):
-// value 0: a case needs at least one species".
+// file, the item and the value, then the reason, then the line of the case-data file the value was
+// read from: "QR4TD.DAT item 13 (number of molecular species): value 0: a case needs at least one
+// species, line 13". An item that was not read under that name (a group of items, a derived value)
+// has no line.
 [[noreturn]] void refuse_item(std::string_view file, const std::string& item, const std::string& value,
                               const std::string& reason,
                               std::source_location where = std::source_location::current());
@@ -53,6 +59,13 @@ void check_positive_real(std::string_view file, const std::string& item, float v
 
 // Speeds and velocity components: below the speed of light.
 constexpr double SPEED_LIMIT = 3.0e8;
+// A temperature that molecules of every species of the flow data are given speeds at: the most
+// probable speed of each species at it (at its magnitude: a negative surface temperature is the least
+// temperature of an adiabatic wall), as the run forms it, must be at most SPEED_LIMIT and, when
+// `normal_speed`, a normal 4-byte real (the stream's speeds are held in the restart set). Beyond,
+// molecules far faster than light made passes that did not end (a secondary stream at 1E26 K).
+void check_temperature_speeds(std::string_view file, const std::string& item, float temperature,
+                              bool normal_speed);
 // A molecule's velocity components. A stream, a wall and a most probable speed each below the speed of
 // light give molecules beyond it (the tail of a hot gas on a fast stream; a molecule reflected by a
 // fast wall gains twice the wall's speed), and a sound run writes them. The bound keeps the squares

@@ -140,15 +140,7 @@ void read_stream()
     check_temperature(G.STREAM_TEMP, 49, "stream temperature");
     // Each species' most probable speed at it, as the run forms it, is a speed below that of light and
     // a normal 4-byte real: the restart set holds it, and a set with another could not be read back.
-    for (int L = 1; L <= G.SPECIES_COUNT; ++L) {
-        const double m = G.SPECIES_DATA(SPECIES_MASS, L);
-        const float vmp = static_cast<float>(std::sqrt(double(G.STREAM_TEMP) * BOLTZ2 / m));
-        if (!(vmp >= FLT_MIN && vmp <= SPEED_LIMIT))
-            refuse_item(FLOW_DATA_FILE, flow_item(49, "stream temperature"), value_text(G.STREAM_TEMP),
-                        "the most probable speed of species " + std::to_string(L) + " at it, " +
-                            value_text(vmp) + " m/s, lies outside " + value_text(FLT_MIN) + " to " +
-                            value_text(SPEED_LIMIT));
-    }
+    check_temperature_speeds(FLOW_DATA_FILE, flow_item(49, "stream temperature"), G.STREAM_TEMP, true);
     read_item(G.STREAM_U, flow_item(50, "stream velocity in x"));
     write_list(UNIT_SUMMARY, {"The velocity component in the x direction is", G.STREAM_U});
     check_velocity(G.STREAM_U, 50, "stream velocity in x");
@@ -259,6 +251,9 @@ void read_initial_state()
     read_item(G.SECONDARY_TEMP, flow_item(60, "secondary-stream temperature"));
     write_list(UNIT_SUMMARY, {"The secondary stream temperature is", G.SECONDARY_TEMP});
     check_temperature(G.SECONDARY_TEMP, 60, "secondary-stream temperature");
+    // The secondary gas is given speeds at it too: below that of light.
+    check_temperature_speeds(FLOW_DATA_FILE, flow_item(60, "secondary-stream temperature"), G.SECONDARY_TEMP,
+                             false);
     read_item(G.SECONDARY_U, flow_item(61, "secondary-stream velocity in x"));
     write_list(UNIT_SUMMARY, {"The velocity component in the x direction is", G.SECONDARY_U});
     check_velocity(G.SECONDARY_U, 61, "secondary-stream velocity in x");

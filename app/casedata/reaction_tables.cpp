@@ -22,7 +22,8 @@ namespace {
 {
     write_list(UNIT_DIAG, {log_text, ALLOCATION_FAILED_STATUS});
     fatal_stop(std::string(FLOW_DATA_FILE) + " " + count_item + ": value " + value_text(count) +
-               ": the reaction tables sized by it could not be allocated");
+               ": the reaction tables sized by it could not be allocated" +
+               item_line(FLOW_DATA_FILE, count_item));
 }
 
 // Tables 1 to 9: the gas-reaction tables and the counters, allocated also without reactions.

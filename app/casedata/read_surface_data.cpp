@@ -259,6 +259,9 @@ void read_solid_properties(int k, int j, int n)
     // probabilities lie in 0 to 1, a mass flux is 0 or more.
     check_real(SURFACE_DATA_FILE, surface_item(8, of_triangle("surface temperature", j, n)), temperature,
                -FLT_MAX, FLT_MAX);
+    // Molecules are reflected with speeds at its magnitude: below that of light.
+    check_temperature_speeds(SURFACE_DATA_FILE, surface_item(8, of_triangle("surface temperature", j, n)),
+                             temperature, false);
     check_real(SURFACE_DATA_FILE, surface_item(9, of_triangle("fraction of specular reflection", j, n)),
                S.SOLID_PROPERTIES(2, k), 0.0, 1.0);
     for (int s = 1; s <= species; ++s) {
@@ -302,6 +305,8 @@ void read_entry_properties(int e, int j, int n)
                    -SPEED_LIMIT, SPEED_LIMIT);
     check_positive_real(SURFACE_DATA_FILE, surface_item(12, of_triangle(names[4], j, n)),
                         S.ENTRY_PROPERTIES(4, e), FLT_MAX);
+    check_temperature_speeds(SURFACE_DATA_FILE, surface_item(12, of_triangle(names[4], j, n)),
+                             S.ENTRY_PROPERTIES(4, e), false);
     check_real(SURFACE_DATA_FILE, surface_item(12, of_triangle(names[5], j, n)), S.ENTRY_PROPERTIES(5, e),
                0.0, FLT_MAX);
     for (int s = 1; s <= GAS.SPECIES_COUNT; ++s) {

@@ -9,10 +9,23 @@
 // outside the demonstrations wrote sets that the program's own reader refused, after a run that ended
 // with status 0.
 //
+// The items are drawn over the whole range the readers accept, scales over orders of magnitude: boxes
+// of millimetres to kilometres (with and without a scale factor), one cell to some 10,000 elements,
+// streams of 0.1 K to 1E7 K at rest or up to 30 most probable speeds, secondary streams 1E-6 to 1E6 times
+// as dense and 1E-4 to 1E4 times as hot, species from power law 0 (hard spheres at 0.5) to 2, rotation
+// 0 to 3, up to two vibrational modes, fractions that need not add up to 1, a heavy trace species whose
+// mass makes the cells' steps span many box widths, surfaces and entering gases 1E-4 to 1E4 times the
+// stream's temperature, moving walls up to 100 most probable speeds, stores that start at one molecule,
+// averaging fractions down to 1E-3, runs that end at their stop time. Each case is then sized to stay
+// cheap: its densities, molecule weight and reference time are set from the steps the kernel will take
+// (the stream's before the first output, the cells' gas after it, so that the steps shrink or grow at
+// an output), so that an output takes some 5 to 40 passes of the smaller step and the box holds some
+// 100 to 2000 molecules.
+//
 // The cases are drawn from a fixed seed: a failure prints the case number, its seed and its folder,
-// where the data files, the run's log and every set are kept; SoundCase(seed) makes the same case again.
-// QR4T_ROUND_TRIP_CASES and QR4T_ROUND_TRIP_OUTPUTS give a longer pass (scripts/fuzz --round-trip),
-// QR4T_ROUND_TRIP_FIRST the first case number (to repeat one case).
+// where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
+// case again. QR4T_ROUND_TRIP_CASES and QR4T_ROUND_TRIP_OUTPUTS give a longer pass (scripts/fuzz
+// --round-trip), QR4T_ROUND_TRIP_FIRST the first case number (to repeat one case).
 #include "app/restart/restart.h"
 #include "app/restart/restart_set.h"
 #include "app/run/main_program.h"
@@ -48,8 +61,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A run that has not ended after this long hangs (the cases run a few hundred passes).
-constexpr double LONGEST_SECONDS = 600.0;
+// A run that has not ended after this long hangs: 600 s for the cases of a short pass (a few hundred
+// passes), more for a long pass in proportion to its outputs.
+double LONGEST_SECONDS = 600.0;
 
 std::string read_text(const fs::path& path)
 {
@@ -74,154 +88,599 @@ int env_int(const char* name, int fallback)
 // ---------------------------------------------------------------------------------------------------
 // The cases
 
-// What one case varies; the rest is the small two-body, three-species case of the mutants.
+constexpr double PI = 3.141592653589793;
+constexpr double KB = 1.3806e-23;  // Boltzmann's constant (J/K)
+
+// One species of a case, items 18 to 27.
+struct Species {
+    float diameter, ref_temp, omega, mass;
+    int rotation;  // rotational degrees of freedom
+    int relaxation;
+    int modes;  // vibrational modes (read when the species rotates and the case has modes)
+    float vib_temp, c1, c2;
+};
+
+// A gas of the case (the stream, the secondary stream, the gas of an entry triangle).
+struct Gas {
+    float density = 0.0f, temp = 300.0f, u = 0.0f, v = 0.0f, w = 0.0f;
+    float fraction[4] = {};  // of species 1..3
+};
+
+// Everything one case varies; the file layout is that of the small three-species case of the mutants,
+// two bodies in the box. Lengths are in metres as the files give them (before any scale factor).
 struct SoundCase {
     unsigned seed = 0;
-    int side[7] = {};         // boundary codes of sides 1..6
-    float wall_speed = 0.0f;  // side 1 of code 7
-    int initial_state = 1;    // 0, 1 or 2
-    int initial_gas = 0;      // 0, 1 or 2
-    float separation_x = 10.0f;
-    float stream_u = 0.0f;
+    // Items 1 to 12: a box of x extent `length` x xrel, y extent length / 2, z from -length to length.
+    float length = 1.0f, xrel = 20.0f;
+    int divisions[3] = {10, 1, 2}, elements[3] = {4, 3, 2};
+    int max_modes = 1;  // item 14
+    Species species[4] = {};
     bool gas_reactions = true;
-    bool surface_reactions = true;
-    int touch = 0;  // 0: bodies inside the box; 1: surface 1 on the face y = 0; 2: on z = -1
-    bool steady = false;
-    int steady_after = 1;  // -1, 0, 1 or 2 output intervals
-    bool continuous = false;
-    bool sub_cells = false;
-    float xmax = 20.0f;            // x extent of the box (m)
-    float fnum = 1.0e17f;          // about 2000 molecules in the full box
-    float output_interval = 2.0f;  // reference times
-    int outputs = 3;               // outputs of the new run
+    float reaction_scale = 1.0f;    // of the gas reactions' energies
+    float reaction_rate = 1.0f;     // of their pre-exponential parameters
+    bool surface_reactions = true;  // probabilities on body 1's triangles
+    float surface_energy = 1.0f;    // scale of the surface reactions' energies
+    Gas stream;
+    int side[7] = {};
+    float wall_speed = 0.0f;
+    int initial_state = 1, initial_gas = 0;
+    float separation_x = 10.0f;  // x of the separation boundary (m)
+    Gas secondary;
+    float fnum = 1.0e17f, ref_time = 1.0e-4f;
+    int sampling = 0;
+    float output_interval = 2.0f, averaging = 0.5f;
+    int samples = 10, steady_after = 1, mnm = 2000, moves_coll = 4, moves_transit = 5, index_mode = 0,
+        subcell_mode = 0;
+    // The surface data: body 1 (on a box face when `touch` is 1 or 2) with a diffuse triangle at
+    // `wall_temp`, an outgassing flux of species 3 and an entry triangle of gas `entry`; body 2 with a
+    // stream-boundary element and an adiabatic triangle of least temperature `adiabatic_temp`.
+    int touch = 0;
+    float wall_temp = 300.0f, specular = 0.2f, outgas = 1.0e-6f, adiabatic_temp = 300.0f;
+    Gas entry;
+    int outputs = 3;
+    // What the case aims at, for the description.
+    bool heavy_trace = false, ends_at_stop = false;
+    double passes_per_output = 0.0, first_step = 0.0, adapted_step = 0.0, target = 0.0;
 
     std::string describe() const
     {
         std::ostringstream s;
+        s.precision(3);
         s << "seed " << seed << ": sides";
         for (int k = 1; k <= 6; ++k)
             s << ' ' << side[k];
         if (side[1] == 7)
             s << " (wall speed " << wall_speed << ")";
-        s << ", initial state " << initial_state << ", initial gas " << initial_gas;
+        s << ", box " << length * xrel << " x " << length / 2 << " x " << 2 * length << " m, divisions "
+          << divisions[0] << "x" << divisions[1] << "x" << divisions[2] << " of " << elements[0] << "x"
+          << elements[1] << "x" << elements[2] << ", stream n " << stream.density << " T " << stream.temp
+          << " u " << stream.u << ", initial state " << initial_state << ", initial gas " << initial_gas;
         if (initial_gas != 0)
-            s << " (x " << separation_x << ")";
-        s << ", stream u " << stream_u << (gas_reactions ? ", gas reactions" : "")
-          << (surface_reactions ? ", surface reactions" : "")
-          << (touch == 1   ? ", surface 1 on y = 0"
-              : touch == 2 ? ", surface 1 on z = -1"
-                           : "")
-          << (steady ? ", steady after " + std::to_string(steady_after) : ", unsteady")
-          << (continuous ? ", continuous indexing" : ", normal indexing") << (sub_cells ? ", sub-cells" : "")
-          << ", FNUM " << fnum << ", output interval " << output_interval << ", " << outputs << " outputs";
+            s << " (x " << separation_x << ", n " << secondary.density << " T " << secondary.temp << ")";
+        s << ", omega " << species[1].omega << " " << species[2].omega << " " << species[3].omega
+          << (heavy_trace ? ", heavy trace species 1" : "") << (gas_reactions ? ", gas reactions" : "")
+          << (surface_reactions ? ", surface reactions" : "") << ", wall T " << wall_temp
+          << (sampling == 0 ? ", unsteady" : ", steady after " + std::to_string(steady_after))
+          << (ends_at_stop ? ", ends at its stop time" : "") << (index_mode ? ", continuous" : ", normal")
+          << " indexing, sub-cell mode " << subcell_mode << ", FNUM " << fnum << ", reference time "
+          << ref_time << ", output interval " << output_interval << ", about " << passes_per_output
+          << " passes per output (steps " << first_step << " then " << adapted_step << " s), " << outputs
+          << " outputs";
         return s.str();
     }
 };
 
+// The most probable speed of species L at temperature T.
+double vmp(const SoundCase& c, int L, double T)
+{
+    return std::sqrt(2.0 * KB * T / c.species[L].mass);
+}
+
+double fraction_sum(const Gas& g)
+{
+    return double(g.fraction[1]) + g.fraction[2] + g.fraction[3];
+}
+
+// The equilibrium collision rate of one molecule of gas g (per second, the species weighted by their
+// fractions) and its mean free path, as the kernel forms the stream's (VHS with mean pair constants).
+struct Collisions {
+    double rate = 0.0, free_path = INFINITY;
+};
+Collisions collisions(const SoundCase& c, const Gas& g)
+{
+    Collisions r;
+    const double sum = fraction_sum(g);
+    if (!(g.density > 0.0f) || sum <= 0.0)
+        return r;
+    double lambda = 0.0;
+    for (int p = 1; p <= 3; ++p) {
+        double nu_p = 0.0;
+        for (int q = 1; q <= 3; ++q) {
+            const Species &a = c.species[p], &b = c.species[q];
+            const double d = 0.5 * (double(a.diameter) + b.diameter),
+                         tref = 0.5 * (double(a.ref_temp) + b.ref_temp);
+            const double omega = 0.5 * (double(a.omega) + b.omega);
+            const double mr = double(a.mass) * b.mass / (double(a.mass) + b.mass);
+            nu_p += 2.0 * std::sqrt(PI) * d * d * g.density * g.fraction[q] *
+                    std::pow(g.temp / tref, 1.0 - omega) * std::sqrt(2.0 * KB * tref / mr);
+        }
+        r.rate += g.fraction[p] / sum * nu_p;
+        if (g.fraction[p] > 0.0f && nu_p > 0.0)
+            lambda += g.fraction[p] / sum * 1.128379 * vmp(c, p, g.temp) / nu_p;
+    }
+    r.free_path = lambda;
+    return r;
+}
+
+// The cell step of a gas after an output: the collision time over 2 moves, at most the transit of a
+// cell at the larger of the gas speed and species 1's most probable speed over 2 moves.
+double adapted_cell_step(const SoundCase& c, const Gas& g, const double cell[3])
+{
+    const Collisions k = collisions(c, g);
+    double step = k.rate > 0.0 ? 1.0 / k.rate / (2.0 * c.moves_coll) : INFINITY;
+    const double w = vmp(c, 1, g.temp);
+    const double speed[3] = {std::fabs(g.u), std::fabs(g.v), std::fabs(g.w)};
+    for (int d = 0; d < 3; ++d)
+        step = std::min(step, cell[d] / std::max(speed[d], w) / (2.0 * c.moves_transit));
+    return step;
+}
+
+// Molecules per second (real) of gas g entering at the sides of code 3 or 6: side 2 takes the secondary
+// stream when the case has a separation boundary, side 1 the stream, the others both (counted whole
+// for each, an upper estimate).
+double side_inflow(const SoundCase& c, const Gas& g, bool secondary)
+{
+    const double X = double(c.length) * c.xrel, Y = 0.5 * c.length, Z = 2.0 * c.length;
+    const double area[7] = {0, Y * Z, Y * Z, X * Z, X * Z, X * Y, X * Y};
+    const double inward[7] = {0, g.u, -g.u, g.v, -g.v, g.w, -g.w};
+    const bool separated = c.initial_gas == 1;
+    if (secondary && !separated)
+        return 0.0;
+    double rate = 0.0;
+    for (int k = 1; k <= 6; ++k) {
+        if (c.side[k] != 3 && c.side[k] != 6)
+            continue;
+        if (separated && ((secondary && k == 1) || (!secondary && k == 2)))
+            continue;
+        for (int L = 1; L <= 3; ++L)
+            rate += double(g.density) * g.fraction[L] * area[k] *
+                    (vmp(c, L, g.temp) / (2.0 * std::sqrt(PI)) + std::max(inward[k], 0.0));
+    }
+    return rate;
+}
+
+// Draws the rest of the case from its own seed and sets the density scale, the molecule weight and
+// the reference time so that the case stays cheap: some `passes` per output at the smaller of the
+// initial step and the step after the first output (so that the other makes the steps shrink or grow
+// at an output), about `target` molecules, and at most some 1E5 pair selections in a pass.
+void size_case(SoundCase& c, std::mt19937& random, double passes, double target)
+{
+    const double X = double(c.length) * c.xrel, Y = 0.5 * c.length, Z = 2.0 * c.length;
+    const double division_x = X / c.divisions[0];
+    const double cell[3] = {division_x / c.elements[0], Y / c.divisions[1] / c.elements[1],
+                            Z / c.divisions[2] / c.elements[2]};
+    // The share of the box beyond the separation boundary, and which gases fill it at the start.
+    const bool separated = c.initial_gas == 1;
+    const double beyond = separated ? std::clamp((X - c.separation_x) / X, 0.0, 1.0) : 0.0;
+    const double stream_share = c.initial_state == 1 ? 1.0 - beyond : 0.0;
+    const double secondary_share = beyond;
+    // A gas that enters at a side is in the box after the first output whatever the initial state.
+    bool stream_enters = false, secondary_enters = false;
+    for (int k = 1; k <= 6; ++k) {
+        if (c.side[k] != 3 && c.side[k] != 6)
+            continue;
+        const bool beyond_side = separated && (k == 2 || (k > 2 && beyond > 0.0));
+        (beyond_side ? secondary_enters : stream_enters) = true;
+        if (separated && k > 2 && beyond < 1.0)
+            stream_enters = true;
+    }
+    // The longest step a run can take after an output: a box that starts empty holds only the thin gas
+    // that entered when the first output sets the steps, so they may grow to the transit of a cell
+    // without collisions at the coldest gas of the case (DTM a fifth of the mean cell step).
+    const bool starts_empty = stream_share <= 0.0 && secondary_share <= 0.0;
+    double coldest = std::min(c.stream.temp, c.entry.temp);
+    if (separated)
+        coldest = std::min(coldest, double(c.secondary.temp));
+    const double free_step =
+        std::min({cell[0], cell[1], cell[2]}) / vmp(c, 1, coldest) / (2.0 * c.moves_transit) / 5.0;
+    auto longest = [&](double dtm0, double dtm1) {
+        return std::max({dtm0, dtm1, starts_empty ? free_step : 0.0});
+    };
+    double scale = 1.0;  // of both densities (and the entry triangle's)
+    double initial_molecules = 0.0;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        Gas s = c.stream, s2 = c.secondary;
+        s.density = static_cast<float>(s.density * scale);
+        s2.density = static_cast<float>(s2.density * scale);
+        // The initial step from the stream.
+        double vmax = 0.0;
+        for (int L = 1; L <= 3; ++L)
+            vmax = std::max(vmax, vmp(c, L, s.temp));
+        const double speed = std::sqrt(double(s.u) * s.u + double(s.v) * s.v + double(s.w) * s.w);
+        const Collisions ks = collisions(c, s), k2 = collisions(c, s2);
+        double dtm0 = 0.04 * division_x / std::max(speed, vmax);
+        dtm0 = std::min(dtm0, 0.05 * ks.free_path / vmax);
+        if (ks.rate > 0.0)
+            dtm0 = std::min(dtm0, 0.1 / ks.rate);
+        // The mean cell step after the first output, over the cells that hold gas.
+        const double step1 = adapted_cell_step(c, s, cell), step2 = adapted_cell_step(c, s2, cell);
+        double mean = 0.0, share = 0.0;
+        const double stream_cells = std::max(stream_share, stream_enters ? 0.1 : 0.0);
+        const double secondary_cells = std::max(secondary_share, secondary_enters ? 0.1 : 0.0);
+        if (stream_cells > 0.0 && s.density > 0.0f)
+            mean += stream_cells * step1, share += stream_cells;
+        if (secondary_cells > 0.0 && s2.density > 0.0f)
+            mean += secondary_cells * step2, share += secondary_cells;
+        const double dtm1 = share > 0.0 && std::isfinite(mean) ? 0.2 * mean / share : dtm0;
+        // Pair selections per molecule in a pass: its cell step over its collision time, the step DTM / 2
+        // before the first output, then its own step held between a tenth and ten times the mean.
+        auto selections = [&](const Collisions& k, double own) {
+            if (!(k.rate > 0.0))
+                return 0.0;
+            const double later = std::clamp(own, 0.5 * dtm1, 50.0 * dtm1);
+            return std::max(0.5 * dtm0, later) * k.rate;
+        };
+        const double per_molecule =
+            std::max(stream_share > 0.0 || stream_enters ? selections(ks, step1) : 0.0,
+                     secondary_share > 0.0 || secondary_enters ? selections(k2, step2) : 0.0);
+        // About `target` molecules: the initial fill, and those that enter at the sides over the run.
+        // (Each species fills at its own fraction of the density: the fractions need not add up to 1.)
+        const double fill = (double(s.density) * fraction_sum(s) * stream_share +
+                             double(s2.density) * fraction_sum(s2) * secondary_share) *
+                            X * Y * Z;
+        const double run_time = c.outputs * std::max(passes * std::min(dtm0, dtm1), longest(dtm0, dtm1));
+        const double entering = run_time * (side_inflow(c, s, false) + side_inflow(c, s2, true));
+        c.fnum = static_cast<float>(std::max({fill, entering, 1.0e6 * X * Y * Z}) / target);
+        initial_molecules = fill / c.fnum;
+        c.first_step = dtm0;
+        c.adapted_step = dtm1;
+        if (per_molecule * target <= 1.0e5 || attempt == 59)
+            break;
+        scale *= 0.3;
+    }
+    c.stream.density = static_cast<float>(c.stream.density * scale);
+    c.secondary.density = static_cast<float>(c.secondary.density * scale);
+    c.entry.density = static_cast<float>(c.entry.density * scale);
+    c.target = target;
+    // The output interval: `passes` of the smaller step. A run that ends at its stop time (100000
+    // reference times) has an output interval of 100000 / (outputs - 0.5) reference times, so that
+    // its stop time comes halfway to an output after the last but one.
+    const double interval = passes * std::min(c.first_step, c.adapted_step);
+    // The stop time must lie beyond the first pass and the first output: a run whose first step passes
+    // it ends with one set.
+    c.ends_at_stop = c.ends_at_stop && c.first_step <= 0.5 * interval;
+    if (c.ends_at_stop)
+        c.output_interval = static_cast<float>(100000.0 / (c.outputs - 0.5));
+    else
+        c.output_interval = static_cast<float>(
+            std::exp(std::uniform_real_distribution<double>(std::log(0.01), std::log(1000.0))(random)));
+    c.ref_time = static_cast<float>(interval / c.output_interval);
+    c.passes_per_output = passes;
+    // The store's first capacity: the initial fill must fit (a fuller store stops the run), beyond it
+    // the store grows; down to one molecule when the box starts empty.
+    const int choice = std::uniform_int_distribution<int>(0, 2)(random);
+    const double least = initial_molecules > 0.0 ? 1.5 * initial_molecules + 50.0 : 1.0;
+    c.mnm = static_cast<int>(std::max(least, choice == 0   ? 1.5 * target + 10
+                                             : choice == 1 ? target / 10 + 1
+                                                           : 1.0));
+    // An entry triangle and an outgassing flux that bring at most some `target` molecules over the run.
+    const double run_time = c.outputs * std::max(interval, longest(c.first_step, c.adapted_step));
+    const double area = 0.5 * 0.3 * c.length * c.length * c.xrel / 20.0 * 0.5;  // about; the x-z face
+    const double inflow =
+        double(c.entry.density) * (vmp(c, 1, c.entry.temp) + std::fabs(c.entry.u)) * area * run_time / c.fnum;
+    if (inflow > target)
+        c.entry.density = static_cast<float>(c.entry.density * target / inflow);
+    const double outgassed = double(c.outgas) * area * run_time / (c.species[3].mass * c.fnum);
+    if (outgassed > target)
+        c.outgas = static_cast<float>(c.outgas * target / outgassed);
+}
+
 // Case `number` of the pass: the side codes turn through every code on every side as the number grows
-// (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed. Case 0 is
-// a short duct (2 m): a stream inlet at side 1, a constant-pressure outlet at side 2, planes of symmetry
+// (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed over the
+// range the flow-data and surface-data readers accept, scales over orders of magnitude. Case 0 is a
+// short duct (2 m): a stream inlet at side 1, a constant-pressure outlet at side 2, planes of symmetry
 // around, the stream filling it at the start, so that a long pass sends many box transits through the
-// outlet: with 200 outputs (some 4300 passes) it holds about 170,000 molecules, and the counts of its
-// outlet grow with every transit.
+// outlet.
 SoundCase make_case(int number, int outputs)
 {
     SoundCase c;
     c.seed = 1000u + unsigned(number);
+    c.outputs = outputs;
     std::mt19937 random(c.seed);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto log_uniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    auto sign = [&] { return chance(0.5) ? 1.0 : -1.0; };
+
     c.side[1] = 1 + number % 7;
     for (int k = 2; k <= 6; ++k)
         c.side[k] = 1 + (number + 2 * k + number / 7) % 6;
-    const float speeds[] = {250.0f, 0.0f, 40.0f, 1000.0f};
-    c.wall_speed = speeds[pick(4)];
-    c.initial_state = pick(3);
-    c.initial_gas = pick(3);
-    c.separation_x = pick(2) == 0 ? 10.0f : 25.0f;  // inside the box, or beyond it
-    c.stream_u = pick(2) == 0 ? 0.0f : 300.0f;
-    c.gas_reactions = pick(2) == 0;
+
+    // The box and its grid: coarse (one cell) to fine (some 10,000 elements).
+    c.length = static_cast<float>(chance(0.5) ? 1.0 : log_uniform(1.0e-3, 1.0e3));
+    c.xrel = chance(0.7) ? 20.0f : 2.0f;
+    static const int grids[][6] = {{1, 1, 1, 1, 1, 1}, {2, 1, 1, 1, 1, 1},  {10, 1, 2, 4, 3, 2},
+                                   {5, 2, 2, 2, 2, 2}, {30, 3, 6, 2, 2, 2}, {60, 2, 4, 3, 3, 3}};
+    const int* grid = grids[pick(6)];
+    std::copy(grid, grid + 3, c.divisions);
+    std::copy(grid + 3, grid + 6, c.elements);
+
+    // The species: hard spheres (0.5) to the softest power law the reader takes (2), diameters and
+    // reference temperatures over a decade and more, rotation 0 to 3, vibrational modes 0 to 2.
+    c.max_modes = pick(3);
+    c.species[1] = {4.17e-10f, 273.0f, 0.74f, 4.65e-26f, 2, 5, 1, 3371.0f, 9.1f, 220.0f};
+    c.species[2] = {3.0e-10f, 273.0f, 0.75f, 2.325e-26f, 0, 0, 0, 0.0f, 0.0f, 0.0f};
+    c.species[3] = {3.96e-10f, 273.0f, 0.77f, 5.312e-26f, 2, 5, 1, 2270.0f, 50.0f, 0.0f};
+    for (int L = 1; L <= 3; ++L) {
+        Species& s = c.species[L];
+        if (chance(0.5)) {
+            static const float omegas[] = {0.0f, 0.5f, 1.0f, 2.0f};
+            s.omega = chance(0.5) ? omegas[pick(4)] : static_cast<float>(uniform(0.0, 2.0));
+        }
+        s.diameter = static_cast<float>(s.diameter * log_uniform(0.5, 2.0));
+        if (chance(0.25))
+            s.ref_temp = static_cast<float>(log_uniform(1.0, 1.0e4));
+        if (L == 2)
+            continue;
+        if (chance(0.3)) {
+            static const int rotations[] = {0, 1, 3};
+            s.rotation = rotations[pick(3)];
+        }
+        static const int relaxations[] = {0, 1, 5, 1000};
+        s.relaxation = relaxations[pick(4)];
+        s.modes = std::min(pick(3), c.max_modes);
+        s.vib_temp = static_cast<float>(log_uniform(10.0, 1.0e5));
+        if (chance(0.5)) {
+            s.c1 = static_cast<float>(log_uniform(1.0, 1.0e4));  // a constant collision number
+            s.c2 = 0.0f;
+        } else {
+            s.c1 = static_cast<float>(log_uniform(0.1, 100.0));
+            s.c2 = static_cast<float>(log_uniform(1.0, 1.0e4));
+        }
+    }
+    c.gas_reactions = chance(0.5);
+    c.reaction_scale = static_cast<float>(log_uniform(1.0e-2, 300.0));
+    c.reaction_rate = static_cast<float>(log_uniform(1.0e-3, 1.0e3));
     c.surface_reactions = pick(3) != 0;
+    c.surface_energy = static_cast<float>(log_uniform(1.0e-2, 1.0e3));
+
+    // The stream: 0.1 K to 1E7 K, at rest or moving at up to 30 times species 2's most probable speed.
+    auto fractions = [&](Gas& g) {
+        switch (pick(4)) {
+        case 0: g.fraction[1] = 0.5f, g.fraction[2] = 0.25f, g.fraction[3] = 0.25f; break;
+        case 1:  // any fractions the reader takes: they need not add up to 1
+            for (int L = 1; L <= 3; ++L)
+                g.fraction[L] = static_cast<float>(uniform(0.0, 1.0));
+            break;
+        case 2: {  // one species and traces of the others
+            const int main = 1 + pick(3);
+            for (int L = 1; L <= 3; ++L)
+                g.fraction[L] = L == main ? 1.0f : chance(0.5) ? 1.0e-6f : 0.0f;
+            break;
+        }
+        default: g.fraction[1] = g.fraction[2] = g.fraction[3] = 1.0f;
+        }
+    };
+    auto velocity = [&](Gas& g) {
+        const double v2 = vmp(c, 2, g.temp);
+        g.u = chance(0.4) ? 0.0f : static_cast<float>(sign() * log_uniform(1.0e-2, 30.0) * v2);
+        g.v = chance(0.8) ? 0.0f : static_cast<float>(sign() * log_uniform(1.0e-2, 3.0) * v2);
+        g.w = chance(0.8) ? 0.0f : static_cast<float>(sign() * log_uniform(1.0e-2, 3.0) * v2);
+    };
+    const double T = chance(0.1) ? 1.0e7 : chance(0.05) ? 0.1 : log_uniform(1.0, 1.0e7);
+    c.stream.temp = static_cast<float>(T);
+    c.stream.density = static_cast<float>(log_uniform(1.0e12, 1.0e24));
+    velocity(c.stream);
+    fractions(c.stream);
+
+    // A moving wall at up to 100 times species 2's most probable speed.
+    c.wall_speed = chance(0.2) ? 0.0f : static_cast<float>(log_uniform(1.0e-2, 100.0) * vmp(c, 2, T));
+    static const int initial_states[] = {1, 1, 2, 0, -1};
+    c.initial_state = initial_states[pick(5)];
+    static const int initial_gases[] = {0, 1, 1, 1, 2, -1};
+    c.initial_gas = initial_gases[pick(6)];
+
+    // The secondary stream: density ratios 1E-6 to 1E6 (or none), temperature ratios 1E-4 to 1E4.
+    const double X = double(c.length) * c.xrel;
+    c.separation_x = static_cast<float>(uniform(-0.25, 1.25) * X);
+    c.secondary.density =
+        chance(0.1) ? 0.0f : static_cast<float>(c.stream.density * log_uniform(1.0e-6, 1.0e6));
+    c.secondary.temp = static_cast<float>(T * log_uniform(1.0e-4, 1.0e4));
+    velocity(c.secondary);
+    fractions(c.secondary);
+
+    // A heavy trace: species 1 far heavier than the others and all but absent, in a closed box of thin
+    // gas, so that the cells' steps (formed with species 1's mass) span many box widths.
+    if (number != 0 && chance(0.12)) {
+        c.heavy_trace = true;
+        c.species[1].mass = static_cast<float>(c.species[1].mass * std::pow(10.0, uniform(2.0, 5.0)));
+        c.stream.fraction[1] = c.secondary.fraction[1] = chance(0.5) ? 1.0e-6f : 0.0f;
+        c.gas_reactions = false;
+        for (int k = 1; k <= 6; ++k)
+            c.side[k] = k == 2 && chance(0.5) ? 4 : 2;
+        c.initial_state = 1;
+        // A mean free path of some box lengths to some hundred.
+        c.stream.density = static_cast<float>(log_uniform(1.0e12, 1.0e15) / c.length);
+        c.secondary.density = static_cast<float>(c.stream.density * log_uniform(1.0e-3, 1.0));
+    }
+
+    // The surfaces: far from the stream's temperature, some adiabatic.
     c.touch = pick(3);
-    c.steady = pick(2) == 0;
-    c.steady_after = pick(4) - 1;
-    c.continuous = pick(2) == 0;
-    c.sub_cells = pick(2) == 0;
-    c.outputs = outputs;
+    c.wall_temp = static_cast<float>(T * log_uniform(1.0e-4, 1.0e4) * (chance(0.2) ? -1.0 : 1.0));
+    c.specular = static_cast<float>(chance(0.3) ? pick(2) : uniform(0.0, 1.0));
+    c.adiabatic_temp = static_cast<float>(T * log_uniform(1.0e-4, 1.0e4));
+    c.outgas = static_cast<float>(log_uniform(1.0e-9, 1.0e-3));
+    c.entry.temp = static_cast<float>(T * log_uniform(1.0e-4, 1.0e4));
+    c.entry.density = static_cast<float>(c.stream.density * log_uniform(1.0e-3, 1.0e3));
+    velocity(c.entry);
+    fractions(c.entry);
+
+    // The sampling: unsteady with an averaging fraction down to 1E-3, or steady (mode 1 or another
+    // value) from the start or after some outputs.
+    static const int samplings[] = {0, 0, 1, 1, 2};
+    c.sampling = samplings[pick(5)];
+    c.averaging = chance(0.3) ? 1.0f : static_cast<float>(log_uniform(1.0e-3, 1.0));
+    c.samples = 1 + pick(20);
+    c.steady_after = pick(5) - 1;
+    c.ends_at_stop = chance(0.15);
+    c.moves_coll = 1 + pick(8);
+    c.moves_transit = 1 + pick(8);
+    c.index_mode = pick(2);
+    static const int subcell_modes[] = {0, 1, 1, 2};
+    c.subcell_mode = subcell_modes[pick(4)];
+
     if (number == 0) {
         const int duct[7] = {0, 3, 6, 2, 2, 2, 2};
         std::copy(duct, duct + 7, c.side);
-        c.stream_u = 300.0f;
+        c.length = 1.0f;
+        c.xrel = 2.0f;
+        c.stream = Gas{1.0e19f, 200.0f, 300.0f, 0.0f, 0.0f, {0.0f, 0.5f, 0.25f, 0.25f}};
         c.initial_state = 1;
-        c.xmax = 2.0f;
-        c.fnum = static_cast<float>(1.0e16 * std::min(1.0, 2.0 / outputs));
+        c.initial_gas = 0;
+        c.ends_at_stop = false;
+        const int grid[6] = {10, 1, 2, 4, 3, 2};
+        std::copy(grid, grid + 3, c.divisions);
+        std::copy(grid + 3, grid + 6, c.elements);
     }
+    // Case 0 holds about 2000 molecules at the start, more in a long pass (some 170,000 with 200
+    // outputs, some 4300 passes), so that the counts of its outlet grow with every transit.
+    const double target = number == 0 ? 2000.0 * std::max(1.0, outputs / 2.0) : log_uniform(100.0, 2000.0);
+    // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
+    size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
+              std::max(c.heavy_trace ? target / 5.0 : target, 100.0));
     return c;
 }
 
-// The flow data of a case: a box 20 (or xmax) x 0.5 x 2 m (scale factor 1), three species, a thin gas (about
-// 2000 molecules in the full box) so that an output interval is a few tens of passes.
+// Writes a real so that the reader reads it back as the same 4-byte value.
+std::string real(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<float>(v));
+    std::string s = text;
+    if (s.find_first_of(".eEn") == std::string::npos)
+        s += ".";
+    return s;
+}
+
+// The flow data of a case.
 std::string flow_data(const SoundCase& c)
 {
     std::ostringstream f;
-    f << "0.\n" << c.xmax << "\n0.\n0.5\n-1.\n1.\n10\n1\n2\n4\n3\n2\n3\n1\n";
-    f << (c.gas_reactions ? "3\n1\n" : "0\n") << "2\n";  // the third-body tables only with reactions
-    // Species 1 (diatomic, one vibrational mode), 2 (an atom), 3 (diatomic, constant vibrational number).
-    f << "4.17E-10\n273.\n0.74\n4.65E-26\n2\n5\n1\n3371.\n9.1\n220.\n";
-    f << "3.E-10\n273.\n0.75\n2.325E-26\n0\n";
-    f << "3.96E-10\n273.\n0.77\n5.312E-26\n2\n5\n1\n2270.\n50.\n0.\n";
-    if (c.gas_reactions) {
-        f << "1\n2\n2\n2\n2\n1.\n1.56E-18\n1.5\n-1.6\n-1.56E-18\n";  // dissociation of 1 by 2
-        f << "1\n3\n0\n2\n3\n0.\n1.E-19\n0.5\n0.\n-1.E-19\n";        // exchange between 1 and 3
-        f << "2\n2\n-1\n1\n-1\n0.\n0.\n3.E-4\n-0.5\n1.56E-18\n";     // recombination of two atoms
-        f << "1.\n0.5\n1.5\n";                                       // third-body table 1
+    const double L = c.length;
+    f << "0.\n"
+      << real(L * c.xrel) << "\n0.\n"
+      << real(0.5 * L) << "\n"
+      << real(-L) << "\n"
+      << real(L) << "\n";
+    for (int d = 0; d < 3; ++d)
+        f << c.divisions[d] << "\n";
+    for (int d = 0; d < 3; ++d)
+        f << c.elements[d] << "\n";
+    f << "3\n" << c.max_modes << "\n" << (c.gas_reactions ? "3\n1\n" : "0\n") << "2\n";
+    for (int L2 = 1; L2 <= 3; ++L2) {
+        const Species& s = c.species[L2];
+        f << real(s.diameter) << "\n"
+          << real(s.ref_temp) << "\n"
+          << real(s.omega) << "\n"
+          << real(s.mass) << "\n"
+          << s.rotation << "\n";
+        if (s.rotation <= 0)
+            continue;
+        f << s.relaxation << "\n";
+        if (c.max_modes <= 0)
+            continue;
+        f << s.modes << "\n";
+        for (int K = 1; K <= s.modes; ++K)
+            f << real(s.vib_temp * K) << "\n" << real(s.c1) << "\n" << real(s.c2) << "\n";
     }
-    f << "2\n2\n1\n0\n0\n0\n0\n0\n1.5E-19\n";  // surface reaction 1: two atoms of species 2 recombine
-    f << "3\n0\n3\n2\n0\n0\n0\n1\n-2.E-20\n";  // surface reaction 2
-    f << "1.E19\n200.\n" << c.stream_u << "\n0.\n0.\n0.5\n0.25\n0.25\n";
+    if (c.gas_reactions) {
+        const double e = 1.56e-18 * c.reaction_scale, r = c.reaction_rate;
+        f << "1\n2\n2\n2\n2\n1.\n" << real(e) << "\n" << real(1.5 * r) << "\n-1.6\n" << real(-e) << "\n";
+        f << "1\n3\n0\n2\n3\n0.\n"
+          << real(0.064 * e) << "\n"
+          << real(0.5 * r) << "\n0.\n"
+          << real(-0.064 * e) << "\n";
+        f << "2\n2\n-1\n1\n-1\n0.\n0.\n" << real(3.0e-4 * r) << "\n-0.5\n" << real(e) << "\n";
+        f << "1.\n0.5\n1.5\n";  // third-body table 1
+    }
+    const double se = c.surface_energy;
+    f << "2\n2\n1\n0\n0\n0\n0\n0\n" << real(1.5e-19 * se) << "\n";  // two atoms of species 2 recombine
+    f << "3\n0\n3\n2\n0\n0\n0\n1\n" << real(-2.0e-20 * se) << "\n";
+    auto gas = [&](const Gas& g) {
+        f << real(g.density) << "\n"
+          << real(g.temp) << "\n"
+          << real(g.u) << "\n"
+          << real(g.v) << "\n"
+          << real(g.w) << "\n";
+        for (int L2 = 1; L2 <= 3; ++L2)
+            f << real(g.fraction[L2]) << "\n";
+    };
+    gas(c.stream);
     for (int k = 1; k <= 6; ++k)
         f << c.side[k] << "\n";
     if (c.side[1] == 7)
-        f << c.wall_speed << "\n";
+        f << real(c.wall_speed) << "\n";
     f << c.initial_state << "\n" << c.initial_gas << "\n";
-    if (c.initial_gas != 0)
-        f << c.separation_x << "\n5.E18\n250.\n10.\n0.\n0.\n1.\n0.\n0.\n";
-    f << c.fnum << "\n1.E-4\n" << (c.steady ? 1 : 0) << "\n" << c.output_interval << "\n";
-    if (!c.steady)
-        f << "0.5\n";
-    f << "10\n";
-    if (c.steady)
+    if (c.initial_gas != 0) {
+        f << real(c.separation_x) << "\n";
+        gas(c.secondary);
+    }
+    f << real(c.fnum) << "\n"
+      << real(c.ref_time) << "\n"
+      << c.sampling << "\n"
+      << real(c.output_interval) << "\n";
+    if (c.sampling == 0)
+        f << real(c.averaging) << "\n";
+    f << c.samples << "\n";
+    if (c.sampling == 1)
         f << c.steady_after << "\n";
-    // The store holds the initial fill (it grows only for molecules that enter later).
-    f << static_cast<int>(1.2e19 * c.xmax / c.fnum) << "\n4\n5\n"
-      << (c.continuous ? 1 : 0) << "\n"
-      << (c.sub_cells ? 1 : 0) << "\n";
+    f << c.mnm << "\n"
+      << c.moves_coll << "\n"
+      << c.moves_transit << "\n"
+      << c.index_mode << "\n"
+      << c.subcell_mode << "\n";
     return f.str();
 }
 
 // The surface data: two tetrahedra, the first with an outgassing solid triangle, surface reactions and
 // a flow-entry triangle, the second with a stream-boundary element. `touch` puts the first on a box
-// face, so that its entry triangle and its outgassing triangle meet the face. Their x positions follow
-// the box's x extent.
+// face, so that its entry triangle and its outgassing triangle meet the face. Their positions follow
+// the box.
 std::string surface_data(const SoundCase& c)
 {
-    const float y0 = c.touch == 1 ? 0.0f : 0.1f;
-    const float sx = c.xmax / 20.0f;
-    const float z0 = c.touch == 2 ? -1.0f : -0.5f;
+    const double L = c.length, sx = L * c.xrel / 20.0;
+    const std::string y0 = real(c.touch == 1 ? 0.0 : 0.1 * L), z0 = real(c.touch == 2 ? -L : -0.5 * L);
+    const std::string y1 = real(0.1 * L), y4 = real(0.4 * L), zl = real(-0.5 * L), zh = real(0.5 * L);
     const char* reactions = c.surface_reactions ? "0.5\n0.25\n" : "0.\n0.\n";
     std::ostringstream s;
     s << "2\n4\n3\n1\n4\n2\n2\n";
-    s << sx << " " << y0 << " " << z0 << "\n"
-      << 2 * sx << " " << y0 << " " << z0 << "\n"
-      << sx << " 0.4 " << z0 << "\n"
-      << sx << " " << y0 << " 0.5\n";
-    s << "1 3 2\n1\n300.\n0.2\n0.\n0.\n0.1\n0.\n0.\n1.E-6\n" << reactions;
+    s << real(sx) << " " << y0 << " " << z0 << "\n"
+      << real(2 * sx) << " " << y0 << " " << z0 << "\n"
+      << real(sx) << " " << y4 << " " << z0 << "\n"
+      << real(sx) << " " << y0 << " " << zh << "\n";
+    s << "1 3 2\n1\n"
+      << real(c.wall_temp) << "\n"
+      << real(c.specular) << "\n0.\n0.\n0.1\n0.\n0.\n"
+      << real(c.outgas) << "\n"
+      << reactions;
     s << "1 2 4\n0\n2 3 4\n0\n";
-    s << "1 4 3\n2\n100.\n0.\n0.\n400.\n1.E19\n1.\n0.\n0.\n";
-    s << 5 * sx << " 0.1 -0.5\n"
-      << 6 * sx << " 0.1 -0.5\n"
-      << 5 * sx << " 0.4 -0.5\n"
-      << 5 * sx << " 0.1 0.5\n";
-    s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n-300.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
+    const Gas& e = c.entry;
+    s << "1 4 3\n2\n"
+      << real(e.u) << "\n"
+      << real(e.v) << "\n"
+      << real(e.w) << "\n"
+      << real(e.temp) << "\n"
+      << real(e.density) << "\n"
+      << real(e.fraction[1]) << "\n"
+      << real(e.fraction[2]) << "\n"
+      << real(e.fraction[3]) << "\n";
+    s << real(5 * sx) << " " << y1 << " " << zl << "\n"
+      << real(6 * sx) << " " << y1 << " " << zl << "\n"
+      << real(5 * sx) << " " << y4 << " " << zl << "\n"
+      << real(5 * sx) << " " << y1 << " " << zh << "\n";
+    s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n"
+      << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
     return s.str();
 }
 
@@ -463,11 +922,13 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int cases = env_int("QR4T_ROUND_TRIP_CASES", 42);
     const int outputs = env_int("QR4T_ROUND_TRIP_OUTPUTS", 3);
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
+    LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
         const SoundCase c = make_case(number, outputs);
+        const auto started = std::chrono::steady_clock::now();
         const fs::path folder = work / std::to_string(number);
         const fs::path run = folder / "run";
         fs::remove_all(folder);
@@ -508,7 +969,10 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             for (const std::string& f : read_every_set(more, sets_read))
                 faults.push_back(f);
             // The molecule count of the continuation within the range of the new run from that set on:
-            // the same flow, drawn again.
+            // the same flow, drawn again. Up to twice the highest count: where a few dozen molecules
+            // set the steps, the step can change a hundredfold from one output to the next as drawn
+            // (seed 1104 in a pass of 40 outputs: 2E-7 s in the continuation where the new run took
+            // 1.4E-9 s), and the molecules that enter in a step follow it (1119 against 544).
             int lo = sets[from].nm, hi = sets[from].nm;
             for (std::size_t i = from; i < sets.size(); ++i) {
                 lo = std::min(lo, sets[i].nm);
@@ -516,7 +980,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             }
             for (const KeptSet& k : more) {
                 const double slack = 5.0 * std::sqrt(double(hi)) + 20.0;
-                if (k.nm < 0.5 * lo - slack || k.nm > 1.5 * hi + slack)
+                if (k.nm < 0.5 * lo - slack || k.nm > 2.0 * hi + slack)
                     faults.push_back("continued set " + k.folder.filename().string() + " holds " +
                                      std::to_string(k.nm) + " molecules, the run held " + std::to_string(lo) +
                                      " to " + std::to_string(hi));
@@ -531,6 +995,10 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         }
         if (faults.empty())
             fs::remove_all(folder);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (seconds > 5.0)
+            std::printf("case %d took %.0f s (%s)\n", number, seconds, c.describe().c_str());
     }
     std::printf("round trip: %d cases, %d continued, %d sets read, %d faults\n", runs, continued, sets_read,
                 fault_count);

@@ -7,6 +7,7 @@
 
 #include "base/machine_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -314,6 +315,18 @@ const RefusalCase REFUSALS[] = {
      false,
      {"QR4TD.DAT item 60 (secondary-stream temperature): value -300"},
      ""},
+    // A gas far beyond the speed of light: the secondary stream, a wall and an entry triangle were
+    // taken at any finite temperature. A secondary stream at 1E26 K (molecules at 1E15 m/s) made a pass
+    // that did not end in 300 s; one at 5E13 K, species 2 just below the speed of light, runs.
+    {"SecondaryFasterThanLight",
+     {{"INITIAL_GAS", "1"}, {"SECONDARY", "10.\n1.E14\n1.E26\n0.\n0.\n0.\n0.5\n0.5"}},
+     {},
+     false,
+     {"QR4TD.DAT item 60 (secondary-stream temperature): value 1e+26: the most probable speed of species 1 "
+      "at "
+      "it,",
+      "m/s, lies above 3e+08"},
+     ""},
     {"HugeSecondaryFraction",
      {{"INITIAL_GAS", "1"}, {"SECONDARY", "10.\n1.E20\n300.\n0.\n0.\n0.\n1.E38\n0.5"}},
      {},
@@ -356,6 +369,26 @@ const RefusalCase REFUSALS[] = {
      {{"TW", "NaN"}},
      true,
      {"QR4SD.DAT item 8 (surface temperature of triangle 1 of surface 1): value nan"},
+     ""},
+    {"WallFasterThanLight",
+     {},
+     {{"TW", "1.E26"}},
+     true,
+     {"QR4SD.DAT item 8 (surface temperature of triangle 1 of surface 1): value 1e+26: the most probable "
+      "speed of species 1"},
+     ""},
+    {"AdiabaticWallFasterThanLight",
+     {},
+     {{"TW", "-1.E26"}},
+     true,
+     {"QR4SD.DAT item 8 (surface temperature of triangle 1 of surface 1): value -1e+26: the most probable "
+      "speed of species 1"},
+     ""},
+    {"EntryFasterThanLight",
+     {},
+     {{"C2", "2"}, {"ENTRY", "0.\n0.\n0.\n1.E26\n1.E20\n0.5\n0.5"}},
+     true,
+     {"QR4SD.DAT item 12 (gas temperature of triangle 2 of surface 1): value 1e+26: the most probable speed"},
      ""},
     {"SpecularFractionAboveOne",
      {},
@@ -609,6 +642,64 @@ TEST_F(CaseFolderTest, GridBeyondMemoryOrRestartRecordIsRefused)
     }
 }
 
+// The line of the data file that the template's field NAME is on, with the overrides filled in.
+int line_of_field(const char* text, const Items& defaults, const Items& overrides, const std::string& name)
+{
+    const std::string t = text;
+    const std::string before = fill_template(t.substr(0, t.find("${" + name + "}")), defaults, overrides);
+    return 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+}
+
+// Every refusal of a value read from a data file ends with the line the value was on, whatever its
+// reason. Before, only "a positive value is needed" named it: an averaging fraction of 0 was refused
+// with ", line 43", one of 1.5 with "above 1" alone, and so were the refusals of ranges, codes, counts
+// and allocations.
+TEST_F(CaseFolderTest, EveryRefusalNamesTheLineOfTheValue)
+{
+    struct Case {
+        const char* field;  // the field of the template that holds the value
+        const char* value;
+        bool surface;       // a field of the surface-data template
+        const char* piece;  // of the message before the line
+    } cases[] = {
+        {"SECOND_SAMPLING", "1.5", false, "item 69 (averaging fraction): value 1.5: above 1"},
+        {"SECOND_SAMPLING", "0.", false, "item 69 (averaging fraction): value 0: a positive value is needed"},
+        {"FRAC1", "1.5", false, "item 53 (stream fraction of species 1): value 1.5: outside 0 to 1"},
+        {"STREAM_T", "NaN", false, "item 49 (stream temperature): value nan: not a finite number"},
+        {"DIAM1", "1.E-45", false, "a positive value of at least 1.1754944e-38 is needed"},
+        {"STREAM_T", "1.E30", false, "item 49 (stream temperature): value 1e+30: the most probable speed"},
+        {"SPECIES", "0", false, "item 13 (number of molecular species): value 0: a case needs"},
+        {"A", "3", false, "item 28 (species code of one molecule of gas reaction 1): value 3: not a species"},
+        {"SIDE2", "8", false, "item 54 (code of side 2): value 8: not a boundary code (1 to 7)"},
+        {"INDEX", "2", false, "item 75 (indexing mode): value 2: not an indexing mode"},
+        {"XMAX", "-5.", false, "item 2 (XMAX): value -5: the upper box limit must lie above"},
+        {"SPECULAR", "2.", true, "fraction of specular reflection"},
+        {"NSURF", "2000000000", true, "value 2000000000: the arrays sized by it could not be allocated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        const Items change = {{c.field, c.value}};
+        const Items flow = c.surface ? Items{} : change;
+        const Items surface = c.surface ? change : Items{};
+        write_file("QR4TD.DAT", flow_file(flow));
+        write_file("QR4SD.DAT", surface_file(surface));
+        std::string message;
+        try {
+            READ_FLOW_DATA();
+            READ_SURFACE_DATA();
+        } catch (const FatalStopped& stop) {
+            message = stop.what();
+        }
+        const int line = c.surface ? line_of_field(SURFACE_TEMPLATE, SURFACE_DEFAULTS, surface, c.field)
+                                   : line_of_field(FLOW_TEMPLATE, FLOW_DEFAULTS, flow, c.field);
+        const std::string ending = ", line " + std::to_string(line);
+        EXPECT_NE(message.find(c.piece), std::string::npos) << message;
+        EXPECT_TRUE(message.size() >= ending.size() &&
+                    message.compare(message.size() - ending.size(), ending.size(), ending) == 0)
+            << message << "\nshould end with: " << ending;
+    }
+}
+
 // The template files themselves are accepted: every refusal above comes from its one changed item.
 TEST_F(CaseFolderTest, TemplatesAreAccepted)
 {
@@ -626,6 +717,18 @@ TEST_F(CaseFolderTest, TemplatesAreAccepted)
     READ_FLOW_DATA();
     READ_SURFACE_DATA();
     EXPECT_EQ(SURFACE.ENTRY_PROPERTIES(3, 1), -10.0f);
+
+    // Gases just below the speed of light are taken: the lightest species (2.3E-26 kg) is below it up
+    // to some 7.5E13 K.
+    write_file("QR4TD.DAT", flow_file({{"STREAM_T", "5.E13"},
+                                       {"INITIAL_GAS", "1"},
+                                       {"SECONDARY", "10.\n1.E14\n5.E13\n0.\n0.\n0.\n0.5\n0.5"}}));
+    write_file(
+        "QR4SD.DAT",
+        surface_file({{"TW", "-5.E13"}, {"C2", "2"}, {"ENTRY", "0.\n0.\n0.\n5.E13\n1.E20\n0.5\n0.5"}}));
+    READ_FLOW_DATA();
+    READ_SURFACE_DATA();
+    EXPECT_EQ(GAS.SECONDARY_TEMP, 5.0e13f);
 }
 
 }  // namespace
