@@ -13,12 +13,15 @@
 #include "app/casedata/casedata.h"
 #include "app/kernel/collide_molecules.h"
 #include "app/kernel/enter_molecules.h"
+#include "app/kernel/kernel_move.h"
 #include "app/restart/restart.h"
 #include "app/run/main_program.h"
 #include "app/state/box.h"
 #include "app/state/cells.h"
 #include "app/state/clear_state.h"
+#include "app/state/divisions.h"
 #include "app/state/gas.h"
+#include "app/state/molecules.h"
 #include "app/state/run.h"
 #include "app/state/surface.h"
 #include "base/units.h"
@@ -69,11 +72,13 @@ int close_after_passes()
 
 // The harness's own budget of work in one pass. The reader takes a set whose values ask for much but
 // finite work (the kernel clamps the pair selections of a cell's interval and each entry count to 2E9,
-// and grows the store only as far as the machine's memory holds it): such a set is no finding, but a
+// grows the store only as far as the machine's memory holds it, and moves a molecule for at most some
+// 2E9 sub-steps of its step): such a set is no finding, but a
 // pass of it would outlast the fuzz time limit or pass its memory limit. A pass over the budget ends the
 // input as a refusal does.
 constexpr double PASS_SELECTIONS_BUDGET = 2.0e6;
 constexpr double PASS_ENTRIES_BUDGET = 2.0e5;
+constexpr double PASS_SUB_STEPS_BUDGET = 2.0e6;
 constexpr double KERNEL_COUNT_CLAMP = 2.0e9;
 
 // A count of the kernel's forming as the kernel clamps it (0 for one that is not a positive number).
@@ -127,7 +132,33 @@ double selections_due()
     return due;
 }
 
-// The entry and collision phases of the harness's runs, each within its budget.
+// The division widths that the due molecules of this pass travel, as the move takes them: a molecule is
+// due when the flow time lies more than its cell's step DTC past its clock, and then moves for 2 DTC,
+// its path cut at each division width (a step of many box widths is moved whole, sub-step by sub-step).
+double sub_steps_due()
+{
+    const auto& M = MOLECULES;
+    const auto& D = DIVISIONS;
+    const double width[3] = {D.DIVISION_WIDTH_X, D.DIVISION_WIDTH_Y, D.DIVISION_WIDTH_Z};
+    double due = 0.0;
+    for (int m = 1; m <= M.NM; ++m) {
+        const float dtc = CELLS.CELL_DATA(CELL_TIME_STEP, M.IP(IP_CELL, m));
+        if (!(RUN.TIME - M.MOL_TIME(m) > dtc))
+            continue;
+        for (int a = 0; a < 3; ++a)
+            due += std::fabs(double(M.PV(a + 1, m))) * 2.0 * dtc / width[a];
+    }
+    return due;
+}
+
+// The move, entry and collision phases of the harness's runs, each within its budget.
+void move_within_budget()
+{
+    if (!(sub_steps_due() <= PASS_SUB_STEPS_BUDGET))
+        throw FuzzRefused{};
+    MOVE_MOLECULES();
+}
+
 void enter_within_budget()
 {
     if (!(entries_due() <= PASS_ENTRIES_BUDGET))
@@ -154,6 +185,7 @@ void run_program(int run_type, int passes)
     CLOSE_AFTER = passes;
     HEADLESS.peek_hook = close_after_passes;
     bind_run_phases();
+    RUN_PHASES.MOVE_MOLECULES = move_within_budget;
     RUN_PHASES.ENTER_MOLECULES = enter_within_budget;
     RUN_PHASES.COLLIDE_MOLECULES = collide_within_budget;
     MAIN_PROGRAM();
