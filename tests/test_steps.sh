@@ -12,8 +12,16 @@
 # drive STEP...      runs the UI driver ($driver) with these steps; fails the test when a step fails.
 #                    Control ids are named as in resources/dialog_ids.h (uidriver.exe --help).
 # debian_python ...  Debian's python3 (whatever python3 the PATH finds first may lack Debian's modules)
+#
+# START_SECONDS      how long a test waits for a window of a program that is starting under Wine: its
+#                    first window, and each window of a case's set-up up to the progress log. Some 5-20 s
+#                    on an idle machine; many times that for the first start after the Wine prefix is
+#                    made and on a loaded machine (at load 17 on 8 cores a first window took more than
+#                    60 s), and CI may run on a loaded 2-core machine. A wait ends as soon as its window
+#                    shows, so the margin costs a passing test nothing.
 
 failures=0
+START_SECONDS=300
 
 fail() {
     echo "FAIL: $*" >&2

@@ -18,7 +18,7 @@ open_view() {
     mkdir -p "$work/dm$1" && cd "$work/dm$1" && cp "$demo_dir"/* . || fail "no run folder for case $1"
     wine "$program" &
     pid=$!
-    drive wait "Run Type" 60 radio "$2" press IDOK wait "$VIEW" 120 sleep 1500
+    drive wait "Run Type" "$START_SECONDS" radio "$2" press IDOK wait "$VIEW" "$START_SECONDS" sleep 1500
     read -r l t r b <<<"$(wine "$driver" wait "$VIEW" 5 rect | tr -d '\r')"
     # The client area, without the caption above it.
     crop="$((r - l - 4))x$((b - t - 30))+$((l + 2))+$((t + 28))"
@@ -27,7 +27,7 @@ open_view() {
 
 # Closes the view; the set-up goes on to the division pictures, where the program is ended.
 close_view() {
-    drive wait "$VIEW" 5 close gone "$VIEW" 30 wait "Flowfield Divisions and Elements in Specified Planes" 180
+    drive wait "$VIEW" 5 close gone "$VIEW" 30 wait "$DIVISIONS_PICTURE" "$START_SECONDS"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
 }

@@ -19,7 +19,7 @@ on_fail() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; }
 rm -rf "$work" && mkdir -p "$work"
 wine "$program" $argument &
 pid=$!
-drive wait "$title" 60 sleep 1500
+drive wait "$title" "$START_SECONDS" sleep 1500
 shot="$work/$name.png"
 import -window root "$shot" || fail "no screen capture"
 colours=$(identify -format "%k" "$shot") || fail "the capture is no picture"
