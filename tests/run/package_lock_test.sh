@@ -7,8 +7,8 @@
 # and was not tried again).
 # A stand-in apt-get on the PATH answers as apt-get does while another process holds a lock: update
 # needs the lock of the package lists, install the lock of dpkg; each lock is a file of the work folder
-# that the test holds (with flock) for some seconds. A stand-in dpkg-query reports the packages named
-# "present..." as installed and no other.
+# that the test holds (with flock) until apt-get has been refused it once, and a second more. A
+# stand-in dpkg-query reports the packages named "present..." as installed and no other.
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
@@ -25,6 +25,7 @@ case " $* " in
 esac
 exec 9>>"$lock"
 if ! flock -n 9; then
+    touch "$lock.refused"
     echo "E: Could not get lock $lock. It is held by process $(cat "$lock.pid") (apt-get)" >&2
     echo "E: $what" >&2
     exit 100
@@ -37,20 +38,21 @@ printf '#!/bin/sh\nfor p; do case $p in present*) echo "$p install ok installed"
 printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
 chmod +x "$bin"/*
 
-# Holds lock $2 of case $1 from now for $3 seconds (in the background, once the lock is held).
+# Holds lock $2 of case $1 from now (in the background, once the lock is held) until apt-get has been
+# refused it, and a second more; 30 s at most.
 hold() {
     local lock="$work/$1/$2"
-    flock "$lock" sleep "$3" &
+    flock "$lock" bash -c 'for _ in $(seq 300); do [ -e "$0.refused" ] && break; sleep 0.1; done; sleep 1' "$lock" &
     echo $! >"$lock.pid"
     while flock -n "$lock" true; do sleep 0.05; done
 }
 
-# The cases: name, locks held as lock:seconds, the packages asked for, then what must come of it:
-# the exit status, the apt-get calls that went through (update, install) and whether it said it waited.
+# The cases: name, locks held, the packages asked for, then what must come of it: the exit status, the
+# apt-get calls that went through (update, install) and whether it said it waited.
 cases=(
-    "update_waits|lists:3|qr4t-a qr4t-b|0|update install|waits"
-    "install_waits|frontend:3|qr4t-a|0|update install|waits"
-    "both_wait_said_once|lists:2 frontend:4|qr4t-a|0|update install|waits"
+    "update_waits|lists|qr4t-a qr4t-b|0|update install|waits"
+    "install_waits|frontend|qr4t-a|0|update install|waits"
+    "both_wait_said_once|lists frontend|qr4t-a|0|update install|waits"
     "another_error_is_no_wait||qr4t-a missing-from-the-archive|100|update install|"
     "nothing_missing||present-a present-b|0||"
 )
@@ -58,7 +60,7 @@ for row in "${cases[@]}"; do
     IFS='|' read -r name locks packages status calls waits <<<"$row"
     mkdir -p "$work/$name"
     : >"$work/$name/calls"
-    for held in $locks; do hold "$name" "${held%%:*}" "${held#*:}"; done
+    for held in $locks; do hold "$name" "$held"; done
     start=$SECONDS
     LOCKS="$work/$name" PATH="$bin:$PATH" timeout 60 bash -c 'source "$1"; qr4t_install_packages "$2"' _ \
         "$env_sh" "$packages" >"$work/$name.out" 2>&1
@@ -72,8 +74,7 @@ for row in "${cases[@]}"; do
     said=$(grep -c "^Waiting for another install" "$work/$name.out")
     if [ -n "$waits" ]; then
         # Said once, naming the lock and the process that holds it.
-        first=${locks%% *}
-        lock="$work/$name/${first%%:*}"
+        lock="$work/$name/${locks%% *}"
         [ "$said" -eq 1 ] || note_failure "$name: said $said times that it waits: $out"
         grep -q -F "holds the package manager's lock $lock (process $(cat "$lock.pid") (apt-get))" <<<"$out" ||
             note_failure "$name: does not name the lock and its holder: $out"

@@ -15,7 +15,7 @@ last=${6:-press IDCANCEL}
 argument=${7:-}
 source "$(dirname "$0")/../test_steps.sh"
 on_fail() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; }
-not_blank() { [ "$(identify -format "%k" "$work/$1.png")" -ge 16 ]; }
+not_blank() { [ "$(identify -format "%k" "$work/$1.png" 2>/dev/null)" -ge 16 ] 2>/dev/null; }
 
 rm -rf "$work" && mkdir -p "$work"
 wine "$program" $argument &
