@@ -56,7 +56,9 @@ QR4T_PACKAGES="$QR4T_BUILD_PACKAGES $QR4T_TEST_PACKAGES $QR4T_FUZZ_PACKAGES"
 
 # Installs the Debian packages of the list given (all of QR4T_PACKAGES without one) that are missing;
 # runs apt-get update first when any is. One dpkg-query names those installed (one for each package
-# cost some 60 processes at every start of a script).
+# cost some 60 processes at every start of a script). Another install that holds the package manager's
+# lock (a second script started at the same time, or the user's own apt-get) is waited for: see
+# qr4t_apt_get.
 qr4t_install_packages() {
     local missing=() installed p
     # shellcheck disable=SC2086  # one package a word
@@ -66,10 +68,56 @@ qr4t_install_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=""
+    local waited=""  # set by qr4t_apt_get once it has said that it waits
+    qr4t_apt_get update -qq
+    qr4t_apt_get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Runs apt-get with the arguments given (with sudo when not root; its messages in English, which the
+# loop reads). While another install holds one of the package manager's locks, apt-get stops at once
+# with "E: Could not get lock FILE. It is held by process PID (NAME)": apt-get update so too whatever
+# DPkg::Lock::Timeout says, since that waits only for the lock of dpkg. The call then waits until that
+# process has let the file go (apt-get closes a lock file when it gives up the lock), or 3 s when its
+# open files cannot be seen (another user's process), and runs apt-get again. It says once, in
+# qr4t_install_packages, which install it waits for. apt-get's other errors end the call with its status.
+qr4t_apt_get() {
+    local sudo="" errors status line lock holder pid
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    while :; do
+        # Its standard error is kept to be read, its output goes on as it comes.
+        { errors=$($sudo env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>&1 >&3 3>&-); } 3>&1
+        status=$?
+        line=$(grep -m 1 "^E: Could not get lock " <<<"$errors") || break
+        lock=${line#E: Could not get lock }
+        lock=${lock%%. It is held by *}
+        holder="" pid=""
+        if [[ $line == *". It is held by process "* ]]; then
+            holder=${line##*. It is held by }
+            pid=${holder#process }
+            pid=${pid%% *}
+        fi
+        if [ -z "${waited:-}" ]; then
+            echo "Waiting for another install, which holds the package manager's lock $lock${holder:+ ($holder)}:" \
+                "this install goes on when it lets go"
+            waited=1
+        fi
+        if [ -n "$pid" ] && [ -r "/proc/$pid/fd" ]; then
+            while qr4t_holds_open "$pid" "$lock"; do sleep 1; done
+        else
+            sleep 3
+        fi
+    done
+    [ -n "$errors" ] && printf '%s\n' "$errors" >&2
+    return "$status"
+}
+
+# Whether process $1 has file $2 open.
+qr4t_holds_open() {
+    local fd
+    for fd in "/proc/$1/fd/"*; do
+        [ "$fd" -ef "$2" ] && return 0
+    done
+    return 1
 }
 
 # Environment of Wine for one build folder: a private prefix, no debug output, no Mono or Gecko.

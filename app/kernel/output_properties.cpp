@@ -224,7 +224,7 @@ void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
             }
         }
         var(VAR_SAMPLE_SIZE) = static_cast<float>(SN);
-        if (SN <= 50.0) {
+        if (SN <= VAR_NO_RESULT_SAMPLE) {
             // Too small a sample for any result: every field shows 0, the sample size too.
             for (int f = 1; f <= var_rows; ++f)
                 var(f) = 0.0f;

@@ -27,6 +27,9 @@ constexpr int VAR_SEP_MFP = 15;    // mean collision separation / mean free path
 constexpr int VAR_SPEED = 16;      // flow speed
 constexpr int VAR_PRESSURE = 17;   // scalar pressure n k T
 constexpr int VAR_FRACTION = 17;
+// A cell whose sample holds at most this many molecules gets no result at an output: every row of VAR
+// is 0, its sample size too (SPECIES_VAR keeps each species' sample and results).
+constexpr double VAR_NO_RESULT_SAMPLE = 50.0;
 
 // Rows of SPECIES_VAR (row, cell, species).
 constexpr int SV_SAMPLE_SIZE = 1;

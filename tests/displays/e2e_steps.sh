@@ -23,14 +23,15 @@ REENTRY_VEHICLE=IDC_CHOICE_5
 CONTINUE_RUN=IDC_CHOICE_1
 
 # Starts a case from the "Run Type" dialog (the radio button $1) and answers its set-up until the
-# progress log shows; each window of the set-up is waited for up to $2 seconds (180 when not given).
+# progress log shows; each window of the set-up is waited for up to $2 seconds (START_SECONDS when not
+# given).
 start_case() {
-    local radio=$1 seconds=${2:-180}
-    drive start "$program" wait "Run Type" 60 radio "$radio" press IDOK
+    local radio=$1 seconds=${2:-$START_SECONDS}
+    drive start "$program" wait "Run Type" "$START_SECONDS" radio "$radio" press IDOK
     drive wait "$VIEW" "$seconds" close
     drive wait "$DIVISIONS_PICTURE" "$seconds" close
     drive wait "$CELLS_PICTURE" "$seconds" close
-    drive wait "Initialization Complete" "$seconds" press IDOK wait "$LOG" 60
+    drive wait "Initialization Complete" "$seconds" press IDOK wait "$LOG" "$seconds"
 }
 
 # The number of lines of DIAG.TXT with $1; await_lines waits up to 5 minutes until there are at least $2.

@@ -12,22 +12,32 @@ demo_dir=$3
 work=$4
 source "$(dirname "$0")/e2e_steps.sh"
 
-# Starts case $1 from the "Run Type" dialog (radio button $2), waits for its view and takes screenshot $3
-# of it; sets $crop to the view window's rectangle.
+# Starts case $1 from the "Run Type" dialog (radio button $2), waits for its view and its picture and
+# takes screenshot $3 of it; sets $crop to the view window's rectangle.
 open_view() {
     mkdir -p "$work/dm$1" && cd "$work/dm$1" && cp "$demo_dir"/* . || fail "no run folder for case $1"
     wine "$program" &
     pid=$!
-    drive wait "Run Type" 60 radio "$2" press IDOK wait "$VIEW" 120 sleep 1500
+    drive wait "Run Type" "$START_SECONDS" radio "$2" press IDOK wait "$VIEW" "$START_SECONDS"
     read -r l t r b <<<"$(wine "$driver" wait "$VIEW" 5 rect | tr -d '\r')"
     # The client area, without the caption above it.
     crop="$((r - l - 4))x$((b - t - 30))+$((l + 2))+$((t + 28))"
+    # The picture comes some moments after the window (it was still white 1.5 s after it on one loaded
+    # core); once it shows, a second more for the whole of it.
+    shot_until "$3" drawn && sleep 1
     shot "$3"
+}
+
+# Whether the view in screenshot $1 shows more than its white ground.
+drawn() {
+    local w h
+    IFS='x+' read -r w h _ _ <<<"$crop"
+    ((w * h - $(count_colour "$1" white) > 1000))
 }
 
 # Closes the view; the set-up goes on to the division pictures, where the program is ended.
 close_view() {
-    drive wait "$VIEW" 5 close gone "$VIEW" 30 wait "Flowfield Divisions and Elements in Specified Planes" 180
+    drive wait "$VIEW" 5 close gone "$VIEW" 30 wait "$DIVISIONS_PICTURE" "$START_SECONDS"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
 }

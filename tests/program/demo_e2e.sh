@@ -40,24 +40,24 @@ for case in "$@"; do
 
     # The surfaces in 3-D after the data are read: turned with a left drag, moved with an arrow key,
     # then closed; then the divisions and the cells.
-    drive start "$program" wait "Run Type" 60 radio "$radio" press IDOK
-    drive wait "$VIEW" 120 sleep 1500 drag 1 500 300 540 320 key 38 sleep 1000
+    drive start "$program" wait "Run Type" "$START_SECONDS" radio "$radio" press IDOK
+    drive wait "$VIEW" "$START_SECONDS" sleep 1500 drag 1 500 300 540 320 key 38 sleep 1000
     shot "${name}_view"
     drive wait "$VIEW" close gone "$VIEW" 30
-    drive wait "$DIVISIONS_PICTURE" 120
+    drive wait "$DIVISIONS_PICTURE" "$START_SECONDS"
     echo "demo_e2e: $name: divisions picture after $((SECONDS - start)) s"
     drive sleep 1000
     shot "${name}_divisions"
     drive wait "$DIVISIONS_PICTURE" close gone "$DIVISIONS_PICTURE" 30
-    drive wait "$CELLS_PICTURE" 120
+    drive wait "$CELLS_PICTURE" "$START_SECONDS"
     echo "demo_e2e: $name: cells picture after $((SECONDS - start)) s"
     drive sleep 1000
     shot "${name}_cells"
     drive wait "$CELLS_PICTURE" close gone "$CELLS_PICTURE" 30 file DSCELLS.BMP 30
     identify DSCELLS.BMP >/dev/null 2>&1 || fail "$name: DSCELLS.BMP is not a picture ImageMagick can read"
-    drive wait "Initialization Complete" 120
+    drive wait "Initialization Complete" "$START_SECONDS"
     echo "demo_e2e: $name: set up in $((SECONDS - start)) s"
-    drive wait "Initialization Complete" press IDOK wait "$LOG" 60
+    drive wait "Initialization Complete" press IDOK wait "$LOG" "$START_SECONDS"
 
     # The displays while it runs.
     [ "$name" = delta_wing ] && check_layout "$name"
@@ -89,7 +89,7 @@ for case in "$@"; do
     echo "demo_e2e: $name: displays in use, $(count "^ TIME") passes in $((SECONDS - start)) s"
 
     # The run continues from its restart set: "Continue the Current Run" reads the set and moves on.
-    drive start "$program" wait "Run Type" 60 radio "$CONTINUE_RUN" press IDOK wait "$LOG" 120
+    drive start "$program" wait "Run Type" "$START_SECONDS" radio "$CONTINUE_RUN" press IDOK wait "$LOG" "$START_SECONDS"
     await_lines "^ TIME" $CONTINUED_PASSES
     shot "${name}_continued"
     drive wait "$MAIN" close gone "$MAIN" 30

@@ -14,7 +14,7 @@ cd "$work/run" || fail "no work folder"
 
 # About the program: a page, then the "Run Type" dialog again; then the Delta Wing case (here the small
 # case under its file names).
-drive start "$program" wait "Run Type" 60
+drive start "$program" wait "Run Type" "$START_SECONDS"
 shot run_type
 drive wait "Run Type" radio IDC_CHOICE_6 press IDOK wait "Type of Information" 30
 shot type_of_information
@@ -22,17 +22,17 @@ drive wait "Type of Information" radio IDC_CHOICE_3 press IDOK wait "The QR4T Pr
 shot information_page
 drive wait "The QR4T Program" press IDOK wait "Run Type" 30 radio "$DELTA_WING" press IDOK
 # The case has no surfaces: the cells picture comes (no divisions picture); closing it goes on.
-drive wait "$CELLS_PICTURE" 120 sleep 1500
+drive wait "$CELLS_PICTURE" "$START_SECONDS" sleep 1500
 shot cells_picture
 drive wait "$CELLS_PICTURE" close gone "$CELLS_PICTURE" 30
 drive file DSCELLS.BMP 30
 identify DSCELLS.BMP >/dev/null 2>&1 || fail "DSCELLS.BMP is not a picture ImageMagick can read"
 # The initial state ends with a message box that waits for the user.
-drive wait "Initialization Complete" 120
+drive wait "Initialization Complete" "$START_SECONDS"
 shot initialization_complete
 drive wait "Initialization Complete" press IDOK
-drive wait "$LOG" 120
-drive file QR4TP.RES 60 sleep 3000
+drive wait "$LOG" "$START_SECONDS"
+drive file QR4TP.RES "$START_SECONDS" sleep 3000
 shot progress_log
 drive wait "$MAIN" close gone "$MAIN" 30
 grep -q "INITIAL STATE SET WITH" DIAG.TXT || fail "no initial state in DIAG.TXT"
@@ -41,8 +41,8 @@ grep -q "^ TIME" DIAG.TXT || fail "no pass of the loop in DIAG.TXT"
 
 # "Continue the Current Run" reads the set and goes on.
 passes=$(grep -c '^ TIME' DIAG.TXT)
-drive start "$program" wait "Run Type" 60 radio "$CONTINUE_RUN" press IDOK
-drive wait "$LOG" 120 sleep 2000
+drive start "$program" wait "Run Type" "$START_SECONDS" radio "$CONTINUE_RUN" press IDOK
+drive wait "$LOG" "$START_SECONDS" sleep 2000
 drive wait "$MAIN" close gone "$MAIN" 30
 grep -q "INITIAL STATE" DIAG.TXT && fail "the continued run set an initial state"
 grep -q "^ TIME" DIAG.TXT || fail "the continued run made no pass"
@@ -52,7 +52,7 @@ grep -q "^ TIME" DIAG.TXT || fail "the continued run made no pass"
 # program ends with status 1.
 mkdir -p "$work/empty" && cd "$work/empty" || fail "no empty folder"
 STOPPED="QR4T - Program Stopped"
-message=$(wine "$driver" start "$program" wait "Run Type" 60 radio "$CONTINUE_RUN" press IDOK wait "$STOPPED" 60 get IDC_MESSAGE_TEXT \
+message=$(wine "$driver" start "$program" wait "Run Type" "$START_SECONDS" radio "$CONTINUE_RUN" press IDOK wait "$STOPPED" "$START_SECONDS" get IDC_MESSAGE_TEXT \
     press IDOK exit 60 1) || fail "no message box naming the missing file, or no status 1: $message"
 echo "$message" | grep -q "QR4TP.RES" || fail "the message box does not name QR4TP.RES: $message"
 grep -q "QR4TP.RES" DIAG.TXT || fail "DIAG.TXT does not name QR4TP.RES"

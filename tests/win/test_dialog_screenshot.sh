@@ -15,13 +15,17 @@ last=${6:-press IDCANCEL}
 argument=${7:-}
 source "$(dirname "$0")/../test_steps.sh"
 on_fail() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; }
+not_blank() { [ "$(identify -format "%k" "$work/$1.png" 2>/dev/null)" -ge 16 ] 2>/dev/null; }
 
 rm -rf "$work" && mkdir -p "$work"
 wine "$program" $argument &
 pid=$!
-drive wait "$title" 60 sleep 1500
+drive wait "$title" "$START_SECONDS"
 shot="$work/$name.png"
-import -window root "$shot" || fail "no screen capture"
+# The dialog paints some moments after its window shows (many seconds later on a loaded machine);
+# once it is no longer blank, a second more for the whole of it.
+shot_until "$name" not_blank && sleep 1
+shot "$name"
 colours=$(identify -format "%k" "$shot") || fail "the capture is no picture"
 echo "$name.png: $colours colours"
 [ "$colours" -ge 16 ] || fail "the capture is blank ($colours colours)"

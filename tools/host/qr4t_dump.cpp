@@ -25,15 +25,18 @@
 #include "base/units.h"
 #include "toolkit/headless/headless.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
+// The usage, in two parts around the sample below which a cell has no results (print_help).
 const char* const HELP =
     "usage: qr4t-dump --summary | --cells | --species | --surface | --help\n"
     "Reads the restart set (QR4TP.RES, QR4TM1.RES ...) of the current folder and prints its results as\n"
@@ -44,7 +47,13 @@ const char* const HELP =
     "              written right after the output, so samples is then 0, while the results that --cells,\n"
     "              --species and --surface print are that output's, with their own sample sizes.)\n"
     "  --cells     per cell: node position, number density, density, velocity, temperatures, Mach number,\n"
-    "              molecules per cell, collision time, mean free path, pressure, species fractions\n"
+    "              molecules per cell, collision time, mean free path, pressure, species fractions.\n"
+    "              sample_size is the number of molecules sampled in the cell, summed over the output's\n"
+    "              samples. The output forms no result from a sample of ";
+const char* const HELP_AFTER_SAMPLE =
+    " molecules or fewer: such a\n"
+    "              cell prints 0 in every column but sample_size, as the program holds its results, while\n"
+    "              --species prints its species' samples and what they give\n"
     "  --species   per cell and species: fraction, temperatures, diffusion velocity\n"
     "  --surface   per solid triangle: centroid, number flux, pressure, shear stresses, heat fluxes,\n"
     "              surface temperature, species fractions\n"
@@ -57,6 +66,11 @@ const char* const HELP =
     "run kept there, run/<case>/earlier/<date>_<time>/. A set that cannot be read ends the tool with its\n"
     "message and status 1. The tool changes nothing in the folder: a set whose writing was interrupted is\n"
     "read as its marker QR4TSET.NEW lists it, and is completed only by the next start of the program.\n";
+
+void print_help(std::FILE* to)
+{
+    std::fprintf(to, "%s%g%s", HELP, VAR_NO_RESULT_SAMPLE, HELP_AFTER_SAMPLE);
+}
 
 // Column names of the rows of VAR, SPECIES_VAR and VARS (index = row); the species fractions follow.
 const char* const VAR_COLUMNS[VAR_FRACTION + 1] = {"",
@@ -129,17 +143,31 @@ void summary()
                 SAMPLES.SAMPLE_COUNT);
 }
 
+// The molecules sampled in cell c: its species' samples, which SPECIES_VAR keeps in every cell (VAR
+// keeps the cell's sample only where the output formed results, and 0 where the sample was too small).
+float cell_sample(int c)
+{
+    double sample = 0.0;
+    for (int s = 1; s <= GAS.SPECIES_COUNT; ++s)
+        sample += RESULTS.SPECIES_VAR(SV_SAMPLE_SIZE, c, s);
+    return static_cast<float>(sample);
+}
+
 void cells()
 {
     const auto& VAR = RESULTS.VAR;
     const int fields = VAR.extent(1);
     print_header("cell,x[m],y[m],z[m]", VAR_COLUMNS, VAR_FRACTION, fields);
     const float scale = BOX.SCALE_FACTOR;
+    std::vector<float> row(fields);
     for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
         char head[128];
         std::snprintf(head, sizeof head, "%d,%.9g,%.9g,%.9g", c, CELLS.CELL_DATA(CELL_NODE_X, c) / scale,
                       CELLS.CELL_DATA(CELL_NODE_Y, c) / scale, CELLS.CELL_DATA(CELL_NODE_Z, c) / scale);
-        print_row(head, &VAR(VAR_SAMPLE_SIZE, c), fields);
+        std::copy_n(&VAR(VAR_SAMPLE_SIZE, c), fields, row.begin());
+        if (row[VAR_SAMPLE_SIZE - 1] == 0.0f)
+            row[VAR_SAMPLE_SIZE - 1] = cell_sample(c);
+        print_row(head, row.data(), fields);
     }
 }
 
@@ -215,7 +243,7 @@ int main(int argc, char** argv)
 {
     std::string what = argc >= 2 ? argv[1] : "";
     if (what == "--help" && argc == 2) {
-        std::printf("%s", HELP);
+        print_help(stdout);
         return 0;
     }
     // One option and nothing else; a refused argument is named (a folder given after the option is the
@@ -231,7 +259,8 @@ int main(int argc, char** argv)
     else if (argc > 2)
         refusal = "extra argument \"" + message_excerpt(argv[2]) + "\"";
     if (!refusal.empty()) {
-        std::fprintf(stderr, "qr4t-dump: %s\n%s", refusal.c_str(), HELP);
+        std::fprintf(stderr, "qr4t-dump: %s\n", refusal.c_str());
+        print_help(stderr);
         return 2;
     }
     // A folder without any file of a set: the reader would only say that it cannot open the first file.
