@@ -158,6 +158,9 @@ for _ in $(seq 300); do
     grep -q "DTM changes" "$held/DIAG.TXT" 2>/dev/null && break
     sleep 0.1
 done
+# The first run's Xvfb, which runs on when the run is killed (the test ends it at the end).
+display=$(cat "$held/stand_in_display")
+xvfb=$(tr -d ' ' <"/tmp/.X${display#:}-lock")
 # The data files, the record of their copies and the lock's file, as they are (name, inode, time).
 untouched() { (cd "$held" && stat -c '%n %i %Y' -- QR4?D.D* .copies .run-lock | paste -sd ' '); }
 before=$(untouched)
@@ -165,12 +168,13 @@ run held STAND_IN=good QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=30 DISPLAY=
 expect held 1 "is in use by scripts/run (pid $first, started" 10
 [ -e "$held/earlier" ] && note_failure "held: a second start set files aside: $(ls -R "$held/earlier")"
 [ "$(untouched)" = "$before" ] || note_failure "held: a second start changed the run folder: $before, then $(untouched)"
-display=$(cat "$held/stand_in_display")
 kill -KILL -- -"$first"
 wait "$first" 2>/dev/null
+its_xvfb() { tr '\0' ' ' <"/proc/$xvfb/cmdline" 2>/dev/null | grep -q "^Xvfb $display "; }
+its_xvfb || note_failure "held: the killed run's Xvfb ended with it (the test needs it running)"
 run held STAND_IN=good QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=30 DISPLAY=
 expect held 0 "results of" 45
-kill "$(tr -d ' ' <"/tmp/.X${display#:}-lock")" 2>/dev/null  # the killed run's Xvfb
+its_xvfb && kill "$xvfb"
 
 # Two runs of different cases at once from one clone: the first on a display, its set-up's windows
 # left for a person; the second, without a display, must not close them.
