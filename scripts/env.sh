@@ -158,6 +158,10 @@ qr4t_running() {
 qr4t_on_exit() {
     local status=$?
     trap - EXIT INT TERM
+    # Only the script's own process ends what it started: a forked copy of the script that exits
+    # through the trap (seen on a loaded machine, after bash's "wait_for: No record of process") ended
+    # the run's Xvfb under the running script and listed its files twice.
+    [ "$BASHPID" = "$QR4T_MAIN_PID" ] || exit "$status"
     qr4t_end_started
     [ -n "$QR4T_AT_EXIT" ] && $QR4T_AT_EXIT
     exit "$status"
@@ -166,6 +170,7 @@ qr4t_on_exit() {
 # The traps write to the script's own standard output and error, kept aside here: a signal can come
 # while a command whose output goes to /dev/null is being waited for, and a trap runs inside that.
 qr4t_end_on_exit() {
+    QR4T_MAIN_PID=$BASHPID
     exec {QR4T_STDOUT}>&1 {QR4T_STDERR}>&2
     trap 'qr4t_on_exit >&$QR4T_STDOUT 2>&$QR4T_STDERR' EXIT
     trap 'echo "scripts/${0##*/}: interrupted" >&$QR4T_STDERR; exit 130' INT

@@ -142,6 +142,13 @@ grep -q "Changed in the run folder\|A changed case belongs" "$work/good.out" && 
 kept=$(grep -L -x "an update" "$edited"/earlier/*/QR4TD.DM1 2>/dev/null | xargs -r ls -t | head -n 1)
 cmp -s "$kept" "$work/QR4TD.DM1.before" || note_failure "updated source: the last run's copy is not kept: $(ls -R "$edited/earlier")"
 cmp -s "$edited/QR4TD.DM1" "$work/good/data/demo/QR4TD.DM1" || note_failure "updated source: the run has not the updated file"
+# A run folder of an older scripts/run holds no record of the copies: a copy that differs from its
+# source is kept, and either may have changed.
+rm "$edited/.copies"
+echo "another update" >>"$work/good/data/demo/QR4SD.DM1"
+run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
+expect good 0 "Not as in $work/good/data/demo: QR4SD.DM1, and this run folder holds no record" 45
+[ -f "$edited/.copies" ] || note_failure "no record of the copies after a run"
 
 wait
 start_copies unwritten ends_at_start stuck finished
@@ -209,7 +216,7 @@ expect unwritten 1 "FAIL: the program ended (killed by signal KILL) after 0 outp
 expect unwritten 1 "no results: the run ended before the restart set of its first output was written" 45
 expect ends_at_start 1 "FAIL: the program ended (exit status 0) after 0 outputs of the 50 asked for" 45
 expect stuck 1 "FAIL: the set-up took more than 5 s (QR4T_RUN_SECONDS gives the run more time)" 45
-expect finished 0 "The run finished at its stop time after 3 outputs (50 asked for" 45
+expect finished 0 "The run finished at its stop time after 3 outputs (50 asked for)" 45
 expect finished 0 "results of 3 outputs" 45
 for copy in unwritten ends_at_start finished; do
     grep -q "results of [1-9]\|integer expression" "$work/$copy.out" && [ $copy != finished ] &&
