@@ -148,6 +148,25 @@ QR4T_WINE_USED=""
 QR4T_CHILD=""
 QR4T_AT_EXIT=""
 
+# The locks of a script (flock on a descriptor of its own): the run folder of scripts/run and the Wine
+# prefix it runs in. The system releases a lock when its holder ends, however it ends, so the script
+# alone may hold it: the commands that the functions here start (Wine, Xvfb, the builds) are started
+# with these descriptors closed, since one that outlives a killed script (its Xvfb, a wineserver that
+# another run's program keeps) would hold the lock on. Both are /dev/null until a lock is taken.
+exec {QR4T_FOLDER_LOCK}</dev/null {QR4T_PREFIX_LOCK}</dev/null
+
+# Takes the lock on file $2 (made when missing) with the descriptor named $1 (QR4T_FOLDER_LOCK or
+# QR4T_PREFIX_LOCK) at once; status 1, the descriptor closed, when another process holds it.
+qr4t_lock() {
+    local -n lock_fd=$1
+    exec {lock_fd}>&-
+    exec {lock_fd}>>"$2" || return 1
+    flock -n "$lock_fd" && return 0
+    exec {lock_fd}>&-
+    exec {lock_fd}</dev/null
+    return 1
+}
+
 qr4t_end_started() {
     [ -n "$QR4T_CHILD" ] && kill "$QR4T_CHILD" 2>/dev/null
     QR4T_CHILD=""
@@ -187,6 +206,10 @@ qr4t_running() {
 qr4t_on_exit() {
     local status=$?
     trap - EXIT INT TERM
+    # Only the script's own process ends what it started: a forked copy of the script that exits
+    # through the trap (seen on a loaded machine, after bash's "wait_for: No record of process") ended
+    # the run's Xvfb under the running script and listed its files twice.
+    [ "$BASHPID" = "$QR4T_MAIN_PID" ] || exit "$status"
     qr4t_end_started
     [ -n "$QR4T_AT_EXIT" ] && $QR4T_AT_EXIT
     exit "$status"
@@ -195,6 +218,7 @@ qr4t_on_exit() {
 # The traps write to the script's own standard output and error, kept aside here: a signal can come
 # while a command whose output goes to /dev/null is being waited for, and a trap runs inside that.
 qr4t_end_on_exit() {
+    QR4T_MAIN_PID=$BASHPID
     exec {QR4T_STDOUT}>&1 {QR4T_STDERR}>&2
     trap 'qr4t_on_exit >&$QR4T_STDOUT 2>&$QR4T_STDERR' EXIT
     trap 'echo "scripts/${0##*/}: interrupted" >&$QR4T_STDERR; exit 130' INT
@@ -210,7 +234,7 @@ qr4t_end_on_exit() {
 QR4T_WATCHED=()
 
 qr4t_child() {
-    "$@" &
+    "$@" {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
     QR4T_CHILD=$!
     local ended="" status
     # (Its standard error is bash's report of a process killed by a signal, which the caller tells.)
@@ -233,7 +257,7 @@ qr4t_child() {
 # QR4T_WINE_USED, and adds the program to QR4T_WATCHED.
 qr4t_start_program() {
     QR4T_WINE_USED=$WINEPREFIX
-    command wine "$@" </dev/null &
+    command wine "$@" </dev/null {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
     QR4T_PROGRAM=$!
     QR4T_WATCHED+=("$QR4T_PROGRAM")
 }
@@ -267,16 +291,37 @@ qr4t_wine_prefix() {
     # The new prefix's wineserver and service processes end with the script should it be interrupted.
     local started=$QR4T_WINE_STARTED
     QR4T_WINE_STARTED=$WINEPREFIX
+    echo "Making the Wine prefix $WINEPREFIX (once; some 30 s)"
     mkdir -p "$WINEPREFIX"
-    DISPLAY= wineboot -i >/dev/null 2>&1
+    DISPLAY= wineboot -i >/dev/null 2>&1 {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&-
     wineserver -w
-    DISPLAY= wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    DISPLAY= wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 \
+        {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&-
+    DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 \
+        {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&-
+    DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 \
+        {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&-
     wineserver -w
     mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
     touch "$WINEPREFIX/.qr4t-ready"
     QR4T_WINE_STARTED=$started
+}
+
+# The Wine prefix of one run of scripts/run, held for the run alone: the first of $1/wineprefix,
+# $1/prefixes/2/wineprefix, $1/prefixes/3/wineprefix ... whose lock ("wineprefix.lock" beside it) no
+# other run holds, made when new (qr4t_wine_prefix). Two programs in one prefix share its wineserver,
+# where each run's UI driver, which finds windows by their titles, could answer the other's dialogs; a
+# prefix of its own costs some 30 s once, when a run starts while all the others are in use.
+qr4t_run_prefix() {
+    local home=$1 n=1
+    mkdir -p "$home" || return 1
+    until qr4t_lock QR4T_PREFIX_LOCK "$home/wineprefix.lock"; do
+        n=$((n + 1))
+        home="$1/prefixes/$n"
+        mkdir -p "$home" || return 1
+    done
+    [ $n -gt 1 ] && echo "The Wine prefix $1/wineprefix is in use by another run: this run has the prefix $home/wineprefix"
+    qr4t_wine_prefix "$home"
 }
 
 # Starts Xvfb on a free display number and exports DISPLAY; qr4t_stop_xvfb ends it (and so does the exit
@@ -290,7 +335,7 @@ qr4t_start_xvfb() {
     local n=91 lock
     for _ in $(seq 20); do
         while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-        setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
         QR4T_XVFB_PID=$!
         export DISPLAY=":$n"
         for _ in $(seq 50); do
@@ -382,37 +427,56 @@ qr4t_build_release() {
         options+=(-DQR4T_SANITIZE=OFF)
     fi
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$QR4T_ROOT" -B "$dir" -G Ninja "${options[@]}" >/dev/null || return 1
+        echo "build/$kind-release: configuring (CMake)"
+        cmake -S "$QR4T_ROOT" -B "$dir" -G Ninja "${options[@]}" >/dev/null {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- ||
+            return 1
     fi
-    cmake --build "$dir" -j "$(qr4t_jobs)" --target "$@" | qr4t_build_progress "build/$kind-release"
+    cmake --build "$dir" -j "$(qr4t_jobs)" --target "$@" {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- |
+        qr4t_build_progress "build/$kind-release"
     return "${PIPESTATUS[0]}"
 }
 
+# Whether the targets given after the build folder $1 are up to date: ninja's dry run lists what it
+# would build; the check of CMake's globbed folders and its re-run are listed at every run.
+qr4t_up_to_date() {
+    local dir=$1
+    shift
+    ! ninja -C "$dir" -n "$@" 2>/dev/null | grep '^\[' | grep -q -v 'Re-checking globbed directories\|Re-running CMake'
+}
+
 # Filters ninja's output (standard input) for qr4t_build_release: its progress lines "[n/N] ..." become
-# "build/...: n of N steps built (p %)" (label $1), the rest passes as it is.
+# "build/...: n of N steps built (p %)" (label $1), the first of them preceded by a line that says
+# that the build has begun and how many steps it takes; CMake's check of its globbed folders and its
+# re-run, which ninja lists at every run, are no steps of the build; the rest passes as it is. Each line is passed on as it
+# comes: bash's read takes a pipe a byte at a time (mawk, Debian's awk, held its input in blocks, so the
+# first build printed nothing for a minute and then its tenths two at a time).
 qr4t_build_progress() {
-    local tty=""
+    local tty="" open="" due=10 begun="" line built total percent
     [ -t 1 ] && tty=1
-    awk -v tty="$tty" -v label="$1" -v due=10 '
-        /^\[[0-9]+\/[0-9]+\] / {
-            split(substr($1, 2, length($1) - 2), step, "/")
-            percent = int(100 * step[1] / step[2])
-            if (tty) {
-                printf "\r%s: %d of %d steps built (%d %%)", label, step[1], step[2], percent
-                open = 1
-            } else if (percent >= due) {
-                printf "%s: %d of %d steps built (%d %%)\n", label, step[1], step[2], percent
-                due = percent - percent % 10 + 10
-            }
-            fflush()
-            next
-        }
-        /^ninja: no work to do|^-- (Configuring done|Generating done|Build files have been written)/ { next }
-        {
-            if (open) printf "\n"
-            open = 0
-            print
-            fflush()
-        }
-        END { if (open) printf "\n" }'
+    while IFS= read -r line; do
+        if [[ $line =~ ^\[([0-9]+)/([0-9]+)\]\  ]]; then
+            built=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+            percent=$((100 * built / total))
+            [[ $line =~ Re-checking\ globbed\ directories|Re-running\ CMake ]] && continue
+            if [ -z "$begun" ]; then
+                echo "$1: building, $total steps"
+                begun=1
+            fi
+            if [ -n "$tty" ]; then
+                printf '\r%s: %d of %d steps built (%d %%)' "$1" "$built" "$total" "$percent"
+                open=1
+            elif [ "$percent" -ge "$due" ]; then
+                printf '%s: %d of %d steps built (%d %%)\n' "$1" "$built" "$total" "$percent"
+                due=$((percent - percent % 10 + 10))
+            fi
+            continue
+        fi
+        [[ $line =~ ^ninja:\ no\ work\ to\ do|^--\ (Configuring\ done|Generating\ done|Build\ files\ have\ been\ written) ]] &&
+            continue
+        [ -n "$open" ] && printf '\n'
+        open=""
+        printf '%s\n' "$line"
+    done
+    [ -n "$open" ] && printf '\n'
+    return 0
 }

@@ -34,8 +34,14 @@ start_case() {
     drive wait "Initialization Complete" "$seconds" press IDOK wait "$LOG" "$seconds"
 }
 
-# The number of lines of DIAG.TXT with $1; await_lines waits up to 5 minutes until there are at least $2.
-count() { grep -c "$1" DIAG.TXT 2>/dev/null || true; }
+# The number of lines of DIAG.TXT with $1, 0 before the program has opened it (grep then printed
+# nothing, which a comparison took for no number); await_lines waits up to 5 minutes until there are at
+# least $2.
+count() {
+    local n
+    n=$(grep -c "$1" DIAG.TXT 2>/dev/null)
+    echo "${n:-0}"
+}
 await_lines() {
     for _ in $(seq 600); do
         [ "$(count "$1")" -ge "$2" ] && return 0

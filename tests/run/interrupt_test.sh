@@ -46,6 +46,10 @@ for signal in INT TERM; do
     before=$(of_prefix | wc -l)
     [ "$before" -ge 5 ] || { kill -- -$pid 2>/dev/null; fail "$signal: the script started $before processes of its prefix: $(cat "$work/out_$signal.txt")"; }
     display=$(sed -n 's/^display //p' "$work/out_$signal.txt")
+    # The script's Xvfb by its process: the display's number is free again when it has ended, and
+    # another test's Xvfb (run_outcomes starts many) may take it within the second that follows.
+    xvfb=$(tr -d ' ' <"/tmp/.X${display#:}-lock" 2>/dev/null)
+    [ -n "$xvfb" ] || note_failure "$signal: no Xvfb holds $display"
     if [ $signal = INT ]; then kill -INT -- -$pid; else kill -TERM $pid; fi
     start=$SECONDS
     wait $pid
@@ -61,7 +65,10 @@ for signal in INT TERM; do
         WINEPREFIX=$prefix wineserver -k 2>/dev/null
         kill $left 2>/dev/null  # what the wineserver does not end, Xvfb among them
     fi
-    [ -e "/tmp/.X${display#:}-lock" ] && note_failure "$signal: the Xvfb on $display is left"
+    if [ -n "$xvfb" ] && tr '\0' ' ' <"/proc/$xvfb/cmdline" 2>/dev/null | grep -q "^Xvfb $display "; then
+        note_failure "$signal: the Xvfb on $display is left"
+        kill "$xvfb"
+    fi
 done
 rm -rf "$prefix"  # some 700 MB
 end_checks "run_interrupt: Xvfb, wineserver, services and program ended on SIGINT and SIGTERM"

@@ -13,7 +13,22 @@
 #     script names the file that the program's copy QR4TD.DAT came from;
 #   - a demonstration data file edited in the run folder was overwritten by data/demo/ without a word;
 #     now it is kept with the earlier run's files, and the script says where;
-#   - a run that ended before its first output was listed with "results" (the restart set of time 0).
+#   - a run that ended before its first output was listed with "results" (the restart set of time 0);
+#   - a program that ended by itself with status 0 at the case's stop time, after fewer outputs than
+#     asked for, was a failed run ("FAIL: the program ended (exit status 0)", status 1); now it finished;
+#   - the outputs were counted from the log: a program killed between an output's line there and its
+#     restart set's writing had "results of 1 output" with a set of time 0; now the set tells;
+#   - a program that ended before it opened DIAG.TXT: "[: : integer expression expected" and "after
+#     outputs"; now "after 0 outputs";
+#   - the set-up's time limit did not name QR4T_RUN_SECONDS;
+#   - every change of a data file's source (data/demo/ updated, a case folder mended) was reported as
+#     a change in the run folder, with the advice to keep a changed case in a folder of its own; now
+#     the record of the last copies tells the two apart;
+#   - a second run in a run folder while one ran there moved the running program's files aside and
+#     copied the data afresh; now it is refused at once, naming the run, and a killed run leaves
+#     nothing that blocks (its Xvfb, which runs on, holds no lock);
+#   - two runs of different cases shared one Wine prefix, where the UI driver of one closed the other
+#     program's windows; now each run has a prefix of its own.
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
@@ -32,6 +47,7 @@ make_copy() {
     touch "$root/build/win-release/build.ninja" "$root/build/host-release/build.ninja" \
         "$root/build/win-release/qr4t.exe" "$root/build/win-release/uidriver.exe" \
         "$root/build/win-release/wineprefix/.qr4t-ready" "$root/build/win-release/wineprefix/drive_c/windows/Fonts/marlett.ttf"
+    ln -s "$clone/tests/run/stand_in_wine.sh" "$root/build/host-release/qr4t-dump"
 }
 
 # The stand-ins on the PATH.
@@ -69,16 +85,25 @@ folder() { echo "$work/$1/run/delta-wing"; }
 # a program that dies, before or after its set-up, or loses its X server: told at once, no screenshot;
 # the time limit before the outputs: a failed run, with the outputs made;
 # a data error: the same status with and without a display, and the source of the program's copy.
-failed="dies dies_in_set_up x_gone slow typo typo_on_display"
-for copy in $failed; do
-    make_copy "$copy"
-    case $copy in
-        slow) run slow STAND_IN=slow QR4T_RUN_OUTPUTS=3 QR4T_RUN_SECONDS=15 DISPLAY= & ;;
-        typo) run typo STAND_IN=typo DISPLAY= & ;;
-        typo_on_display) run typo_on_display STAND_IN=typo STAND_IN_USER=1 DISPLAY=:stand-in & ;;
-        *) run "$copy" STAND_IN="$copy" QR4T_RUN_OUTPUTS=50 QR4T_RUN_SECONDS=300 DISPLAY= & ;;
-    esac
-done
+# Later, the ends that are counted from the files, in a second group of copies (a loaded machine
+# could not run all at once within their limits):
+# a program killed before the restart set of its output is written, or ended before its log: 0 outputs;
+# a set-up past the time limit: the variable that gives more time is named;
+# a program that ends by itself at the case's stop time: a finished run.
+start_copies() {
+    local copy
+    for copy in "$@"; do
+        make_copy "$copy"
+        case $copy in
+            slow) run slow STAND_IN=slow QR4T_RUN_OUTPUTS=3 QR4T_RUN_SECONDS=15 DISPLAY= & ;;
+            stuck) run stuck STAND_IN=stuck QR4T_RUN_SECONDS=5 DISPLAY= & ;;
+            typo) run typo STAND_IN=typo DISPLAY= & ;;
+            typo_on_display) run typo_on_display STAND_IN=typo STAND_IN_USER=1 DISPLAY=:stand-in & ;;
+            *) run "$copy" STAND_IN="$copy" QR4T_RUN_OUTPUTS=50 QR4T_RUN_SECONDS=300 DISPLAY= & ;;
+        esac
+    done
+}
+start_copies dies dies_in_set_up x_gone slow typo typo_on_display
 
 # Beside them, in one copy: a run as asked without a display, one on a display, then one whose run
 # folder has an edited demonstration file and an edited program's copy of the other, which are kept
@@ -90,6 +115,7 @@ expect good 0 "results of" 60
 cp "$work/good.out" "$work/good_no_display.out"
 run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
 expect good 0 "The run's files are in $(folder good)" 45
+grep -q "Changed in" "$work/good.out" && note_failure "nothing changed, but: $(cat "$work/good.out")"
 # A run that ended before its first output has only the restart set of time 0: no "results" (it was
 # listed with the results and the command that dumps them).
 grep -q -F "no results: the run ended before its first output; its restart set" "$work/good.out" &&
@@ -106,6 +132,75 @@ tail -n 1 "$kept/QR4SD.DAT" 2>/dev/null | grep -q -x "an edit" || note_failure "
 [ -e "$kept/QR4TD.DAT" ] && note_failure "edited: the unchanged QR4TD.DAT was kept as a change"
 grep -q -F "$kept/" "$work/good.out" || note_failure "edited: the output does not name $kept: $(cat "$work/good.out")"
 cmp -s "$edited/QR4TD.DM1" "$work/good/data/demo/QR4TD.DM1" || note_failure "edited: the run's QR4TD.DM1 is not the demonstration's"
+# The source changed (data/demo/ updated) and the run folder's copy is as it was copied: the copy goes
+# with the earlier run's files, without the advice meant for an edit in the run folder.
+cp "$edited/QR4TD.DM1" "$work/QR4TD.DM1.before"
+echo "an update" >>"$work/good/data/demo/QR4TD.DM1"
+run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
+expect good 0 "Changed in $work/good/data/demo since the last run: QR4TD.DM1; the last run's copies are kept" 45
+grep -q "Changed in the run folder\|A changed case belongs" "$work/good.out" && note_failure "updated source: told as an edit: $(cat "$work/good.out")"
+kept=$(grep -L -x "an update" "$edited"/earlier/*/QR4TD.DM1 2>/dev/null | xargs -r ls -t | head -n 1)
+cmp -s "$kept" "$work/QR4TD.DM1.before" || note_failure "updated source: the last run's copy is not kept: $(ls -R "$edited/earlier")"
+cmp -s "$edited/QR4TD.DM1" "$work/good/data/demo/QR4TD.DM1" || note_failure "updated source: the run has not the updated file"
+# A run folder of an older scripts/run holds no record of the copies: a copy that differs from its
+# source is kept, and either may have changed.
+rm "$edited/.copies"
+echo "another update" >>"$work/good/data/demo/QR4SD.DM1"
+run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
+expect good 0 "Not as in $work/good/data/demo: QR4SD.DM1, and this run folder holds no record" 45
+[ -f "$edited/.copies" ] || note_failure "no record of the copies after a run"
+
+wait
+start_copies unwritten ends_at_start stuck finished
+
+# One run at a time in a run folder: a second start while a run goes on is refused at once, naming
+# the run, with nothing moved or copied. The first run is then killed (SIGKILL to its process group;
+# its Xvfb, in a session of its own, runs on): a third start runs.
+make_copy held
+held=$(folder held)
+env PATH="$bin:$PATH" STAND_IN=good QR4T_RUN_OUTPUTS=1000 QR4T_RUN_SECONDS=80 DISPLAY= \
+    setsid "$work/held/scripts/run" >"$work/held_first.out" 2>&1 </dev/null &
+first=$!
+for _ in $(seq 300); do
+    grep -q "DTM changes" "$held/DIAG.TXT" 2>/dev/null && break
+    sleep 0.1
+done
+# The first run's Xvfb, which runs on when the run is killed (the test ends it at the end).
+display=$(cat "$held/stand_in_display")
+xvfb=$(tr -d ' ' <"/tmp/.X${display#:}-lock")
+# The data files, the record of their copies and the lock's file, as they are (name, inode, time).
+untouched() { (cd "$held" && stat -c '%n %i %Y' -- QR4?D.D* .copies .run-lock | paste -sd ' '); }
+before=$(untouched)
+run held STAND_IN=good QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=30 DISPLAY=
+expect held 1 "is in use by scripts/run (pid $first, started" 10
+[ -e "$held/earlier" ] && note_failure "held: a second start set files aside: $(ls -R "$held/earlier")"
+[ "$(untouched)" = "$before" ] || note_failure "held: a second start changed the run folder: $before, then $(untouched)"
+kill -KILL -- -"$first"
+wait "$first" 2>/dev/null
+its_xvfb() { tr '\0' ' ' <"/proc/$xvfb/cmdline" 2>/dev/null | grep -q "^Xvfb $display "; }
+its_xvfb || note_failure "held: the killed run's Xvfb ended with it (the test needs it running)"
+run held STAND_IN=good QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=30 DISPLAY=
+expect held 0 "results of" 45
+its_xvfb && kill "$xvfb"
+
+# Two runs of different cases at once from one clone: the first on a display, its set-up's windows
+# left for a person; the second, without a display, must not close them.
+make_copy pair
+env PATH="$bin:$PATH" STAND_IN=good DISPLAY=:stand-in "$work/pair/scripts/run" >"$work/pair_first.out" 2>&1 </dev/null &
+first=$!
+view=$(source "$clone/tests/displays/e2e_steps.sh" && echo "$VIEW")
+shown_view() { ls "$work"/pair/build/win-release/wineprefix/windows/*/"$view" 2>/dev/null; }
+for _ in $(seq 300); do
+    [ -n "$(shown_view)" ] && break
+    sleep 0.1
+done
+[ -n "$(shown_view)" ] || note_failure "pair: the first program shows no 3-D view: $(cat "$work/pair_first.out")"
+run pair STAND_IN=good QR4T_CASE=vacuum-system QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=30 DISPLAY=
+expect pair 0 "this run has the prefix $work/pair/build/win-release/prefixes/2/wineprefix" 45
+[ -n "$(shown_view)" ] || note_failure "pair: the second run closed the first program's 3-D view"
+grep -q "INITIAL STATE" "$(folder pair)/DIAG.TXT" && note_failure "pair: the second run answered the first program's set-up"
+kill "$first"
+wait "$first"
 
 wait
 for copy in dies dies_in_set_up x_gone; do
@@ -117,9 +212,19 @@ for copy in dies dies_in_set_up x_gone; do
     [ -e "$(folder "$copy")/screenshot.png" ] && note_failure "$copy: a screenshot.png was kept as a result"
 done
 expect slow 1 "FAIL: no more than 1 output after 15 s, 3 asked for" 60
+expect unwritten 1 "FAIL: the program ended (killed by signal KILL) after 0 outputs of the 50 asked for" 45
+expect unwritten 1 "no results: the run ended before the restart set of its first output was written" 45
+expect ends_at_start 1 "FAIL: the program ended (exit status 0) after 0 outputs of the 50 asked for" 45
+expect stuck 1 "FAIL: the set-up took more than 5 s (QR4T_RUN_SECONDS gives the run more time)" 45
+expect finished 0 "The run finished at its stop time after 3 outputs (50 asked for)" 45
+expect finished 0 "results of 3 outputs" 45
+for copy in unwritten ends_at_start finished; do
+    grep -q "results of [1-9]\|integer expression" "$work/$copy.out" && [ $copy != finished ] &&
+        note_failure "$copy: $(cat "$work/$copy.out")"
+done
 expect typo 1 "QR4TD.DAT is the program's copy of $(folder typo)/QR4TD.DM1, which scripts/run copied from $work/typo/data/demo/QR4TD.DM1" 45
 expect typo_on_display 1 "FAIL: the program stopped (exit status 1)" 45
 grep -q -F "copied from $work/typo_on_display/data/demo/QR4TD.DM1" "$work/typo_on_display.out" ||
     note_failure "typo on a display: the copy's source is not named: $(cat "$work/typo_on_display.out")"
 
-end_checks "run_outcomes: scripts/run fails a program that dies or stops and a run past its limit, and keeps edited data"
+end_checks "run_outcomes: scripts/run fails a program that dies or stops and a run past its limit, finishes one at its stop time, keeps edited data, runs one at a time in a folder and in a prefix"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The stand-in of Wine for run_outcomes_test.sh, found on the PATH as wine, wineserver and wineboot: it
-# runs no Windows program but plays the two that scripts/run starts, in seconds.
+# The stand-in of Wine for run_outcomes_test.sh, found on the PATH as wine, wineserver and wineboot (and
+# of qr4t-dump, in the copy's build/host-release): it runs no Windows program but plays the two that
+# scripts/run starts, in seconds.
 #   wine .../qr4t.exe       the program: the "Run Type" dialog, the set-up's windows and its outputs
 #                           in DIAG.TXT, as $STAND_IN says (below)
 #   wine .../uidriver.exe   the UI driver's steps that scripts/run gives, on the stand-in's windows
 #   wineserver -k | -w      ends | waits for the processes that this stand-in started in the prefix
+#   qr4t-dump --summary     the header and the flow time of the stand-in's restart set, QR4TSET.TXT,
+#                           which holds "time T" (status 1 without a set)
 #   anything else           does nothing
 # A window is a file named for its title in $WINEPREFIX/windows/<process>, the folder of the program
 # that shows it (its windows go with the process); answering or closing it removes the file, and a
@@ -12,6 +15,11 @@
 #
 # $STAND_IN, what the program does once "Run Type" is answered:
 #   good            the set-up, then an output every half second until it is ended
+#   finished        the set-up and three outputs, then its end with status 0 (the case's stop time)
+#   unwritten       the set-up and an output's lines in the log, then it is killed (SIGKILL) before
+#                   the output's restart set is written
+#   ends_at_start   its end with status 0 at once, before it opens DIAG.TXT
+#   stuck           "Run Type" answered, then no set-up window ever
 #   slow            the set-up and one output, then nothing more
 #   dies            the set-up, then it is killed (SIGKILL) a second later
 #   dies_in_set_up  it is killed before the set-up's first window
@@ -19,7 +27,15 @@
 #   typo            a data error: the message on standard error and in DIAG.TXT, the stop box, status 1
 #   closed          the set-up, then its end with status 0 (a person closed its main window)
 # $STAND_IN_USER set: a person answers each window 0.2 s after it shows (on a display).
+# The program writes the display it runs on into "stand_in_display" in its working folder.
 set -u
+if [ "${0##*/}" = qr4t-dump ]; then
+    time=$(sed -n 's/^time //p' QR4TSET.TXT 2>/dev/null)
+    [ -n "$time" ] || { echo "qr4t-dump: no restart set in $PWD" >&2; exit 1; }
+    echo "time[s],molecules,moves,collisions,surface_hits,entries,samples"
+    echo "$time,1000,0,0,0,0,0"
+    exit 0
+fi
 windows="$WINEPREFIX/windows"
 started="$WINEPREFIX/stand_in_processes"
 [ -d "$windows" ] || mkdir -p "$windows"
@@ -104,14 +120,22 @@ answered() {
 
 log() { printf ' %s\r\n' "$*" >>DIAG.TXT; }
 
+# An output in the pass after the last: the pass's line and the output's in the log, then the
+# summary and the restart set, whose flow time is the pass's (none with $1 = unwritten).
+passes=0
 output() {
+    passes=$((passes + 1))
+    log "TIME  $passes.000000000000000E-06 NM 1000 COLLS 0"
     log "DTM changes from 0.1E-05 to 0.1E-05"
+    [ "${1:-}" = unwritten ] && return 0
     echo "summary" >QR4TD.TXT
-    echo "set" >QR4TSET.TXT
+    echo "time $passes.000000000000000E-06" >QR4TSET.TXT
 }
 
 program() {
     source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../displays/e2e_steps.sh"
+    echo "$DISPLAY" >stand_in_display
+    [ "$STAND_IN" = ends_at_start ] && exit 0
     : >DIAG.TXT
     show "Run Type"
     answered "Run Type"
@@ -125,6 +149,7 @@ program() {
     cp "QR4TD.DM$k" QR4TD.DAT && cp "QR4SD.DM$k" QR4SD.DAT || exit 1
     case $STAND_IN in
         dies_in_set_up) kill -KILL $$ ;;
+        stuck) exec sleep 600 ;;
         typo)
             local message="QR4TD.DAT item 5 (the stand-in's item): value \"1.O\": not a number"
             echo "$message" >&2
@@ -140,7 +165,7 @@ program() {
         answered "$title"
     done
     log "INITIAL STATE SET WITH 1000 MOLECULES"
-    echo "set at time 0" >QR4TSET.TXT
+    echo "time 0" >QR4TSET.TXT
     log "RESTART FILE WRITTEN"
     show "Initialization Complete"
     answered "Initialization Complete"
@@ -151,6 +176,14 @@ program() {
         dies) sleep 1 && kill -KILL $$ ;;
         x_gone) sleep 1 && kill "$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")" && exec sleep 600 ;;
         slow) output && exec sleep 600 ;;
+        unwritten) output unwritten && kill -KILL $$ ;;
+        finished)
+            for _ in 1 2 3; do
+                output
+                sleep 0.2
+            done
+            exit 0
+            ;;
     esac
     while :; do
         output
