@@ -361,13 +361,12 @@ void set_entry_internal_energy(int n, int s, float T)
 }
 
 // A speed ratio far from 0 (beyond ENTRY_RATIO_FAR) is drawn without the 4-byte constants: the
-// acceptance's peak, which they fix, is then far from 1 (at s = -23692.8 it was e^-25.6, some 1E16 trials
-// a molecule; at s = 23692.8 it was e^0.5, and the draw flat about its mode). For
-// s > 0 the same acceptance takes A and B = 1 / A^2 (the peak 1 at q = A / 2) formed in 8-byte reals;
-// for s < 0, where the density on [0, 3] is q exp(-2|s| q) exp(-q^2) up to a factor and the uniform
-// trial hits it once in some 6|s| / e trials, q is drawn from q exp(-2|s| q) (the sum of two
-// exponential draws, mean 1 / |s|) and kept with probability exp(-q^2) when at most 3. The ordinary
-// range keeps its draws.
+// acceptance's peak, which they fix, is then far from 1 (at s = -23692.8 it was e^-25.6, some 1E16
+// trials a molecule; at s = 23692.8 it was e^0.5, and the draw flat about its mode). For s > 0 the same
+// acceptance takes A and B = 1 / A^2 (the peak 1 at q = A / 2) formed in 8-byte reals. For s < 0, where
+// the density on [0, 3] is q exp(-2|s| q) exp(-q^2) up to a factor and the uniform trial hits it once in
+// some 6|s| / e trials, q is drawn from q exp(-2|s| q) (the sum of two exponential draws, mean 1 / |s|)
+// and kept with probability exp(-q^2) when at most 3. The ordinary range keeps its draws.
 float sample_entry_speed_ratio(float s, float A, float B)
 {
     if (s < -ENTRY_RATIO_FAR) {
