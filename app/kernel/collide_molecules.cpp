@@ -121,19 +121,6 @@ inline double candidate_pairs(const CellColumns& c, int j, int N, float dtc, dou
            c.CD(CELL_REMAINDER, j);
 }
 
-// The number of selections of an interval: A truncated toward zero, with A clamped in floating point.
-// A that is not a positive finite number (a negative bound, or a cell without volume) selects nothing.
-int selection_count(double& A)
-{
-    if (A > 0.0 && A < 2.0e9)
-        return static_cast<int>(A);
-    if (!(A > 0.0) || !std::isfinite(A)) {
-        A = 0.0;
-        return 0;
-    }
-    return 2000000000;
-}
-
 // Removes every molecule that a reaction marked (negative IP row 2). REMOVE_MOLECULE moves the last
 // molecule into the freed slot and steps the slot number back, so that molecule is examined next; the
 // pass takes as many steps as the store had molecules, so every slot that remains is examined once.
@@ -360,6 +347,21 @@ void select_pairs(int j, int N, int nsel, const PassSettings& pass)
 constexpr double FLOOR_SPEED_RATIO = 3.0;
 
 }  // namespace
+
+// selection_count: see the header. The selections beyond the clamp are not carried: a remainder of
+// 3.4E38 less 2E9 rounds back to 3.4E38, and every later interval of the cell selected the clamp's 2E9
+// pairs.
+int selection_count(double& A)
+{
+    if (A > 0.0 && A < 2.0e9)
+        return static_cast<int>(A);
+    if (!(A > 0.0) || !std::isfinite(A)) {
+        A = 0.0;
+        return 0;
+    }
+    A = 2.0e9;
+    return 2000000000;
+}
 
 // collision_bound_floor: see the header.
 float collision_bound_floor(double T, int cell)

@@ -19,6 +19,13 @@
 // sets the flow time or makes the cell table anew).
 void COLLIDE_MOLECULES();
 
+// The number of pair selections of a collision interval whose candidate number (N (N - 1) / 2 FNUM
+// bound 2 DTC SF^2 / V plus the cell's remainder) is A: A truncated toward zero, clamped in floating
+// point to 2E9. A that is not a positive finite number (a negative bound, or a cell without volume)
+// selects nothing and becomes 0; A beyond the clamp becomes the clamp. A less the selections, the
+// remainder that the cell carries, lies in [0, 1].
+int selection_count(double& A);
+
 // The least bound on sigma_T c_r (CELL_DATA field 14) that the gas of a cell at translational
 // temperature T can need: sigma_T c_r of a pair at three times the most probable relative speed
 // sqrt(2 k T / m_r), the largest over the species pairs that the cell's present sample holds (over all

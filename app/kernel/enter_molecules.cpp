@@ -71,16 +71,6 @@ SideLattice side_lattice(int side)
     return {side, B.DIVISIONS_X, B.DIVISIONS_Y};
 }
 
-// The rate rule of one species at a face division: the molecules due this step of DTM at `rate`, the
-// fractional part carried in `remainder`.
-inline int rate_rule(double DTM, float rate, float& remainder)
-{
-    const double due = DTM * rate + remainder;
-    const int n = entry_count(due);
-    remainder = static_cast<float>(due - n);
-    return n;
-}
-
 // The gas entering side `side` at face row i1: the secondary gas beyond the separation plane's x
 // division (counted from the box's lower x limit) when there is a separation, side 2 being wholly it.
 inline int entry_gas(int side, int i1, bool separation, int separation_division)
@@ -336,6 +326,18 @@ int entry_count(double x)
     return x >= 2.0e9 ? 2000000000 : static_cast<int>(x);
 }
 
+// rate_rule: see the header. A due beyond the clamp of 2E9 molecules (or one that is no number of 0 or
+// more) carries nothing: the remainder stays in [0, 1], so that a run never carries more than a molecule
+// (a carried remainder of 3.4E38 gave 2E9 molecules at every later step).
+int rate_rule(double DTM, float rate, float& remainder)
+{
+    const double due = DTM * rate + remainder;
+    const int n = entry_count(due);
+    const double rest = due - n;
+    remainder = rest >= 0.0 && rest < 1.0 ? static_cast<float>(rest) : 0.0f;
+    return n;
+}
+
 // Equilibrium internal energy of new molecule n of species s at temperature T: rotational energy when
 // the species rotates, a level of every vibrational mode it has; the rest of the slot's internal
 // fields cleared (the slot may hold a removed molecule's values).
@@ -358,14 +360,34 @@ void set_entry_internal_energy(int n, int s, float T)
     }
 }
 
+// A speed ratio far from 0 (beyond ENTRY_RATIO_FAR) is drawn without the 4-byte constants: the
+// acceptance's peak, which they fix, is then far from 1 (at s = -23692.8 it was e^-25.6, some 1E16
+// trials a molecule; at s = 23692.8 it was e^0.5, and the draw flat about its mode). For s > 0 the same
+// acceptance takes A and B = 1 / A^2 (the peak 1 at q = A / 2) formed in 8-byte reals. For s < 0, where
+// the density on [0, 3] is q exp(-2|s| q) exp(-q^2) up to a factor and the uniform trial hits it once in
+// some 6|s| / e trials, q is drawn from q exp(-2|s| q) (the sum of two exponential draws, mean 1 / |s|)
+// and kept with probability exp(-q^2) when at most 3. The ordinary range keeps its draws.
 float sample_entry_speed_ratio(float s, float A, float B)
 {
+    if (s < -ENTRY_RATIO_FAR) {
+        const double rate = -2.0 * double(s);
+        for (;;) {
+            const double q = -(std::log(random_uniform()) + std::log(random_uniform())) / rate;
+            if (q <= 3.0 && random_uniform() < std::exp(-q * q))
+                return static_cast<float>(q);
+        }
+    }
+    double a = A, b = B;
+    if (s > ENTRY_RATIO_FAR) {
+        a = double(s) + std::sqrt(double(s) * s + 2.0);
+        b = 1.0 / (a * a);
+    }
     const double lo = std::max(0.0, double(s) - 3.0);
     const double hi = std::max(3.0, double(s) + 3.0);
     for (;;) {
         const double q = lo + (hi - lo) * random_uniform();
         const double U = q - s;
-        const double P = (2.0 * q / A) * std::exp(double(B) - U * U);
+        const double P = (2.0 * q / a) * std::exp(b - U * U);
         if (random_uniform() < P)
             return static_cast<float>(q);
     }

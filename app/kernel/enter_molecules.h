@@ -14,12 +14,18 @@ void outgas_from_solid_triangles();
 // The speed ratio q of a molecule entering through a face with speed ratio s along the inward normal:
 // the flux-weighted density q exp(-(q - s)^2) sampled by acceptance-rejection on
 // [max(0, s - 3), max(3, s + 3)] with the constants A = s + sqrt(s^2 + 2) and B = 0.5 (1 + s (2s - A))
-// that make the acceptance ratio 1 at the peak (Bird 1994, section 12.1).
+// that make the acceptance ratio 1 at the peak (Bird 1994, section 12.1). Beyond ENTRY_RATIO_FAR (either
+// sign) A and B are not read and the same density is drawn from s alone.
 float sample_entry_speed_ratio(float s, float A, float B);
 
 // The integer part of an entry number (rate x DTM + remainder, or a constant-pressure balance), clamped
 // in floating point: NaN gives 0.
 int entry_count(double x);
+
+// The molecules of one species due in a step of DTM at `rate` (simulated molecules per unit time) with
+// the carried `remainder`: the integer part of DTM x rate + remainder, clamped as entry_count clamps it;
+// the fractional part is carried in `remainder`, which stays in [0, 1].
+int rate_rule(double DTM, float rate, float& remainder);
 
 // Equilibrium internal energy of new molecule n of species s at temperature T: rotational energy when
 // the species rotates, a level of each vibrational mode it has; the slot's other internal fields are

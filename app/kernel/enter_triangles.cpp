@@ -231,10 +231,8 @@ void enter_at_entry_triangles()
     for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
         const int t = S.ENTRY_TRIANGLE(e);
         for (int s = 1; s <= GAS.SPECIES_COUNT; ++s) {
-            float& remainder = S.ENTRY_SPECIES_PROPERTIES(3, s, e);
-            const double due = double(RUN.DTM) * S.ENTRY_SPECIES_PROPERTIES(2, s, e) + remainder;
-            const int n = entry_count(due);
-            remainder = static_cast<float>(due - n);
+            const int n =
+                rate_rule(RUN.DTM, S.ENTRY_SPECIES_PROPERTIES(2, s, e), S.ENTRY_SPECIES_PROPERTIES(3, s, e));
             for (int m = 1; m <= n; ++m) {
                 Placement pl;
                 if (!draw_entry_placement(e, t, s, pl)) {
@@ -269,10 +267,8 @@ void outgas_from_solid_triangles()
     for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {
         const int t = S.SOLID_TRIANGLE(1, k);
         for (int s = 1; s <= GAS.SPECIES_COUNT; ++s) {
-            float& remainder = S.SOLID_SPECIES_PROPERTIES(3, s, k);
-            const double due = double(RUN.DTM) * S.SOLID_SPECIES_PROPERTIES(2, s, k) + remainder;
-            const int n = entry_count(due);
-            remainder = static_cast<float>(due - n);
+            const int n =
+                rate_rule(RUN.DTM, S.SOLID_SPECIES_PROPERTIES(2, s, k), S.SOLID_SPECIES_PROPERTIES(3, s, k));
             const double mass = GAS.SPECIES_DATA(SPECIES_MASS, s);
             for (int m = 1; m <= n; ++m) {
                 const float T = outgas_temperature(k, t);

@@ -432,10 +432,14 @@ void check_cells()
             switch (f) {
             // Kept: the kernel's rule (a sum of element volumes).
             case CELL_VOLUME: low = 0.0; break;
-            // Dropped: the remainder of the pair selections below 1. The kernel clamps the selections of
-            // an interval to 2E9 and carries the rest, so a cell past that writes a larger remainder;
-            // any real remainder selects at most that many pairs.
-            case CELL_REMAINDER: break;
+            // Kept: the kernel's rule (the remainder of the pair selections is the fractional part of
+            // an interval's number, or 0.99 after a pair without relative speed; the selections beyond
+            // the clamp of 2E9 are not carried). A remainder of 3.4E38 selected the clamp's 2E9 pairs in
+            // every later interval of its cell, since 3.4E38 less 2E9 rounds back to 3.4E38.
+            case CELL_REMAINDER:
+                low = 0.0;
+                high = 1.0;
+                break;
             // Kept: the limit of the reals, a positive step as the kernel forms it (a collision time or
             // a cell's transit). Dropped: a bound from the stream's speed and the box (the kernel forms
             // a cell's step from the cell's gas, up to ten times the mean step).
@@ -571,13 +575,53 @@ double entry_peak(double S, double A, double B)
     return 2.0 * q / A * std::exp(B - (q - S) * (q - S));
 }
 
-// The speed-ratio constants of the box sides and the entry triangles. Dropped: the carried remainders of
-// the entry counts, of the outgassing and of the constant-pressure balance held to a molecule, and the
-// molecules entered in one step held to ten times the store's capacity. The kernel clamps every entry
-// count to 2E9 before the conversion to an integer, and the store grows only as far as the machine's
-// memory holds it and then stops the run with its message; a sound run carries a larger remainder past
-// such a clamp, and a cold or dense gas in the box makes steps in which a fast stream enters many times
-// the store, most of it leaving again within the step.
+// Whether the entry draws of speed ratio S read the constants A and B: beyond ENTRY_RATIO_FAR they are
+// formed from S alone, and a set-up that rounds them to 4-byte reals there writes a peak far from 1.
+bool draw_reads_constants(float S)
+{
+    return !(std::fabs(S) > ENTRY_RATIO_FAR);
+}
+
+// Whether side k draws gas g: the stream alone without a separation boundary; with one, side 1 the
+// stream, side 2 the secondary gas, and the other sides the stream up to the separation plane's x
+// division (the nearest to SEPARATION_X) and the secondary gas beyond it, as the kernel divides them.
+bool side_draws_gas(int k, int g)
+{
+    const auto& B = BOX;
+    if (GAS.INITIAL_GAS != 1)
+        return g == 1;
+    if (k <= 2)
+        return g == k;
+    const double division = std::round((double(GAS.SEPARATION_X) - B.XMIN) / DIVISIONS.DIVISION_WIDTH_X);
+    return g == 1 ? division >= 1.0 : division < B.DIVISIONS_X;
+}
+
+// The carried remainders of the entry counts at the box sides, the entry triangles and the outgassing
+// triangles. Kept: the kernel's rule (each is the fractional part of a step's count, and a count beyond
+// the clamp of 2E9 carries nothing), so that no pass enters the clamp's 2E9 molecules from a remainder.
+void check_entry_remainders()
+{
+    const auto& G = GAS;
+    const auto& S = SURFACE;
+    // Every `stride`-th element of `array` from `first` on, the remainders of one array.
+    auto check = [](const char* item, const auto& array, std::size_t first, std::size_t stride) {
+        for (std::size_t i = first; i < array.size(); i += stride) {
+            const double v = array.data()[i];
+            if (!inside(v, 0.0, 1.0))
+                refuse_real(FILE_RUN_STATE, element_name(item, array, i), v, 0.0, 1.0);
+        }
+    };
+    check("156 EFACE", G.EFACE, EFACE_REMAINDER - 1, 7);
+    check("155 ENTRY_SPECIES_PROPERTIES", S.ENTRY_SPECIES_PROPERTIES, 2, 7);
+    check("159 SOLID_SPECIES_PROPERTIES", S.SOLID_SPECIES_PROPERTIES, 2, 3);
+}
+
+// The speed-ratio constants of the box sides and the entry triangles. Dropped: the molecules entered in
+// one step held to ten times the store's capacity, and the balance of the constant-pressure sides held
+// to a molecule. The kernel clamps every entry count to 2E9 before the conversion to an integer, and the
+// store grows only as far as the machine's memory holds it and then stops the run with its message; a
+// cold or dense gas in the box makes steps in which a fast stream enters many times the store, most of
+// it leaving again within the step.
 void check_entries()
 {
     const auto& G = GAS;
@@ -588,10 +632,14 @@ void check_entries()
     // all of it at the side's first face division, whatever the side's rate.
     const bool balance = G.INITIAL_GAS == 1 && B.BOUNDARY_CODE(1) == BOUNDARY_PRESSURE;
     // Kept: a pass that never ends (the draws of a peak far below 1 go on without end); the kernel's
-    // rule gives the peak 1.
+    // rule gives the peak 1. Only the gas that a side draws is checked: a stream that leaves the box
+    // through side 2 at 1E7 m/s has constants there whose peak is e^-25.6, which no draw reads while the
+    // side admits the secondary gas.
     for (int k = 1; k <= BOX_SIDES; ++k) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
             for (int g = 1; g <= 2; ++g) {
+                if (!side_draws_gas(k, g) || !draw_reads_constants(G.EFACE(EFACE_SPEED_RATIO, s, k, g)))
+                    continue;
                 const double peak =
                     entry_peak(G.EFACE(EFACE_SPEED_RATIO, s, k, g), G.EFACE(EFACE_CONST_A, s, k, g),
                                G.EFACE(EFACE_CONST_B, s, k, g));
@@ -612,7 +660,7 @@ void check_entries()
     for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
             const auto& ESP = S.ENTRY_SPECIES_PROPERTIES;
-            if ((ESP(2, s, e) > 0.0f || ESP(3, s, e) >= 1.0f) &&
+            if ((ESP(2, s, e) > 0.0f || ESP(3, s, e) >= 1.0f) && draw_reads_constants(ESP(5, s, e)) &&
                 entry_peak(ESP(5, s, e), ESP(6, s, e), ESP(7, s, e)) < ENTRY_PEAK_LEAST)
                 refuse_item(restart_file(FILE_RUN_STATE),
                             "item 155 ENTRY_SPECIES_PROPERTIES(5 to 7, " + std::to_string(s) + ", " +
@@ -637,6 +685,7 @@ void check_restored_reals()
     check_times();
     check_molecules();
     check_cells();
+    check_entry_remainders();
     check_lattice_and_cell_volumes();
     check_cell_samples();
     check_entries();

@@ -36,6 +36,11 @@ constexpr int EFACE_VMP = 4;          // most probable speed
 constexpr int EFACE_SPEED_RATIO = 5;  // speed ratio S into the box
 constexpr int EFACE_CONST_A = 6;      // S + sqrt(S^2 + 2)
 constexpr int EFACE_CONST_B = 7;      // 0.5 (1 + S (2S - item 6))
+// Beyond this speed ratio (either sign) the entry draws leave items 6 and 7 (and the entry triangles'
+// fields 6 and 7) unread and form what they need from the speed ratio in 8-byte reals: B, about S^2
+// for S < 0 and formed from the rounded A for S > 0, holds the acceptance's peak to within 1E-3 of 1 in
+// 4-byte reals only up to some 100.
+constexpr float ENTRY_RATIO_FAR = 100.0f;
 
 struct GasState {
     // ---- counts and dimensions

@@ -156,7 +156,8 @@ struct SoundCase {
           << elements[1] << "x" << elements[2] << ", stream n " << stream.density << " T " << stream.temp
           << " u " << stream.u << ", initial state " << initial_state << ", initial gas " << initial_gas;
         if (initial_gas != 0)
-            s << " (x " << separation_x << ", n " << secondary.density << " T " << secondary.temp << ")";
+            s << " (x " << separation_x << ", n " << secondary.density << " T " << secondary.temp << " u "
+              << secondary.u << ")";
         s << ", omega " << species[1].omega << " " << species[2].omega << " " << species[3].omega
           << (heavy_trace ? ", heavy trace species 1" : "") << (gas_reactions ? ", gas reactions" : "")
           << (surface_reactions ? ", surface reactions" : "") << ", wall T " << wall_temp
@@ -529,6 +530,21 @@ SoundCase make_case(int number, int outputs)
     c.index_mode = pick(2);
     static const int subcell_modes[] = {0, 1, 1, 2};
     c.subcell_mode = subcell_modes[pick(4)];
+
+    // A constant-pressure balance at speed ratios of some 1E4: sides 1 and 2 of code 6 with a separation,
+    // the stream and the secondary gas at 3E3 to 3E4 times species 2's most probable speed (below that
+    // of light), either way. Drawn from a sequence of its own, so that every other draw of a case stays.
+    std::mt19937 far(c.seed + 7919u);
+    auto far_uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(far); };
+    if (number != 0 && !c.heavy_trace && far_uniform(0.0, 1.0) < 0.1) {
+        c.side[1] = c.side[2] = 6;
+        c.initial_gas = 1;
+        for (Gas* g : {&c.stream, &c.secondary}) {
+            const double ratio = std::exp(far_uniform(std::log(3.0e3), std::log(3.0e4)));
+            const double u = (far_uniform(0.0, 1.0) < 0.5 ? 1.0 : -1.0) * ratio * vmp(c, 2, g->temp);
+            g->u = static_cast<float>(std::clamp(u, -2.9e8, 2.9e8));
+        }
+    }
 
     if (number == 0) {
         const int duct[7] = {0, 3, 6, 2, 2, 2, 2};

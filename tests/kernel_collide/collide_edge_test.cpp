@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -104,6 +105,40 @@ TEST(CollideEdge, TimeRuleAndSelectionNumber)
     EXPECT_EQ(CD(CELL_REMAINDER, 1), 0.5f);
     EXPECT_EQ(RUN.COLLISION_COUNT, 0.0);
     EXPECT_EQ(MOLECULES.PV(1, 2), 100.0f);
+}
+
+// The selection number of an interval and the remainder its cell carries, A less the selections, which
+// stays in [0, 1] for every A: a candidate number beyond the clamp of 2E9 carried the rest, so a
+// remainder of 3.4E38 (less 2E9, rounding back to 3.4E38) selected the clamp's 2E9 pairs in every later
+// interval of its cell, and a cell past the clamp wrote a set that the reader refuses.
+TEST(CollideEdge, SelectionNumberCarriesARemainderWithinOne)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double A;
+        int selections;
+        double remainder;
+    } rows[] = {
+        {0.0, 0, 0.0},
+        {0.75, 0, 0.75},
+        {5.25, 5, 0.25},
+        {1999999999.5, 1999999999, 0.5},
+        {2.0e9, 2000000000, 0.0},
+        {2.5e9, 2000000000, 0.0},
+        {3.4e38, 2000000000, 0.0},
+        {inf, 0, 0.0},
+        {-0.5, 0, 0.0},
+        {-inf, 0, 0.0},
+        {NaN, 0, 0.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.A);
+        double A = row.A;
+        const int n = selection_count(A);
+        EXPECT_EQ(n, row.selections);
+        EXPECT_EQ(A - n, row.remainder);
+    }
 }
 
 // A pair of equal velocities sets the cell's remainder to 0.99 and counts nothing; a pair whose

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -151,6 +152,37 @@ TEST(StreamEntry, FractionalRemaindersCarryFromStepToStep)
     EXPECT_NEAR(GAS.EFACE(EFACE_REMAINDER, 1, 1, 1), 0.6f, 1e-5f);
 }
 
+// The rate rule of a step: the integer part of DTM x rate + remainder enters, and the fractional part
+// is carried, within [0, 1] for every value: a count beyond the clamp of 2E9 carried the rest, so a
+// carried remainder of 3.4E38 entered the clamp's 2E9 molecules at every later step, and a set that
+// carries one is refused by the reader. The same rule serves the sides, the entry triangles and the
+// outgassing triangles.
+TEST(StreamEntry, RateRuleCarriesARemainderWithinOne)
+{
+    const struct {
+        double DTM;
+        float rate, remainder;
+        int n;
+        float carried;
+    } rows[] = {
+        {1.0, 0.3f, 0.5f, 0, 0.8f},
+        {2.0, 1.25f, 0.75f, 3, 0.25f},
+        {1.0, 0.0f, 1.0f, 1, 0.0f},
+        {1.0, 0.0f, 0.0f, 0, 0.0f},
+        {1.0, 3.0e9f, 0.5f, 2000000000, 0.0f},     // beyond the clamp: the rest is not carried
+        {1.0, 0.0f, FLT_MAX, 2000000000, 0.0f},    // a remainder no run writes
+        {HUGE_VAL, 1.0f, 0.5f, 2000000000, 0.0f},  // an infinite count
+        {1.0, -2.3f, 0.5f, -1, 0.0f},              // a negative rate enters nothing
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.DTM) + " " + std::to_string(row.rate) + " " +
+                     std::to_string(row.remainder));
+        float remainder = row.remainder;
+        EXPECT_EQ(rate_rule(row.DTM, row.rate, remainder), row.n);
+        EXPECT_NEAR(remainder, row.carried, 1e-6f);
+    }
+}
+
 struct PressureCase {
     double left_min, left_max, crossings;  // CP_LEFT_MIN_X, CP_LEFT_MAX_X, SEPARATION_CROSSINGS
     int at_side1, at_side2;                // molecules expected through sides 1 and 2
@@ -273,4 +305,73 @@ TEST(StreamEntry, SpeedRatioBelowMinusThree)
     }
     const double mean = sum / n;
     EXPECT_NEAR(mean, mean_entry_ratio(s), 4.0 * std::sqrt(sq / n - mean * mean) / std::sqrt(double(n)));
+}
+
+// The moments of the normal speed ratio drawn at speed ratio s: mean, and the second and fourth central
+// moments, of q exp(-(q - s)^2) on the draw's range [max(0, s - 3), max(3, s + 3)], by the midpoint rule
+// over the part that holds all but e^-40 of it. The exponent is taken relative to its largest value, and
+// the moments about s, so that neither underflows nor cancels at |s| of 1E4.
+struct RatioMoments {
+    double mean, var, m4;
+};
+
+RatioMoments entry_ratio_moments(double s)
+{
+    const double lo = std::max(0.0, s - 3.0), hi = std::max(3.0, s + 3.0);
+    const double scale = s < 0.0 ? 1.0 / (1.0 - 2.0 * s) : 1.0;
+    const double top = std::min(hi, lo + 40.0 * scale);
+    const int steps = 200000;
+    const double h = (top - lo) / steps;
+    // The weight at the midpoint of step i and its q - s; (q - s)^2 is taken less its least value on
+    // the range: s^2 at q = 0 when s < 0, else 0.
+    auto point = [&](int i, double& u) {
+        const double q = lo + (i + 0.5) * h;
+        u = q - s;
+        return q * std::exp(-(s < 0.0 ? q * q - 2.0 * s * q : u * u));
+    };
+    double sum = 0, first = 0;
+    for (int i = 0; i < steps; ++i) {
+        double u;
+        const double w = point(i, u);
+        sum += w, first += w * u;
+    }
+    const double mu = first / sum;  // mean of q - s
+    double c2 = 0, c4 = 0;
+    for (int i = 0; i < steps; ++i) {
+        double u;
+        const double w = point(i, u), d = (u - mu) * (u - mu);
+        c2 += w * d, c4 += w * d * d;
+    }
+    return {s + mu, c2 / sum, c4 / sum};
+}
+
+// Speed ratios far from 0: a stream entering at 1E7 m/s (s = 23692.8) and one leaving as fast
+// (-23692.8, the secondary gas that a constant-pressure side 2 admits by its balance), and ratios just
+// beyond the range in which the draw reads the 4-byte constants. The constants are formed as the
+// set-up forms them. At -23692.8 their B (561350080, its own S and A give 561350105.56) put the peak of
+// the acceptance at 7.9E-12, some 1E16 trials a molecule: the draw never ended. At 23692.8 the peak was
+// e^0.5, and the draw flat about its mode: a variance of 0.60 for 0.50. Every draw must end and follow
+// the flux-weighted density: mean and variance within 4 standard errors.
+TEST(StreamEntry, FarSpeedRatiosDrawTheFluxDistribution)
+{
+    RandomGuard keep;
+    const int n = 100000;
+    for (const float s : {23692.828f, -23692.828f, 150.0f, -150.0f}) {
+        SCOPED_TRACE(s);
+        const float A = static_cast<float>(s + std::sqrt(double(s) * s + 2.0));
+        const float B = static_cast<float>(0.5 * (1.0 + s * (2.0 * s - A)));
+        const RatioMoments theory = entry_ratio_moments(s);
+        const double lo = std::max(0.0, double(s) - 3.0), hi = std::max(3.0, double(s) + 3.0);
+        double sum = 0, sq = 0;  // of q - mean, exact where q - s is small beside s
+        for (int i = 0; i < n; ++i) {
+            const double q = sample_entry_speed_ratio(s, A, B);
+            ASSERT_GE(q, lo);
+            ASSERT_LE(q, hi);
+            const double d = q - theory.mean;
+            sum += d, sq += d * d;
+        }
+        const double mean = sum / n, var = sq / n - mean * mean;
+        EXPECT_NEAR(mean, 0.0, 4.0 * std::sqrt(theory.var / n));
+        EXPECT_NEAR(var, theory.var, 4.0 * std::sqrt((theory.m4 - theory.var * theory.var) / n));
+    }
 }

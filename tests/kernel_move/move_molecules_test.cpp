@@ -3,6 +3,7 @@
 // the index under continuous indexing; closed specular and periodic boxes against conservation.
 #include "move_fixture.h"
 
+#include <cfloat>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -50,6 +51,26 @@ TEST_F(MoveMoleculesTest, ClockDueTest)
                   c.moves ? static_cast<float>(5.0 + 100.0 * double(2 * DTC)) : 5.0f);
         TearDown();
     }
+}
+
+// A cell step above half the largest 4-byte real, as a hand-edited set may hold it, with a clock far
+// enough behind to make its molecule due: twice the step, held as a 4-byte real, is clamped to the
+// largest one. The conversion of the double 2 DTC to a 4-byte real was undefined there, and gave an
+// infinite DTIM: the clock became inf and a molecule at rest was moved to NaN, and the run's next set
+// was refused by its own reader.
+TEST_F(MoveMoleculesTest, StepAboveHalfTheLargestRealKeepsTheClockFinite)
+{
+    make_case(CaseBox{}, {}, 4);
+    const int n = add(5.0f, 5.0f, 5.0f, 0.0f, 0.0f, 0.0f);
+    CELLS.CELL_DATA(CELL_TIME_STEP, MOLECULES.IP(IP_CELL, n)) = 3.0e38f;
+    RUN.TIME = 1.0;
+    MOLECULES.MOL_TIME(n) = -3.2e38;
+    MOVE_MOLECULES();
+    EXPECT_EQ(RUN.MOVE_COUNT, 1.0);
+    ASSERT_EQ(MOLECULES.NM, 1);
+    EXPECT_EQ(MOLECULES.MOL_TIME(n), -3.2e38 + double(FLT_MAX));
+    for (int d = 1; d <= 3; ++d)
+        EXPECT_EQ(MOLECULES.MOL_POS(d, n), 5.0f) << d;
 }
 
 TEST_F(MoveMoleculesTest, NoMolecules)

@@ -302,6 +302,22 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         {"QR4TCS.RES", "CELL_SAMPLE(1, 3, 1)", FLT_MAX, [](double v) { SAMPLES.CELL_SAMPLE(1, 3, 1) = v; }},
         {"QR4TCS.RES", "CELL_SAMPLE(1, 2, 2)", -1.0, [](double v) { SAMPLES.CELL_SAMPLE(1, 2, 2) = v; }},
         {"QR4TCS.RES", "CELL_SAMPLE(6, 4, 1)", 1e30, [](double v) { SAMPLES.CELL_SAMPLE(6, 4, 1) = v; }},
+        // Carried remainders outside [0, 1], which the kernel never writes: a pair selection remainder of
+        // 3.4E38 selected the clamp's 2E9 pairs in every later interval of its cell (3.4E38 less 2E9
+        // rounds back to 3.4E38), so the run never drained it; an entry remainder as large entered the
+        // clamp's 2E9 molecules at every step.
+        {"QR4TC2.RES", "CELL_DATA(12, 5)", FLT_MAX,
+         [](double v) { CELLS.CELL_DATA(CELL_REMAINDER, 5) = float(v); }},
+        {"QR4TC2.RES", "CELL_DATA(12, 1)", -0.5,
+         [](double v) { CELLS.CELL_DATA(CELL_REMAINDER, 1) = float(v); }},
+        {"QR4TV2.RES", "156 EFACE(3, 2, 6, 1)", FLT_MAX,
+         [](double v) { GAS.EFACE(EFACE_REMAINDER, 2, 6, 1) = float(v); }},
+        {"QR4TV2.RES", "156 EFACE(3, 1, 1, 2)", 1.5,
+         [](double v) { GAS.EFACE(EFACE_REMAINDER, 1, 1, 2) = float(v); }},
+        {"QR4TV2.RES", "155 ENTRY_SPECIES_PROPERTIES(3, 2, 1)", 2.0,
+         [](double v) { SURFACE.ENTRY_SPECIES_PROPERTIES(3, 2, 1) = float(v); }},
+        {"QR4TV2.RES", "159 SOLID_SPECIES_PROPERTIES(3, 1, 2)", -1.0,
+         [](double v) { SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = float(v); }},
     };
     for (const Case& c : cases) {
         const std::string piece = std::string("Restart file ") + c.file + " item " + c.item + ": value " +
@@ -361,10 +377,10 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
 
 // Values of the kernel's own forming that a sound run reaches and that harm nothing are read: a bound
 // from the stream alone refused them. A finished run's flow time past its stop time; a cell's step,
-// collision bound, clock and selection remainder, a molecule's clock and rotational energy far from the
-// stream's scales; pair selections of thousands a molecule in one step (the kernel clamps an interval's
-// selections to 2E9); carried entry remainders and entry rates of many store capacities in one step (the
-// kernel clamps each count to 2E9, and the store stops at the machine's memory); the balance of a
+// collision bound and clock, a molecule's clock and rotational energy far from the stream's scales; pair
+// selections of thousands a molecule in one step (the kernel clamps an interval's selections to 2E9);
+// entry rates of many store capacities in one step (the kernel clamps each count to 2E9, and the store
+// stops at the machine's memory); carried remainders at both ends of their range; the balance of a
 // constant-pressure side of millions; a moving wall's speed where side 1 does not move, and an averaging
 // fraction of 0 that steady sampling never read.
 TEST_F(RestartRefusalTest, KernelValuesThatHarmNothingAreRead)
@@ -387,7 +403,6 @@ TEST_F(RestartRefusalTest, KernelValuesThatHarmNothingAreRead)
         {"DTM 1E30", [] { RUN.DTM = 1e30f; }},
         {"DTM 100", [] { RUN.DTM = 100.0f; }},
         {"collision bound 1E30", [] { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = 1e30f; }},
-        {"selection remainder 1E30", [] { CELLS.CELL_DATA(CELL_REMAINDER, 5) = 1e30f; }},
         {"cell clock 1E30", [] { CELLS.CELL_TIME(4) = 1e30; }},
         {"molecule clocks 1E30 and -1E30",
          [] {
@@ -400,9 +415,23 @@ TEST_F(RestartRefusalTest, KernelValuesThatHarmNothingAreRead)
              SAMPLES.CELL_SAMPLE(CS_ROT, 3, 1) = 1e-10;
          }},
         {"scale factor 3.4E38, selections without number", [] { BOX.SCALE_FACTOR = FLT_MAX; }},
-        {"entry remainder 3.4E38", [] { GAS.EFACE(EFACE_REMAINDER, 2, 6, 1) = FLT_MAX; }},
-        {"outgassing remainder -1", [] { SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = -1.0f; }},
         {"entry rate 1E30", [] { GAS.EFACE(EFACE_RATE, 2, 3, 1) = 1e30f; }},
+        // The ends of the remainders' range: a step's count leaves a fractional part of 0, and a 4-byte
+        // remainder just below 1 is held as 1.
+        {"remainders 0",
+         [] {
+             CELLS.CELL_DATA(CELL_REMAINDER, 5) = 0.0f;
+             GAS.EFACE(EFACE_REMAINDER, 2, 6, 1) = 0.0f;
+             SURFACE.ENTRY_SPECIES_PROPERTIES(3, 2, 1) = 0.0f;
+             SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = 0.0f;
+         }},
+        {"remainders 1",
+         [] {
+             CELLS.CELL_DATA(CELL_REMAINDER, 5) = 1.0f;
+             GAS.EFACE(EFACE_REMAINDER, 2, 6, 1) = 1.0f;
+             SURFACE.ENTRY_SPECIES_PROPERTIES(3, 2, 1) = 1.0f;
+             SURFACE.SOLID_SPECIES_PROPERTIES(3, 1, 2) = 1.0f;
+         }},
         {"constant-pressure balance of 5E7",
          [] {
              GAS.INITIAL_GAS = 1;
@@ -516,41 +545,57 @@ TEST_F(RestartRefusalTest, ConstantPressureCountsAreBoundOnlyWhereTheBalanceEnte
 }
 
 // The entry constants of a side are checked where the side draws entering molecules: a rate above 0,
-// a carried remainder of a whole molecule, or a side of the constant-pressure balance. A stream leaving
-// through side 1 at near the speed of light has the rate 0 there and constants too coarse to check,
-// and its sets were refused.
+// a carried remainder of a whole molecule, or a side of the constant-pressure balance; only for the gas
+// that the side draws, and only where the draw reads them. A stream leaving through side 1 at near the
+// speed of light has the rate 0 there and constants too coarse to check, and its sets were refused. A
+// separation case with constant-pressure sides 1 and 2 and a stream of 1E7 m/s had every set refused
+// for the stream's constants at side 2 ("EFACE(5 to 7, 1, 2, 1) ... the constants do not belong to the
+// speed ratio -23692.828"), which side 2 never draws: it admits the secondary gas.
 TEST_F(RestartRefusalTest, EntryConstantsAreCheckedWhereTheSideDraws)
 {
     const struct {
+        int side, gas;
+        float ratio;  // the speed ratio of the damaged constants
         float rate, remainder;
-        int initial_gas;
+        int initial_gas;  // 1: a separation at XMAX, side 1 of code 6
         bool refused;
     } cases[] = {
-        {0.0f, 0.5f, 0, false},
-        {0.0f, 1.0f, 0, true},
-        {0.0f, 0.5f, 1, true},  // side 1 of code 6 with a separation: the balance draws there
-        {1.0f, 0.0f, 0, true},
+        {1, 1, 0.0f, 0.0f, 0.5f, 0, false},
+        {1, 1, 0.0f, 0.0f, 1.0f, 0, true},
+        {1, 1, 0.0f, 0.0f, 0.5f, 1, true},  // side 1 of code 6 with a separation: the balance draws there
+        {1, 1, 0.0f, 1.0f, 0.0f, 0, true},
+        {2, 1, 0.0f, 0.0f, 0.5f, 1, false},  // side 2 of the balance draws the secondary gas
+        {2, 2, 0.0f, 0.0f, 0.5f, 1, true},
+        {2, 2, 0.0f, 1.0f, 0.0f, 0, false},  // no secondary gas without a separation
+        {3, 1, 0.0f, 1.0f, 0.0f, 1, true},   // the stream up to the separation plane at XMAX
+        {3, 2, 0.0f, 1.0f, 0.0f, 1, false},  // and no secondary gas beyond it
+        // Beyond a speed ratio of 100 either way the draw forms its constants from the ratio alone.
+        {1, 1, -23692.828f, 0.0f, 0.5f, 1, false},
+        {1, 1, 150.0f, 1.0f, 0.0f, 0, false},
+        {1, 1, 99.0f, 1.0f, 0.0f, 0, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rate) + " " + std::to_string(c.remainder) + " " +
-                     std::to_string(c.initial_gas));
+        const std::string name =
+            "EFACE(5 to 7, 1, " + std::to_string(c.side) + ", " + std::to_string(c.gas) + ")";
+        SCOPED_TRACE(name + " " + std::to_string(c.ratio) + " " + std::to_string(c.rate) + " " +
+                     std::to_string(c.remainder) + " " + std::to_string(c.initial_gas));
         make_case(true, true);
         BOX.BOUNDARY_CODE(1) = BOUNDARY_PRESSURE;
         GAS.INITIAL_GAS = c.initial_gas;
+        GAS.SEPARATION_X = BOX.XMAX;
         for (int s = 1; s <= GAS.SPECIES_COUNT; ++s)
             GAS.CP_LEFT_MIN_X(s) = GAS.CP_LEFT_MAX_X(s) = GAS.CP_ENTERED_MIN_X(s) = GAS.CP_ENTERED_MAX_X(s) =
                 GAS.SEPARATION_CROSSINGS(s) = 0.0;
-        // Speed ratio 0, whose constants are A = sqrt(2) and B = 0.5, with A of 3.4E38.
-        GAS.EFACE(EFACE_SPEED_RATIO, 1, 1, 1) = 0.0f;
-        GAS.EFACE(EFACE_CONST_B, 1, 1, 1) = 0.5f;
-        GAS.EFACE(EFACE_CONST_A, 1, 1, 1) = FLT_MAX;
-        GAS.EFACE(EFACE_RATE, 1, 1, 1) = c.rate;
-        GAS.EFACE(EFACE_REMAINDER, 1, 1, 1) = c.remainder;
+        // Constants whose peak is far below 1: A of 3.4E38 (at the speed ratio 0, A = sqrt(2), B = 0.5).
+        GAS.EFACE(EFACE_SPEED_RATIO, 1, c.side, c.gas) = c.ratio;
+        GAS.EFACE(EFACE_CONST_B, 1, c.side, c.gas) = 0.5f;
+        GAS.EFACE(EFACE_CONST_A, 1, c.side, c.gas) = FLT_MAX;
+        GAS.EFACE(EFACE_RATE, 1, c.side, c.gas) = c.rate;
+        GAS.EFACE(EFACE_REMAINDER, 1, c.side, c.gas) = c.remainder;
         WRITE_RESTART();
         const std::string message = read_set();
         if (c.refused)
-            EXPECT_NE(message.find("item 156 EFACE(5 to 7, 1, 1, 1): value 3.4028235e+38, "),
-                      std::string::npos)
+            EXPECT_NE(message.find("item 156 " + name + ": value 3.4028235e+38, "), std::string::npos)
                 << message;
         else
             EXPECT_EQ(message, "");

@@ -449,6 +449,35 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
           {42, {"0.5"}}},
          30,
          5},
+        // Constant-pressure sides 1 and 2 with a separation at x = 1 and a stream of 1E7 m/s (speed
+        // ratio 23692.8 at side 1), a secondary gas at rest beyond it. Every set, the initial one too,
+        // was refused: "EFACE(5 to 7, 1, 2, 1) ... the constants do not belong to the speed ratio
+        // -23692.828", the stream's constants at side 2, which draws the secondary gas.
+        {"constant-pressure sides at a speed ratio of 2.4E4",
+         {{27, {"1.E7"}},
+          {31, {"6"}},
+          {32, {"6"}},
+          {35, {"2"}},
+          {36, {"2"}},
+          {38, {"1", "1.", "1.E20", "300.", "0.", "0.", "0.", "1."}},
+          {39, {"1.E18"}},
+          {40, {"1.E-9"}}},
+         6,
+         5},
+        // As above with the secondary gas at 1E7 m/s too: side 2 admits by its balance the secondary gas
+        // at the speed ratio -23692.8, whose 4-byte constant B (561350080, where its own S and A give
+        // 561350105.56) put the acceptance's peak at 7.9E-12: the first pass never ended.
+        {"a constant-pressure balance at a speed ratio of -2.4E4",
+         {{27, {"1.E7"}},
+          {31, {"6"}},
+          {32, {"6"}},
+          {35, {"2"}},
+          {36, {"2"}},
+          {38, {"1", "1.", "1.E20", "300.", "1.E7", "0.", "0.", "1."}},
+          {39, {"1.E18"}},
+          {40, {"1.E-9"}}},
+         6,
+         5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
