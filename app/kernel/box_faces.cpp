@@ -210,6 +210,19 @@ bool left_through_removing_side(int N, const float P[3])
     return false;
 }
 
+// moving_wall_position: see kernel_move.h.
+float moving_wall_position(double t)
+{
+    return static_cast<float>(double(BOX.WALL_SPEED) * t + BOX.XMIN);
+}
+
+// moving_wall_at_far_side: see kernel_move.h. The wall's position at the time as the wall step forms
+// it, so that the run ends in the pass whose flow time puts the wall the molecules meet at XMAX.
+bool moving_wall_at_far_side(double t)
+{
+    return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL && !(moving_wall_position(t) < BOX.XMAX);
+}
+
 // REFLECT_AT_MOVING_WALL: the wall stands at XMIN + WALL_SPEED t, t the molecule's own time: at the end
 // of the sub-step its clock (which already holds the whole advance of the pass) less the time left
 // after the sub-step, TLEFT; at the start DTIM earlier. A molecule that ends the sub-step at or behind
@@ -230,8 +243,8 @@ bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, 
     const double clock = MOLECULES.MOL_TIME(N);
     float& u = MOLECULES.PV(1, N);
     const float x0 = static_cast<float>(double(X) - DX);
-    const float XW0 = static_cast<float>(WS * (clock - TLEFT - DTIM) + BOX.XMIN);
-    const float XW1 = static_cast<float>(WS * (clock - TLEFT) + BOX.XMIN);
+    const float XW0 = moving_wall_position(clock - TLEFT - DTIM);
+    const float XW1 = moving_wall_position(clock - TLEFT);
     if (!(X <= XW1))
         return false;
     const float f = static_cast<float>((double(XW0) - x0) / ((double(u) - WS) * DTIM));

@@ -8,6 +8,7 @@
 // cell, the stream fill before the secondary fill.
 #include "app/kernel/initial_molecules.h"
 
+#include "app/casedata/case_input.h"
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
 #include "app/state/constants.h"
@@ -99,6 +100,22 @@ void make_molecule(int n, int i, int s, float x, float y, float z, const FillGas
             SAMPLE_VIB_LEVEL(s, g.temp, M.MOL_VIB_LEVEL(m, n), m);
 }
 
+// A flow-data item as the reader names it, "item 72 (maximum number of molecules)".
+std::string flow_data_item(int number, const char* what)
+{
+    return "item " + std::to_string(number) + " (" + what + ")";
+}
+
+// The same with the line of QR4TD.DAT that the value was read from, as every refusal of a data value
+// names it: "item 72 (maximum number of molecules), line 45,". An item not read from the file (a case
+// set up by other means) has no line.
+std::string flow_data_item_and_line(int number, const char* what)
+{
+    const std::string item = flow_data_item(number, what);
+    const std::string line = item_line(FLOW_DATA_FILE, item);
+    return line.empty() ? item : item + line + ",";
+}
+
 // Stops the run because the molecules that cell i expects of species s, `expected`, pass the store's
 // limit before a single one is placed: the number density, the cell volume and FNUM set the count.
 [[noreturn]] void refuse_expected_count(const FillGas& g, int i, int s, double expected, int limit)
@@ -107,11 +124,13 @@ void make_molecule(int n, int i, int s, float x, float y, float z, const FillGas
     const char* density_name = g.secondary ? "secondary-stream number density" : "stream number density";
     write_list(UNIT_DIAG, {"The initial number of molecules exceeds MNM in cell", i});
     write_list(UNIT_DIAG, {"Either increase MNM or FNUM in the data"});
-    fatal_stop(std::string("QR4TD.DAT item ") + std::to_string(density_item) + " (" + density_name +
-               "): value " + value_text(g.density) + ": with the molecule weight FNUM = " +
-               value_text(RUN.FNUM) + " (item 65) cell " + std::to_string(i) + " would take about " +
-               value_text(expected) + " molecules of species " + std::to_string(s) + ", more than the " +
-               std::to_string(limit) + " that the molecule store can hold; increase FNUM");
+    const std::string density = flow_data_item(density_item, density_name);
+    const std::string fnum_line = item_line(FLOW_DATA_FILE, flow_data_item(65, "molecule weight FNUM"));
+    fatal_stop(std::string(FLOW_DATA_FILE) + " " + density + ": value " + value_text(g.density) +
+               ": with the molecule weight FNUM = " + value_text(RUN.FNUM) + " (item 65" + fnum_line +
+               ") cell " + std::to_string(i) + " would take about " + value_text(expected) +
+               " molecules of species " + std::to_string(s) + ", more than the " + std::to_string(limit) +
+               " that the molecule store can hold; increase FNUM" + item_line(FLOW_DATA_FILE, density));
 }
 
 // Fills every cell with gas g; R is the carried remainder of the expected counts.
@@ -158,12 +177,12 @@ void fill_with_gas(const FillGas& g, float& R)
                 if (M.NM >= RUN.MNM) {
                     write_list(UNIT_DIAG, {"The initial number of molecules exceeds MNM in cell", i});
                     write_list(UNIT_DIAG, {"Either increase MNM or FNUM in the data"});
-                    fatal_stop(
-                        "Either increase MNM or FNUM in the data: QR4TD.DAT item 72 (maximum number of "
-                        "molecules) is " +
-                        std::to_string(RUN.MNM) + " and item 65 (molecule weight FNUM) is " +
-                        value_text(RUN.FNUM) + "; the initial molecules pass MNM in cell " +
-                        std::to_string(i));
+                    fatal_stop("Either increase MNM or FNUM in the data: " + std::string(FLOW_DATA_FILE) +
+                               " " + flow_data_item_and_line(72, "maximum number of molecules") + " is " +
+                               std::to_string(RUN.MNM) + " and " +
+                               flow_data_item_and_line(65, "molecule weight FNUM") + " is " +
+                               value_text(RUN.FNUM) + "; the initial molecules pass MNM in cell " +
+                               std::to_string(i));
                 }
                 failures = 0;
                 make_molecule(open_molecule_slot(), i, s, x, y, z, g, vmp);
@@ -191,8 +210,10 @@ void allocate_molecule_store()
                     M.MOL_VIB_LEVEL.allocate(G.MAX_VIB_MODES, mnm);
     if (!ok) {
         write_list(UNIT_DIAG, {"PROGRAM COULD NOT ALLOCATE INITIAL MOLECULES"});
-        fatal_stop("QR4TD.DAT item 72 (maximum number of molecules): value " + std::to_string(mnm) +
-                   ": the memory for the molecule store it sizes could not be allocated");
+        const std::string item = flow_data_item(72, "maximum number of molecules");
+        fatal_stop(std::string(FLOW_DATA_FILE) + " " + item + ": value " + std::to_string(mnm) +
+                   ": the memory for the molecule store it sizes could not be allocated" +
+                   item_line(FLOW_DATA_FILE, item));
     }
 }
 

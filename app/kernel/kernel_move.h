@@ -79,6 +79,14 @@ bool left_through_removing_side(int N, const float P[3]);
 // result: true).
 bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, float& SDMIN);
 
+// The moving wall's position at the (scaled) time t: XMIN + WALL_SPEED t, a 4-byte real, as
+// REFLECT_AT_MOVING_WALL forms it at a molecule's clock.
+float moving_wall_position(double t);
+
+// Whether side 1 is the moving wall and the wall stands at or beyond the far side XMAX at time t: the
+// run is then finished (the time-step loop ends with the pass whose flow time puts it there).
+bool moving_wall_at_far_side(double t);
+
 // RELOCATE_LOST_MOLECULE (with FIND_CELL) and RELOCATE_LOST_MOLECULE_IN_DIVISION (with
 // FIND_CELL_IN_DIVISION): for CN < 0, up to 100 random trial points ever wider around (X, Y, Z) until a
 // cell search gives a value that is not negative; (X, Y, Z) is left at the point last tried.

@@ -7,7 +7,8 @@
 // Reads the molecule store, DIVISION_INFO field 1, ELEMENT_CELL, the surface index, the box and lattice
 // scalars, BOUNDARY_CODE, INDEX_MODE, SURFACE_REACTIONS, INITIAL_GAS and SEPARATION_X. Writes the
 // molecule's position, cell and (through the surface interaction) velocity, CURRENT_DIVISION_X/Y/Z and
-// CURRENT_ELEMENT_X/Y/Z, SURFACE_HIT_COUNT, REMOVAL_COUNT, ROUNDOFF_COUNT and SEPARATION_CROSSINGS.
+// CURRENT_ELEMENT_X/Y/Z, SURFACE_HIT_COUNT, REMOVAL_COUNT, ROUNDOFF_COUNT, SEPARATION_CROSSINGS and the
+// count of moves cut short at their sub-step budget.
 // Allocates only its work array, the marks of the triangles tested (one per triangle, kept between
 // passes); the work list ICHECK of the divisions' data is not used.
 #include "app/kernel/move_rules.h"
@@ -523,7 +524,8 @@ void move_one_molecule(int& N, int& NCI, float& DTIM, int& II, const MovePass& p
 
 // Sub-steps of one molecule's move are bounded, so that a pass ends even for a move that makes no
 // headway (a time left that the 4-byte sub-steps no longer shrink): after this many a move goes on only
-// for as many more as the rest of it can need (sub_step_budget), and then gives up the rest of its step.
+// for as many more as the rest of it can need (sub_step_budget), and then gives up the rest of its step
+// (counted in cut_short_moves).
 constexpr int MAX_SUB_STEPS = 100;
 
 namespace {
@@ -563,6 +565,8 @@ void move_detail::move_for_time_on(int& N, int& NCI, float DTIM, int& II, const 
         if (step == MAX_SUB_STEPS)
             limit += sub_step_budget(N, DTIM, pass);
     }
+    // The budget is used up: the rest of the step is dropped, and counted so that the output says so.
+    count_cut_short_move();
 }
 
 // MOVE_ONE_MOLECULE: see kernel_move.h.

@@ -421,6 +421,17 @@ void adapt_time_steps(const Array<int, 1>& IC)
     steps.finish();
 }
 
+// The moves since the last output that used up their sub-step budget and dropped the rest of their
+// step, said in the log when there are any; the count then starts again.
+static void say_cut_short_moves()
+{
+    if (RUN.cut_short_moves == 0)
+        return;
+    write_list(UNIT_DIAG,
+               {"Moves that used up their sub-step budget since the last output:", RUN.cut_short_moves});
+    RUN.cut_short_moves = 0;
+}
+
 void OUTPUT_PROPERTIES()
 {
     surface_properties();
@@ -433,6 +444,7 @@ void OUTPUT_PROPERTIES()
     CellSteps steps(IC);
     flowfield_cells(IC, [&steps](int c) { steps.cell(c); });
     steps.finish();
+    say_cut_short_moves();
     const int NM = MOLECULES.NM;
     if (RUN.SAMPLING_MODE == 1 &&
         std::abs(double(NM) - SAMPLES.NM_SAMPLE_START) > 8.0 * std::sqrt(double(NM))) {

@@ -1,7 +1,9 @@
 // The time-step loop: each pass advances the flow time, logs it, polls the toolkit, refreshes the
-// progress log dialog and runs the kernel's phases in their fixed order.
+// progress log dialog and runs the kernel's phases in their fixed order, until the run is finished at
+// its stop time or with its moving wall at the far side of the box.
 #include "app/displays/displays.h"
 #include "app/geometry/close_request.h"
+#include "app/kernel/kernel_move.h"
 #include "app/run/main_program.h"
 #include "app/state/box.h"
 #include "app/state/display.h"
@@ -16,8 +18,10 @@
 #include "toolkit/win/entry.h"
 #include "toolkit/win/number_text.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,19 +77,84 @@ void refresh_log_dialog()
     }
 }
 
-// One pass; false when the stop time is reached.
+// The flow time as it is held, an 8-byte real, in seconds: a flow time beyond the 4-byte reals (a
+// finite 1E300 s) is shown as it is, not as inf.
+std::string time_text(double time)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, time / BOX.SCALE_FACTOR);
+    return std::string(buffer, result.ptr);
+}
+
+// Whether the flow time has reached the stop time. A comparison that cannot be made (NaN) counts as
+// reached.
+bool stop_time_reached()
+{
+    return !(RUN.TIME < static_cast<double>(RUN.STOP_TIME));
+}
+
+// A run ends at its stop time, or when the moving wall reaches the far side of the box: beyond it the
+// wall would go on reflecting every molecule, which it has driven into a layer of no volume at XMAX,
+// and the gas would heat without bound.
+bool run_is_finished()
+{
+    return stop_time_reached() || moving_wall_at_far_side(RUN.TIME);
+}
+
+// Says why the run is finished, in the log and on standard error, each reason that holds on a line of
+// its own; `tail` ends each line (a finished run continued from its last set makes no pass, and says
+// so).
+void say_run_finished(const std::string& tail)
+{
+    const double scale = BOX.SCALE_FACTOR;
+    std::vector<std::string> lines;
+    if (stop_time_reached())
+        lines.push_back("The flow time " + time_text(RUN.TIME) + " s has reached the stop time " +
+                        value_text(RUN.STOP_TIME / scale) + " s: the run is finished" + tail);
+    if (moving_wall_at_far_side(RUN.TIME))
+        lines.push_back(
+            "The moving wall has reached the far side of the box, XMAX = " + value_text(BOX.XMAX / scale) +
+            " m, at the flow time " + time_text(RUN.TIME) + " s: the run is finished" + tail);
+    for (const std::string& text : lines) {
+        write_list(UNIT_DIAG, {text});
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+}
+
+// "Sampling", with the poll before it.
+void sample()
+{
+    poll_if_many();
+    phase("Sampling");
+    WDialogPutString(IDC_LOG_NOTE, std::string(58, ' '));
+    RUN_PHASES.SAMPLE_FLOWFIELD();
+}
+
+// "Index Check" (continuous indexing), "Output" and "Restart Files", with the polls after them.
+void output_and_restart_files()
+{
+    if (RUN.INDEX_MODE == INDEX_CONTINUOUS) {
+        phase("Index Check");
+        RUN_PHASES.CHECK_INDEX();
+    }
+    phase("Output");
+    RUN_PHASES.OUTPUT_PROPERTIES();
+    poll_if_many();
+    phase("Restart Files");
+    RUN_PHASES.WRITE_RESTART();
+    poll_if_many();
+}
+
+// One pass; true when it made an output.
 bool pass()
 {
-    // A comparison that cannot be made (NaN) counts as reached.
-    if (!(RUN.TIME < static_cast<double>(RUN.STOP_TIME)))
-        return false;
     const double before = RUN.TIME;
     RUN.TIME += RUN.DTM;
     // A time step of 0, a negative or NaN one, or one too small to change the flow time would repeat
     // this pass for ever without progress.
     if (!(RUN.TIME > before))
         fatal_stop("The overall time step DTM = " + value_text(RUN.DTM / BOX.SCALE_FACTOR) +
-                   " s at flow time " + value_text(before / BOX.SCALE_FACTOR) +
+                   " s at flow time " + time_text(before) +
                    " s does not advance the run; check the stream, species and run settings of QR4TD.DAT");
     write_list(UNIT_DIAG,
                {"TIME", RUN.TIME / BOX.SCALE_FACTOR, " NM", MOLECULES.NM, " COLLS", RUN.COLLISION_COUNT});
@@ -105,47 +174,54 @@ bool pass()
     phase("Collisions");
     RUN_PHASES.COLLIDE_MOLECULES();
     if (!(RUN.TIME > RUN.SAMPLE_TIME))
-        return true;
+        return false;
 
-    poll_if_many();
-    phase("Sampling");
-    WDialogPutString(IDC_LOG_NOTE, std::string(58, ' '));
-    RUN_PHASES.SAMPLE_FLOWFIELD();
+    sample();
     if (!(RUN.TIME > RUN.OUTPUT_TIME))
-        return true;
+        return false;
 
-    if (RUN.INDEX_MODE == INDEX_CONTINUOUS) {
-        phase("Index Check");
-        RUN_PHASES.CHECK_INDEX();
-    }
-    phase("Output");
-    RUN_PHASES.OUTPUT_PROPERTIES();
-    poll_if_many();
-    phase("Restart Files");
-    RUN_PHASES.WRITE_RESTART();
-    poll_if_many();
+    output_and_restart_files();
     return true;
 }
 
-// A run whose flow time has reached its stop time (a finished run continued from its last set) makes no
-// pass; it says so in the log and on standard error and ends as every ordinary stop does.
-void say_stop_time_reached()
+// The output of a run that is finished between two outputs (its stop time, or its first output, lies
+// past the last output it made, or its moving wall has reached the far side): without it the passes
+// made since the last output were computed and thrown away, and computed again by every continuation,
+// so that the run never had a finished set. The output is made at the flow time reached, as an output
+// on time is: from the sample held (a steady run's accumulated sample, or the samples an unsteady run
+// has taken of its averaging part so far) or, where none has been taken since the sample began, from
+// one taken now, so that the results show the flow at the end and not an empty sample. The next output
+// and sample times then move on from this output as from any other: the output time an interval past
+// the flow time, the sample time a sample interval and the gap (the restart reader holds them within
+// an interval, and two, of the flow time; moved on from the times due, they would lie beyond).
+void final_output()
 {
-    const double scale = BOX.SCALE_FACTOR;
-    const std::string text = "The flow time " + value_text(RUN.TIME / scale) +
-                             " s has reached the stop time " + value_text(RUN.STOP_TIME / scale) +
-                             " s: the run is finished and makes no pass";
-    write_list(UNIT_DIAG, {text});
-    std::fprintf(stderr, "%s\n", text.c_str());
+    if (SAMPLES.SAMPLE_COUNT == 0)
+        sample();
+    RUN.OUTPUT_TIME = static_cast<float>(RUN.TIME);
+    RUN.SAMPLE_TIME = static_cast<float>(RUN.TIME + RUN.SAMPLE_INTERVAL);
+    output_and_restart_files();
 }
 
 }  // namespace
 
+// The passes until the run is finished, at its stop time or with its moving wall at the far side; the
+// last pass is the one whose flow time reaches the stop time or puts the wall at or beyond XMAX. A run
+// finished between two outputs makes an output there (final_output), so that its last set holds every
+// pass; a run that is finished already (continued from its finished set) makes no pass. Either way it
+// says so and ends as every ordinary stop does.
 void TIME_STEP_LOOP()
 {
-    if (!(RUN.TIME < static_cast<double>(RUN.STOP_TIME)))
-        say_stop_time_reached();
-    while (pass()) {
+    if (run_is_finished()) {
+        say_run_finished(" and makes no pass");
+    } else {
+        bool output_made = false;  // by the last pass
+        do
+            output_made = pass();
+        while (!run_is_finished());
+        if (!output_made)
+            final_output();
+        say_run_finished("");
     }
     unit_close(UNIT_DIAG);
 }

@@ -63,6 +63,9 @@ struct RunState {
     int HISTORY_INDEX = 2;           // next NM_HISTORY entry to be written
     float OUTGAS_TOTAL = 0.0f;       // simulated molecules outgassed per unit time, all triangles
     int SURFACE_ROW1_MAX = 0;        // largest field 1 of SURFACE_SPARE_2 (restart size record)
+    int cut_short_moves = 0;         // moves that used up their sub-step budget and dropped the rest of
+                                     // their step since the last output (count_cut_short_move; said in
+                                     // the log at the output, not saved)
 
     // ---- the restart set's own items: the check integer as read, and spare items that only the
     // run-state record carries (0 in a new run, written back as read in a continued one)
@@ -81,6 +84,13 @@ inline void count_roundoff()
 {
     if (RUN.ROUNDOFF_COUNT < std::numeric_limits<int>::max())
         ++RUN.ROUNDOFF_COUNT;
+}
+
+// Counts one move that used up its sub-step budget, saturating as count_roundoff does.
+inline void count_cut_short_move()
+{
+    if (RUN.cut_short_moves < std::numeric_limits<int>::max())
+        ++RUN.cut_short_moves;
 }
 
 // The times of a new run, formed from the settings of the flow data (the reference time scaled): the

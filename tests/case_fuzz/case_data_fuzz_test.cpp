@@ -289,8 +289,15 @@ std::string judge(const Outcome& o, const std::filesystem::path& folder)
     if (err.find("Sanitizer") != std::string::npos || err.find("runtime error") != std::string::npos)
         return "sanitizer report:\n" + err.substr(0, 2000);
     if (o.status == 0 || o.stopped) {
-        if (!err.empty())
-            return "status 0 after writing an error: " + err.substr(0, 300);
+        // A run that ends by itself (at its stop time, or with its moving wall at the far side) says why
+        // on standard error; nothing else may be there.
+        std::istringstream lines(err);
+        std::string other;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(": the run is finished") == std::string::npos)
+                other += line + "\n";
+        if (!other.empty())
+            return "status 0 after writing an error: " + other.substr(0, 300);
         std::vector<double> times = pass_times(log);
         if (times.empty() && !o.stopped)
             return "status 0 without a pass of the time-step loop";

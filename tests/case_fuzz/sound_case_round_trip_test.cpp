@@ -140,6 +140,8 @@ struct SoundCase {
     int outputs = 3;
     // What the case aims at, for the description.
     bool heavy_trace = false, ends_at_stop = false;
+    bool output_beyond_stop = false;     // the first output lies beyond the stop time
+    bool wall_reaches_far_side = false;  // the moving wall reaches XMAX within the run
     double passes_per_output = 0.0, first_step = 0.0, adapted_step = 0.0, target = 0.0;
 
     std::string describe() const
@@ -150,7 +152,8 @@ struct SoundCase {
         for (int k = 1; k <= 6; ++k)
             s << ' ' << side[k];
         if (side[1] == 7)
-            s << " (wall speed " << wall_speed << ")";
+            s << " (wall speed " << wall_speed << (wall_reaches_far_side ? ", reaches the far side" : "")
+              << ")";
         s << ", box " << length * xrel << " x " << length / 2 << " x " << 2 * length << " m, divisions "
           << divisions[0] << "x" << divisions[1] << "x" << divisions[2] << " of " << elements[0] << "x"
           << elements[1] << "x" << elements[2] << ", stream n " << stream.density << " T " << stream.temp
@@ -162,11 +165,12 @@ struct SoundCase {
           << (heavy_trace ? ", heavy trace species 1" : "") << (gas_reactions ? ", gas reactions" : "")
           << (surface_reactions ? ", surface reactions" : "") << ", wall T " << wall_temp
           << (sampling == 0 ? ", unsteady" : ", steady after " + std::to_string(steady_after))
-          << (ends_at_stop ? ", ends at its stop time" : "") << (index_mode ? ", continuous" : ", normal")
-          << " indexing, sub-cell mode " << subcell_mode << ", FNUM " << fnum << ", reference time "
-          << ref_time << ", output interval " << output_interval << ", about " << passes_per_output
-          << " passes per output (steps " << first_step << " then " << adapted_step << " s), " << outputs
-          << " outputs";
+          << (ends_at_stop ? ", ends at its stop time" : "")
+          << (output_beyond_stop ? " before its first output" : "")
+          << (index_mode ? ", continuous" : ", normal") << " indexing, sub-cell mode " << subcell_mode
+          << ", FNUM " << fnum << ", reference time " << ref_time << ", output interval " << output_interval
+          << ", about " << passes_per_output << " passes per output (steps " << first_step << " then "
+          << adapted_step << " s), " << outputs << " outputs";
         return s.str();
     }
 };
@@ -565,6 +569,26 @@ SoundCase make_case(int number, int outputs)
     // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
     size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
               std::max(c.heavy_trace ? target / 5.0 : target, 100.0));
+    // Drawn after the sizing, from the times it set, so that the draws before stay as they were. A run
+    // that ends at its stop time has its first output beyond it in a third of the cases (the stop time,
+    // in seconds, where it was): its only output is the one at its end.
+    if (c.ends_at_stop && chance(1.0 / 3.0)) {
+        c.output_interval = static_cast<float>(100000.0 * uniform(1.2, 3.0));
+        c.output_beyond_stop = true;
+    }
+    // A moving wall that reaches the far side between 30 and 90 % of the run's time, where that speed
+    // lies within the range of the wall speeds drawn above (up to 100 times species 2's most probable
+    // speed): the run ends there. (Faster, a wall at 1.7E8 m/s into a 0.1 K gas beside a dense 10 K one
+    // made a third pass that had not ended after five minutes.)
+    if (c.side[1] == 7 && chance(0.5)) {
+        const double run =
+            c.ends_at_stop ? 100000.0 * c.ref_time : c.outputs * c.output_interval * c.ref_time;
+        const double speed = double(c.length) * c.xrel / (uniform(0.3, 0.9) * run);
+        if (speed <= 100.0 * vmp(c, 2, c.stream.temp)) {
+            c.wall_speed = static_cast<float>(speed);
+            c.wall_reaches_far_side = true;
+        }
+    }
     return c;
 }
 
@@ -852,10 +876,28 @@ Outcome in_child(F body)
     }
 }
 
-// What a run's outcome says, "" when it ended with status 0 and nothing on standard error.
-std::string judge_run(const Outcome& o, const fs::path& folder)
+// The lines of a run's standard error but those that say why the run is finished (its stop time or its
+// moving wall at the far side), which a run that ends by itself writes; `finished` tells whether there
+// was one.
+std::string other_lines(const std::string& err, bool& finished)
 {
-    const std::string err = read_text(folder / "stderr.txt");
+    std::istringstream lines(err);
+    std::string line, rest;
+    finished = false;
+    while (std::getline(lines, line)) {
+        if (line.find(": the run is finished") != std::string::npos)
+            finished = true;
+        else
+            rest += line + "\n";
+    }
+    return rest;
+}
+
+// What a run's outcome says, "" when it ended with status 0 and nothing on standard error but the line
+// of its end; `finished` tells whether it ended by itself.
+std::string judge_run(const Outcome& o, const fs::path& folder, bool& finished)
+{
+    const std::string err = other_lines(read_text(folder / "stderr.txt"), finished);
     if (o.hung)
         return "the run did not end within " + std::to_string(int(LONGEST_SECONDS)) + " s";
     if (o.signal)
@@ -953,15 +995,38 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         write_text(run / "QR4SD.DM1", surface_data(c));
         std::vector<std::string> faults;
 
-        // The new run, past its outputs.
+        // The new run, past its outputs. A run that ends by itself (at its stop time, or with its moving
+        // wall at the far side) has an output at its end, its first where its first lay beyond its stop
+        // time.
         const Outcome o = in_child([&] { run_program_in(run, 3, c.outputs, folder / "sets"); });
         ++runs;
-        std::string wrong = judge_run(o, run);
+        bool finished = false;
+        std::string wrong = judge_run(o, run, finished);
         const std::vector<KeptSet> sets = kept_sets(folder / "sets");
-        if (wrong.empty() && (sets.empty() || sets.back().output < 2))
-            wrong = "the run wrote no set past its second output";
+        if (wrong.empty() && (sets.empty() || sets.back().output < (finished ? 1 : 2)))
+            wrong = finished ? "the finished run wrote no set of an output"
+                             : "the run wrote no set past its second output";
         if (!wrong.empty())
             faults.push_back("run: " + wrong);
+
+        // A finished run's last set, continued, makes no pass and writes no set.
+        if (finished && !sets.empty()) {
+            const fs::path last = folder / "finished";
+            fs::create_directories(last);
+            for (const auto& e : fs::directory_iterator(sets.back().folder))
+                fs::copy_file(e.path(), last / e.path().filename());
+            const Outcome fo =
+                in_child([&] { run_program_in(last, 1, sets.back().output + 1, folder / "finished_sets"); });
+            bool done = false;
+            std::string fw = judge_run(fo, last, done);
+            if (fw.empty() &&
+                (!done || read_text(last / "stderr.txt").find("makes no pass") == std::string::npos))
+                fw = "it made a pass: " + read_text(last / "stderr.txt").substr(0, 600);
+            if (fw.empty() && fs::exists(folder / "finished_sets"))
+                fw = "it wrote a set";
+            if (!fw.empty())
+                faults.push_back("continued finished set: " + fw);
+        }
 
         // Every set it wrote, read.
         for (const std::string& f : read_every_set(sets, sets_read))
@@ -978,7 +1043,8 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             const Outcome co =
                 in_child([&] { run_program_in(again, 1, sets.back().output, folder / "continued_sets"); });
             ++continued;
-            const std::string cw = judge_run(co, again);
+            bool ended = false;
+            const std::string cw = judge_run(co, again, ended);
             if (!cw.empty())
                 faults.push_back("continued run from set " + std::to_string(from) + ": " + cw);
             const std::vector<KeptSet> more = kept_sets(folder / "continued_sets");

@@ -2,6 +2,8 @@
 // and the order rules of the sides.
 #include "move_fixture.h"
 
+#include <limits>
+
 namespace {
 
 using BoxFacesTest = MoveTest;
@@ -453,9 +455,31 @@ TEST_F(BoxFacesTest, LongStepMeetsManyFaces)
         if (widths > 60.0)
             ++far_travellers;
     }
-    // The case does reach past the 100 sub-steps: many molecules cross the box over 60 times.
+    // The case does reach past the 100 sub-steps: many molecules cross the box over 60 times, and no
+    // move uses up its budget.
     EXPECT_GT(far_travellers, 50);
+    EXPECT_EQ(RUN.cut_short_moves, 0);
     EXPECT_TRUE(index_consistent());
+}
+
+// A move that used up its sub-step budget dropped the rest of its step without a word. The moving wall
+// that passes the far side within a step (as molecules whose clocks lead the flow time see it in a run's
+// last pass) drives the molecules between it and the plane at XMAX faster at every hit, past the budget
+// that their speed at the 100th sub-step gives: each such move is counted, once, for the output to say.
+TEST_F(BoxFacesTest, MovesThatUseUpTheirBudgetAreCounted)
+{
+    make_case(CaseBox{}, {}, 10);
+    BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+    BOX.WALL_SPEED = 60000.0f;  // at XMAX = 10 after 1.7e-4 of the step of 2e-4
+    add(9.0f, 5.0f, 5.0f, 100.0f, 0.0f, 0.0f);
+    add(9.5f, 5.0f, 5.0f, -100.0f, 0.0f, 0.0f);
+    add(5.0f, 5.0f, 5.0f, 0.0f, 100.0f, 0.0f);
+    pass();
+    EXPECT_EQ(RUN.cut_short_moves, 3);
+    // The count stops at the largest 4-byte integer.
+    RUN.cut_short_moves = std::numeric_limits<int>::max() - 1;
+    pass();
+    EXPECT_EQ(RUN.cut_short_moves, std::numeric_limits<int>::max());
 }
 
 }  // namespace

@@ -493,6 +493,99 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
     }
 }
 
+// Runs that are finished between two outputs: at a stop time that is no whole number of output intervals
+// (unsteady, steady and sampling type 2), before their first output, or with the moving wall at the far
+// side of the box. A run whose stop time came between two outputs computed the passes since its last
+// output and threw them away: its last set was that of the output before, every continuation computed
+// the passes again and ended with no output, and the run never had a finished set; with its first output
+// beyond the stop time it wrote no set but the initial one ("1 sets written"), and said nothing. A
+// moving wall went on past the far side, reflecting every molecule behind it, and the gas heated
+// without bound. Each run now ends by itself with an output, its every set reads back, and its last set,
+// continued, makes no pass and says why.
+TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
+{
+    const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
+    // The small stream case at a reference time of 2E-9 s (stop time 2E-4 s) and 1000 molecules.
+    const std::map<int, std::vector<std::string>> short_run = {{39, {"1.E18"}}, {40, {"2.E-9"}}};
+    auto with = [](std::map<int, std::vector<std::string>> changes,
+                   const std::map<int, std::vector<std::string>>& more) {
+        for (const auto& [line, values] : more)
+            changes[line] = values;
+        return changes;
+    };
+    const std::string stop = "has reached the stop time";
+    const struct {
+        const char* what;
+        std::map<int, std::vector<std::string>> changes;
+        int passes;  // after which the new run is closed, if it has not ended by then
+        std::string end;
+        std::string in_run_log;  // a line of the new run's log ("" none)
+    } rows[] = {
+        // Outputs every 6E-5 s, half of each interval averaged in 3 samples: the last output at 1.8E-4 s.
+        {"unsteady, the stop time between two outputs",
+         with(short_run, {{41, {"0"}}, {42, {"3.E4"}}, {43, {"0.5", "3"}}, {44, {}}}), 1000, stop, ""},
+        {"unsteady, the first output beyond the stop time",
+         with(short_run, {{41, {"0"}}, {42, {"2.E5"}}, {43, {"0.5", "3"}}, {44, {}}}), 1000, stop, ""},
+        {"steady, the stop time between two outputs", with(short_run, {{42, {"3.E4"}}}), 1000, stop, ""},
+        {"sampling type 2, the stop time between two outputs",
+         with(short_run, {{41, {"2"}}, {42, {"3.E4"}}, {44, {}}}), 1000, stop, ""},
+        // A closed box whose wall at 1E4 m/s reaches the far side at 2E-4 s, in pass 281, about output 5
+        // of some 1560 to the stop time; before, the run went on, closed here after 400 passes. As the
+        // wall nears the far side it drives the molecules faster at every hit, and some moves use up
+        // their sub-step budget (those whose clocks lead the flow time see the wall beyond XMAX).
+        {"a moving wall that reaches the far side",
+         {{31, {"7"}},
+          {32, {"2"}},
+          {33, {"2"}},
+          {34, {"2"}},
+          {35, {"2"}},
+          {36, {"2", "1.E4"}},
+          {39, {"1.E18"}}},
+         400,
+         "The moving wall has reached the far side",
+         " Moves that used up their sub-step budget since the last output:"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string flow = stream_case(row.changes);
+        const std::string failure = sets_of_case_read_and_continue(
+            [&] {
+                write_file("QR4TD.DM1", flow);
+                write_file("QR4SD.DM1", surface);
+            },
+            row.passes);
+        EXPECT_EQ(failure, "");
+        if (!failure.empty()) {
+            std::filesystem::current_path(folder_);
+            continue;
+        }
+        // The new run ended by itself and said why.
+        const std::string run_log = read_file(folder_ / ("run" + std::to_string(runs_)) / "DIAG.TXT");
+        EXPECT_NE(run_log.find(row.end + " "), std::string::npos);
+        EXPECT_NE(run_log.find(row.in_run_log), std::string::npos);
+        // The continuation of its last set (the working folder now) made no pass and no set.
+        const std::string log = read_file("DIAG.TXT");
+        EXPECT_NE(log.find(row.end), std::string::npos) << log;
+        EXPECT_NE(log.find("the run is finished and makes no pass"), std::string::npos) << log;
+        EXPECT_EQ(log.find(" TIME "), std::string::npos) << log;
+        std::filesystem::current_path(folder_);
+    }
+}
+
+// The refusal of the initial fill named no line of QR4TD.DAT, as every other refusal of a data value
+// does: a store that the initial molecules overflow names both of its items with their lines.
+TEST_F(ContinuedRunTest, TheRefusalOfTheInitialFillNamesItsLines)
+{
+    write_file("QR4TD.DM1", stream_case({{45, {"100"}}}));
+    write_file("QR4SD.DM1", read_file(stream_case_folder() / "QR4SD.DM1"));
+    const std::string message = run_program(3, close_after(1));
+    EXPECT_EQ(
+        message.substr(0, 200),
+        "Either increase MNM or FNUM in the data: QR4TD.DAT item 72 (maximum number of molecules), line 45, "
+        "is 100 and item 65 (molecule weight FNUM), line 39, is 1e+17; the initial molecules pass MNM in "
+        "cell ");
+}
+
 // A finished run continued: the flow time lies past the stop time, and the run makes no pass and says
 // so in the log, ending with status 0.
 TEST_F(ContinuedRunTest, AFinishedRunMakesNoPass)

@@ -1,5 +1,6 @@
 // The time-step loop with a recording stand-in for the kernel: phase order for both indexing modes,
-// the polls between phases above 1,000,000 molecules, and the silent stop on a close request.
+// the polls between phases above 1,000,000 molecules, the silent stop on a close request, and the end
+// of a run at its stop time or with its moving wall at the far side.
 #include "app/run/main_program.h"
 #include "app/state/box.h"
 #include "app/state/clear_state.h"
@@ -7,6 +8,7 @@
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
 #include "app/state/run.h"
+#include "app/state/samples.h"
 #include "base/units.h"
 #include "toolkit/headless/headless.h"
 #include "toolkit/win/entry.h"
@@ -46,18 +48,28 @@ protected:
         MOLECULES.NM = 10;
         RUN.DTM = 1.0f;
         RUN.STOP_TIME = 3.5f;    // four passes: times 1, 2, 3, 4 (a pass starts while TIME < STOP_TIME)
-        RUN.SAMPLE_TIME = 1.5f;  // samples at times 2, 3, 4
-        RUN.OUTPUT_TIME = 2.5f;  // output at time 3
+        RUN.SAMPLE_TIME = 1.5f;  // samples at times 2, 3, 4 (the sample interval is 0)
+        RUN.OUTPUT_TIME = 3.5f;  // output at time 4, in the last pass
         RUN.OUTPUT_INTERVAL = 10.0f;
         RUN_PHASES.MOVE_MOLECULES = [] { record("move"); };
         RUN_PHASES.ENTER_MOLECULES = [] { record("enter"); };
         RUN_PHASES.INDEX_MOLECULES = [] { record("index"); };
         RUN_PHASES.COLLIDE_MOLECULES = [] { record("collide"); };
-        RUN_PHASES.SAMPLE_FLOWFIELD = [] { record("sample"); };
+        // The sample and the output move their times on and count as the kernel's do; an unsteady
+        // output (sampling mode 0) begins a new sample.
+        RUN_PHASES.SAMPLE_FLOWFIELD = [] {
+            record("sample");
+            ++SAMPLES.SAMPLE_COUNT;
+            RUN.SAMPLE_TIME += RUN.SAMPLE_INTERVAL;
+        };
         RUN_PHASES.CHECK_INDEX = [] { record("check"); };
         RUN_PHASES.OUTPUT_PROPERTIES = [] {
-            record("output");
-            RUN.OUTPUT_TIME += 10.0f;
+            record(SAMPLES.SAMPLE_COUNT > 0 ? "output" : "output-of-no-sample");
+            ++RUN.OUTPUT_COUNT;
+            RUN.OUTPUT_TIME += RUN.OUTPUT_INTERVAL;
+            RUN.SAMPLE_TIME += RUN.SAMPLE_GAP;
+            if (RUN.SAMPLING_MODE == 0)
+                SAMPLES.SAMPLE_COUNT = 0;
         };
         RUN_PHASES.WRITE_RESTART = [] { record("restart"); };
         unit_open_or_stop(UNIT_DIAG, "DIAG.TXT", UnitMode::WRITE_TEXT);
@@ -75,6 +87,17 @@ protected:
             s += p + " ";
         return s;
     }
+    // A run of a table's row: no phase recorded, the log new, the flow time `time`, and side 1 a wall at
+    // speed 1 from XMIN 0 to XMAX `wall_at` (0: no wall).
+    static void start_row(double time, float wall_at)
+    {
+        PHASES.clear();
+        unit_open_or_stop(UNIT_DIAG, "DIAG.TXT", UnitMode::WRITE_TEXT);
+        RUN.TIME = time;
+        BOX.BOUNDARY_CODE(1) = wall_at > 0.0f ? BOUNDARY_MOVING_WALL : BOUNDARY_PLANE;
+        BOX.WALL_SPEED = 1.0f;
+        BOX.XMAX = wall_at;
+    }
     static std::string diag()
     {
         std::ifstream f("DIAG.TXT", std::ios::binary);
@@ -91,12 +114,14 @@ TEST_F(TimeStepLoopTest, NormalIndexingPhaseOrder)
     TIME_STEP_LOOP();
     EXPECT_EQ(joined(), "move enter index collide "
                         "move enter index collide sample "
-                        "move enter index collide sample output restart "
-                        "move enter index collide sample ");
-    // One time-step line per pass, 76 characters and CR LF each.
+                        "move enter index collide sample "
+                        "move enter index collide sample output restart ");
+    // One time-step line per pass, 76 characters and CR LF each, then the line of the run's end.
     std::string log = diag();
-    EXPECT_EQ(log.size(), 4u * 78u);
-    EXPECT_EQ(log.substr(0, 5), " TIME");
+    ASSERT_GT(log.size(), 4u * 78u);
+    for (int pass = 0; pass < 4; ++pass)
+        EXPECT_EQ(log.substr(78 * pass, 5), " TIME") << pass;
+    EXPECT_EQ(log.substr(4 * 78, 14), " The flow time");
 }
 
 TEST_F(TimeStepLoopTest, ContinuousIndexingChecksTheIndexBeforeOutput)
@@ -105,17 +130,120 @@ TEST_F(TimeStepLoopTest, ContinuousIndexingChecksTheIndexBeforeOutput)
     TIME_STEP_LOOP();
     EXPECT_EQ(joined(), "move enter collide "
                         "move enter collide sample "
-                        "move enter collide sample check output restart "
-                        "move enter collide sample ");
+                        "move enter collide sample "
+                        "move enter collide sample check output restart ");
 }
 
 TEST_F(TimeStepLoopTest, SampleAndOutputNeedTimeStrictlyAbove)
 {
     RUN.SAMPLE_TIME = 2.0f;
     RUN.OUTPUT_TIME = 3.0f;
-    RUN.STOP_TIME = 2.5f;
     TIME_STEP_LOOP();
-    EXPECT_EQ(joined(), "move enter index collide move enter index collide move enter index collide sample ");
+    EXPECT_EQ(joined(), "move enter index collide move enter index collide move enter index collide sample "
+                        "move enter index collide sample output restart ");
+}
+
+// The phases of the last pass and what follows it.
+std::string last_pass(const std::string& phases)
+{
+    return phases.substr(phases.rfind("move "));
+}
+
+// A run whose stop time comes between two outputs threw away the passes made since its last output:
+// they were computed, and its last set was that of the output before, so every continuation computed
+// them again, and a run whose first output lay beyond its stop time wrote no set but the initial one,
+// with nothing in the log. Now a run that is finished between two outputs makes an output after its
+// last pass (from the sample it holds, or one taken then when it holds none), with the output and sample
+// times moving on from it as from any output, and says why it ended; the last pass is the one whose
+// flow time reaches the stop time, or puts the moving wall at or beyond the far side XMAX. A run whose
+// last pass makes its output makes no other.
+TEST_F(TimeStepLoopTest, ARunFinishedBetweenOutputsMakesAnOutputAfterItsLastPass)
+{
+    const std::string stop_line = "The flow time 4 s has reached the stop time 3.5 s: the run is finished";
+    const struct {
+        const char* what;
+        float output_time;  // the first
+        int sampling_mode;  // 0 unsteady: an output begins a new sample
+        float sample_gap;
+        float wall_at;  // XMAX for a wall at speed 1 from XMIN 0 (no wall: 0)
+        int passes;
+        const char* last;  // the phases of the last pass and after it
+        int outputs;
+        std::string line;  // of the run's end
+    } rows[] = {
+        {"the stop time between two outputs", 2.5f, 1, 0.0f, 0.0f, 4,
+         "move enter index collide sample output restart ", 2, stop_line},
+        {"no sample since the last output", 2.5f, 0, 5.0f, 0.0f, 4,
+         "move enter index collide sample output restart ", 2, stop_line},
+        {"the first output beyond the stop time", 20.0f, 0, 0.0f, 0.0f, 4,
+         "move enter index collide sample output restart ", 1, stop_line},
+        {"the stop time reached at an output", 3.5f, 0, 0.0f, 0.0f, 4,
+         "move enter index collide sample output restart ", 1, stop_line},
+        {"the moving wall beyond the far side", 20.0f, 0, 0.0f, 2.5f, 3,
+         "move enter index collide sample output restart ", 1,
+         "The moving wall has reached the far side of the box, XMAX = 2.5 m, at the flow time 3 s: the run "
+         "is finished"},
+        {"the moving wall at the far side", 20.0f, 0, 0.0f, 3.0f, 3,
+         "move enter index collide sample output restart ", 1,
+         "The moving wall has reached the far side of the box, XMAX = 3 m, at the flow time 3 s: the run is "
+         "finished"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_row(0.0, row.wall_at);
+        RUN.STOP_TIME = row.wall_at > 0.0f ? 100.0f : 3.5f;
+        RUN.OUTPUT_COUNT = 0;
+        SAMPLES.SAMPLE_COUNT = 0;
+        RUN.SAMPLE_TIME = 1.5f;
+        RUN.SAMPLE_INTERVAL = 0.25f;
+        RUN.OUTPUT_TIME = row.output_time;
+        RUN.SAMPLING_MODE = row.sampling_mode;
+        RUN.SAMPLE_GAP = row.sample_gap;
+        testing::internal::CaptureStderr();
+        TIME_STEP_LOOP();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RUN.TIME, double(row.passes));
+        EXPECT_EQ(last_pass(joined()), row.last);
+        EXPECT_EQ(RUN.OUTPUT_COUNT, row.outputs);
+        // The times of the last output move on from it, within what the restart reader takes: the next
+        // output within an interval of the flow time, the sample within two.
+        EXPECT_GT(RUN.OUTPUT_TIME, RUN.TIME);
+        EXPECT_LE(RUN.OUTPUT_TIME, RUN.TIME + RUN.OUTPUT_INTERVAL);
+        EXPECT_LE(RUN.SAMPLE_TIME, RUN.TIME + 2.0 * RUN.OUTPUT_INTERVAL);
+        EXPECT_EQ(err, row.line + "\n");
+        const std::string log = diag();
+        EXPECT_EQ(log.substr(log.size() - row.line.size() - 3), " " + row.line + "\r\n");
+    }
+}
+
+// A finished run continued from its last set makes no pass and says why it is finished. A flow time of
+// 1E300 s, finite as an 8-byte real, was shown as "inf": the flow time is shown as it is held.
+TEST_F(TimeStepLoopTest, AFinishedRunMakesNoPassAndSaysWhy)
+{
+    const struct {
+        const char* what;
+        double time;
+        float wall_at;  // XMAX for a wall at speed 1 from XMIN 0 (no wall: 0)
+        std::string line;
+    } rows[] = {
+        {"at the stop time", 3.5, 0.0f,
+         "The flow time 3.5 s has reached the stop time 3.5 s: the run is finished and makes no pass"},
+        {"a flow time of 1E300 s", 1.0e300, 0.0f,
+         "The flow time 1e+300 s has reached the stop time 3.5 s: the run is finished and makes no pass"},
+        {"with the moving wall at the far side", 2.0, 2.0f,
+         "The moving wall has reached the far side of the box, XMAX = 2 m, at the flow time 2 s: the run is "
+         "finished and makes no pass"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_row(row.time, row.wall_at);
+        testing::internal::CaptureStderr();
+        TIME_STEP_LOOP();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.line + "\n");
+        EXPECT_EQ(joined(), "");
+        EXPECT_EQ(RUN.TIME, row.time);
+        EXPECT_EQ(diag(), " " + row.line + "\r\n");
+    }
 }
 
 TEST_F(TimeStepLoopTest, PollsBetweenPhasesOnlyAboveAMillionMolecules)
