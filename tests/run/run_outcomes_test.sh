@@ -89,7 +89,8 @@ folder() { echo "$work/$1/run/delta-wing"; }
 # could not run all at once within their limits):
 # a program killed before the restart set of its output is written, or ended before its log: 0 outputs;
 # a set-up past the time limit: the variable that gives more time is named;
-# a program that ends by itself at the case's stop time: a finished run.
+# a program that ends by itself at the case's stop time, or where its moving wall reaches the far side
+# of the box: a finished run, told as the program's log tells it.
 start_copies() {
     local copy
     for copy in "$@"; do
@@ -151,7 +152,7 @@ expect good 0 "Not as in $work/good/data/demo: QR4SD.DM1, and this run folder ho
 [ -f "$edited/.copies" ] || note_failure "no record of the copies after a run"
 
 wait
-start_copies unwritten ends_at_start stuck finished
+start_copies unwritten ends_at_start stuck finished wall_end
 
 # One run at a time in a run folder: a second start while a run goes on is refused at once, naming
 # the run, with nothing moved or copied. The first run is then killed (SIGKILL to its process group;
@@ -218,6 +219,7 @@ expect ends_at_start 1 "FAIL: the program ended (exit status 0) after 0 outputs 
 expect stuck 1 "FAIL: the set-up took more than 5 s (QR4T_RUN_SECONDS gives the run more time)" 45
 expect finished 0 "The run finished at its stop time after 3 outputs (50 asked for)" 45
 expect finished 0 "results of 3 outputs" 45
+expect wall_end 0 "The run finished with its moving wall at the far side of the box after 3 outputs (50 asked for)" 45
 for copy in unwritten ends_at_start finished; do
     grep -q "results of [1-9]\|integer expression" "$work/$copy.out" && [ $copy != finished ] &&
         note_failure "$copy: $(cat "$work/$copy.out")"

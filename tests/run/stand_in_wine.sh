@@ -16,6 +16,7 @@
 # $STAND_IN, what the program does once "Run Type" is answered:
 #   good            the set-up, then an output every half second until it is ended
 #   finished        the set-up and three outputs, then its end with status 0 (the case's stop time)
+#   wall_end        as finished, but its moving wall has reached the far side of the box
 #   unwritten       the set-up and an output's lines in the log, then it is killed (SIGKILL) before
 #                   the output's restart set is written
 #   ends_at_start   its end with status 0 at once, before it opens DIAG.TXT
@@ -177,11 +178,13 @@ program() {
         x_gone) sleep 1 && kill "$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")" && exec sleep 600 ;;
         slow) output && exec sleep 600 ;;
         unwritten) output unwritten && kill -KILL $$ ;;
-        finished)
+        finished | wall_end)
             for _ in 1 2 3; do
                 output
                 sleep 0.2
             done
+            [ "$STAND_IN" = wall_end ] &&
+                log "The moving wall has reached the far side of the box, XMAX = 2 m, at the flow time 3e-06 s: the run is finished"
             exit 0
             ;;
     esac
