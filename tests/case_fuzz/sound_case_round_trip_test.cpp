@@ -395,7 +395,7 @@ void draw_range_edges(SoundCase& c)
     };
     auto species = [&] { return 1 + std::uniform_int_distribution<int>(0, 2)(random); };
     if (chance(0.15)) {
-        Species& s = c.species[species()];
+        Species& s = c.species[chance(0.5) ? 1 : 3];  // the species that may rotate
         s.relaxation = chance(0.5) ? 2147483647 : 2000000000;
     }
     if (chance(0.1))
