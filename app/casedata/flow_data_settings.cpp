@@ -105,7 +105,9 @@ void read_surface_reaction(int N)
                G.SURF_REACTION_ENERGY(N), -REACTION_ENERGY_LIMIT, REACTION_ENERGY_LIMIT);
 }
 
-// A number density: 0 or more (a stream of density 0 enters nothing).
+// A number density: 0 or more (a stream of density 0 enters nothing), a 4-byte real. The stream's
+// products of it are held to the reals by check_stream_constants; the molecules that the densities
+// put in the box and enter in a step are held to the store's memory by the set-up.
 void check_density(float value, int number, const std::string& what)
 {
     check_real(FLOW_DATA_FILE, flow_item(number, what), value, 0.0, FLT_MAX);
