@@ -105,7 +105,9 @@ void read_surface_reaction(int N)
                G.SURF_REACTION_ENERGY(N), -REACTION_ENERGY_LIMIT, REACTION_ENERGY_LIMIT);
 }
 
-// A number density: 0 or more (a stream of density 0 enters nothing).
+// A number density: 0 or more (a stream of density 0 enters nothing), a 4-byte real. The stream's
+// products of it are held to the reals by check_stream_constants; the molecules that the densities
+// put in the box and enter in a step are held to the store's memory by the set-up.
 void check_density(float value, int number, const std::string& what)
 {
     check_real(FLOW_DATA_FILE, flow_item(number, what), value, 0.0, FLT_MAX);
@@ -125,6 +127,50 @@ void check_velocity(float value, int number, const std::string& what)
 void check_fraction(float value, int number, const std::string& what)
 {
     check_real(FLOW_DATA_FILE, flow_item(number, what), value, 0.0, 1.0);
+}
+
+// "item N (what) = value, line L", naming an item that a derived value comes from.
+std::string item_with_line(int number, const std::string& what, float value)
+{
+    const std::string item = flow_item(number, what);
+    return item + " = " + value_text(value) + item_line(FLOW_DATA_FILE, item);
+}
+
+// The stream's constants that the set-up forms from items 48 to 53 and the species' masses and
+// rotation (stream_constants) are 4-byte reals of the run state that every restart set holds: a mass
+// density or a pressure beyond their range (a mass of 1E9 kg at 1E30 per m^3, a gas at 1E30 K and
+// 1E38 per m^3) was written into every set of the run, and no set could be read back. Each is refused
+// here, naming the items it comes from with their lines.
+void check_stream_constants()
+{
+    const auto& G = GAS;
+    const StreamConstants c = stream_constants();
+    const std::string density = flow_item(48, "stream number density");
+    if (!std::isfinite(c.mass_density)) {
+        // The species whose share of the mean mass is the largest.
+        int heaviest = 1;
+        for (int L = 2; L <= G.SPECIES_COUNT; ++L)
+            if (double(G.STREAM_FRACTION(L)) * G.SPECIES_DATA(SPECIES_MASS, L) >
+                double(G.STREAM_FRACTION(heaviest)) * G.SPECIES_DATA(SPECIES_MASS, heaviest))
+                heaviest = L;
+        const std::string L = std::to_string(heaviest);
+        refuse_item(
+            FLOW_DATA_FILE, density, value_text(G.STREAM_DENSITY),
+            "the stream mass density it gives, " + value_text(c.mass_density) +
+                " kg/m^3, lies beyond the range of 4-byte reals, with " +
+                item_with_line(21, "molecular mass of species " + L, G.SPECIES_DATA(SPECIES_MASS, heaviest)) +
+                " and " + item_with_line(53, "stream fraction of species " + L, G.STREAM_FRACTION(heaviest)));
+    }
+    if (!std::isfinite(c.pressure))
+        refuse_item(FLOW_DATA_FILE, density, value_text(G.STREAM_DENSITY),
+                    "the stream pressure it gives, " + value_text(c.pressure) +
+                        " Pa, lies beyond the range of 4-byte reals, with " +
+                        item_with_line(49, "stream temperature", G.STREAM_TEMP));
+    if (!std::isfinite(c.mach))
+        refuse_item(FLOW_DATA_FILE, flow_item(49, "stream temperature"), value_text(G.STREAM_TEMP),
+                    "the stream Mach number it gives, " + value_text(c.mach) +
+                        ", lies beyond the range of 4-byte reals, with the stream speed " +
+                        value_text(c.speed) + " m/s (items 50 to 52)");
 }
 
 // Items 48 to 53: the stream (or reference gas).
@@ -156,6 +202,7 @@ void read_stream()
         write_list(UNIT_SUMMARY, {"The fraction of species", L, " is", G.STREAM_FRACTION(L)});
         check_fraction(G.STREAM_FRACTION(L), 53, what);
     }
+    check_stream_constants();
 }
 
 // The line that follows "a periodic boundary" for a y or z side.

@@ -20,6 +20,7 @@
 #include "base/records.h"
 #include "base/units.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +28,9 @@
 namespace {
 
 constexpr double BOX_LIMIT = 1.0e12;  // largest magnitude of a box limit, in metres
+
+// Items 1 to 6 as read, before the scale factor.
+float READ_LIMITS[6];
 
 std::string of_species(const std::string& what, int L)
 {
@@ -71,6 +75,7 @@ void read_box()
 
     // The extents, rounded to 4-byte reals as the limits are.
     const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
+    std::copy(limits, limits + 6, READ_LIMITS);
     static const char* const names[6] = {"XMIN", "XMAX", "YMIN", "YMAX", "ZMIN", "ZMAX"};
     float extent[3];
     for (int d = 0; d < 3; ++d) {
@@ -139,6 +144,55 @@ void check_grid_size(const int counts[6], double elements)
                         " bytes of memory this machine has");
 }
 
+// The 4-byte reals that hold the positions of the molecules, the corners of the elements and the cells'
+// extents must resolve an element finely: an element's width must span at least this many of their
+// spacings at the box's farthest limit. A box of 2 m at x = 1E7 m, 20 elements along x, has spacings
+// of 8 elements' widths there (scaled): its cells' extents rounded to 0, a set held a step DTM of 0 and
+// overwrote the run's last readable one; at x = 1E6 m (a spacing of one element) the cells of an
+// adaption filled an infinite share of their extents. With a hundredth, a molecule's position holds two
+// digits within its element and every sub-element (a tenth of its width) is told apart.
+constexpr double ELEMENT_SPACINGS_LEAST = 100.0;
+
+// Each axis of the box, scaled, against ELEMENT_SPACINGS_LEAST.
+void check_element_resolution()
+{
+    const auto& B = BOX;
+    const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
+    const int counts[3][2] = {{B.DIVISIONS_X, B.ELEMENTS_PER_DIVISION_X},
+                              {B.DIVISIONS_Y, B.ELEMENTS_PER_DIVISION_Y},
+                              {B.DIVISIONS_Z, B.ELEMENTS_PER_DIVISION_Z}};
+    static const char* const limit_names[6] = {"XMIN", "XMAX", "YMIN", "YMAX", "ZMIN", "ZMAX"};
+    static const char* const count_names[3][2] = {{"DIVISIONS_X", "ELEMENTS_PER_DIVISION_X"},
+                                                  {"DIVISIONS_Y", "ELEMENTS_PER_DIVISION_Y"},
+                                                  {"DIVISIONS_Z", "ELEMENTS_PER_DIVISION_Z"}};
+    const double sf = B.SCALE_FACTOR;
+    for (int d = 0; d < 3; ++d) {
+        const float low = limits[2 * d], high = limits[2 * d + 1];
+        const int far = std::fabs(high) >= std::fabs(low) ? 2 * d + 1 : 2 * d;  // the limit farther out
+        const float at = std::fabs(limits[far]);
+        const double spacing = double(std::nextafter(at, FLT_MAX)) - at;
+        const double width = (double(high) - low) / (double(counts[d][0]) * counts[d][1]);
+        if (spacing * ELEMENT_SPACINGS_LEAST <= width)
+            continue;
+        std::string counted;
+        for (int i = 0; i < 2; ++i) {
+            const std::string item = flow_item(7 + d + 3 * i, count_names[d][i]);
+            counted += (i ? " times " : "") + item + " = " + std::to_string(counts[d][i]) +
+                       item_line(FLOW_DATA_FILE, item);
+        }
+        const int near = far ^ 1;  // the other limit of the axis
+        const std::string other = flow_item(near + 1, limit_names[near]);
+        refuse_item(FLOW_DATA_FILE, flow_item(far + 1, limit_names[far]), value_text(READ_LIMITS[far]),
+                    "the 4-byte reals that hold positions lie " + value_text(spacing / sf) +
+                        " m apart there, more than a hundredth of an element's width of " +
+                        value_text(width / sf) + " m (the " + "xyz"[d] + " extent from " + other + " = " +
+                        value_text(READ_LIMITS[near]) + item_line(FLOW_DATA_FILE, other) + ", over " +
+                        counted +
+                        "): positions within an element could not be told apart; move the box nearer "
+                        "the origin or use fewer elements");
+    }
+}
+
 // Items 7 to 12: divisions of the box and elements per division.
 void read_divisions()
 {
@@ -177,6 +231,7 @@ void read_divisions()
                         "the box would have more than 2147483647 elements");
     }
     check_grid_size(counts, elements);
+    check_element_resolution();
 }
 
 // The groups "NUMBER OF SPECIES" and "VIBRATIONAL MODES", allocated after item 14.
@@ -313,6 +368,8 @@ void read_species(int L)
     for (int field : {1, 2, 4})
         check_positive_real(FLOW_DATA_FILE, flow_item(17 + field, of_species(names[field], L)),
                             G.SPECIES_DATA(field, L), FLT_MAX);
+    check_real(FLOW_DATA_FILE, flow_item(18, of_species(names[1], L)), G.SPECIES_DATA(1, L),
+               REFERENCE_DIAMETER_LEAST, REFERENCE_DIAMETER_MOST);
     check_real(FLOW_DATA_FILE, flow_item(20, of_species("viscosity-temperature power law", L)),
                G.SPECIES_DATA(3, L), 0.0, 2.0);
 

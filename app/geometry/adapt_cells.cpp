@@ -391,7 +391,7 @@ void ADAPT_CELLS()
         C.CELL_DATA(CELL_REMAINDER, n) = 0.0f;
         C.CELL_DATA(CELL_TIME_STEP, n) = static_cast<float>(2.0 * double(RUN.DTM));
         C.CELL_DATA(CELL_SIGMA_CR_MAX, n) =
-            static_cast<float>(2.0 * double(G.MAX_SPECIES_VMP) * double(G.SPECIES_PAIR_DATA(2, 1, 1)));
+            kept_collision_bound(2.0 * double(G.MAX_SPECIES_VMP) * double(G.SPECIES_PAIR_DATA(2, 1, 1)));
     }
     write_list(UNIT_DIAG, {C.CELL_COUNT, " adapted cells have been set"});
 

@@ -77,23 +77,18 @@ void check_data()
 void set_stream_constants()
 {
     auto& G = GAS;
-    double mean_mass = 0.0, dof = 0.0;
     G.MAX_SPECIES_VMP = 0.0f;
     for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
-        const double f = G.STREAM_FRACTION(s);
-        const double m = G.SPECIES_DATA(SPECIES_MASS, s);
-        mean_mass += f * m;
-        dof += f * (3 + G.SPECIES_ROTATION(1, s));
-        G.VMP(s) = static_cast<float>(std::sqrt(double(G.STREAM_TEMP) * BOLTZ2 / m));
+        G.VMP(s) =
+            static_cast<float>(std::sqrt(double(G.STREAM_TEMP) * BOLTZ2 / G.SPECIES_DATA(SPECIES_MASS, s)));
         if (G.VMP(s) > G.MAX_SPECIES_VMP)
             G.MAX_SPECIES_VMP = G.VMP(s);
     }
-    G.STREAM_MASS_DENSITY = static_cast<float>(G.STREAM_DENSITY * mean_mass);
-    G.STREAM_PRESSURE = static_cast<float>(double(G.STREAM_DENSITY) * BOLTZ * G.STREAM_TEMP);
-    G.STREAM_SPEED = static_cast<float>(std::sqrt(
-        double(G.STREAM_U) * G.STREAM_U + double(G.STREAM_V) * G.STREAM_V + double(G.STREAM_W) * G.STREAM_W));
-    const double sound = std::sqrt((dof + 2.0) / dof * BOLTZ * G.STREAM_TEMP / mean_mass);
-    G.STREAM_MACH = static_cast<float>(G.STREAM_SPEED / sound);
+    const StreamConstants c = stream_constants();
+    G.STREAM_MASS_DENSITY = c.mass_density;
+    G.STREAM_PRESSURE = c.pressure;
+    G.STREAM_SPEED = c.speed;
+    G.STREAM_MACH = c.mach;
 }
 
 // Pair constants of every ordered pair (p, q), fields in the order 4, 3, 5, 1, 2, 6, 7.
@@ -111,9 +106,12 @@ void set_pair_constants()
             SPD(PAIR_CROSS_SECTION, p, q) = static_cast<float>(c.cross_section);
             SPD(PAIR_GAMMA_FACTOR, p, q) = static_cast<float>(
                 1.0 / GAMMA_FUNCTION(static_cast<float>(2.5 - SPD(PAIR_VISC_POWER, p, q))));
+            // The two relaxation numbers, each up to 2147483647, are summed in 8 bytes: their 4-byte
+            // sum overflowed (undefined) and gave a negative probability, so rotation never relaxed.
+            // The sum converted to a 4-byte real is that of the 4-byte sum wherever it did not overflow.
             const int zp = G.SPECIES_ROTATION(2, p), zq = G.SPECIES_ROTATION(2, q);
             if (zp > 1.0e-5 || zq > 1.0e-5)
-                SPD(PAIR_ROT_RELAX, p, q) = static_cast<float>(2.0 / float(zp + zq));
+                SPD(PAIR_ROT_RELAX, p, q) = static_cast<float>(2.0 / float(double(zp) + zq));
         }
     }
 }
@@ -213,13 +211,15 @@ void set_initial_time_step(const StreamCollisions& sc)
         transit = false;
     }
     // A step of 0 (or a denormal, infinite or NaN one) would leave the flow time where it is for ever:
-    // the data that set it are refused.
-    if (!std::isfinite(dtm) || !(dtm >= FLT_MIN))
-        fatal_stop("QR4TD.DAT: the initial time step " + value_text(dtm) +
-                   " is not a positive number (stream speed " + value_text(G.STREAM_SPEED) +
-                   ", largest most probable speed " + value_text(G.MAX_SPECIES_VMP) + ", mean free path " +
-                   value_text(sc.free_path) + ", collision time " + value_text(sc.time) +
-                   "): the run could not advance; check the species data and the stream of QR4TD.DAT");
+    // the data that set it are refused. The cells' first steps, DTM / 2, must be normal reals as well.
+    if (!std::isfinite(dtm) || !(dtm / 2.0f >= FLT_MIN))
+        fatal_stop(
+            "QR4TD.DAT: the initial time step " + value_text(dtm) +
+            " is not a positive number (stream speed " + value_text(G.STREAM_SPEED) +
+            ", largest most probable speed " + value_text(G.MAX_SPECIES_VMP) + ", mean free path " +
+            value_text(sc.free_path) + ", collision time " + value_text(sc.time) +
+            "): the run could not advance (nor its half, the cells' first step, be a normal real); check the "
+            "species data and the stream of QR4TD.DAT");
     RUN.DTM = dtm;
     RUN.DTM_INITIAL = dtm;
     write_list(UNIT_DIAG, {"The initial value of the overall time step is", static_cast<float>(dtm / sf)});
@@ -432,13 +432,13 @@ void check_held_count()
 // starting maximum of cross-section times relative speed. That maximum, 2 VMP sigma_ref, is
 // sigma_T c_r of argon at about twice the most probable relative speed, low in the distribution: it is
 // raised to the stream's floor, so that cells with few selections do not lose the collisions of the
-// faster pairs until their bound has grown.
+// faster pairs until their bound has grown, and kept a normal real (kept_collision_bound).
 void set_cell_fields()
 {
     auto& C = CELLS;
-    const float sigma_cr = std::max(
+    const float sigma_cr = kept_collision_bound(std::max(
         static_cast<float>(2.0 * GAS.MAX_SPECIES_VMP * GAS.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 1)),
-        stream_collision_bound_floor());
+        stream_collision_bound_floor()));
     for (int i = 1; i <= C.CELL_COUNT; ++i) {
         C.CELL_TIME(i) = 0.0;
         C.CELL_DATA(CELL_REMAINDER, i) = 0.0f;

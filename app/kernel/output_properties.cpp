@@ -309,7 +309,8 @@ void flowfield_properties(Array<int, 1>& IC)
 
 // Lowers the collision bound of cell c by 0.8, so that one rare fast pair does not hold it high for the
 // rest of the run, but never below the floor of the cell's gas (collision_bound_floor) at the sampled
-// translational temperature, or the stream's floor when the cell's sample is not usable. A bound
+// translational temperature, or the stream's floor when the cell's sample is not usable, and never
+// below a normal real (kept_collision_bound). A bound
 // lowered into the bulk of the distribution would lose collisions after every output until pairs above
 // it raised it again: 5.5 % over a run of an equilibrium argon box at 1e18 per m^3 with an output every
 // 3 collision times, 9 % at 1e16, where a cell sees a few dozen selections per output.
@@ -318,7 +319,7 @@ static void lower_collision_bound(float& bound, double T, int c, bool usable, Co
                                   float stream_floor)
 {
     const float floor = usable && T > 0.0 ? floors(T, c) : stream_floor;
-    bound = std::max(static_cast<float>(bound * double(0.8f)), floor);
+    bound = kept_collision_bound(std::max(static_cast<float>(bound * double(0.8f)), floor));
 }
 
 namespace {

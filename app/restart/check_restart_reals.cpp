@@ -285,9 +285,13 @@ void check_gas_arrays()
             refuse_real(FILE_RUN_STATE, "41 (STREAM_TEMP)", G.STREAM_TEMP, temperature * (1.0 - 1.0e-5),
                         temperature * (1.0 + 1.0e-5));
         // Kept: the flow-data reader's ranges of the species' constants, which the run keeps as read.
-        for (int f : {SPECIES_DIAMETER, SPECIES_REF_TEMP, SPECIES_MASS})
-            if (!inside(SD(f, s), FLT_MIN, FLT_MAX))
-                refuse_real(FILE_RUN_STATE, species_item(f, s), SD(f, s), FLT_MIN, FLT_MAX);
+        for (int f : {SPECIES_DIAMETER, SPECIES_REF_TEMP, SPECIES_MASS}) {
+            const bool diameter = f == SPECIES_DIAMETER;
+            const double low = diameter ? REFERENCE_DIAMETER_LEAST : FLT_MIN;
+            const double high = diameter ? REFERENCE_DIAMETER_MOST : FLT_MAX;
+            if (!inside(SD(f, s), low, high))
+                refuse_real(FILE_RUN_STATE, species_item(f, s), SD(f, s), low, high);
+        }
         if (!inside(SD(SPECIES_VISC_POWER, s), 0.0, 2.0))
             refuse_real(FILE_RUN_STATE, species_item(SPECIES_VISC_POWER, s), SD(SPECIES_VISC_POWER, s), 0.0,
                         2.0);
@@ -446,8 +450,9 @@ void check_cells()
             case CELL_TIME_STEP: low = FLT_MIN; break;
             // Kept: the limit of the reals, a positive bound as the kernel forms it. Dropped: a margin
             // over the stream's speeds (the bound follows the pairs of the cell's gas, of any speed; the
-            // selections it gives are clamped as above).
-            case CELL_SIGMA_CR_MAX: low = FLT_MIN; break;
+            // selections it gives are clamped as above). The kernel keeps the bound a normal real
+            // (kept_collision_bound), however small the cross-sections and speeds it is formed from.
+            case CELL_SIGMA_CR_MAX: low = COLLISION_BOUND_LEAST; break;
             }
             const double v = C.CELL_DATA(f, K);
             if (!inside(v, low, high))

@@ -49,10 +49,21 @@ constexpr bool averaging_fraction_given(int sampling_mode)
     return sampling_mode == 0;
 }
 
+// The reference diameter of a species (m). The least keeps the cross-section of every species pair,
+// pi/4 (d_p + d_q)^2, a positive 4-byte real (1.4E-45 m^2 at the least: below 1.5E-23 m it rounded to
+// 0, and the gas reactions' rate factors divide by it, giving infinities that every set then held); the
+// most keeps that cross-section times any relative speed a run holds (twice the molecules' speed limit
+// of 1E12 m/s) within the reals: the cells' collision bounds are formed from it.
+inline constexpr double REFERENCE_DIAMETER_LEAST = double(2.0e-23f);
+inline constexpr double REFERENCE_DIAMETER_MOST = double(1.0e12f);
+
 // The rotational degrees of freedom of a species.
 inline constexpr ItemRange ROTATION_RANGE{0, 3};
 
-// The rotational relaxation collision number of a species.
+// The rotational relaxation collision number of a species: any count of 0 or more. The pair constants
+// sum two of them in 8 bytes, so that the relaxation probability 2 / (Z_p + Z_q) is at least 4.7E-10, a
+// normal real in 0 to 2 as the restart reader takes it (the 4-byte sum of two numbers of 2E9 overflowed
+// and gave a negative probability).
 inline constexpr ItemRange RELAXATION_NUMBER_RANGE{0, INT32_MAX};
 
 // The vibrational modes of a species: the vibration arrays hold the maximum number of modes of any
@@ -63,7 +74,8 @@ constexpr ItemRange vib_mode_range(int max_vib_modes)
 }
 
 // Counts that the set-up divides by: samples per output interval, moves per mean collision time and
-// per cell transit time.
+// per cell transit time (a count of 0 divides by 0). The sample interval, the output interval over the
+// first, is held a normal real by the flow-data reader.
 inline constexpr ItemRange DIVISOR_COUNT_RANGE{1, INT32_MAX};
 
 // The lowest species code of a surface reaction's second incident molecule or reflected molecules: 0

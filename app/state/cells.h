@@ -8,6 +8,9 @@
 
 #include "base/array.h"
 
+#include <algorithm>
+#include <cfloat>
+
 // CELL_DATA fields.
 constexpr int CELL_VOLUME = 1;  // volume in the flow (scaled units)
 constexpr int CELL_NODE_X = 2;  // node position, 2 to 4
@@ -24,6 +27,20 @@ constexpr int CELL_REMAINDER = 12;      // pair-selection remainder
 constexpr int CELL_TIME_STEP = 13;      // time step of the cell
 constexpr int CELL_SIGMA_CR_MAX = 14;   // maximum of collision cross-section times relative speed
 constexpr int CELL_DATA_FIELDS = 14;
+
+// The least collision bound (field 14) that a cell keeps: the least normal 4-byte real. The set-up, the
+// lowering at an output and a cell adaption form the bound from the gas's cross-sections and speeds,
+// which a tiny reference diameter or a cold gas carry below it (3.3E-41 for a diameter of 1E-22 m); a
+// subnormal bound holds as little as one significant bit, so that its roundings change the pairs'
+// acceptance by up to half, and its 4-byte product with the selection factor underflows to 0. A bound
+// raised to this one selects more pairs and accepts each in proportion, so the collisions stay as many;
+// below it pairs all but never meet (some 1E-22 of the cross-section times speed of argon at room
+// temperature), so the extra selections are few. The restart reader takes the bound from here up.
+constexpr float COLLISION_BOUND_LEAST = FLT_MIN;
+inline float kept_collision_bound(double bound)
+{
+    return static_cast<float>(std::max(bound, double(COLLISION_BOUND_LEAST)));
+}
 
 // ICELL rows.
 constexpr int ICELL_START = 1;        // list entries before the cell's molecules

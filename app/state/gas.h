@@ -134,4 +134,15 @@ struct PairConstants {
 };
 PairConstants pair_constants(int p, int q);
 
+// The stream's constants as the flow initialisation forms them from the stream's items and the
+// species' masses and rotation (STREAM_MASS_DENSITY, STREAM_PRESSURE, STREAM_SPEED, STREAM_MACH): the
+// initialisation stores them, the flow-data reader refuses items that carry one beyond the reals.
+struct StreamConstants {
+    float mass_density;  // STREAM_DENSITY x sum of fraction x mass
+    float pressure;      // STREAM_DENSITY k STREAM_TEMP
+    float speed;         // magnitude of the stream velocity
+    float mach;          // speed over the speed of sound of the stream's mixture
+};
+StreamConstants stream_constants();
+
 #endif

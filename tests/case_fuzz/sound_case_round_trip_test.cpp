@@ -112,6 +112,7 @@ struct SoundCase {
     unsigned seed = 0;
     // Items 1 to 12: a box of x extent `length` x xrel, y extent length / 2, z from -length to length.
     float length = 1.0f, xrel = 20.0f;
+    double origin = 0.0;  // x of the box's lower limit (m): a box far from the origin
     int divisions[3] = {10, 1, 2}, elements[3] = {4, 3, 2};
     int max_modes = 1;  // item 14
     Species species[4] = {};
@@ -171,6 +172,11 @@ struct SoundCase {
           << ", FNUM " << fnum << ", reference time " << ref_time << ", output interval " << output_interval
           << ", about " << passes_per_output << " passes per output (steps " << first_step << " then "
           << adapted_step << " s), " << outputs << " outputs";
+        if (origin != 0.0)
+            s << ", box at x = " << origin << " m";
+        for (int L = 1; L <= 3; ++L)
+            s << ", species " << L << ": diameter " << species[L].diameter << " relaxation number "
+              << species[L].relaxation;
         return s.str();
     }
 };
@@ -380,6 +386,40 @@ void size_case(SoundCase& c, std::mt19937& random, double passes, double target)
         c.outgas = static_cast<float>(c.outgas * target / outgassed);
 }
 
+// The edges of the readers' ranges, drawn from a sequence of their own so that the draws of make_case
+// stay as they were: rotational relaxation numbers up to the largest (their pair sums overflowed a
+// 4-byte integer), a species' reference diameter at the least the reader takes (collision bounds far
+// below the least normal 4-byte real) or thousands of times the usual, and boxes far from the origin, up
+// to where the 4-byte reals at the box lie a hundredth of an element's width apart.
+void draw_range_edges(SoundCase& c)
+{
+    std::mt19937 random(c.seed ^ 0x9e3779b9u);
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
+    auto log_uniform = [&](double a, double b) {
+        return std::exp(std::uniform_real_distribution<double>(std::log(a), std::log(b))(random));
+    };
+    auto species = [&] { return 1 + std::uniform_int_distribution<int>(0, 2)(random); };
+    if (chance(0.15)) {
+        Species& s = c.species[chance(0.5) ? 1 : 3];  // the species that may rotate
+        s.relaxation = chance(0.5) ? 2147483647 : 2000000000;
+    }
+    if (chance(0.1))
+        c.species[species()].diameter = 2.0e-23f;  // REFERENCE_DIAMETER_RANGE's least
+    else if (chance(0.1)) {
+        Species& s = c.species[species()];
+        s.diameter = static_cast<float>(s.diameter * log_uniform(1.0e2, 1.0e4));
+    }
+    if (chance(0.2)) {
+        const double X = double(c.length) * c.xrel;
+        const double width = X / (c.divisions[0] * c.elements[0]);
+        // The farthest limit where a 4-byte real's spacing, at most 2^-23 of its magnitude, is a
+        // hundredth of the width (the scale factor scales both alike).
+        const double farthest = width * 8388608.0 / 100.0;
+        if (farthest > 2.0 * X)
+            c.origin = (chance(0.5) ? 1.0 : -1.0) * log_uniform(X, farthest - X);
+    }
+}
+
 // Case `number` of the pass: the side codes turn through every code on every side as the number grows
 // (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed over the
 // range the flow-data and surface-data readers accept, scales over orders of magnitude. Case 0 is a
@@ -566,6 +606,7 @@ SoundCase make_case(int number, int outputs)
     // Case 0 holds about 2000 molecules at the start, more in a long pass (some 170,000 with 200
     // outputs, some 4300 passes), so that the counts of its outlet grow with every transit.
     const double target = number == 0 ? 2000.0 * std::max(1.0, outputs / 2.0) : log_uniform(100.0, 2000.0);
+    draw_range_edges(c);
     // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
     size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
               std::max(c.heavy_trace ? target / 5.0 : target, 100.0));
@@ -608,8 +649,8 @@ std::string flow_data(const SoundCase& c)
 {
     std::ostringstream f;
     const double L = c.length;
-    f << "0.\n"
-      << real(L * c.xrel) << "\n0.\n"
+    f << real(c.origin) << "\n"
+      << real(c.origin + L * c.xrel) << "\n0.\n"
       << real(0.5 * L) << "\n"
       << real(-L) << "\n"
       << real(L) << "\n";
@@ -663,7 +704,7 @@ std::string flow_data(const SoundCase& c)
         f << real(c.wall_speed) << "\n";
     f << c.initial_state << "\n" << c.initial_gas << "\n";
     if (c.initial_gas != 0) {
-        f << real(c.separation_x) << "\n";
+        f << real(c.origin + c.separation_x) << "\n";
         gas(c.secondary);
     }
     f << real(c.fnum) << "\n"
@@ -689,16 +730,16 @@ std::string flow_data(const SoundCase& c)
 // the box.
 std::string surface_data(const SoundCase& c)
 {
-    const double L = c.length, sx = L * c.xrel / 20.0;
+    const double L = c.length, sx = L * c.xrel / 20.0, x0 = c.origin;
     const std::string y0 = real(c.touch == 1 ? 0.0 : 0.1 * L), z0 = real(c.touch == 2 ? -L : -0.5 * L);
     const std::string y1 = real(0.1 * L), y4 = real(0.4 * L), zl = real(-0.5 * L), zh = real(0.5 * L);
     const char* reactions = c.surface_reactions ? "0.5\n0.25\n" : "0.\n0.\n";
     std::ostringstream s;
     s << "2\n4\n3\n1\n4\n2\n2\n";
-    s << real(sx) << " " << y0 << " " << z0 << "\n"
-      << real(2 * sx) << " " << y0 << " " << z0 << "\n"
-      << real(sx) << " " << y4 << " " << z0 << "\n"
-      << real(sx) << " " << y0 << " " << zh << "\n";
+    s << real(x0 + sx) << " " << y0 << " " << z0 << "\n"
+      << real(x0 + 2 * sx) << " " << y0 << " " << z0 << "\n"
+      << real(x0 + sx) << " " << y4 << " " << z0 << "\n"
+      << real(x0 + sx) << " " << y0 << " " << zh << "\n";
     s << "1 3 2\n1\n"
       << real(c.wall_temp) << "\n"
       << real(c.specular) << "\n0.\n0.\n0.1\n0.\n0.\n"
@@ -715,10 +756,10 @@ std::string surface_data(const SoundCase& c)
       << real(e.fraction[1]) << "\n"
       << real(e.fraction[2]) << "\n"
       << real(e.fraction[3]) << "\n";
-    s << real(5 * sx) << " " << y1 << " " << zl << "\n"
-      << real(6 * sx) << " " << y1 << " " << zl << "\n"
-      << real(5 * sx) << " " << y4 << " " << zl << "\n"
-      << real(5 * sx) << " " << y1 << " " << zh << "\n";
+    s << real(x0 + 5 * sx) << " " << y1 << " " << zl << "\n"
+      << real(x0 + 6 * sx) << " " << y1 << " " << zl << "\n"
+      << real(x0 + 5 * sx) << " " << y4 << " " << zl << "\n"
+      << real(x0 + 5 * sx) << " " << y1 << " " << zh << "\n";
     s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n"
       << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
     return s.str();

@@ -32,7 +32,7 @@ ${TREF1}
 ${OMEGA1}
 ${MASS1}  mass
 ${ROT1}   rotational degrees of freedom
-5
+${ROT_RELAX1}   rotational relaxation collision number
 ${MODES1} vibrational modes
 ${VIBT}
 ${VC1}
@@ -112,6 +112,7 @@ inline const Items FLOW_DEFAULTS = {
     {"DIAM1", "4.E-10"},
     {"MASS1", "4.65E-26"},
     {"ROT1", "2"},
+    {"ROT_RELAX1", "5"},
     {"MODES1", "1"},
     {"A", "1"},
     {"B", "2"},

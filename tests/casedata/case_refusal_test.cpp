@@ -33,6 +33,17 @@ const RefusalCase REFUSALS[] = {
      {"\"-1.E39\"", "item 1 (XMIN)", "QR4TD.DAT"},
      ""},
     {"TinyExtentOverflowsScaling", {{"XMAX", "1.E-44"}}, {}, false, {"items 1 to 6 (box limits)"}, ""},
+    // Positions far from the origin that the 4-byte reals cannot place within an element: the cells'
+    // extents of such a box rounded to 0 and its sets could not be read back.
+    {"BoxTooFarFromTheOriginForItsElements",
+     {{"XMIN", "1.E7"}, {"XMAX", "10000020."}},
+     {},
+     false,
+     {"QR4TD.DAT item 2 (XMAX): value 10000020: the 4-byte reals that hold positions lie 1 m apart there",
+      "an element's width of 5 m",
+      "item 7 (DIVISIONS_X) = 2, line 7 times item 10 (ELEMENTS_PER_DIVISION_X) = 2, line 10", ", line 2"},
+     ""},
+
     {"NoDivisions", {{"DIVY", "0"}}, {}, false, {"item 8 (DIVISIONS_Y): value 0"}, ""},
     {"NegativeElements", {{"ELZ", "-3"}}, {}, false, {"item 12 (ELEMENTS_PER_DIVISION_Z): value -3"}, ""},
     {"TooManyElements",
@@ -173,6 +184,20 @@ const RefusalCase REFUSALS[] = {
      {"QR4TD.DAT item 18 (reference diameter of species 1): value -3e-10: a positive value is needed, line "
       "18"},
      ""},
+    // Below 1.5E-23 m a pair's cross-section rounded to 0, and the gas reactions' rate factors divided
+    // by it; far above, a pair's cross-section times its relative speed passed the reals.
+    {"DiameterBelowItsLeast",
+     {{"DIAM1", "1.E-23"}},
+     {},
+     false,
+     {"QR4TD.DAT item 18 (reference diameter of species 1): value 1e-23: outside 2e-23 to 1e+12, line 18"},
+     ""},
+    {"DiameterAboveItsMost",
+     {{"DIAM1", "1.E13"}},
+     {},
+     false,
+     {"QR4TD.DAT item 18 (reference diameter of species 1): value 1e+13: outside 2e-23 to 1e+12, line 18"},
+     ""},
     {"NanReferenceTemperature",
      {{"TREF1", "NaN"}},
      {},
@@ -258,6 +283,18 @@ const RefusalCase REFUSALS[] = {
      {},
      false,
      {"QR4TD.DAT item 47 (energy input to the surface of surface reaction 1): value nan"},
+     ""},
+    // The stream's mass density is a 4-byte real of every restart set: one beyond their range (a mass of
+    // 1E9 kg at 1E30 per m^3) was written into every set of the run, and none could be read back.
+    {"StreamMassDensityBeyondTheReals",
+     {{"MASS1", "1.E9"}, {"STREAM_N", "1.E30"}},
+     {},
+     false,
+     {"QR4TD.DAT item 48 (stream number density): value 1e+30: the stream mass density it gives, inf",
+      "item 21 (molecular mass of species 1) = 1e+09, line 21",
+      "item 53 (stream fraction of species 1) = 0.5, "
+      "line 60",
+      ", line 55"},
      ""},
     {"NegativeStreamDensity",
      {{"STREAM_N", "-1.E20"}},

@@ -244,6 +244,9 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
          [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(14, 1)", 0.0,
          [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
+        // The kernel keeps the bound a normal real, however small the gas makes it.
+        {"QR4TC2.RES", "CELL_DATA(14, 1)", 3.3e-41,
+         [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
         // Found by the fuzz harness restart_items: a volume of 1E-30 in a cell of one molecule asked for
         // 3E31 pair selections once entries gave the cell three. A cell holds at least one sub-element.
         {"QR4TC2.RES", "CELL_DATA(1, 3)", 1e-30,
@@ -294,6 +297,12 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
          [](double v) { GAS.SPECIES_PAIR_DATA(PAIR_REF_TEMP, 1, 2) = float(v); }},
         {"QR4TV2.RES", "SPECIES_DATA(3, 2)", 5.0,
          [](double v) { GAS.SPECIES_DATA(SPECIES_VISC_POWER, 2) = float(v); }},
+        // The reference diameter at the flow data's range (a pair's cross-section positive, its product
+        // with any speed a run holds within the reals), before the pair constants formed from it.
+        {"QR4TV2.RES", "SPECIES_DATA(1, 2)", 1e-23,
+         [](double v) { GAS.SPECIES_DATA(SPECIES_DIAMETER, 2) = float(v); }},
+        {"QR4TV2.RES", "SPECIES_DATA(1, 2)", 1e13,
+         [](double v) { GAS.SPECIES_DATA(SPECIES_DIAMETER, 2) = float(v); }},
         {"QR4TV2.RES", "ADIABATIC_SAMPLE(1, 3)", NaN, [](double v) { SAMPLES.ADIABATIC_SAMPLE(1, 3) = v; }},
         {"QR4TCS.RES", "CELL_SAMPLE(2, 3, 1)", -inf, [](double v) { SAMPLES.CELL_SAMPLE(2, 3, 1) = v; }},
         // Found by the fuzz harness restart_items: a cell's count of sampled molecules of 3.4E38 made its

@@ -315,6 +315,13 @@ TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
          {{"INITIAL_GAS", "1"}, {"SECONDARY", "5.\n0.\n400.\n0.\n0.\n0.\n0.\n0."}}},
         {"viscosity-temperature power law 0", {{"OMEGA1", "0."}}},
         {"viscosity-temperature power law 2", {{"OMEGA1", "2."}}},
+        // The reference diameter at both ends of its range: a pair cross-section of 1.4E-45 m^2 (a
+        // collision bound far below the least normal 4-byte real, which the kernel keeps there), and
+        // one of 7.9E23 m^2 in a gas thin enough to run.
+        {"reference diameter 2E-23", {{"DIAM1", "2.E-23"}}},
+        {"reference diameter 1E12", {{"DIAM1", "1.E12"}, {"STREAM_N", "1.E-30"}, {"FNUM", "1.E-30"}}},
+        // The largest rotational relaxation number (two of them summed overflowed a 4-byte integer).
+        {"rotational relaxation number 2147483647", {{"ROT_RELAX1", "2147483647"}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -478,6 +485,19 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
           {40, {"1.E-9"}}},
          6,
          5},
+        // A reference diameter of 1E-22 m: the collision bound the set-up formed, 3.3E-41, lay below the
+        // least normal 4-byte real, and every set was refused: "QR4TC2.RES item CELL_DATA(14, 1): value
+        // 3.314e-41: outside 1.1754944e-38 to ...". The kernel keeps the bound a normal real.
+        {"a reference diameter of 1E-22 m", {{18, {"1.E-22"}}}, 6, 5},
+        // A rotational relaxation number of 2E9: the pair constants summed two of them in a 4-byte
+        // integer (signed overflow), the relaxation probability was -6.8E-9, rotation never relaxed and
+        // every set was refused ("SPECIES_PAIR_DATA(7, 1, 1) ... outside 0 to 2"). The largest number
+        // the reader takes as well.
+        {"a rotational relaxation number of 2E9", {{23, {"2000000000"}}}, 40, 5},
+        {"a rotational relaxation number of 2147483647", {{23, {"2147483647"}}}, 40, 5},
+        // A box 1E4 m from the origin: the 4-byte reals there (scaled by 10) lie 1/128 of an element's
+        // width apart, within the hundredth the reader asks for.
+        {"a box 1E4 m from the origin", {{1, {"1.E4"}}, {2, {"10002."}}}, 40, 5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -568,6 +588,63 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
         EXPECT_NE(log.find(row.end), std::string::npos) << log;
         EXPECT_NE(log.find("the run is finished and makes no pass"), std::string::npos) << log;
         EXPECT_EQ(log.find(" TIME "), std::string::npos) << log;
+        std::filesystem::current_path(folder_);
+    }
+}
+
+// Flow data whose consequences the run's state cannot hold are refused where they are read, naming the
+// items and their lines, before any set is written. Before, each ran with every set refused or worse:
+// a stream mass density or pressure beyond the 4-byte reals was written into every set ("item 151
+// (STREAM_MASS_DENSITY): value inf") while the run ended with status 0; a box of 2 m at x = 1E7 m wrote a
+// set with DTM 0 over the initial one and stopped blaming the stream and species; at x = 1E6 m the cells
+// of an adaption filled an infinite share of their extents (CELL_FILL_FRACTION inf, status 0).
+TEST_F(ContinuedRunTest, FlowDataTheRunStateCannotHoldAreRefusedWhereRead)
+{
+    const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
+    const struct {
+        const char* what;
+        std::map<int, std::vector<std::string>> changes;
+        std::vector<std::string> message;  // pieces of the refusal
+    } rows[] = {
+        {"a stream mass density beyond the reals",
+         {{21, {"1.E9"}}, {25, {"1.E30"}}, {39, {"1.E27"}}},
+         {"QR4TD.DAT item 48 (stream number density): value 1e+30: the stream mass density it gives, inf",
+          "item 21 (molecular mass of species 1) = 1e+09, line 21",
+          "item 53 (stream fraction of species 1) = 1, line 30", ", line 25"}},
+        {"a stream pressure beyond the reals",
+         {{18, {"1.E-19"}},
+          {21, {"1.E-9"}},
+          {25, {"1.E38"}},
+          {26, {"1.E30"}},
+          {39, {"1.E35"}},
+          {40, {"1.E-12"}}},
+         {"QR4TD.DAT item 48 (stream number density): value 1e+38: the stream pressure it gives, inf",
+          "item 49 (stream temperature) = 1e+30, line 26", ", line 25"}},
+        {"a box at 1E7 m",
+         {{1, {"1.E7"}}, {2, {"10000002."}}},
+         {"QR4TD.DAT item 2 (XMAX): value 10000002: the 4-byte reals that hold positions lie 0.8 m apart",
+          "element's width of 0.08 m", "x extent from item 1 (XMIN) = 1e+07, line 1",
+          "item 7 (DIVISIONS_X) = 4, line 7 times item 10 (ELEMENTS_PER_DIVISION_X) = 5, line 10",
+          ", line 2"}},
+        {"a box at 1E6 m",
+         {{1, {"1.E6"}}, {2, {"1000002."}}},
+         {"QR4TD.DAT item 2 (XMAX): value 1000002: the 4-byte reals that hold positions lie 0.1 m apart",
+          ", line 2"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::filesystem::path folder = folder_ / ("refused" + std::to_string(++runs_));
+        std::filesystem::create_directory(folder);
+        std::filesystem::current_path(folder);
+        write_file("QR4TD.DM1", stream_case(row.changes));
+        write_file("QR4SD.DM1", surface);
+        KEPT.clear();
+        PASS = 0;
+        const std::string message = run_program(3, close_after_passes);
+        for (const std::string& piece : row.message)
+            EXPECT_NE(message.find(piece), std::string::npos)
+                << "message: " << message << "\nlacks: " << piece;
+        EXPECT_TRUE(KEPT.empty()) << KEPT.size() << " sets written";
         std::filesystem::current_path(folder_);
     }
 }
