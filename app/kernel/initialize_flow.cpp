@@ -79,7 +79,8 @@ std::string flow_data_value(int number, const std::string& what, double value)
 // constants of its reactants (items 18 to 21 of both species): an exchange at a temperature exponent
 // of 10 and the usual reference temperature of 273 K gave 7.9E221, held as infinite, and no set of the
 // run could be read back. A factor beyond the 4-byte reals, or no number (gamma functions beyond them
-// at many internal degrees of freedom), is refused before the run forms anything from it.
+// at many internal degrees of freedom), is refused before REACTION_RATE_FACTORS stores it. The reaction's
+// items are REACTION_CONSTANTS fields 1 (33), 3 (35) and 4 (36).
 void check_steric_factors()
 {
     const auto& G = GAS;
