@@ -183,12 +183,37 @@ float GAMMA_FUNCTION(float X)
     return static_cast<float>(A * poly);
 }
 
-// REACTION_RATE_FACTORS: makes the reaction lists symmetric in the species pair, then sets the
-// steric-factor constant of every reaction R (reactants i, j; pair constants m_r, sigma, omega, T_ref):
+// The steric-factor constant of reaction R (reactants i, j; pair constants m_r, sigma, omega, T_ref):
 //   Q = f sqrt(pi) A T_ref^eta / (2 sigma) 1e-10 sqrt(m_r / (2k T_ref)),  f = 2 for like reactants;
 //   exchange, dissociation: Q Gamma(zeta + 2.5 - omega) / (Gamma(zeta + eta + 1.5) (k T_ref)^(eta - 1 +
 //   omega)); recombination:          Q Gamma(2.5 - omega) / Gamma(eta + 1.5);
 // the gamma arguments zeta + eta + 1.5 and eta + 1.5 held at 1e-6 or above.
+double reaction_steric_factor(int R)
+{
+    const auto& G = GAS;
+    const int i = G.REACTION_REACTANTS(1, R);
+    const int j = G.REACTION_REACTANTS(2, R);
+    const double mr = G.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, i, j);
+    const double sigma = G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, i, j);
+    const float omega = G.SPECIES_PAIR_DATA(PAIR_VISC_POWER, i, j);
+    const double tref = G.SPECIES_PAIR_DATA(PAIR_REF_TEMP, i, j);
+    const float zeta = G.REACTION_CONSTANTS(RC_INTERNAL_DOF, R);
+    const float eta = G.REACTION_CONSTANTS(RC_TEMP_POWER, R);
+    const double A = G.REACTION_CONSTANTS(RC_PRE_EXP, R);
+    const double f = i == j ? 2.0 : 1.0;
+    const double Q = f * double(SQRT_PI) * A * std::pow(tref, double(eta)) / (2.0 * sigma) * 1.0e-10 *
+                     std::sqrt(mr / (double(BOLTZ2) * tref));
+    if (reaction_kind(R) > 1) {
+        const float Z = std::max(static_cast<float>(double(zeta) + eta + 1.5), 1.0e-6f);
+        return Q * GAMMA_FUNCTION(static_cast<float>(double(zeta) + 2.5 - omega)) /
+               (GAMMA_FUNCTION(Z) * std::pow(double(BOLTZ) * tref, double(eta) - 1.0 + omega));
+    }
+    const float Z = std::max(static_cast<float>(double(eta) + 1.5), 1.0e-6f);
+    return Q * GAMMA_FUNCTION(static_cast<float>(2.5 - omega)) / GAMMA_FUNCTION(Z);
+}
+
+// REACTION_RATE_FACTORS: makes the reaction lists symmetric in the species pair, then sets the
+// steric-factor constant of every reaction (reaction_steric_factor).
 void REACTION_RATE_FACTORS()
 {
     auto& G = GAS;
@@ -199,30 +224,8 @@ void REACTION_RATE_FACTORS()
                 if (G.REACTION_PAIR_LIST(j, a, b) == 0)
                     G.REACTION_PAIR_LIST(j, a, b) = G.REACTION_PAIR_LIST(j, b, a);
 
-    for (int R = 1; R <= G.GAS_REACTIONS; ++R) {
-        const int i = G.REACTION_REACTANTS(1, R);
-        const int j = G.REACTION_REACTANTS(2, R);
-        const double mr = G.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, i, j);
-        const double sigma = G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, i, j);
-        const float omega = G.SPECIES_PAIR_DATA(PAIR_VISC_POWER, i, j);
-        const double tref = G.SPECIES_PAIR_DATA(PAIR_REF_TEMP, i, j);
-        const float zeta = G.REACTION_CONSTANTS(RC_INTERNAL_DOF, R);
-        const float eta = G.REACTION_CONSTANTS(RC_TEMP_POWER, R);
-        const double A = G.REACTION_CONSTANTS(RC_PRE_EXP, R);
-        const double f = i == j ? 2.0 : 1.0;
-        const double Q = f * double(SQRT_PI) * A * std::pow(tref, double(eta)) / (2.0 * sigma) * 1.0e-10 *
-                         std::sqrt(mr / (double(BOLTZ2) * tref));
-        double steric;
-        if (reaction_kind(R) > 1) {
-            const float Z = std::max(static_cast<float>(double(zeta) + eta + 1.5), 1.0e-6f);
-            steric = Q * GAMMA_FUNCTION(static_cast<float>(double(zeta) + 2.5 - omega)) /
-                     (GAMMA_FUNCTION(Z) * std::pow(double(BOLTZ) * tref, double(eta) - 1.0 + omega));
-        } else {
-            const float Z = std::max(static_cast<float>(double(eta) + 1.5), 1.0e-6f);
-            steric = Q * GAMMA_FUNCTION(static_cast<float>(2.5 - omega)) / GAMMA_FUNCTION(Z);
-        }
-        G.REACTION_CONSTANTS(RC_STERIC, R) = static_cast<float>(steric);
-    }
+    for (int R = 1; R <= G.GAS_REACTIONS; ++R)
+        G.REACTION_CONSTANTS(RC_STERIC, R) = static_cast<float>(reaction_steric_factor(R));
 }
 
 // CHEMICAL_REACTION: see the header. Steps:

@@ -9,6 +9,11 @@ float GAMMA_FUNCTION(float X);
 // Sets REACTION_CONSTANTS field 6 of every gas reaction and makes REACTION_PAIR_LIST symmetric.
 void REACTION_RATE_FACTORS();
 
+// The steric-factor constant of gas reaction R as REACTION_RATE_FACTORS forms it from the reaction's
+// constants and the pair constants of its reactants, before its rounding to the 4-byte field 6: the
+// set-up refuses data whose factor lies beyond the 4-byte reals (or is no number).
+double reaction_steric_factor(int R);
+
 // Offers the accepted collision of molecules L and M (species LS and MS) in cell `cell` for reaction.
 // reacted := 1 when a reaction took place, else 0 and nothing else changes. On a reaction the species
 // change, a dissociation appends a molecule, a recombination marks M (negated cell) and M then names

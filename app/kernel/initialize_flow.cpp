@@ -6,6 +6,7 @@
 // are the one-sided fluxes of a drifting Maxwellian (Bird 1994, eq. 4.22).
 #include "app/kernel/initialize_flow.h"
 
+#include "app/casedata/case_input.h"
 #include "app/geometry/close_request.h"
 #include "app/kernel/chemical_reaction.h"
 #include "app/kernel/collide_molecules.h"
@@ -31,6 +32,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <source_location>
 #include <string>
 
 namespace {
@@ -46,6 +49,71 @@ void allocation_failed(const char* line, const std::string& items)
 std::string species_item()
 {
     return "QR4TD.DAT item 13 (number of molecular species) = " + std::to_string(GAS.SPECIES_COUNT);
+}
+
+// "item N (what)": a flow-data item as the reader names it.
+std::string flow_data_item(int number, const std::string& what)
+{
+    return "item " + std::to_string(number) + " (" + what + ")";
+}
+
+// "item N (what) = value, line L": an item that a refused value comes from, with the line of QR4TD.DAT
+// that it was read from (none for a case set up by other means).
+std::string flow_data_value(int number, const std::string& what, double value)
+{
+    const std::string item = flow_data_item(number, what);
+    return item + " = " + value_text(value) + item_line(FLOW_DATA_FILE, item);
+}
+
+// Stops the run because the value of flow-data item `number` gives what `reason` says; the message
+// names the item, its value and its line, as the flow-data reader's refusals do.
+[[noreturn]] void refuse_flow_item(int number, const std::string& what, double value,
+                                   const std::string& reason,
+                                   std::source_location where = std::source_location::current())
+{
+    refuse_item(FLOW_DATA_FILE, flow_data_item(number, what), value_text(value), reason, where);
+}
+
+// The steric factor of every gas reaction is a 4-byte real of the run state that every restart set
+// holds (REACTION_CONSTANTS field 6), formed from the reaction's items 33, 35 and 36 and the pair
+// constants of its reactants (items 18 to 21 of both species): an exchange at a temperature exponent
+// of 10 and the usual reference temperature of 273 K gave 7.9E221, held as infinite, and no set of the
+// run could be read back. A factor beyond the 4-byte reals, or no number (gamma functions beyond them
+// at many internal degrees of freedom), is refused before REACTION_RATE_FACTORS stores it. The reaction's
+// items are REACTION_CONSTANTS fields 1 (33), 3 (35) and 4 (36).
+void check_steric_factors()
+{
+    const auto& G = GAS;
+    for (int R = 1; R <= G.GAS_REACTIONS; ++R) {
+        const double factor = reaction_steric_factor(R);
+        if (std::fabs(factor) <= FLT_MAX)
+            continue;
+        const std::string of_reaction = " of gas reaction " + std::to_string(R);
+        std::string species;
+        for (int n = 1; n <= 2; ++n) {
+            const int s = G.REACTION_REACTANTS(n, R);
+            if (n == 1 || s != G.REACTION_REACTANTS(1, R))
+                species += (n == 1 ? "" : " and ") +
+                           flow_data_value(19, "reference temperature of species " + std::to_string(s),
+                                           G.SPECIES_DATA(SPECIES_REF_TEMP, s));
+        }
+        // The factor in 8 bytes: the 4-byte text of a value beyond them is "inf".
+        char formed[32];
+        std::snprintf(formed, sizeof formed, "%.3g", factor);
+        refuse_flow_item(
+            36, "temperature exponent" + of_reaction, G.REACTION_CONSTANTS(4, R),
+            "the steric factor of the reaction that it gives" +
+                (std::isnan(factor)
+                     ? std::string(" is not a number")
+                     : ", " + std::string(formed) + ", lies beyond the range of 4-byte reals") +
+                ", with " +
+                flow_data_value(35, "pre-exponential parameter" + of_reaction, G.REACTION_CONSTANTS(3, R)) +
+                ", " +
+                flow_data_value(33, "contributing internal degrees of freedom" + of_reaction,
+                                G.REACTION_CONSTANTS(1, R)) +
+                " and the reactants' " + species +
+                " (with their diameters, power laws and masses, items 18, 20 and 21)");
+    }
 }
 
 // Refuses data that would make the constants below undefined (division by zero, NaN).
@@ -349,6 +417,15 @@ void set_outgassing()
     }
 }
 
+// The number density of the stream and, when `secondary`, of the secondary stream, named as items.
+std::string densities_text(bool secondary)
+{
+    const auto& G = GAS;
+    return flow_data_value(48, "stream number density", G.STREAM_DENSITY) +
+           (secondary ? " and " + flow_data_value(59, "secondary-stream number density", G.SECONDARY_DENSITY)
+                      : std::string());
+}
+
 // The molecules that enter in one time step through the stream and constant-pressure sides, the
 // flow-entry triangles and the outgassing surfaces must fit in the store that can grow from them: a
 // molecule weight far too small for the flow would otherwise grow it by 10 % again and again.
@@ -357,23 +434,27 @@ void check_entry_count()
     const auto& G = GAS;
     const auto& B = BOX;
     const auto& S = SURFACE;
-    double rate = RUN.OUTGAS_TOTAL;
+    double side_rate[3] = {0.0, 0.0, 0.0};  // through the box sides, of the stream (1) and secondary gas (2)
     for (int k = 1; k <= BOX_SIDES; ++k)
         for (int s = 1; s <= G.SPECIES_COUNT; ++s)
             for (int g = 1; g <= 2; ++g)
-                rate += double(G.EFACE(EFACE_RATE, s, k, g)) * B.division_faces(k);
+                side_rate[g] += double(G.EFACE(EFACE_RATE, s, k, g)) * B.division_faces(k);
+    double surface_rate = RUN.OUTGAS_TOTAL;
     for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
         for (int s = 1; s <= G.SPECIES_COUNT; ++s)
-            rate += S.ENTRY_SPECIES_PROPERTIES(2, s, e);
-    const double per_step = rate * RUN.DTM;
+            surface_rate += S.ENTRY_SPECIES_PROPERTIES(2, s, e);
+    const double per_step = (side_rate[1] + side_rate[2] + surface_rate) * RUN.DTM;
     const int limit = molecule_store_limit();
     if (!(per_step <= limit))
-        fatal_stop("QR4TD.DAT: about " + value_text(per_step) +
-                   " molecules would enter in each time step, more than the " + std::to_string(limit) +
-                   " that " + memory_text() +
-                   " can hold; the molecule weight FNUM = " + value_text(RUN.FNUM) +
-                   " is too small for the stream number density " + value_text(G.STREAM_DENSITY) +
-                   " (secondary stream " + value_text(G.SECONDARY_DENSITY) + ")");
+        refuse_flow_item(
+            65, "molecule weight FNUM", RUN.FNUM,
+            "about " + value_text(per_step) + " molecules would enter in each time step, more than the " +
+                std::to_string(limit) + " that " + memory_text() +
+                " can hold: the molecule weight is too small for " + densities_text(side_rate[2] > 0.0) +
+                (surface_rate > 0.0 ? " with the flow-entry triangles and outgassing surfaces of " +
+                                          std::string(SURFACE_DATA_FILE)
+                                    : std::string()) +
+                "; increase FNUM");
 }
 
 // The molecules of the initial fill: with the stream as the initial state, every cell holds the
@@ -416,15 +497,13 @@ void check_held_count()
     const int limit = molecule_store_limit();
     if (!(held <= limit)) {
         const bool secondary = GAS.INITIAL_GAS == 1;
-        fatal_stop("QR4TD.DAT item 65 (molecule weight FNUM): value " + value_text(RUN.FNUM) +
-                   ": the initial gas fills the box at the stream number density " +
-                   value_text(GAS.STREAM_DENSITY) +
-                   (secondary ? " and the secondary number density " + value_text(GAS.SECONDARY_DENSITY)
-                              : std::string()) +
-                   ": about " + value_text(held) + " molecules in its flow volume of " + value_text(volume) +
-                   " m^3, more than the " + std::to_string(limit) + " that " + memory_text() + " can hold (" +
-                   value_text(molecule_bytes()) + " bytes a molecule, beside the arrays of " +
-                   std::to_string(std::max(CELLS.MAX_CELLS, CELLS.CELL_COUNT)) + " cells); increase FNUM");
+        refuse_flow_item(
+            65, "molecule weight FNUM", RUN.FNUM,
+            "the initial gas fills the box at " + densities_text(secondary) + ": about " + value_text(held) +
+                " molecules in its flow volume of " + value_text(volume) + " m^3, more than the " +
+                std::to_string(limit) + " that " + memory_text() + " can hold (" +
+                value_text(molecule_bytes()) + " bytes a molecule, beside the arrays of " +
+                std::to_string(std::max(CELLS.MAX_CELLS, CELLS.CELL_COUNT)) + " cells); increase FNUM");
     }
 }
 
@@ -497,8 +576,10 @@ void INITIALIZE_FLOW()
     // Stream and pair constants.
     set_stream_constants();
     set_pair_constants();
-    if (G.GAS_REACTIONS > 0)
+    if (G.GAS_REACTIONS > 0) {
+        check_steric_factors();
         REACTION_RATE_FACTORS();
+    }
     if (species == 1) {
         G.SINGLE_REDUCED_MASS = G.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, 1, 1);
         G.SINGLE_CROSS_SECTION = G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, 1, 1);

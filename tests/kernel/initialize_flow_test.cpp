@@ -425,8 +425,9 @@ TEST(InitializeFlow, ValuesThatCannotStartARunAreRefused)
         // A cell's expected count past 2^31 was converted to int unchecked (undefined): the run then
         // started with no molecules at all. The box it fills is now refused before the fill.
         {"cell count beyond the store", [] { RUN.FNUM = 2.5e7f; },
-         "QR4TD.DAT item 65 (molecule weight FNUM): value 2.5e+07: the initial gas fills the box at the "
-         "stream number density 1e+20: about 1e+12 molecules in its flow volume of 0.25 m^3, more than the"},
+         "QR4TD.DAT item 65 (molecule weight FNUM): value 2.5e+07: the initial gas fills the box at item 48 "
+         "(stream number density) = 1e+20: about 1e+12 molecules in its flow volume of 0.25 m^3, more than "
+         "the"},
         // The secondary stream beyond a separation boundary fills its part of the box (x > 10 of 20).
         {"secondary fill beyond the store",
          [] {
@@ -437,9 +438,9 @@ TEST(InitializeFlow, ValuesThatCannotStartARunAreRefused)
              GAS.SECONDARY_FRACTION.allocate(1);
              GAS.SECONDARY_FRACTION(1) = 1.0f;
          },
-         "QR4TD.DAT item 65 (molecule weight FNUM): value 2.5e+15: the initial gas fills the box at the "
-         "stream number density 1e+20 and the secondary number density 1e+30: about 5e+13 molecules in its "
-         "flow volume of 0.25 m^3, more than the"},
+         "QR4TD.DAT item 65 (molecule weight FNUM): value 2.5e+15: the initial gas fills the box at item 48 "
+         "(stream number density) = 1e+20 and item 59 (secondary-stream number density) = 1e+30: about 5e+13 "
+         "molecules in its flow volume of 0.25 m^3, more than the"},
     };
     for (const Case& c : cases) {
         DiagLog log;
@@ -477,9 +478,10 @@ TEST(InitializeFlow, OnlyTheInitialFillIsHeldAgainstTheMemory)
         }
         set_machine_memory_for_tests(0);
         EXPECT_EQ(stopped, c.refused) << "initial state " << c.initial_state << "\n" << log.text();
-        EXPECT_EQ(log.count("the initial gas fills the box at the stream number density 1e+20: about 10000 "
-                            "molecules"),
-                  c.refused ? 1 : 0)
+        EXPECT_EQ(
+            log.count("the initial gas fills the box at item 48 (stream number density) = 1e+20: about 10000 "
+                      "molecules"),
+            c.refused ? 1 : 0)
             << log.text();
         EXPECT_EQ(MOLECULES.NM, 0) << c.initial_state;
     }

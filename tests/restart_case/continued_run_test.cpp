@@ -144,19 +144,26 @@ protected:
         return sets_of_case_read_and_continue([&changes] { write_case("0", changes); }, passes);
     }
 
-    // As sets_read_and_continue, for the case files that `write_files` writes, continued for
-    // `continued` passes.
-    std::string sets_of_case_read_and_continue(const std::function<void()>& write_files, int passes,
-                                               int continued = 5)
+    // Each run in a folder of its own under the test's, named by `kind` and the run's number: the
+    // folder made the working one, the case files that `write_files` writes written there, no set kept
+    // and no pass seen yet.
+    void enter_new_run_folder(const char* kind, const std::function<void()>& write_files)
     {
-        // Each run in a folder of its own under the test's.
-        const std::filesystem::path folder = folder_ / ("run" + std::to_string(++runs_));
+        const std::filesystem::path folder = folder_ / (kind + std::to_string(++runs_));
         std::filesystem::create_directory(folder);
         std::filesystem::current_path(folder);
         write_files();
         KEPT.clear();
         PASS = 0;
         STOP_AT = 0.0;
+    }
+
+    // As sets_read_and_continue, for the case files that `write_files` writes, continued for
+    // `continued` passes.
+    std::string sets_of_case_read_and_continue(const std::function<void()>& write_files, int passes,
+                                               int continued = 5)
+    {
+        enter_new_run_folder("run", write_files);
         PASSES = passes;
         std::string failure = run_program(3, close_after_passes);
         PASSES = 60;
@@ -174,6 +181,20 @@ protected:
         }
         failure = run_program(1, close_after(continued));
         return failure.empty() ? "" : "the continued run stopped: " + failure;
+    }
+
+    // A new run of the case files that `write_files` writes, in a folder of its own, that must be
+    // refused before it writes a set: each of `pieces` must be in the refusal.
+    void expect_refused_before_any_set(const std::function<void()>& write_files,
+                                       const std::vector<std::string>& pieces)
+    {
+        enter_new_run_folder("refused", write_files);
+        const std::string message = run_program(3, close_after_passes);
+        for (const std::string& piece : pieces)
+            EXPECT_NE(message.find(piece), std::string::npos)
+                << "message: " << message << "\nlacks: " << piece;
+        EXPECT_TRUE(KEPT.empty()) << KEPT.size() << " sets written";
+        std::filesystem::current_path(folder_);
     }
 
     int runs_ = 0;
@@ -322,6 +343,14 @@ TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
         {"reference diameter 1E12", {{"DIAM1", "1.E12"}, {"STREAM_N", "1.E-30"}, {"FNUM", "1.E-30"}}},
         // The largest rotational relaxation number (two of them summed overflowed a 4-byte integer).
         {"rotational relaxation number 2147483647", {{"ROT_RELAX1", "2147483647"}}},
+        // The steric factor of the gas reaction near both ends of the 4-byte reals: the recombination's
+        // pre-exponential parameter that takes it closest below the largest (3.38E38; 1E33 is refused),
+        // the temperature exponent at its largest, and an exchange at the least, whose factor of 6E-235
+        // rounds to 0.
+        {"a steric factor of 3.4E38", {{"PRE", "9.9E32"}}},
+        {"temperature exponent 10 of the recombination", {{"TEXP", "10."}}},
+        {"temperature exponent -10 of an exchange",
+         {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"TEXP", "-10."}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -630,22 +659,88 @@ TEST_F(ContinuedRunTest, FlowDataTheRunStateCannotHoldAreRefusedWhereRead)
          {{1, {"1.E6"}}, {2, {"1000002."}}},
          {"QR4TD.DAT item 2 (XMAX): value 1000002: the 4-byte reals that hold positions lie 0.1 m apart",
           ", line 2"}},
+        // A molecule weight far too small for the memory: the refusals of the initial fill and of the
+        // entry named no line, and the entry's named neither FNUM nor the densities as items. The box
+        // closed (sides 1 and 2 planes of symmetry) so that no molecule enters.
+        {"an initial fill beyond the memory",
+         {{31, {"2"}}, {32, {"2"}}, {39, {"1.E3"}}},
+         {"QR4TD.DAT item 65 (molecule weight FNUM): value 1000: the initial gas fills the box at item 48 "
+          "(stream number density) = 1e+20, line 25: about 8e+17 molecules",
+          "; increase FNUM, line 39"}},
+        {"an initial fill of a secondary gas beyond the memory",
+         {{31, {"2"}},
+          {32, {"2"}},
+          {38, {"1", "1.", "1.E22", "300.", "0.", "0.", "0.", "1."}},
+          {39, {"1.E3"}}},
+         {"QR4TD.DAT item 65 (molecule weight FNUM): value 1000: the initial gas fills the box at item 48 "
+          "(stream number density) = 1e+20, line 25 and item 59 (secondary-stream number density) = 1e+22, "
+          "line 40: about",
+          "; increase FNUM, line 46"}},
+        {"an entry beyond the memory into a box that starts empty",
+         {{37, {"0"}}, {39, {"1.E3"}}},
+         {"QR4TD.DAT item 65 (molecule weight FNUM): value 1000: about ",
+          " molecules would enter in each time step, more than the ",
+          " can hold: the molecule weight is too small for item 48 (stream number density) = 1e+20, line 25; "
+          "increase FNUM, line 39"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::filesystem::path folder = folder_ / ("refused" + std::to_string(++runs_));
-        std::filesystem::create_directory(folder);
-        std::filesystem::current_path(folder);
-        write_file("QR4TD.DM1", stream_case(row.changes));
-        write_file("QR4SD.DM1", surface);
-        KEPT.clear();
-        PASS = 0;
-        const std::string message = run_program(3, close_after_passes);
-        for (const std::string& piece : row.message)
-            EXPECT_NE(message.find(piece), std::string::npos)
-                << "message: " << message << "\nlacks: " << piece;
-        EXPECT_TRUE(KEPT.empty()) << KEPT.size() << " sets written";
-        std::filesystem::current_path(folder_);
+        expect_refused_before_any_set(
+            [&] {
+                write_file("QR4TD.DM1", stream_case(row.changes));
+                write_file("QR4SD.DM1", surface);
+            },
+            row.message);
+    }
+}
+
+// The steric factor of a gas reaction that the set-up forms is a 4-byte real of every restart set: an
+// exchange at a temperature exponent of 10 (7.9E221), a recombination whose pre-exponential parameter
+// takes its factor just past the largest 4-byte real, and an exchange whose gamma functions of 40
+// internal degrees of freedom lie beyond the reals (no number) each ran with status 0 while every set,
+// the initial one too, was refused ("REACTION_CONSTANTS(6, 1): value inf: not a finite number"). They
+// are refused at the start, naming the reaction's items and the reactants' reference temperatures with
+// their lines. The factor that the largest accepted value gives reads back (SetsOfEveryValueTheFlowData-
+// AcceptContinueTheRun).
+TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorLiesBeyondTheRealsAreRefused)
+{
+    const Items exchange = {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}};
+    auto with = [](Items items, const Items& more) {
+        items.insert(more.begin(), more.end());
+        return items;
+    };
+    const std::string reactants =
+        "item 19 (reference temperature of species 1) = 273, line 19 and item 19 (reference temperature of "
+        "species 2) = 273, line 29";
+    const struct {
+        const char* what;
+        Items changes;
+        std::vector<std::string> message;
+    } rows[] = {
+        {"an exchange at a temperature exponent of 10",
+         with(exchange, {{"TEXP", "10."}}),
+         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 10: the steric factor of the "
+          "reaction that it gives, 7.91e+221, lies beyond the range of 4-byte reals, with item 35 "
+          "(pre-exponential parameter of gas "
+          "reaction 1) = 1, line 40, item 33 (contributing internal degrees of freedom of gas reaction 1) = "
+          "0, "
+          "line 38 and the reactants' " +
+              reactants,
+          ", line 41"}},
+        {"a recombination at a pre-exponential parameter of 1E33",
+         {{"PRE", "1.E33"}},
+         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 0: the steric factor of the "
+          "reaction that it gives, 3.41e+38, lies beyond the range of 4-byte reals",
+          "item 35 (pre-exponential parameter of gas reaction 1) = 1e+33, line 40", reactants, ", line 41"}},
+        {"an exchange of 40 internal degrees of freedom",
+         with(exchange, {{"DOF", "40."}}),
+         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 0: the steric factor of the "
+          "reaction that it gives is not a number, with",
+          "item 33 (contributing internal degrees of freedom of gas reaction 1) = 40, line 38", ", line 41"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        expect_refused_before_any_set([&] { write_case("0", row.changes); }, row.message);
     }
 }
 
