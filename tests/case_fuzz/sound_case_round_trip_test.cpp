@@ -4,10 +4,10 @@
 // steady and unsteady sampling) runs each as a new run past at least two outputs, reads every restart set
 // the run wrote with the program's reader, and continues the run from one of them. Each set must read,
 // hold the molecules the run had when it wrote it, and no NaN; the continued run must end with status 0,
-// and its sets must read again, with a molecule count in the range of the run it continues. Before, the
-// mutants of the data files ran for three passes and no set was ever read back, while sound cases
-// outside the demonstrations wrote sets that the program's own reader refused, after a run that ended
-// with status 0.
+// and its sets must read again, each with a molecule count in the range of the run it continues at the
+// same flow time. Before, the mutants of the data files ran for three passes and no set was ever read
+// back, while sound cases outside the demonstrations wrote sets that the program's own reader refused,
+// after a run that ended with status 0.
 //
 // The items are drawn over the whole range the readers accept, scales over orders of magnitude: boxes
 // of millimetres to kilometres (with and without a scale factor), one cell to some 10,000 elements,
@@ -781,12 +781,17 @@ void copy_set(const fs::path& to)
             continue;
         fs::copy_file(e.path(), to / name, fs::copy_options::overwrite_existing);
     }
-    write_text(to / "nm.txt", std::to_string(MOLECULES.NM) + " " + std::to_string(RUN.OUTPUT_COUNT) + "\n");
+    // The flow time to the last bit, so that a continued run is compared with the set of the same time.
+    char time[40];
+    std::snprintf(time, sizeof time, "%.17g", RUN.TIME);
+    write_text(to / "nm.txt",
+               std::to_string(MOLECULES.NM) + " " + std::to_string(RUN.OUTPUT_COUNT) + " " + time + "\n");
 }
 
 fs::path sets_folder;  // of the child: where each set it writes is copied
 int sets_written = 0;
-int last_output = 0;  // of the child: the run closes when OUTPUT_COUNT reaches it
+int last_output = 0;          // of the child: the run closes when OUTPUT_COUNT reaches it
+double last_time = INFINITY;  // or when a pass would take the flow time beyond this
 
 void write_and_keep_set()
 {
@@ -796,21 +801,26 @@ void write_and_keep_set()
 
 // The program on the headless toolkit in `folder`: run type 3 (a new run of QR4TD.DM1 and QR4SD.DM1)
 // or 1 (the continued run of the set in the folder), closed at the first poll once OUTPUT_COUNT has
-// reached `outputs`. Every set written is copied to `sets`/0, 1, ...
-[[noreturn]] void run_program_in(const fs::path& folder, int run_type, int outputs, const fs::path& sets)
+// reached `outputs`, or at the poll of a pass that takes the flow time beyond `until` (the poll comes
+// after the pass has advanced the time, before it moves a molecule). Every set written is copied to
+// `sets`/0, 1, ...
+[[noreturn]] void run_program_in(const fs::path& folder, int run_type, int outputs, const fs::path& sets,
+                                 double until = INFINITY)
 {
     fs::current_path(folder);
     std::freopen("stderr.txt", "w", stderr);
     std::freopen("stdout.txt", "w", stdout);
     sets_folder = sets;
     last_output = outputs;
+    last_time = until;
     HEADLESS.reset();
     HEADLESS.record_calls = false;
     HEADLESS.answers.push_back({116, 1005, run_type});
     HEADLESS.peek_hook = [] {
         if (!HEADLESS.loaded_dialogs.count(IDD_LOG))
             return static_cast<int>(MsgNone);
-        return static_cast<int>(RUN.OUTPUT_COUNT >= last_output ? MsgCloseRequest : MsgNone);
+        const bool done = RUN.OUTPUT_COUNT >= last_output || RUN.TIME > last_time;
+        return static_cast<int>(done ? MsgCloseRequest : MsgNone);
     };
     set_fatal_handler([](const std::string&) {
         unit_close_all_unchecked();
@@ -950,10 +960,12 @@ std::string judge_run(const Outcome& o, const fs::path& folder, bool& finished)
     return "";
 }
 
-// The sets in `sets` (0, 1, ... in the order written), with the molecule count and output of each.
+// The sets in `sets` (0, 1, ... in the order written), with the molecule count, output and flow time
+// (scaled) of each.
 struct KeptSet {
     fs::path folder;
     int nm = 0, output = 0;
+    double time = 0.0;
 };
 std::vector<KeptSet> kept_sets(const fs::path& sets)
 {
@@ -962,10 +974,39 @@ std::vector<KeptSet> kept_sets(const fs::path& sets)
         KeptSet k;
         k.folder = sets / std::to_string(n);
         std::istringstream in(read_text(k.folder / "nm.txt"));
-        in >> k.nm >> k.output;
+        in >> k.nm >> k.output >> k.time;
         list.push_back(k);
     }
     return list;
+}
+
+// The molecule count of set k of a continued run against the new run's `sets` from set `from` (where
+// the continuation began) on, at the same flow time: k's count must lie in the range of the new run's
+// two sets whose times enclose k's (the one set of k's time, or the last where k lies beyond it), the
+// same flow drawn again. The comparison is made by flow time, not by output number: an output is made
+// at the first pass past its time, so a run whose step exceeds the output interval makes one at every
+// pass, and a continuation whose step was formed anew (its mean cell step is not saved) covers another
+// flow time in its outputs (seed 1026 in a pass of 10 outputs: the step grew at output 6, and outputs
+// 7-10 of the continuation covered 4.3 times the flow time of the new run's, 1188 molecules against
+// 125 to 424; at the same flow times 1153-1442 against 1258). Up to twice the higher count and half the
+// lower, with a margin of 5 standard deviations: where a few dozen molecules set the steps, the
+// continuation's step can differ a hundredfold from the new run's (seed 1104 in a pass of 40 outputs:
+// 2E-7 s where the new run took 1.4E-9 s), and the gas it holds with it. "" when it lies within.
+std::string count_at_same_time(const std::vector<KeptSet>& sets, std::size_t from, const KeptSet& k)
+{
+    std::size_t before = from;  // the last set of the new run at or before k's time
+    while (before + 1 < sets.size() && sets[before + 1].time <= k.time)
+        ++before;
+    const std::size_t after = before + 1 < sets.size() && sets[before].time < k.time ? before + 1 : before;
+    const int lo = std::min(sets[before].nm, sets[after].nm), hi = std::max(sets[before].nm, sets[after].nm);
+    const double slack = 5.0 * std::sqrt(double(hi)) + 20.0;
+    if (k.nm >= 0.5 * lo - slack && k.nm <= 2.0 * hi + slack)
+        return "";
+    char times[120];
+    std::snprintf(times, sizeof times,
+                  " at the scaled flow time %.6g, the run held %d to %d between %.6g and %.6g", k.time, lo,
+                  hi, sets[before].time, sets[after].time);
+    return "holds " + std::to_string(k.nm) + " molecules" + times;
 }
 
 // Reads every kept set; the refusals and faults, one line each.
@@ -1081,8 +1122,9 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             fs::create_directories(again);
             for (const auto& e : fs::directory_iterator(sets[from].folder))
                 fs::copy_file(e.path(), again / e.path().filename());
-            const Outcome co =
-                in_child([&] { run_program_in(again, 1, sets.back().output, folder / "continued_sets"); });
+            const Outcome co = in_child([&] {
+                run_program_in(again, 1, sets.back().output, folder / "continued_sets", sets.back().time);
+            });
             ++continued;
             bool ended = false;
             const std::string cw = judge_run(co, again, ended);
@@ -1091,22 +1133,10 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             const std::vector<KeptSet> more = kept_sets(folder / "continued_sets");
             for (const std::string& f : read_every_set(more, sets_read))
                 faults.push_back(f);
-            // The molecule count of the continuation within the range of the new run from that set on:
-            // the same flow, drawn again. Up to twice the highest count: where a few dozen molecules
-            // set the steps, the step can change a hundredfold from one output to the next as drawn
-            // (seed 1104 in a pass of 40 outputs: 2E-7 s in the continuation where the new run took
-            // 1.4E-9 s), and the molecules that enter in a step follow it (1119 against 544).
-            int lo = sets[from].nm, hi = sets[from].nm;
-            for (std::size_t i = from; i < sets.size(); ++i) {
-                lo = std::min(lo, sets[i].nm);
-                hi = std::max(hi, sets[i].nm);
-            }
             for (const KeptSet& k : more) {
-                const double slack = 5.0 * std::sqrt(double(hi)) + 20.0;
-                if (k.nm < 0.5 * lo - slack || k.nm > 2.0 * hi + slack)
-                    faults.push_back("continued set " + k.folder.filename().string() + " holds " +
-                                     std::to_string(k.nm) + " molecules, the run held " + std::to_string(lo) +
-                                     " to " + std::to_string(hi));
+                const std::string wrong_count = count_at_same_time(sets, from, k);
+                if (!wrong_count.empty())
+                    faults.push_back("continued set " + k.folder.filename().string() + " " + wrong_count);
             }
         }
 
