@@ -29,6 +29,7 @@
 #include "app/restart/restart.h"
 #include "app/restart/restart_set.h"
 #include "app/run/main_program.h"
+#include "app/state/cells.h"
 #include "app/state/molecules.h"
 #include "app/state/results.h"
 #include "app/state/run.h"
@@ -112,7 +113,9 @@ struct SoundCase {
     unsigned seed = 0;
     // Items 1 to 12: a box of x extent `length` x xrel, y extent length / 2, z from -length to length.
     float length = 1.0f, xrel = 20.0f;
-    double origin = 0.0;  // x of the box's lower limit (m): a box far from the origin
+    // The box moved along x, y and z from its place (x and y from 0, z from -length), in metres: a box
+    // far from the origin.
+    double offset[3] = {};
     int divisions[3] = {10, 1, 2}, elements[3] = {4, 3, 2};
     int max_modes = 1;  // item 14
     Species species[4] = {};
@@ -143,6 +146,9 @@ struct SoundCase {
     bool heavy_trace = false, ends_at_stop = false;
     bool output_beyond_stop = false;     // the first output lies beyond the stop time
     bool wall_reaches_far_side = false;  // the moving wall reaches XMAX within the run
+    bool hot_wall = false;      // a moving wall into a gas of 1E6 K and more, side 2 periodic or closed
+    bool sparse_end = false;    // unsteady, some 12 to 30 molecules a cell, a final window of few samples
+    double final_window = 0.0;  // of a sparse end: the run's last window, in output intervals
     double passes_per_output = 0.0, first_step = 0.0, adapted_step = 0.0, target = 0.0;
 
     std::string describe() const
@@ -168,12 +174,18 @@ struct SoundCase {
           << (sampling == 0 ? ", unsteady" : ", steady after " + std::to_string(steady_after))
           << (ends_at_stop ? ", ends at its stop time" : "")
           << (output_beyond_stop ? " before its first output" : "")
-          << (index_mode ? ", continuous" : ", normal") << " indexing, sub-cell mode " << subcell_mode
-          << ", FNUM " << fnum << ", reference time " << ref_time << ", output interval " << output_interval
-          << ", about " << passes_per_output << " passes per output (steps " << first_step << " then "
-          << adapted_step << " s), " << outputs << " outputs";
-        if (origin != 0.0)
-            s << ", box at x = " << origin << " m";
+          << (sparse_end ? ", some 12 to 30 molecules a cell" : "");
+        if (final_window > 0.0)
+            s << ", a final window of " << final_window << " output intervals";
+        s << (hot_wall ? ", a hot gas before the wall" : "") << (index_mode ? ", continuous" : ", normal")
+          << " indexing, sub-cell mode " << subcell_mode << ", FNUM " << fnum << ", reference time "
+          << ref_time << ", output interval " << output_interval << ", about " << passes_per_output
+          << " passes per output (steps " << first_step << " then " << adapted_step << " s), " << outputs
+          << " outputs";
+        for (int d = 0; d < 3; ++d)
+            if (offset[d] != 0.0)
+                s << ", box moved by " << offset[d] << " m in "
+                  << "xyz"[d];
         for (int L = 1; L <= 3; ++L)
             s << ", species " << L << ": diameter " << species[L].diameter << " relaxation number "
               << species[L].relaxation;
@@ -416,8 +428,129 @@ void draw_range_edges(SoundCase& c)
         // hundredth of the width (the scale factor scales both alike).
         const double farthest = width * 8388608.0 / 100.0;
         if (farthest > 2.0 * X)
-            c.origin = (chance(0.5) ? 1.0 : -1.0) * log_uniform(X, farthest - X);
+            c.offset[0] = (chance(0.5) ? 1.0 : -1.0) * log_uniform(X, farthest - X);
     }
+}
+
+// The wall speed of case c set to reach the far side at `share` of the run's time, where that speed lies
+// within the range of the wall speeds drawn (up to 100 times species 2's most probable speed).
+void wall_to_far_side(SoundCase& c, double share)
+{
+    const double run = c.ends_at_stop ? 100000.0 * c.ref_time : c.outputs * c.output_interval * c.ref_time;
+    const double speed = double(c.length) * c.xrel / (share * run);
+    if (speed <= 100.0 * vmp(c, 2, c.stream.temp)) {
+        c.wall_speed = static_cast<float>(speed);
+        c.wall_reaches_far_side = true;
+    }
+}
+
+// Shapes of case that ran to faults which the draws above rarely reached, drawn from a sequence of their
+// own (`random`) so that every other case stays as it was. Before the sizing (the gas, the sides, the
+// grid and the sampling); `target` is the molecules to size for, changed for a sparse case.
+//  - Boxes moved far along y or z, up to where the 4-byte reals at the box lie a hundredth of an
+//    element's width apart, with planes of symmetry and stream sides there: a plane placed a tolerance
+//    inside its side rounds back onto it far from the origin, and a reflected molecule stays on it and
+//    reflects at every sub-step.
+//  - A moving wall into a hot gas (1E6 to 1E7 K), side 2 periodic (which puts a molecule back at XMIN,
+//    behind the wall) or every other side a plane of symmetry; the box at the origin or a little
+//    beside it.
+//  - An unsteady run of some 12 to 30 molecules a cell (5 samples an output reach the 50 a cell needs
+//    for a result, one does not) in a closed or periodic box, whose stop time lies a little past an
+//    output; or a steady run whose steady start lies beyond its stop time, which samples as an
+//    unsteady one.
+void draw_shapes_before_sizing(SoundCase& c, std::mt19937& random, double& target)
+{
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
+    auto log_uniform = [&](double a, double b) {
+        return std::exp(std::uniform_real_distribution<double>(std::log(a), std::log(b))(random));
+    };
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    if (c.heavy_trace)
+        return;
+    if (chance(0.25)) {
+        const bool both = chance(0.2), y = chance(0.5);
+        for (int d = 1; d <= 2; ++d) {
+            if (!both && (d == 1) != y)
+                continue;
+            const double extent = d == 1 ? 0.5 * c.length : 2.0 * c.length;
+            const double width = extent / (c.divisions[d] * c.elements[d]);
+            const double farthest = width * 8388608.0 / 100.0;  // as draw_range_edges
+            if (farthest <= 2.0 * extent)
+                continue;
+            c.offset[d] = (chance(0.5) ? 1.0 : -1.0) * log_uniform(extent, farthest - extent);
+            for (int k = 2 * d + 1; k <= 2 * d + 2; ++k)
+                if (chance(0.8))
+                    c.side[k] = chance(0.6) ? 2 : 3;
+        }
+        // A box whose sides let no gas in is sized for its initial fill: started empty, it would take
+        // the stream in only at body 2's stream-boundary element, at a weight sized for none.
+        if (std::none_of(c.side + 1, c.side + 7, [](int code) { return code == 3 || code == 6; }))
+            c.initial_state = 1;
+    }
+    if (chance(0.15)) {
+        c.hot_wall = true;
+        c.initial_state = 1;  // the gas before the wall (a closed box takes none in)
+        c.side[1] = 7;
+        if (chance(0.7)) {
+            c.side[2] = 5;
+        } else {
+            for (int k = 2; k <= 6; ++k)
+                c.side[k] = 2;
+        }
+        c.stream.temp = static_cast<float>(log_uniform(1.0e6, 1.0e7));
+        // At rest or moving at up to species 2's most probable speed either way (a constant-pressure
+        // balance drew thousands of them).
+        const double speed = chance(0.3) ? 0.0 : log_uniform(1.0e-2, 1.0) * vmp(c, 2, c.stream.temp);
+        c.stream.u = static_cast<float>(chance(0.5) ? speed : -speed);
+        c.wall_speed = static_cast<float>(log_uniform(5.0e3, 1.0e5));
+        static const double beside[] = {0.0, -1.37, 2.5};  // box widths
+        if (c.offset[0] == 0.0)
+            c.offset[0] = beside[pick(3)] * c.length * c.xrel;
+        return;
+    }
+    if (chance(0.2)) {
+        c.sparse_end = true;
+        c.sampling = chance(0.7) ? 0 : 1;
+        c.steady_after = c.outputs + 1 + pick(3);
+        c.averaging = 1.0f;
+        c.samples = 5;
+        static const int grids[][6] = {{10, 1, 2, 4, 3, 2}, {5, 2, 2, 2, 2, 2}};  // 20 cells each
+        const int* grid = grids[pick(2)];
+        std::copy(grid, grid + 3, c.divisions);
+        std::copy(grid + 3, grid + 6, c.elements);
+        // A homogeneous stream in a box that keeps it (planes of symmetry or periodic sides in pairs),
+        // with no reactions, so that each cell keeps its share.
+        for (int k = 1; k <= 5; k += 2)
+            c.side[k] = c.side[k + 1] = chance(0.5) ? 2 : 5;
+        c.initial_state = 1;
+        c.initial_gas = 0;
+        c.gas_reactions = false;
+        target = 20.0 * std::uniform_real_distribution<double>(12.0, 30.0)(random);
+        c.ends_at_stop = true;
+    }
+}
+
+// The shapes of draw_shapes_before_sizing after it, from the times it set: the stop time of a sparse
+// case 0.05 to 0.35 output intervals past its last but one output (the samples come every fifth of an
+// interval: none or one in its final window), the reference time set anew so that an output keeps its
+// passes, its entry triangle and outgassing thinned so that its cells keep their share; a hot wall
+// that reaches the far side in half the cases.
+void draw_shapes_after_sizing(SoundCase& c, std::mt19937& random)
+{
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    if (c.sparse_end) {
+        c.entry.density *= 1.0e-4f;
+        c.outgas *= 1.0e-4f;
+    }
+    if (c.sparse_end && c.ends_at_stop) {
+        c.final_window = uniform(0.05, 0.35);
+        c.output_beyond_stop = false;
+        c.output_interval = static_cast<float>(100000.0 / (c.outputs - 1 + c.final_window));
+        const double interval = c.passes_per_output * std::min(c.first_step, c.adapted_step);
+        c.ref_time = static_cast<float>(interval / c.output_interval);
+    }
+    if (c.hot_wall && uniform(0.0, 1.0) < 0.5)
+        wall_to_far_side(c, uniform(0.3, 0.9));
 }
 
 // Case `number` of the pass: the side codes turn through every code on every side as the number grows
@@ -605,8 +738,11 @@ SoundCase make_case(int number, int outputs)
     }
     // Case 0 holds about 2000 molecules at the start, more in a long pass (some 170,000 with 200
     // outputs, some 4300 passes), so that the counts of its outlet grow with every transit.
-    const double target = number == 0 ? 2000.0 * std::max(1.0, outputs / 2.0) : log_uniform(100.0, 2000.0);
+    double target = number == 0 ? 2000.0 * std::max(1.0, outputs / 2.0) : log_uniform(100.0, 2000.0);
     draw_range_edges(c);
+    std::mt19937 shapes(c.seed ^ 0x85ebca6bu);
+    if (number != 0)
+        draw_shapes_before_sizing(c, shapes, target);
     // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
     size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
               std::max(c.heavy_trace ? target / 5.0 : target, 100.0));
@@ -617,19 +753,13 @@ SoundCase make_case(int number, int outputs)
         c.output_interval = static_cast<float>(100000.0 * uniform(1.2, 3.0));
         c.output_beyond_stop = true;
     }
+    draw_shapes_after_sizing(c, shapes);
     // A moving wall that reaches the far side between 30 and 90 % of the run's time, where that speed
     // lies within the range of the wall speeds drawn above (up to 100 times species 2's most probable
     // speed): the run ends there. (Faster, a wall at 1.7E8 m/s into a 0.1 K gas beside a dense 10 K one
     // made a third pass that had not ended after five minutes.)
-    if (c.side[1] == 7 && chance(0.5)) {
-        const double run =
-            c.ends_at_stop ? 100000.0 * c.ref_time : c.outputs * c.output_interval * c.ref_time;
-        const double speed = double(c.length) * c.xrel / (uniform(0.3, 0.9) * run);
-        if (speed <= 100.0 * vmp(c, 2, c.stream.temp)) {
-            c.wall_speed = static_cast<float>(speed);
-            c.wall_reaches_far_side = true;
-        }
-    }
+    if (c.side[1] == 7 && chance(0.5))
+        wall_to_far_side(c, uniform(0.3, 0.9));
     return c;
 }
 
@@ -649,11 +779,13 @@ std::string flow_data(const SoundCase& c)
 {
     std::ostringstream f;
     const double L = c.length;
-    f << real(c.origin) << "\n"
-      << real(c.origin + L * c.xrel) << "\n0.\n"
-      << real(0.5 * L) << "\n"
-      << real(-L) << "\n"
-      << real(L) << "\n";
+    const double* o = c.offset;
+    f << real(o[0]) << "\n"
+      << real(o[0] + L * c.xrel) << "\n"
+      << real(o[1]) << "\n"
+      << real(o[1] + 0.5 * L) << "\n"
+      << real(o[2] - L) << "\n"
+      << real(o[2] + L) << "\n";
     for (int d = 0; d < 3; ++d)
         f << c.divisions[d] << "\n";
     for (int d = 0; d < 3; ++d)
@@ -704,7 +836,7 @@ std::string flow_data(const SoundCase& c)
         f << real(c.wall_speed) << "\n";
     f << c.initial_state << "\n" << c.initial_gas << "\n";
     if (c.initial_gas != 0) {
-        f << real(c.origin + c.separation_x) << "\n";
+        f << real(o[0] + c.separation_x) << "\n";
         gas(c.secondary);
     }
     f << real(c.fnum) << "\n"
@@ -730,9 +862,11 @@ std::string flow_data(const SoundCase& c)
 // the box.
 std::string surface_data(const SoundCase& c)
 {
-    const double L = c.length, sx = L * c.xrel / 20.0, x0 = c.origin;
-    const std::string y0 = real(c.touch == 1 ? 0.0 : 0.1 * L), z0 = real(c.touch == 2 ? -L : -0.5 * L);
-    const std::string y1 = real(0.1 * L), y4 = real(0.4 * L), zl = real(-0.5 * L), zh = real(0.5 * L);
+    const double L = c.length, sx = L * c.xrel / 20.0, x0 = c.offset[0], oy = c.offset[1], oz = c.offset[2];
+    const std::string y0 = real(oy + (c.touch == 1 ? 0.0 : 0.1 * L)),
+                      z0 = real(oz + (c.touch == 2 ? -L : -0.5 * L));
+    const std::string y1 = real(oy + 0.1 * L), y4 = real(oy + 0.4 * L), zl = real(oz - 0.5 * L),
+                      zh = real(oz + 0.5 * L);
     const char* reactions = c.surface_reactions ? "0.5\n0.25\n" : "0.\n0.\n";
     std::ostringstream s;
     s << "2\n4\n3\n1\n4\n2\n2\n";
@@ -885,6 +1019,13 @@ bool has_nan(const A& a)
         write_text("check.txt", wrong);
         std::_Exit(UNSOUND_SET);
     }
+    // The cells that hold a result (a sample size above 0), for the comparison of a final output with
+    // the output before it.
+    int with_result = 0;
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+        with_result += V.VAR(VAR_SAMPLE_SIZE, c) > 0.0f ? 1 : 0;
+    write_text("result_cells.txt",
+               std::to_string(with_result) + " " + std::to_string(CELLS.CELL_COUNT) + "\n");
     std::_Exit(0);
 }
 
@@ -961,11 +1102,12 @@ std::string judge_run(const Outcome& o, const fs::path& folder, bool& finished)
 }
 
 // The sets in `sets` (0, 1, ... in the order written), with the molecule count, output and flow time
-// (scaled) of each.
+// (scaled) of each, and once read, the cells with a result and all cells.
 struct KeptSet {
     fs::path folder;
     int nm = 0, output = 0;
     double time = 0.0;
+    int result_cells = -1, cells = 0;
 };
 std::vector<KeptSet> kept_sets(const fs::path& sets)
 {
@@ -1009,17 +1151,21 @@ std::string count_at_same_time(const std::vector<KeptSet>& sets, std::size_t fro
     return "holds " + std::to_string(k.nm) + " molecules" + times;
 }
 
-// Reads every kept set; the refusals and faults, one line each.
-std::vector<std::string> read_every_set(const std::vector<KeptSet>& sets, int& read)
+// Reads every kept set, with the cells of each that hold a result; the refusals and faults, one line
+// each.
+std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read)
 {
     std::vector<std::string> faults;
-    for (const KeptSet& k : sets) {
+    for (KeptSet& k : sets) {
         const Outcome o = in_child([&] { read_set_in(k.folder); });
         ++read;
         const std::string name =
             k.folder.parent_path().filename().string() + "/" + k.folder.filename().string();
-        if (o.status == 0)
+        if (o.status == 0) {
+            std::istringstream in(read_text(k.folder / "result_cells.txt"));
+            in >> k.result_cells >> k.cells;
             continue;
+        }
         std::string why;
         if (o.status == 1) {
             const std::string err = read_text(k.folder / "read_stderr.txt");
@@ -1034,6 +1180,56 @@ std::vector<std::string> read_every_set(const std::vector<KeptSet>& sets, int& r
         faults.push_back("set " + name + " (output " + std::to_string(k.output) + "): " + why);
     }
     return faults;
+}
+
+// The moves that the run in `folder` cut short at their sub-step budget, as its log says at each output.
+// A sound move needs far fewer sub-steps than the budget allows (it covers the faces, the divisions and
+// the wall along the whole path); a move that uses them up repeats a sub-step that makes no headway,
+// as a molecule left on a face that it reflects at every sub-step does.
+long long cut_short_moves(const fs::path& folder)
+{
+    static const std::string said = "Moves that used up their sub-step budget since the last output:";
+    std::istringstream lines(read_text(folder / "DIAG.TXT"));
+    std::string line;
+    long long count = 0;
+    while (std::getline(lines, line)) {
+        const std::size_t at = line.find(said);
+        if (at != std::string::npos)
+            count += std::atoll(line.c_str() + at + said.size());
+    }
+    return count;
+}
+
+// The final output of a finished run (its last set, made at the stop time or with the wall at the far
+// side) against the output before it: a final set that shows a result in no cell, where the output
+// before showed one in several and the gas has kept at least half its molecules, threw its flow field
+// away (a final window of one sample, under the 50 molecules a cell needs for a result). "" otherwise.
+std::string final_field_lost(const std::vector<KeptSet>& sets)
+{
+    if (sets.size() < 2)
+        return "";
+    const KeptSet &last = sets.back(), &before = sets[sets.size() - 2];
+    if (before.output < 1 || last.result_cells != 0 ||
+        before.result_cells < std::max(1, std::min(3, before.cells)) || 2 * last.nm < before.nm)
+        return "";
+    return "the final set (output " + std::to_string(last.output) + ", " + std::to_string(last.nm) +
+           " molecules) shows a result in none of its " + std::to_string(last.cells) + " cells, output " +
+           std::to_string(before.output) + " (" + std::to_string(before.nm) + " molecules) in " +
+           std::to_string(before.result_cells);
+}
+
+// The faults of the flow that a run in `folder` wrote besides its sets' refusals, each line begun with
+// `who`: a finished run's final set without the flow field the output before it held, and moves cut
+// short.
+void flow_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path& folder,
+                 const std::string& who, std::vector<std::string>& faults)
+{
+    const std::string lost = finished ? final_field_lost(sets) : "";
+    if (!lost.empty())
+        faults.push_back(who + ": " + lost);
+    if (const long long cut = cut_short_moves(folder); cut > 0)
+        faults.push_back(who + ": its log says " + std::to_string(cut) +
+                         " moves used up their sub-step budget and were cut short");
 }
 
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
@@ -1084,7 +1280,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         ++runs;
         bool finished = false;
         std::string wrong = judge_run(o, run, finished);
-        const std::vector<KeptSet> sets = kept_sets(folder / "sets");
+        std::vector<KeptSet> sets = kept_sets(folder / "sets");
         if (wrong.empty() && (sets.empty() || sets.back().output < (finished ? 1 : 2)))
             wrong = finished ? "the finished run wrote no set of an output"
                              : "the run wrote no set past its second output";
@@ -1110,9 +1306,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
                 faults.push_back("continued finished set: " + fw);
         }
 
-        // Every set it wrote, read.
+        // Every set it wrote, read; a finished run's final set holds a flow field where the output before
+        // it held one; no move cut short.
         for (const std::string& f : read_every_set(sets, sets_read))
             faults.push_back(f);
+        flow_faults(sets, finished, run, "run", faults);
 
         // The run continued from a set before its last, as far as the new run went.
         if (sets.size() >= 2) {
@@ -1130,9 +1328,10 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             const std::string cw = judge_run(co, again, ended);
             if (!cw.empty())
                 faults.push_back("continued run from set " + std::to_string(from) + ": " + cw);
-            const std::vector<KeptSet> more = kept_sets(folder / "continued_sets");
+            std::vector<KeptSet> more = kept_sets(folder / "continued_sets");
             for (const std::string& f : read_every_set(more, sets_read))
                 faults.push_back(f);
+            flow_faults(more, ended, again, "continued run", faults);
             for (const KeptSet& k : more) {
                 const std::string wrong_count = count_at_same_time(sets, from, k);
                 if (!wrong_count.empty())
