@@ -5,9 +5,10 @@
 // the run wrote with the program's reader, and continues the run from one of them. Each set must read,
 // hold the molecules the run had when it wrote it, and no NaN; the continued run must end with status 0,
 // and its sets must read again, each with a molecule count in the range of the run it continues at the
-// same flow time. Before, the mutants of the data files ran for three passes and no set was ever read
-// back, while sound cases outside the demonstrations wrote sets that the program's own reader refused,
-// after a run that ended with status 0.
+// same flow time. No run may cut a move short at its sub-step budget, and the final set of a run that
+// ends by itself must show a flow field where the output before it showed one. Before, the mutants of the
+// data files ran for three passes and no set was ever read back, while sound cases outside the demonstrations
+// wrote sets that the program's own reader refused, after a run that ended with status 0.
 //
 // The items are drawn over the whole range the readers accept, scales over orders of magnitude: boxes
 // of millimetres to kilometres (with and without a scale factor), one cell to some 10,000 elements,
@@ -16,11 +17,13 @@
 // 0 to 3, up to two vibrational modes, fractions that need not add up to 1, a heavy trace species whose
 // mass makes the cells' steps span many box widths, surfaces and entering gases 1E-4 to 1E4 times the
 // stream's temperature, moving walls up to 100 most probable speeds, stores that start at one molecule,
-// averaging fractions down to 1E-3, runs that end at their stop time. Each case is then sized to stay
-// cheap: its densities, molecule weight and reference time are set from the steps the kernel will take
-// (the stream's before the first output, the cells' gas after it, so that the steps shrink or grow at
-// an output), so that an output takes some 5 to 40 passes of the smaller step and the box holds some
-// 100 to 2000 molecules.
+// averaging fractions down to 1E-3, runs that end at their stop time, boxes far from the origin along
+// each axis with planes of symmetry and stream sides there, moving walls into a gas of 1E6 K and more
+// before a periodic side 2, sparse unsteady runs whose final window holds a single sample. Each case is
+// then sized to stay cheap: its densities, molecule weight and reference time are set from the steps
+// the kernel will take (the stream's before the first output, the cells' gas after it, so that the
+// steps shrink or grow at an output), so that an output takes some 5 to 40 passes of the smaller step
+// and the box holds some 100 to 2000 molecules.
 //
 // The cases are drawn from a fixed seed: a failure prints the case number, its seed and its folder,
 // where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
@@ -508,7 +511,12 @@ void draw_shapes_before_sizing(SoundCase& c, std::mt19937& random, double& targe
             c.offset[0] = beside[pick(3)] * c.length * c.xrel;
         return;
     }
-    if (chance(0.2)) {
+    // Not with a species drawn thousands of times as wide as the usual (draw_range_edges): its pairs set
+    // a selection bound far above the gas's collisions, and a sparse case at 1.2E5 K made 1.5 million
+    // selections a pass in a cell of 20 molecules, 200 s for a case of 384.
+    const bool usual_diameters =
+        std::all_of(c.species + 1, c.species + 4, [](const Species& s) { return s.diameter < 1.0e-8f; });
+    if (chance(0.2) && usual_diameters) {
         c.sparse_end = true;
         c.sampling = chance(0.7) ? 0 : 1;
         c.steady_after = c.outputs + 1 + pick(3);
@@ -1212,10 +1220,10 @@ std::string final_field_lost(const std::vector<KeptSet>& sets)
     if (before.output < 1 || last.result_cells != 0 ||
         before.result_cells < std::max(1, std::min(3, before.cells)) || 2 * last.nm < before.nm)
         return "";
-    return "the final set (output " + std::to_string(last.output) + ", " + std::to_string(last.nm) +
-           " molecules) shows a result in none of its " + std::to_string(last.cells) + " cells, output " +
-           std::to_string(before.output) + " (" + std::to_string(before.nm) + " molecules) in " +
-           std::to_string(before.result_cells);
+    return "the final set of output " + std::to_string(last.output) + " shows a result in none of its " +
+           std::to_string(last.cells) + " cells with " + std::to_string(last.nm) + " molecules, output " +
+           std::to_string(before.output) + " in " + std::to_string(before.result_cells) + " with " +
+           std::to_string(before.nm);
 }
 
 // The faults of the flow that a run in `folder` wrote besides its sets' refusals, each line begun with
