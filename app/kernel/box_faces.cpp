@@ -9,6 +9,7 @@
 #include "app/kernel/kernel_move.h"
 
 #include "app/state/box.h"
+#include "app/state/cells.h"
 #include "app/state/divisions.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
@@ -217,10 +218,45 @@ float moving_wall_position(double t)
 }
 
 // moving_wall_at_far_side: see kernel_move.h. The wall's position at the time as the wall step forms
-// it, so that the run ends in the pass whose flow time puts the wall the molecules meet at XMAX.
+// it.
 bool moving_wall_at_far_side(double t)
 {
     return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL && !(moving_wall_position(t) < BOX.XMAX);
+}
+
+// largest_cell_step: see kernel_move.h.
+float largest_cell_step()
+{
+    const auto& CELL_DATA = CELLS.CELL_DATA;
+    float largest = 0.0f;
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+        largest = std::max(largest, CELL_DATA(CELL_TIME_STEP, c));
+    return largest;
+}
+
+// moving_wall_met_at_far_side: see kernel_move.h. A molecule moved in the pass at flow time `time` was
+// due, its clock less than `time` by more than its cell's step, and its clock then advances by twice
+// that step: it ends the pass with its clock below `time` plus the step, and meets the wall in the pass
+// no later than at its clock. Molecules that enter in the pass are moved from the flow time back, and the
+// wall's position grows with the time even as a 4-byte real, so the wall at `time` plus the largest
+// cell step stands beyond every wall a molecule can meet in the pass.
+bool moving_wall_met_at_far_side(double time)
+{
+    return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL &&
+           moving_wall_at_far_side(time + largest_cell_step());
+}
+
+// keep_ahead_of_moving_wall: see kernel_move.h.
+bool keep_ahead_of_moving_wall(int N, float& X, double t)
+{
+    const float wall = moving_wall_position(t);
+    if (!(X < wall))
+        return false;
+    X = wall;
+    float& u = MOLECULES.PV(1, N);
+    if (u < BOX.WALL_SPEED)
+        u = static_cast<float>(2.0 * BOX.WALL_SPEED - u);
+    return true;
 }
 
 // REFLECT_AT_MOVING_WALL: the wall stands at XMIN + WALL_SPEED t, t the molecule's own time: at the end

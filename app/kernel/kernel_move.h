@@ -83,9 +83,23 @@ bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, 
 // REFLECT_AT_MOVING_WALL forms it at a molecule's clock.
 float moving_wall_position(double t);
 
-// Whether side 1 is the moving wall and the wall stands at or beyond the far side XMAX at time t: the
-// run is then finished (the time-step loop ends with the pass whose flow time puts it there).
+// Whether side 1 is the moving wall and the wall stands at or beyond the far side XMAX at time t.
 bool moving_wall_at_far_side(double t);
+
+// The largest time step of the cells, CELL_DATA field 13 (0 with no cells).
+float largest_cell_step();
+
+// Whether side 1 is the moving wall and a pass at the flow time `time` could let a molecule meet it at
+// or beyond the far side XMAX: the wall stands there at `time` plus the largest cell step. The run is
+// then finished before that pass (the time-step loop), so that no molecule meets the wall where it has
+// no room left in front of it.
+bool moving_wall_met_at_far_side(double time);
+
+// A point X of molecule N behind the moving wall's position at the molecule's time t (a molecule that a
+// periodic max-x side brings back in at XMIN, behind the wall that has moved on from there) is put on
+// the wall, and a molecule the wall is overtaking is reflected as the wall reflects: u' = 2 WALL_SPEED -
+// u. Returns whether the point was moved.
+bool keep_ahead_of_moving_wall(int N, float& X, double t);
 
 // RELOCATE_LOST_MOLECULE (with FIND_CELL) and RELOCATE_LOST_MOLECULE_IN_DIVISION (with
 // FIND_CELL_IN_DIVISION): for CN < 0, up to 100 random trial points ever wider around (X, Y, Z) until a

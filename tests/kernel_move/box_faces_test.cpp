@@ -233,6 +233,73 @@ TEST_F(BoxFacesTest, PistonKeepsEveryMolecule)
     EXPECT_TRUE(index_consistent());
 }
 
+// Fault: a periodic max-x side beside the moving wall brought a molecule back in at XMIN + tol, behind
+// the wall, and the wall step then formed its meeting fraction from the sub-step's start at the far side
+// (1.046 in a gas of 3E6 K): it reversed the molecule's velocity where it met no wall, and put molecules
+// behind the wall or beyond XMAX ("MOL_POS(1, 286): value 20.05867: outside 0 to 20" in the final set).
+// Now such a molecule comes in at the wall, unreflected when it outruns the wall. Here a hot gas
+// streaming against the wall at 4E4 (planes at y and z): after every pass every molecule lies in the box
+// and ahead of the wall at its own time, and none is lost.
+TEST_F(BoxFacesTest, PeriodicFarSideBringsMoleculesInAtTheMovingWall)
+{
+    make_case(CaseBox{}, {}, 1000, INDEX_CONTINUOUS, 1e-5f);
+    BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+    BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
+    BOX.WALL_SPEED = 4.0e4f;  // 0.8 of the 10 units in each pass of 2e-5: at 8 after 10 passes
+    add_gas(500, vmp_of(3.0e6), 0.01f, 9.99f, -3.0e4f);
+    RESET_CONTINUOUS_INDEXING();
+    const auto& M = MOLECULES;
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE("pass " + std::to_string(k + 1));
+        pass();
+        ASSERT_EQ(M.NM, 500);
+        int outside = 0, behind = 0;
+        for (int n = 1; n <= M.NM; ++n) {
+            const float x = M.MOL_POS(1, n);
+            if (!(x >= BOX.XMIN && x < BOX.XMAX))
+                ++outside;
+            if (x < moving_wall_position(M.MOL_TIME(n)))
+                ++behind;
+        }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(behind, 0);
+    }
+    EXPECT_EQ(RUN.REMOVAL_COUNT, 0.0);
+    EXPECT_EQ(RUN.cut_short_moves, 0);
+    EXPECT_TRUE(index_consistent());
+}
+
+// The molecule that the periodic side brings back: in at the wall's position at its time, its velocity
+// kept where it outruns the wall, reflected as the wall reflects where the wall overtakes it. The step
+// of 2e-4 at 5000 crosses XMAX (from 9.5) at half the step, the clock of the step's end is 2e-4.
+TEST_F(BoxFacesTest, MoleculeBroughtInBehindTheMovingWallComesInAtTheWall)
+{
+    const struct {
+        const char* what;
+        float wall_speed, u;
+        float expected_u;
+    } cases[] = {
+        {"outruns the wall", 200.0f, 5000.0f, 5000.0f},
+        {"overtaken by the wall", 3000.0f, 2800.0f, 3200.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make_case(CaseBox{}, {}, 4, INDEX_CONTINUOUS);
+        BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+        BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
+        BOX.WALL_SPEED = c.wall_speed;
+        add(10.0f - 0.5f * c.u * 2e-4f, 5.0f, 5.0f, c.u, 0.0f, 0.0f);
+        RESET_CONTINUOUS_INDEXING();
+        pass();
+        ASSERT_EQ(MOLECULES.NM, 1);
+        EXPECT_EQ(MOLECULES.MOL_POS(1, 1), moving_wall_position(MOLECULES.MOL_TIME(1)));
+        EXPECT_EQ(MOLECULES.PV(1, 1), c.expected_u);
+        EXPECT_TRUE(index_consistent());
+        TearDown();
+    }
+}
+
 // Fault: the wall step replaced the verdict of the other sides, so a molecule that left through a
 // vacuum side in the same sub-step went on outside the box. It is removed.
 TEST_F(BoxFacesTest, MovingWallKeepsRemovalAtOtherSides)

@@ -10,6 +10,8 @@
 // a useful rate: every set written while a molecule waits must read back, and continuing from it must
 // give the state of the uninterrupted run (the random state, which the set does not hold, restored).
 #include "app/run/main_program.h"
+#include "app/state/cells.h"
+#include "app/state/results.h"
 #include "base/random.h"
 #include "resources/dialog_ids.h"
 #include "tests/casedata/case_files.h"
@@ -551,6 +553,13 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
 // moving wall went on past the far side, reflecting every molecule behind it, and the gas heated
 // without bound. Each run now ends by itself with an output, its every set reads back, and its last set,
 // continued, makes no pass and says why.
+//
+// Later faults of the same runs: the final output of an unsteady run (or of a steady one whose steady
+// sampling begins beyond the stop time) finished a sample after its last output held 0 in every field
+// of every cell; a closed box's wall ended its run in the pass that put the wall at XMAX, where the
+// molecules whose clocks lead the flow time met it beyond XMAX (456 moves cut short at their sub-step
+// budget and 2.3E8 K in its last set); and a periodic side 2 beside the wall, in a gas of 3E6 K, put a
+// molecule beyond XMAX in the final set ("MOL_POS(1, 286): value 20.05867: outside 0 to 20").
 TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
 {
     const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
@@ -568,7 +577,9 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
         std::map<int, std::vector<std::string>> changes;
         int passes;  // after which the new run is closed, if it has not ended by then
         std::string end;
-        std::string in_run_log;  // a line of the new run's log ("" none)
+        std::string in_run_log;           // a line of the new run's log ("" none)
+        std::string not_in_run_log = {};  // a line the new run's log must not hold ("" none)
+        bool field_everywhere = false;    // the last set holds a flow field in every cell
     } rows[] = {
         // Outputs every 6E-5 s, half of each interval averaged in 3 samples: the last output at 1.8E-4 s.
         {"unsteady, the stop time between two outputs",
@@ -578,10 +589,17 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
         {"steady, the stop time between two outputs", with(short_run, {{42, {"3.E4"}}}), 1000, stop, ""},
         {"sampling type 2, the stop time between two outputs",
          with(short_run, {{41, {"2"}}, {42, {"3.E4"}}, {44, {}}}), 1000, stop, ""},
-        // A closed box whose wall at 1E4 m/s reaches the far side at 2E-4 s, in pass 281, about output 5
-        // of some 1560 to the stop time; before, the run went on, closed here after 400 passes. As the
-        // wall nears the far side it drives the molecules faster at every hit, and some moves use up
-        // their sub-step budget (those whose clocks lead the flow time see the wall beyond XMAX).
+        // Outputs every 6E-5 s of the whole interval in 5 samples, some 150 molecules a cell: the final
+        // window, from 1.8E-4 s to the stop time, holds one sample of some 30.
+        {"unsteady, a final window of one sample",
+         with(short_run, {{39, {"4.E17"}}, {41, {"0"}}, {42, {"3.E4"}}, {43, {"1.", "5"}}, {44, {}}}), 1000,
+         stop, "", "", true},
+        {"steady sampling beyond the stop time, a final window of one sample",
+         with(short_run, {{39, {"4.E17"}}, {42, {"3.E4"}}, {44, {"1000000"}}}), 1000, stop, "", "", true},
+        // A closed box whose wall at 1E4 m/s reaches the far side at 2E-4 s, about output 5 of some 1560
+        // to the stop time; before, the run went on, closed here after 400 passes. The run ends before
+        // a molecule whose clock leads the flow time could meet the wall at XMAX: no move uses up its
+        // sub-step budget.
         {"a moving wall that reaches the far side",
          {{31, {"7"}},
           {32, {"2"}},
@@ -592,7 +610,15 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
           {39, {"1.E18"}}},
          400,
          "The moving wall has reached the far side",
-         " Moves that used up their sub-step budget since the last output:"},
+         "",
+         " Moves that used up their sub-step budget"},
+        // A gas of 3E6 K streaming at -3E4 m/s against a wall at 4E4 m/s, side 2 periodic.
+        {"a moving wall beside a periodic side 2 in a hot gas",
+         {{26, {"3.E6"}}, {27, {"-3.E4"}}, {31, {"7"}}, {32, {"5"}}, {36, {"5", "4.E4"}}, {39, {"1.E18"}}},
+         400,
+         "The moving wall has reached the far side",
+         "",
+         " Moves that used up their sub-step budget"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -612,11 +638,23 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
         const std::string run_log = read_file(folder_ / ("run" + std::to_string(runs_)) / "DIAG.TXT");
         EXPECT_NE(run_log.find(row.end + " "), std::string::npos);
         EXPECT_NE(run_log.find(row.in_run_log), std::string::npos);
+        if (!row.not_in_run_log.empty()) {
+            EXPECT_EQ(run_log.find(row.not_in_run_log), std::string::npos) << row.not_in_run_log;
+        }
         // The continuation of its last set (the working folder now) made no pass and no set.
         const std::string log = read_file("DIAG.TXT");
         EXPECT_NE(log.find(row.end), std::string::npos) << log;
         EXPECT_NE(log.find("the run is finished and makes no pass"), std::string::npos) << log;
         EXPECT_EQ(log.find(" TIME "), std::string::npos) << log;
+        // The last set's results (the continuation read them, and made no output).
+        if (row.field_everywhere) {
+            int without = 0;
+            for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+                if (CELLS.CELL_DATA(CELL_VOLUME, c) > 0.0f &&
+                    !(RESULTS.VAR(VAR_SAMPLE_SIZE, c) > VAR_NO_RESULT_SAMPLE))
+                    ++without;
+            EXPECT_EQ(without, 0) << "cells of " << CELLS.CELL_COUNT << " without a flow field";
+        }
         std::filesystem::current_path(folder_);
     }
 }
