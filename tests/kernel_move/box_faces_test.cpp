@@ -530,9 +530,10 @@ TEST_F(BoxFacesTest, LongStepMeetsManyFaces)
 }
 
 // A move that used up its sub-step budget dropped the rest of its step without a word. The moving wall
-// that passes the far side within a step (as molecules whose clocks lead the flow time see it in a run's
-// last pass) drives the molecules between it and the plane at XMAX faster at every hit, past the budget
-// that their speed at the 100th sub-step gives: each such move is counted, once, for the output to say.
+// that passes the far side within a step (as molecules whose clocks lead the flow time saw it in a run's
+// last passes, before the run ended short of that) drives the molecules between it and the plane at XMAX
+// faster at every hit, past the budget that their speed at the 100th sub-step gives: each such move is
+// counted, once, for the output to say.
 TEST_F(BoxFacesTest, MovesThatUseUpTheirBudgetAreCounted)
 {
     make_case(CaseBox{}, {}, 10);

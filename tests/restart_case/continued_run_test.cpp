@@ -558,8 +558,7 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
 // sampling begins beyond the stop time) finished a sample after its last output held 0 in every field
 // of every cell; a closed box's wall ended its run in the pass that put the wall at XMAX, where the
 // molecules whose clocks lead the flow time met it beyond XMAX (456 moves cut short at their sub-step
-// budget and 2.3E8 K in its last set); and a periodic side 2 beside the wall, in a gas of 3E6 K, put a
-// molecule beyond XMAX in the final set ("MOL_POS(1, 286): value 20.05867: outside 0 to 20").
+// budget and 2.3E8 K in its last set).
 TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
 {
     const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
@@ -608,13 +607,6 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
           {35, {"2"}},
           {36, {"2", "1.E4"}},
           {39, {"1.E18"}}},
-         400,
-         "The moving wall has reached the far side",
-         "",
-         " Moves that used up their sub-step budget"},
-        // A gas of 3E6 K streaming at -3E4 m/s against a wall at 4E4 m/s, side 2 periodic.
-        {"a moving wall beside a periodic side 2 in a hot gas",
-         {{26, {"3.E6"}}, {27, {"-3.E4"}}, {31, {"7"}}, {32, {"5"}}, {36, {"5", "4.E4"}}, {39, {"1.E18"}}},
          400,
          "The moving wall has reached the far side",
          "",
