@@ -95,8 +95,8 @@ float largest_cell_step();
 // no room left in front of it.
 bool moving_wall_met_at_far_side(double time);
 
-// A point X of molecule N behind the moving wall's position at the molecule's time t (a molecule that a
-// periodic max-x side brings back in at XMIN, behind the wall that has moved on from there) is put on
+// A point X of molecule N behind the moving wall's position at the molecule's time t (where a periodic
+// max-x side brings the molecule back in at XMIN, behind the wall that has moved on from there) is put on
 // the wall, and a molecule the wall is overtaking is reflected as the wall reflects: u' = 2 WALL_SPEED -
 // u. Returns whether the point was moved.
 bool keep_ahead_of_moving_wall(int N, float& X, double t);

@@ -330,23 +330,26 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
     const bool faces = !inside_box(p.P1);
     float SDMIN = NO_FACE_MET;
     const float v = M.PV(2, N), w = M.PV(3, N);
-    // A periodic max-x side brings the molecule back in at XMIN, behind the moving wall: the wall step's
-    // meeting fraction, formed from the sub-step's start at the far side, would then be no fraction of
-    // this path (1.046 in a hot gas), and its reflection would put the molecule beyond XMAX. Such a
-    // molecule comes in at the wall instead (keep_ahead_of_moving_wall, below).
-    const bool wraps_behind_wall =
-        p.pass->moving_wall && p.P1[0] >= BOX.XMAX && BOX.BOUNDARY_CODE(2) == BOUNDARY_PERIODIC;
     if (faces)
         APPLY_BOX_FACES(N, p.P1[0], p.d[0], p.P1[1], p.d[1], p.P1[2], p.d[2], SDMIN);
     // The end point as the faces left it: the coordinate of the plane met first on its face, x wrapped
     // at a periodic side.
     const float faces_end[3] = {p.P1[0], p.P1[1], p.P1[2]};
-    if (p.pass->moving_wall && !wraps_behind_wall &&
-        REFLECT_AT_MOVING_WALL(N, p.P1[0], p.d[0], p.dt, p.left, SDMIN)) {
-        // The wall is met before a plane of symmetry at a y or z side that the faces reflected the
-        // molecule at: that plane is met, if at all, in a later sub-step, with the velocity as it was.
-        M.PV(2, N) = v;
-        M.PV(3, N) = w;
+    bool wrapped_behind_wall = false;
+    if (p.pass->moving_wall) {
+        // A periodic max-x side brings the molecule back in at XMIN, behind the moving wall: the wall
+        // step's meeting fraction, formed from the sub-step's start at the far side, would then be no
+        // fraction of this path (1.046 in a hot gas), and its reflection would put the molecule beyond
+        // XMAX. Such a molecule comes in at the wall instead (keep_ahead_of_moving_wall, below).
+        wrapped_behind_wall =
+            faces && BOX.BOUNDARY_CODE(2) == BOUNDARY_PERIODIC && p.P0[0] + p.d[0] >= BOX.XMAX;
+        if (!wrapped_behind_wall && REFLECT_AT_MOVING_WALL(N, p.P1[0], p.d[0], p.dt, p.left, SDMIN)) {
+            // The wall is met before a plane of symmetry at a y or z side that the faces reflected the
+            // molecule at: that plane is met, if at all, in a later sub-step, with the velocity as it
+            // was.
+            M.PV(2, N) = v;
+            M.PV(3, N) = w;
+        }
     }
     if (SDMIN < 0.0f) {
         remove_at_face(N, NCI, II);
@@ -379,8 +382,8 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
     }
     if (faces)
         reflect_at_further_sides(N, p.P1);
-    // No point of the flow lies behind the moving wall at the molecule's time, the end of this sub-step.
-    if (p.pass->moving_wall && keep_ahead_of_moving_wall(N, p.P1[0], M.MOL_TIME(N) - p.left) && in_division)
+    // The molecule wrapped in behind the wall, at its time at the end of this sub-step.
+    if (wrapped_behind_wall && keep_ahead_of_moving_wall(N, p.P1[0], M.MOL_TIME(N) - p.left) && in_division)
         set_path_division(p.P1, p.pass->L);
     if (faces && left_through_removing_side(N, p.P1)) {
         remove_at_face(N, NCI, II);
