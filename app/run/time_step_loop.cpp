@@ -227,23 +227,30 @@ void final_output()
 // (continued from its finished set) makes no pass. Either way it says so and ends as every ordinary stop
 // does.
 //
+// A new run can be finished before its first pass: a moving wall that crosses the box within a time
+// step. It makes its output of the initial state, so that its last set is one of an output, as every
+// finished run's is (continued, it makes no pass).
+//
 // The wall's end depends on the time steps, which an output sets anew: where the final output's steps
 // let another pass be made before the wall's end, the run goes on (as its continuation would), so that
 // its last set is one that is finished.
 void TIME_STEP_LOOP()
 {
-    if (run_is_finished()) {
+    const bool new_run = RUN.TIME == 0.0 && RUN.OUTPUT_COUNT == 0;
+    if (run_is_finished() && !new_run) {
         say_run_finished(" and makes no pass");
     } else {
+        bool passed = false;       // a pass was made
         bool output_made = false;  // by the last pass
         do {
-            do
+            while (!run_is_finished()) {
                 output_made = pass();
-            while (!run_is_finished());
+                passed = true;
+            }
             if (!output_made)
                 final_output();
         } while (!run_is_finished());
-        say_run_finished("");
+        say_run_finished(passed ? "" : " and makes no pass");
     }
     unit_close(UNIT_DIAG);
 }

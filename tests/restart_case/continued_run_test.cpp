@@ -333,6 +333,7 @@ TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
         {"stream velocity 3E8", {{"STREAM_U", "3.E8"}, {"OUTPUT", "0.0001"}}},
         {"stream velocity 2.9E8 at 1E6 K",
          {{"STREAM_U", "2.9E8"}, {"STREAM_T", "1.E6"}, {"OUTPUT", "0.0001"}}},
+        {"a moving wall at 2.9E8", {{"SIDE1", "7"}, {"WALL", "2.9E8"}}},
         {"a secondary stream of density 0",
          {{"INITIAL_GAS", "1"}, {"SECONDARY", "5.\n0.\n400.\n0.\n0.\n0.\n0.\n0."}}},
         {"viscosity-temperature power law 0", {{"OMEGA1", "0."}}},
@@ -545,24 +546,26 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
 
 // A moving wall at 2.9E8 m/s, the largest speed the reader takes, crosses the box within the first time
 // step. Its run made that pass with the wall beyond XMAX, where every molecule met it with no room in
-// front of it, and an output of what that left. The run is now finished before its first pass, says
-// why, and its one set, the initial state, reads back; continued, it makes no pass.
+// front of it, and an output of what that left. The run is now finished before its first pass: it says
+// why and makes its output of the initial state, whose set reads back; continued, it makes no pass.
 TEST_F(ContinuedRunTest, AWallThatCrossesTheBoxWithinAStepFinishesTheRunBeforeItsFirstPass)
 {
     enter_new_run_folder("run", [] { write_case("0", {{"SIDE1", "7"}, {"WALL", "2.9E8"}}); });
     ASSERT_EQ(run_program(3, close_after_passes), "");
     EXPECT_EQ(RUN.TIME, 0.0);
-    ASSERT_EQ(KEPT.size(), 1u);
+    EXPECT_EQ(RUN.OUTPUT_COUNT, 1);
+    ASSERT_EQ(KEPT.size(), 2u) << "the initial set and the output's";
     const std::string finished =
         "within a time step of the flow time 0 s: the run is finished and makes no pass";
     EXPECT_NE(read_file("DIAG.TXT").find(finished), std::string::npos);
     EXPECT_EQ(read_file("DIAG.TXT").find(" TIME "), std::string::npos);
-    std::filesystem::current_path(KEPT[0].folder);
+    std::filesystem::current_path(KEPT.back().folder);
     reopen_log();
     EXPECT_EQ(read_set(), "");
     ASSERT_EQ(run_program(1, close_after(5)), "");
     EXPECT_NE(read_file("DIAG.TXT").find(finished), std::string::npos);
     EXPECT_EQ(read_file("DIAG.TXT").find(" TIME "), std::string::npos);
+    EXPECT_EQ(RUN.OUTPUT_COUNT, 1);
     std::filesystem::current_path(folder_);
 }
 

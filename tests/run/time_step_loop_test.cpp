@@ -278,6 +278,9 @@ TEST_F(TimeStepLoopTest, TheRunEndsBeforeAMoleculeCouldMeetTheWallAtTheFarSide)
         // Finished at 2 (2 + 1 + 0.5 reaches 3.4); the final output's DTM of 0.5 lets the pass to 2.5
         // be made (2 + 0.5 + 0.5 < 3.4), and the next would reach it: a second final output.
         {"the final output's steps allow more passes", 3.4f, {0.5f}, 0.5f, 2.5, 2},
+        // A new run finished before its first pass (0 + 1 + 0.5 reaches 1.2) makes its output of the
+        // initial state.
+        {"a new run finished before its first pass", 1.2f, {0.5f}, 0.0f, 0.0, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -285,6 +288,7 @@ TEST_F(TimeStepLoopTest, TheRunEndsBeforeAMoleculeCouldMeetTheWallAtTheFarSide)
         RUN.DTM = 1.0f;
         RUN.STOP_TIME = 100.0f;
         RUN.OUTPUT_COUNT = 0;
+        SAMPLES.SAMPLE_COUNT = 0;
         RUN.OUTPUT_TIME = 50.0f;
         RUN.OUTPUT_INTERVAL = 50.0f;
         RUN.SAMPLE_TIME = 0.5f;
@@ -311,7 +315,10 @@ TEST_F(TimeStepLoopTest, TheRunEndsBeforeAMoleculeCouldMeetTheWallAtTheFarSide)
         const float largest =
             row.cell_steps.empty() ? 0.0f : *std::max_element(row.cell_steps.begin(), row.cell_steps.end());
         EXPECT_LT(RUN.TIME + largest, row.wall_at);
-        EXPECT_EQ(last_pass(joined()), "move enter index collide sample output restart ");
+        if (row.end_time > 0.0)
+            EXPECT_EQ(last_pass(joined()), "move enter index collide sample output restart ");
+        else
+            EXPECT_EQ(joined(), "sample output restart ");
     }
     CELLS = Cells{};
 }
