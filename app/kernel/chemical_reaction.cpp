@@ -63,9 +63,22 @@ bool third_body_candidate(int T, int L, int M)
     return T != L && T != M && MOLECULES.IP(IP_CELL, T) > 0;
 }
 
+// The steric-factor constant of reaction R: REACTION_CONSTANTS field 6 where that 4-byte real holds it
+// (a normal real, or 0), else formed again in 8 bytes (reaction_steric_factor). A factor below the least
+// normal 4-byte real is an ordinary one where the temperature exponent is negative (it carries
+// (k T_ref)^(1 - omega - eta), some 1E-21 J to that power): an exchange at -1.6 and a rate of 1E-14
+// m^3/s gives 1E-49, which field 6 held as 0, and the reaction never happened.
+double steric_constant(int R)
+{
+    const float stored = GAS.REACTION_CONSTANTS(RC_STERIC, R);
+    if (stored == 0.0f && GAS.REACTION_CONSTANTS(RC_PRE_EXP, R) == 0.0f)
+        return 0.0;
+    return std::isnormal(stored) ? double(stored) : reaction_steric_factor(R);
+}
+
 struct ThirdBody {
     int molecule = 0;     // the third body, 0 when none
-    float factor = 0.0f;  // steric constant times the third-body efficiency
+    double factor = 0.0;  // steric constant times the third-body efficiency
     int count = 0;        // n_3, the molecules that count as third bodies
 };
 
@@ -95,8 +108,11 @@ ThirdBody find_third_body(int R, int cell, int L, int M)
             T = listed_molecule(start + static_cast<int>(double(span) * random_uniform()) + 1);
         } while (!third_body_candidate(T, L, M));
         tb.molecule = T;
-        tb.factor = static_cast<float>(double(GAS.REACTION_CONSTANTS(RC_STERIC, R)) *
-                                       GAS.THIRD_BODY_TABLE(-code, molecule_species(T)));
+        const double steric = steric_constant(R);
+        const double factor = steric * GAS.THIRD_BODY_TABLE(-code, molecule_species(T));
+        // A 4-byte product, as ever, where field 6 holds the constant.
+        tb.factor =
+            std::isnormal(GAS.REACTION_CONSTANTS(RC_STERIC, R)) ? double(static_cast<float>(factor)) : factor;
         tb.count = n;
         return tb;
     }
@@ -109,7 +125,7 @@ ThirdBody find_third_body(int R, int cell, int L, int M)
             tb.molecule = T;
     }
     if (tb.molecule != 0)
-        tb.factor = GAS.REACTION_CONSTANTS(RC_STERIC, R);
+        tb.factor = steric_constant(R);
     return tb;
 }
 
@@ -118,7 +134,7 @@ ThirdBody find_third_body(int R, int cell, int L, int M)
 // energies are some 1E-19 J, so beyond about 15 internal degrees of freedom both powers pass below the
 // 8-byte reals and their quotient was no number (the reaction never happened): there the quotient is
 // formed as ((Ec - Ea) / Ec)^(zeta + 3/2 - omega) (Ec - Ea)^(eta - 1 + omega), whose powers hold.
-double exchange_probability(float Ec, float Ea, float zeta, float eta, float omega, float steric)
+double exchange_probability(float Ec, float Ea, float zeta, float eta, float omega, double steric)
 {
     const double above = double(Ec) - Ea;
     const double top = std::pow(above, double(eta) + zeta + 0.5);
@@ -347,7 +363,7 @@ void CHEMICAL_REACTION(int& reacted, int cell, int L, int& M, int& LS, int& MS, 
             continue;
         double P;
         if (reaction_kind(R) > 1) {
-            P = exchange_probability(Ec, Ea, zeta, eta, omega, RC(RC_STERIC, R));
+            P = exchange_probability(Ec, Ea, zeta, eta, omega, steric_constant(R));
         } else {
             if (random_uniform() >= 0.01)
                 continue;

@@ -14,7 +14,8 @@ double gamma_function_r8(double X);
 
 // The steric-factor constant of gas reaction R as REACTION_RATE_FACTORS forms it from the reaction's
 // constants and the pair constants of its reactants, before its rounding to the 4-byte field 6: the
-// set-up refuses data whose factor 4 bytes cannot hold.
+// set-up refuses data whose factor passes the largest 4-byte real, and the collisions use it where field
+// 6 cannot hold it (below the least normal 4-byte real).
 double reaction_steric_factor(int R);
 
 // The natural log of reaction R's steric factor, in the parts that its items give, which sum to it: the

@@ -93,12 +93,12 @@ std::string factor_text(double log_factor)
 // holds (REACTION_CONSTANTS field 6), formed from the reaction's items 33, 35 and 36 and the pair
 // constants of its reactants (items 18 to 21 of both species). A factor beyond the largest 4-byte real
 // was held as infinite (an exchange at a temperature exponent of 10 and the usual reference temperature
-// of 273 K gave 7.9E221), and no set of the run could be read back; one below the least normal 4-byte
-// real (a temperature exponent of -2 with a rate of 1E-18 m^3/s at 1E4 K gives 4.9E-46) was held as 0 or
-// with a few bits, and its reaction never happened, or at the wrong rate, without a word. Either is
-// refused before REACTION_RATE_FACTORS stores it (a factor of 0, from a pre-exponential parameter of 0,
-// is held). The refusal names the item whose part of the factor's log carries it furthest beyond the
-// range (reaction_steric_factor_parts), with the other items that form it. The reaction's items are
+// of 273 K gave 7.9E221), and no set of the run could be read back: it is refused before
+// REACTION_RATE_FACTORS stores it. A factor below the least normal 4-byte real is held: the collisions
+// form it again in 8 bytes where field 6 holds it as 0 or with a few bits (steric_constant); one below
+// the least normal 8-byte real is refused (a factor of 0, from a pre-exponential parameter of 0, is
+// held). The refusal names the item whose part of the factor's log carries it furthest beyond the range
+// (reaction_steric_factor_parts), with the other items that form it. The reaction's items are
 // REACTION_CONSTANTS fields 1 (33), 3 (35) and 4 (36).
 void check_steric_factors()
 {
@@ -107,7 +107,7 @@ void check_steric_factors()
         const double factor = reaction_steric_factor(R);
         if (factor == 0.0 && G.REACTION_CONSTANTS(RC_PRE_EXP, R) == 0.0f)
             continue;
-        if (std::fabs(factor) >= FLT_MIN && std::fabs(factor) <= FLT_MAX)
+        if (std::fabs(factor) >= DBL_MIN && std::fabs(factor) <= FLT_MAX)
             continue;
         // Where 8 bytes hold the factor it is the one that would be stored; beyond them (a recombination
         // at a temperature exponent of 10 and a reference temperature of 1E38 K) its log tells its size.
@@ -160,7 +160,7 @@ void check_steric_factors()
         std::snprintf(text, sizeof text, "%.3g", factor);
         const std::string size =
             (formed ? std::string(text) : factor_text(parts.sum())) + "," +
-            (above ? " lies beyond the range of 4-byte reals" : " lies below the least normal 4-byte real");
+            (above ? " lies beyond the range of 4-byte reals" : " lies below the least normal 8-byte real");
         if (reactants)
             fatal_stop("QR4TD.DAT: the steric factor of gas reaction " + std::to_string(R) + ", " + size +
                        ", carried by the constants of its reactants, with " + items);

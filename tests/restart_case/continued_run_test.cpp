@@ -356,6 +356,12 @@ TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
          {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"DOF", "40."}}},
         {"an exchange of 100 internal degrees of freedom",
          {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"DOF", "100."}}},
+        // Factors below the least normal 4-byte real, which the collisions form again in 8 bytes: an
+        // exchange at a temperature exponent of -10 (6E-235), a recombination at a pre-exponential
+        // parameter of 1E-44 (3.4E-39).
+        {"temperature exponent -10 of an exchange",
+         {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"TEXP", "-10."}}},
+        {"pre-exponential parameter 1E-44 of the recombination", {{"PRE", "1.E-44"}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -702,15 +708,13 @@ TEST_F(ContinuedRunTest, FlowDataTheRunStateCannotHoldAreRefusedWhereRead)
 // The steric factor of a gas reaction that the set-up forms is a 4-byte real of every restart set. One
 // beyond the largest (an exchange at a temperature exponent of 10 gives 7.9E221, a recombination whose
 // pre-exponential parameter takes it just past the largest) ran with status 0 while every set was refused
-// ("REACTION_CONSTANTS(6, 1): value inf: not a finite number"); one below the least normal 4-byte real
-// (an exchange at a temperature exponent of -10, a pre-exponential parameter of 1E-44) was stored as 0 or
-// as a few bits, and its reaction never happened, or at the wrong rate, without a word. Each is refused
-// at the start, naming the item that carries the factor beyond the range (the refusal named the
-// temperature exponent, value 0, where the pre-exponential parameter was the cause), or the reactants'
-// constants where they do, the reaction's other items and the reactants' reference temperatures with
-// their lines. The factors that the ends of the
-// accepted values give read back (SetsOfEveryValueTheFlowDataAcceptContinueTheRun).
-TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorFourBytesCannotHoldAreRefused)
+// ("REACTION_CONSTANTS(6, 1): value inf: not a finite number"). Each is refused at the start, as is one
+// below the least normal 8-byte real, which the collisions cannot form either, naming the item that
+// carries the factor beyond the range (the refusal named the temperature exponent, value 0, where the
+// pre-exponential parameter was the cause), or the reactants' constants where they do, the reaction's
+// other items and the reactants' reference temperatures with their lines. The factors that the ends of
+// the accepted values give read back (SetsOfEveryValueTheFlowDataAcceptContinueTheRun).
+TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorTheRunCannotHoldAreRefused)
 {
     const Items exchange = {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}};
     auto with = [](Items items, const Items& more) {
@@ -722,7 +726,7 @@ TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorFourBytesCannotHoldAreRefused
         "temperature of species 2) = 273, line 29 (with their diameters, power laws and masses, items 18, 20 "
         "and 21)";
     const std::string beyond = " lies beyond the range of 4-byte reals, with ";
-    const std::string below = " lies below the least normal 4-byte real, with ";
+    const std::string below = " lies below the least normal 8-byte real, with ";
     const struct {
         const char* what;
         Items changes;
@@ -746,24 +750,18 @@ TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorFourBytesCannotHoldAreRefused
               "degrees of freedom of gas reaction 1) = 0, line 38, " +
               reactants,
           ", line 40"}},
-        {"an exchange at a temperature exponent of -10",
-         with(exchange, {{"TEXP", "-10."}}),
+        // Below the least normal 8-byte real: the collisions could not form it either.
+        {"an exchange at a temperature exponent of -10, a pre-exponential parameter of 1E-44 and a "
+         "reference temperature of 1E-30 K",
+         with(exchange, {{"B", "1"},
+                         {"P3", "1"},
+                         {"TEXP", "-10."},
+                         {"PRE", "1.E-44"},
+                         {"TREF1", "1.E-30"},
+                         {"OMEGA1", "0."}}),
          {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value -10: the steric factor of the "
-          "reaction that it gives, 5.96e-235," +
-              below + "item 35",
-          ", line 41"}},
-        {"a recombination at a pre-exponential parameter of 1E-44",
-         {{"PRE", "1.E-44"}},
-         {"QR4TD.DAT item 35 (pre-exponential parameter of gas reaction 1): value 1e-44: the steric factor "
-          "of the reaction that it gives, 3.35e-39," +
-              below + "item 36",
-          ", line 40"}},
-        // The kind of case: a rate of 1E-18 m^3/s at a temperature exponent of -2.
-        {"an exchange at a rate of 1E-18 m^3/s and a temperature exponent of -2",
-         with(exchange, {{"TEXP", "-2."}, {"PRE", "1.E-8"}}),
-         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value -2: the steric factor of the "
-          "reaction that it gives, 4.52e-60," +
-              below + "item 35 (pre-exponential parameter of gas reaction 1) = 1e-08, line 40",
+          "reaction that it gives, 4.63e-310," +
+              below + "item 35 (pre-exponential parameter of gas reaction 1) = 1e-44, line 40",
           ", line 41"}},
         // Beyond the 8-byte reals too: its size from its log.
         {"a recombination at a temperature exponent of 10 and a reference temperature of 3E38 K",
