@@ -398,7 +398,8 @@ void CellSteps::cell(int c)
     }
     if (limited)
         step = std::fmin(step, least / transit_moves);
-    cell(CELL_TIME_STEP) = static_cast<float>(step);
+    // A nearly empty cell's collision time, scaled, may pass the largest step the move can take.
+    cell(CELL_TIME_STEP) = kept_cell_step(step);
     sum += cell(CELL_TIME_STEP);
     ++count;
 }

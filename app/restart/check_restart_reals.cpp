@@ -13,6 +13,7 @@
 #include "app/state/constants.h"
 #include "app/restart/restart_check.h"
 #include "app/restart/restart_items.h"
+#include "app/state/cells.h"
 #include "app/restart/restart_plan.h"
 
 #include <algorithm>
@@ -444,10 +445,14 @@ void check_cells()
                 low = 0.0;
                 high = 1.0;
                 break;
-            // Kept: the limit of the reals, a positive step as the kernel forms it (a collision time or
-            // a cell's transit). Dropped: a bound from the stream's speed and the box (the kernel forms
-            // a cell's step from the cell's gas, up to ten times the mean step).
-            case CELL_TIME_STEP: low = FLT_MIN; break;
+            // Kept: a positive step as the kernel forms it (a collision time or a cell's transit), at
+            // most the largest the move can take (CELL_STEP_MOST: its time, twice the step, is a 4-byte
+            // real). Dropped: a bound from the stream's speed and the box (the kernel forms a cell's step
+            // from the cell's gas, up to ten times the mean step).
+            case CELL_TIME_STEP:
+                low = FLT_MIN;
+                high = CELL_STEP_MOST;
+                break;
             // Kept: the limit of the reals, a positive bound as the kernel forms it. Dropped: a margin
             // over the stream's speeds (the bound follows the pairs of the cell's gas, of any speed; the
             // selections it gives are clamped as above). The kernel keeps the bound a normal real

@@ -447,6 +447,34 @@ TEST_F(OutputTest, NoUsableCellKeepsDtmAndLeavesStepsBeforeAnyMean)
     EXPECT_EQ(CELLS.CELL_DATA(CELL_TIME_STEP, 1), 3.0e-6f) << "no clamp to zero before a mean exists";
 }
 
+// A cell whose gas is all but gone: its scaled collision time gives a step beyond half the largest 4-byte
+// real, whose move time 2 DTC the move cannot hold (it was stored as infinite, and so were the mean step
+// and the clamp's bound). The step is kept at the largest the move can take, and the run's steps with it.
+TEST_F(OutputTest, AStepBeyondWhatTheMoveCanTakeIsKeptWithinIt)
+{
+    make_store(10, 1, INDEX_NORMAL);
+    GAS.SPECIES_COUNT = 1;
+    GAS.SPECIES_DATA.allocate(4, 1);
+    GAS.SPECIES_DATA(4, 1) = static_cast<float>(MASS);
+    set_pair_constants();
+    SAMPLES = SampleSums{};
+    SAMPLES.CELL_SAMPLE.allocate(8, 1, 1);
+    BOX.SCALE_FACTOR = 10.0f;
+    RUN.MOVES_PER_COLL_TIME = 1;
+    RUN.MOVES_PER_TRANSIT = 1;
+    RUN.DTM = 1.0e-6f;
+    RESULTS.VAR.allocate(18, 1);
+    CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = 1.0f;
+    RESULTS.VAR(VAR_COLL_TIME, 1) = 1.0e38f;  // no speed and no temperature: no transit limit
+    Array<int, 1> usable;
+    usable.allocate(1);
+    usable(1) = 1;
+    adapt_time_steps(usable);
+    EXPECT_EQ(CELLS.CELL_DATA(CELL_TIME_STEP, 1), CELL_STEP_MOST);
+    EXPECT_EQ(RUN.MEAN_CELL_STEP, CELL_STEP_MOST);
+    EXPECT_EQ(RUN.DTM, static_cast<float>(2.0 * static_cast<float>(CELL_STEP_MOST / 10.0)));
+}
+
 }  // namespace
 
 namespace {

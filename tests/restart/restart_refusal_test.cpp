@@ -240,6 +240,10 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
          [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(13, 2)", -0.5,
          [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
+        // A step above half the largest 4-byte real has no move time (2 DTC, a 4-byte real): the move
+        // made its molecule's clock infinite and its position NaN, and the run's next set was refused.
+        {"QR4TC2.RES", "CELL_DATA(13, 2)", 3e38,
+         [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(14, 1)", inf,
          [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(14, 1)", 0.0,

@@ -345,14 +345,25 @@ TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
         {"reference diameter 1E12", {{"DIAM1", "1.E12"}, {"STREAM_N", "1.E-30"}, {"FNUM", "1.E-30"}}},
         // The largest rotational relaxation number (two of them summed overflowed a 4-byte integer).
         {"rotational relaxation number 2147483647", {{"ROT_RELAX1", "2147483647"}}},
-        // The steric factor of the gas reaction near both ends of the 4-byte reals: the recombination's
+        // The steric factor of the gas reaction near the top of the 4-byte reals: the recombination's
         // pre-exponential parameter that takes it closest below the largest (3.38E38; 1E33 is refused),
-        // the temperature exponent at its largest, and an exchange at the least, whose factor of 6E-235
-        // rounds to 0.
+        // and the temperature exponent at both ends of its range.
         {"a steric factor of 3.4E38", {{"PRE", "9.9E32"}}},
         {"temperature exponent 10 of the recombination", {{"TEXP", "10."}}},
+        {"temperature exponent -10 of the recombination", {{"TEXP", "-10."}}},
+        // Exchanges of many internal degrees of freedom, up to the range's end: the 4-byte gamma functions
+        // of the factor passed the largest real (from some 33 degrees), and the set-up refused the factor
+        // as no number; the 8-byte ones hold their ratio.
+        {"an exchange of 40 internal degrees of freedom",
+         {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"DOF", "40."}}},
+        {"an exchange of 100 internal degrees of freedom",
+         {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"DOF", "100."}}},
+        // Factors below the least normal 4-byte real, which the collisions form again in 8 bytes: an
+        // exchange at a temperature exponent of -10 (6E-235), a recombination at a pre-exponential
+        // parameter of 1E-44 (3.4E-39).
         {"temperature exponent -10 of an exchange",
          {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"TEXP", "-10."}}},
+        {"pre-exponential parameter 1E-44 of the recombination", {{"PRE", "1.E-44"}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -749,15 +760,16 @@ TEST_F(ContinuedRunTest, FlowDataTheRunStateCannotHoldAreRefusedWhereRead)
     }
 }
 
-// The steric factor of a gas reaction that the set-up forms is a 4-byte real of every restart set: an
-// exchange at a temperature exponent of 10 (7.9E221), a recombination whose pre-exponential parameter
-// takes its factor just past the largest 4-byte real, and an exchange whose gamma functions of 40
-// internal degrees of freedom lie beyond the reals (no number) each ran with status 0 while every set,
-// the initial one too, was refused ("REACTION_CONSTANTS(6, 1): value inf: not a finite number"). They
-// are refused at the start, naming the reaction's items and the reactants' reference temperatures with
-// their lines. The factor that the largest accepted value gives reads back (SetsOfEveryValueTheFlowData-
-// AcceptContinueTheRun).
-TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorLiesBeyondTheRealsAreRefused)
+// The steric factor of a gas reaction that the set-up forms is a 4-byte real of every restart set. One
+// beyond the largest (an exchange at a temperature exponent of 10 gives 7.9E221, a recombination whose
+// pre-exponential parameter takes it just past the largest) ran with status 0 while every set was refused
+// ("REACTION_CONSTANTS(6, 1): value inf: not a finite number"). Each is refused at the start, as is one
+// below the least normal 8-byte real, which the collisions cannot form either, naming the item that
+// carries the factor beyond the range (the refusal named the temperature exponent, value 0, where the
+// pre-exponential parameter was the cause), or the reactants' constants where they do, the reaction's
+// other items and the reactants' reference temperatures with their lines. The factors that the ends of
+// the accepted values give read back (SetsOfEveryValueTheFlowDataAcceptContinueTheRun).
+TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorTheRunCannotHoldAreRefused)
 {
     const Items exchange = {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}};
     auto with = [](Items items, const Items& more) {
@@ -765,8 +777,11 @@ TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorLiesBeyondTheRealsAreRefused)
         return items;
     };
     const std::string reactants =
-        "item 19 (reference temperature of species 1) = 273, line 19 and item 19 (reference temperature of "
-        "species 2) = 273, line 29";
+        "the reactants' item 19 (reference temperature of species 1) = 273, line 19 and item 19 (reference "
+        "temperature of species 2) = 273, line 29 (with their diameters, power laws and masses, items 18, 20 "
+        "and 21)";
+    const std::string beyond = " lies beyond the range of 4-byte reals, with ";
+    const std::string below = " lies below the least normal 8-byte real, with ";
     const struct {
         const char* what;
         Items changes;
@@ -775,23 +790,53 @@ TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorLiesBeyondTheRealsAreRefused)
         {"an exchange at a temperature exponent of 10",
          with(exchange, {{"TEXP", "10."}}),
          {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 10: the steric factor of the "
-          "reaction that it gives, 7.91e+221, lies beyond the range of 4-byte reals, with item 35 "
-          "(pre-exponential parameter of gas "
-          "reaction 1) = 1, line 40, item 33 (contributing internal degrees of freedom of gas reaction 1) = "
-          "0, "
-          "line 38 and the reactants' " +
+          "reaction that it gives, 7.91e+221," +
+              beyond +
+              "item 35 (pre-exponential parameter of gas reaction 1) = 1, line 40, item 33 (contributing "
+              "internal degrees of freedom of gas reaction 1) = 0, line 38, " +
               reactants,
           ", line 41"}},
         {"a recombination at a pre-exponential parameter of 1E33",
          {{"PRE", "1.E33"}},
-         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 0: the steric factor of the "
-          "reaction that it gives, 3.41e+38, lies beyond the range of 4-byte reals",
-          "item 35 (pre-exponential parameter of gas reaction 1) = 1e+33, line 40", reactants, ", line 41"}},
-        {"an exchange of 40 internal degrees of freedom",
-         with(exchange, {{"DOF", "40."}}),
-         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 0: the steric factor of the "
-          "reaction that it gives is not a number, with",
-          "item 33 (contributing internal degrees of freedom of gas reaction 1) = 40, line 38", ", line 41"}},
+         {"QR4TD.DAT item 35 (pre-exponential parameter of gas reaction 1): value 1e+33: the steric factor "
+          "of the reaction that it gives, 3.41e+38," +
+              beyond +
+              "item 36 (temperature exponent of gas reaction 1) = 0, line 41, item 33 (contributing internal "
+              "degrees of freedom of gas reaction 1) = 0, line 38, " +
+              reactants,
+          ", line 40"}},
+        // Below the least normal 8-byte real: the collisions could not form it either.
+        {"an exchange at a temperature exponent of -10, a pre-exponential parameter of 1E-44 and a "
+         "reference temperature of 1E-30 K",
+         with(exchange, {{"B", "1"},
+                         {"P3", "1"},
+                         {"TEXP", "-10."},
+                         {"PRE", "1.E-44"},
+                         {"TREF1", "1.E-30"},
+                         {"OMEGA1", "0."}}),
+         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value -10: the steric factor of the "
+          "reaction that it gives, 4.63e-310," +
+              below + "item 35 (pre-exponential parameter of gas reaction 1) = 1e-44, line 40",
+          ", line 41"}},
+        // Beyond the 8-byte reals too: its size from its log.
+        {"a recombination at a temperature exponent of 10 and a reference temperature of 3E38 K",
+         {{"B", "1"}, {"TREF1", "3.E38"}, {"TEXP", "10."}},
+         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 10: the steric factor of the "
+          "reaction that it gives, 2.69e+365," +
+              beyond + "item 35",
+          ", line 41"}},
+        // No item of the reaction carries it: the least diameter and the largest power law of the
+        // reactants, at the reaction's neutral items.
+        {"an exchange of reactants of diameter 2E-23 and power law 2",
+         with(exchange, {{"B", "1"}, {"P3", "1"}, {"DIAM1", "2.E-23"}, {"OMEGA1", "2."}}),
+         {"QR4TD.DAT: the steric factor of gas reaction 1, 1.18e+53, lies beyond the range of 4-byte reals, "
+          "carried by the constants of its reactants, with item 35 (pre-exponential parameter of gas "
+          "reaction 1) = 1, line 40, item 36 (temperature exponent of gas reaction 1) = 0, line 41, item 33 "
+          "(contributing internal degrees of freedom of gas reaction 1) = 0, line 38, the reactants' item 18 "
+          "(reference diameter of species 1) = 2e-23, line 18, item 19 (reference temperature of species 1) "
+          "= "
+          "273, line 19, item 20 (viscosity-temperature power law of species 1) = 2, line 20, item 21 "
+          "(molecular mass of species 1) = 4.65e-26, line 21"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
