@@ -242,6 +242,19 @@ bool inside_body(const float P[3])
     return best >= 0.0 && best_plane < 0.0;
 }
 
+// The coordinate `across` of an entering molecule, on its face, with its velocity `normal` into the
+// box and the time `owed`: where its travel across the face in that time is less than half a spacing of
+// the 4-byte reals at the face (a face far from the origin, the spacing there many times
+// GEOMETRY_TOLERANCE), its end point would round back onto the face and the face would remove it, a
+// share of the entries that grew with the box's distance from the origin (18 % at 1.3E5 scaled units).
+// It starts at face_inside instead, one spacing in: the nearest position inside the box that the 4-byte
+// reals hold. (The normal velocity points into the box, so an end point not inside is the face itself.)
+inline void start_inside_face(float& across, float normal, float owed, bool lower)
+{
+    if (static_cast<float>(across + double(normal) * owed) == across)
+        across = face_inside(across, lower);
+}
+
 // One molecule of species s entering side `side` through division (ix, iy, iz) with gas `gas`; L is the
 // present lattice, `moves` the series that moves it on. Kept out of the loop over the face divisions
 // (few of which admit a molecule in a step), so that the loop keeps its terms in registers.
@@ -311,6 +324,7 @@ bool inside_body(const float P[3])
     if (RUN.INDEX_MODE == INDEX_CONTINUOUS)
         INSERT_INTO_CELL_LIST(cell, n);
     if (owed > 0.0f) {
+        start_inside_face(Mol.MOL_POS((side + 1) / 2, n), normal, owed, side % 2 == 1);
         int N = n, NCI = cell, II = MOVE_PENDING;
         moves.move_for_time(N, NCI, owed, II);
     }
