@@ -265,8 +265,9 @@ bool coarse_faces[BOX_SIDES + 1];
 // reals there, its end point would round back onto the face and the face would remove it, a share of
 // the entries that grew with the box's distance from the origin (18 % at 1.3E5 scaled units). It
 // starts at face_inside instead, one spacing in: the nearest position inside the box that the 4-byte
-// reals hold. (Near the origin such a travel is below half the tolerance, some 1E-6 of the entries;
-// they are left as they were, and with them the results of every box near the origin.)
+// reals hold. (At a face within 128 scaled units of the origin such a travel is below half the
+// tolerance, a few entries in a million at most and none at a face at 0; they are left as they were,
+// and with them the results of every box near the origin.)
 [[gnu::cold, gnu::noinline]] void start_inside_face(int side, int n, float owed)
 {
     const int axis = (side - 1) / 2;
