@@ -59,6 +59,15 @@ private:
 // In/out: N, NCI, DTIM, II.
 void MOVE_ONE_MOLECULE(int& N, int& NCI, float& DTIM, int& II);
 
+// The distance from a box face (a limit of the box, scaled) at which the faces put a molecule back inside
+// the box: GEOMETRY_TOLERANCE, or one spacing of the 4-byte reals at the face where that is wider. Far
+// from the origin the spacing passes the tolerance (beyond 128 scaled units), and a molecule put at the
+// face plus the tolerance would round back onto the face and be met by it again at every sub-step.
+double face_tolerance(float face);
+
+// The 4-byte position face_tolerance(face) inside the box from a lower (`lower`) or an upper face.
+float face_inside(float face, bool lower);
+
 // APPLY_BOX_FACES: applies the six sides' codes to the end point (X, Y, Z) of a sub-step with
 // displacement (DX, DY, DZ). SDMIN: 1.1 no face met, a fraction >= 1e-5 a reflection, -1 removal. Only
 // the plane of symmetry met first reflects (its coordinate on the face, its velocity component reversed).

@@ -219,18 +219,17 @@ int cell_of_point(float P[3], bool in_division, const MovePass& pass)
 // The stop short of a triangle can lie behind the start of a short path, and so outside the box for a
 // molecule that started near a side; a path from outside the box can pass a surface that meets that
 // side (its crossing lies outside the triangles) and be lost behind it. Such a point is brought back
-// onto the side, less the tolerance.
+// onto the side, less the face's tolerance (face_tolerance).
 void keep_inside_box(float P[3])
 {
     const auto& B = BOX;
-    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
     const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
     const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
     for (int a = 0; a < 3; ++a) {
         if (P[a] <= low[a])
-            P[a] = static_cast<float>(low[a] + tol);
+            P[a] = face_inside(low[a], true);
         else if (P[a] >= high[a])
-            P[a] = static_cast<float>(high[a] - tol);
+            P[a] = face_inside(high[a], false);
     }
 }
 

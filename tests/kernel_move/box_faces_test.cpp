@@ -97,6 +97,58 @@ TEST_F(BoxFacesTest, EverySideEveryCode)
     }
 }
 
+// Fault: far from the origin the 4-byte reals lie wider apart than the tolerance, and a plane of
+// symmetry put its molecule at float(face + tol), which rounded back onto the face: the molecule, on
+// the face, was reflected again at every later sub-step until its budget was used up (the box of a
+// stream held 15 % more molecules than at the origin); a periodic x side's wrap to the far face less the
+// tolerance landed on that face too. A box 1E5 out on every axis, where the spacing is 2^-7: the
+// molecule is put one spacing inside, with its velocity component reversed at a plane and kept at a
+// periodic side, and no move is cut short.
+TEST_F(BoxFacesTest, FacesFarFromTheOriginPutMoleculesInside)
+{
+    constexpr float OFF = 1.0e5f;
+    constexpr float SPACING = 1.0f / 128.0f;  // of the 4-byte reals from 65536 to 131072
+    struct Case {
+        int side;
+        int code;
+        float expected;  // the coordinate across the side, less OFF: a plane puts the molecule a spacing
+                         // inside, from where it moves on for the rest of its step, half its path and a
+                         // spacing
+    } cases[] = {
+        {1, BOUNDARY_PLANE, 0.5f + 2.0f * SPACING}, {2, BOUNDARY_PLANE, 9.5f - 2.0f * SPACING},
+        {3, BOUNDARY_PLANE, 0.5f + 2.0f * SPACING}, {4, BOUNDARY_PLANE, 9.5f - 2.0f * SPACING},
+        {5, BOUNDARY_PLANE, 0.5f + 2.0f * SPACING}, {6, BOUNDARY_PLANE, 9.5f - 2.0f * SPACING},
+        {1, BOUNDARY_PERIODIC, 10.0f - SPACING},    {2, BOUNDARY_PERIODIC, SPACING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("side " + std::to_string(c.side) + " code " + std::to_string(c.code));
+        SetUp();
+        CaseBox box;
+        for (int a = 0; a < 3; ++a)
+            box.lo[a] = OFF, box.hi[a] = OFF + 10.0f;
+        make_case(box, {}, 10, INDEX_CONTINUOUS, 1e-4f, BOUNDARY_PLANE);
+        BOX.BOUNDARY_CODE(c.side) = c.code;
+        if (c.code == BOUNDARY_PERIODIC)
+            BOX.BOUNDARY_CODE(1) = BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
+        const int axis = (c.side - 1) / 2;
+        const bool low = c.side % 2 == 1;
+        float p[3] = {OFF + 5.0f, OFF + 5.0f, OFF + 5.0f};
+        float v[3] = {0.0f, 0.0f, 0.0f};
+        p[axis] = OFF + (low ? 0.5f : 9.5f);
+        v[axis] = low ? -SPEED : SPEED;
+        add(p[0], p[1], p[2], v[0], v[1], v[2]);
+        RESET_CONTINUOUS_INDEXING();
+        pass();
+        const auto& M = MOLECULES;
+        ASSERT_EQ(M.NM, 1);
+        EXPECT_EQ(RUN.cut_short_moves, 0);
+        EXPECT_NEAR(M.MOL_POS(axis + 1, 1) - OFF, c.expected, 0.5f * SPACING);
+        const float speed = c.code == BOUNDARY_PLANE ? -v[axis] : v[axis];
+        EXPECT_EQ(M.PV(axis + 1, 1), speed);
+        TearDown();
+    }
+}
+
 // The order of the sides within one sub-step, on APPLY_BOX_FACES directly: a reflection at side 1
 // keeps a later stream side from removing the molecule, but a removal at side 1 stands against a
 // later reflection.
