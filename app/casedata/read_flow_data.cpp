@@ -144,16 +144,7 @@ void check_grid_size(const int counts[6], double elements)
                         " bytes of memory this machine has");
 }
 
-// The 4-byte reals that hold the positions of the molecules, the corners of the elements and the cells'
-// extents must resolve an element finely: an element's width must span at least this many of their
-// spacings at the box's farthest limit. A box of 2 m at x = 1E7 m, 20 elements along x, has spacings
-// of 8 elements' widths there (scaled): its cells' extents rounded to 0, a set held a step DTM of 0 and
-// overwrote the run's last readable one; at x = 1E6 m (a spacing of one element) the cells of an
-// adaption filled an infinite share of their extents. With a hundredth, a molecule's position holds two
-// digits within its element and every sub-element (a tenth of its width) is told apart.
-constexpr double ELEMENT_SPACINGS_LEAST = 100.0;
-
-// Each axis of the box, scaled, against ELEMENT_SPACINGS_LEAST.
+// Each axis of the box, scaled, against the element-resolution rule (element_resolution).
 void check_element_resolution()
 {
     const auto& B = BOX;
@@ -167,13 +158,11 @@ void check_element_resolution()
                                                   {"DIVISIONS_Z", "ELEMENTS_PER_DIVISION_Z"}};
     const double sf = B.SCALE_FACTOR;
     for (int d = 0; d < 3; ++d) {
-        const float low = limits[2 * d], high = limits[2 * d + 1];
-        const int far = std::fabs(high) >= std::fabs(low) ? 2 * d + 1 : 2 * d;  // the limit farther out
-        const float at = std::fabs(limits[far]);
-        const double spacing = double(std::nextafter(at, FLT_MAX)) - at;
-        const double width = (double(high) - low) / (double(counts[d][0]) * counts[d][1]);
-        if (spacing * ELEMENT_SPACINGS_LEAST <= width)
+        const AxisResolution r =
+            element_resolution(limits[2 * d], limits[2 * d + 1], double(counts[d][0]) * counts[d][1]);
+        if (r.holds())
             continue;
+        const int far = 2 * d + (r.high_is_far ? 1 : 0);
         std::string counted;
         for (int i = 0; i < 2; ++i) {
             const std::string item = flow_item(7 + d + 3 * i, count_names[d][i]);
@@ -183,13 +172,13 @@ void check_element_resolution()
         const int near = far ^ 1;  // the other limit of the axis
         const std::string other = flow_item(near + 1, limit_names[near]);
         refuse_item(FLOW_DATA_FILE, flow_item(far + 1, limit_names[far]), value_text(READ_LIMITS[far]),
-                    "the 4-byte reals that hold positions lie " + value_text(spacing / sf) +
-                        " m apart there, more than a hundredth of an element's width of " +
-                        value_text(width / sf) + " m (the " + "xyz"[d] + " extent from " + other + " = " +
+                    "the 4-byte reals that hold positions lie " + value_text(r.spacing / sf) +
+                        " m apart there, more than a thirty-second of an element's width of " +
+                        value_text(r.width / sf) + " m (the " + "xyz"[d] + " extent from " + other + " = " +
                         value_text(READ_LIMITS[near]) + item_line(FLOW_DATA_FILE, other) + ", over " +
                         counted +
-                        "): positions within an element could not be told apart; move the box nearer "
-                        "the origin or use fewer elements");
+                        "): positions there are too coarse for the element's tenths and its share of the "
+                        "molecules; move the box nearer the origin or use fewer elements");
     }
 }
 

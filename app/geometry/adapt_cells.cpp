@@ -389,7 +389,8 @@ void ADAPT_CELLS()
         C.CELL_DATA(CELL_NODE_Z, n) = nodes.z(n);
         C.CELL_TIME(n) = RUN.TIME;
         C.CELL_DATA(CELL_REMAINDER, n) = 0.0f;
-        C.CELL_DATA(CELL_TIME_STEP, n) = static_cast<float>(2.0 * double(RUN.DTM));
+        // 2 DTM, within the largest step the move can take (DTM itself may be any finite real).
+        C.CELL_DATA(CELL_TIME_STEP, n) = kept_cell_step(2.0 * double(RUN.DTM));
         C.CELL_DATA(CELL_SIGMA_CR_MAX, n) =
             kept_collision_bound(2.0 * double(G.MAX_SPECIES_VMP) * double(G.SPECIES_PAIR_DATA(2, 1, 1)));
     }

@@ -9,11 +9,14 @@
 #include "app/kernel/kernel_move.h"
 
 #include "app/state/box.h"
+#include "app/state/cells.h"
 #include "app/state/divisions.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -47,12 +50,14 @@ struct FirstReflection {
     }
 };
 
-// One y or z side: code 2 reflects the component (a plane of symmetry); every other code removes the
-// molecule unless a face of this sub-step has reflected it already.
-void apply_transverse_side(int code, float& C, float DC, float face, float& velocity, float& SDMIN,
-                           bool& removal, FirstReflection& first)
+// One y or z side, at the box limit `limit` (a lower one with `lower`): code 2 reflects the component
+// (a plane of symmetry); every other code removes the molecule unless a face of this sub-step has
+// reflected it already.
+void apply_transverse_side(int code, float& C, float DC, float limit, bool lower, float& velocity,
+                           float& SDMIN, bool& removal, FirstReflection& first)
 {
     if (code == BOUNDARY_PLANE) {
+        const float face = face_inside(limit, lower);
         const float f = static_cast<float>((double(DC) - C + face) / DC);
         if (f < SDMIN) {
             SDMIN = face_fraction(f);
@@ -64,6 +69,24 @@ void apply_transverse_side(int code, float& C, float DC, float face, float& velo
 }
 
 }  // namespace
+
+// face_tolerance: see kernel_move.h. GEOMETRY_TOLERANCE where the 4-byte reals resolve it at the face
+// (every box near the origin: its results stay as they were), else the spacing of the 4-byte reals just
+// above the face's magnitude, 2^-23 times its power of two (the larger of the two spacings about a power
+// of two), so that face +- the tolerance is a 4-byte real and lies strictly inside the box on either
+// side of zero. Formed from the exponent bits: the faces are met on the move's path.
+double face_tolerance(float face)
+{
+    const float power = std::bit_cast<float>(std::bit_cast<uint32_t>(face) & 0x7f800000u);
+    return std::max(double(DIVISIONS.GEOMETRY_TOLERANCE), double(power) * 0x1p-23);
+}
+
+// face_inside: see kernel_move.h.
+float face_inside(float face, bool lower)
+{
+    const double t = face_tolerance(face);
+    return static_cast<float>(lower ? face + t : face - t);
+}
 
 // APPLY_BOX_FACES: the sides in the order min x, max x, min y, max y, min z, max z. A removal decided at
 // one side stands even when a later side reflects the molecule. Only the plane of symmetry met first
@@ -77,7 +100,6 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
 {
     const auto& B = BOX;
     const auto& BC = B.BOUNDARY_CODE;
-    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
     float& u = MOLECULES.PV(1, N);
     bool removal = false;
     FirstReflection first;
@@ -87,16 +109,16 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
     if (X <= B.XMIN) {
         const int code = BC(1);
         if (code == BOUNDARY_PLANE || code == BOUNDARY_PERIODIC) {
-            const float f = static_cast<float>((double(DX) - X + B.XMIN + tol) / DX);
+            const float f = static_cast<float>((double(DX) - X + B.XMIN + face_tolerance(B.XMIN)) / DX);
             if (f < SDMIN) {
                 SDMIN = face_fraction(f);
                 if (code == BOUNDARY_PLANE) {
-                    first.meet(X, B.XMIN + tol, u);
+                    first.meet(X, B.XMIN + face_tolerance(B.XMIN), u);
                 } else {
                     // Back in at the opposite side with the same velocity; the rest of the sub-step
                     // beyond the face is not moved.
                     DIVISIONS.CURRENT_DIVISION_X = B.DIVISIONS_X;
-                    X = static_cast<float>(B.XMAX - tol);
+                    X = static_cast<float>(B.XMAX - face_tolerance(B.XMAX));
                     SDMIN = 1.0f;
                 }
             }
@@ -111,14 +133,14 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
     if (X >= B.XMAX) {
         const int code = BC(2);
         if (code == BOUNDARY_PLANE || code == BOUNDARY_PERIODIC) {
-            const float f = static_cast<float>((double(DX) - X + B.XMAX - tol) / DX);
+            const float f = static_cast<float>((double(DX) - X + B.XMAX - face_tolerance(B.XMAX)) / DX);
             if (f < SDMIN) {
                 SDMIN = face_fraction(f);
                 if (code == BOUNDARY_PLANE) {
-                    first.meet(X, B.XMAX - tol, u);
+                    first.meet(X, B.XMAX - face_tolerance(B.XMAX), u);
                 } else {
                     DIVISIONS.CURRENT_DIVISION_X = 1;
-                    X = static_cast<float>(B.XMIN + tol);
+                    X = static_cast<float>(B.XMIN + face_tolerance(B.XMIN));
                     SDMIN = 1.0f;
                 }
             }
@@ -134,13 +156,13 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
     float& v = MOLECULES.PV(2, N);
     float& w = MOLECULES.PV(3, N);
     if (Y <= B.YMIN)
-        apply_transverse_side(BC(3), Y, DY, static_cast<float>(B.YMIN + tol), v, SDMIN, removal, first);
+        apply_transverse_side(BC(3), Y, DY, B.YMIN, true, v, SDMIN, removal, first);
     if (Y >= B.YMAX)
-        apply_transverse_side(BC(4), Y, DY, static_cast<float>(B.YMAX - tol), v, SDMIN, removal, first);
+        apply_transverse_side(BC(4), Y, DY, B.YMAX, false, v, SDMIN, removal, first);
     if (Z <= B.ZMIN)
-        apply_transverse_side(BC(5), Z, DZ, static_cast<float>(B.ZMIN + tol), w, SDMIN, removal, first);
+        apply_transverse_side(BC(5), Z, DZ, B.ZMIN, true, w, SDMIN, removal, first);
     if (Z >= B.ZMAX)
-        apply_transverse_side(BC(6), Z, DZ, static_cast<float>(B.ZMAX - tol), w, SDMIN, removal, first);
+        apply_transverse_side(BC(6), Z, DZ, B.ZMAX, false, w, SDMIN, removal, first);
 
     first.apply();
     if (removal)
@@ -163,16 +185,15 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
 void reflect_at_further_sides(int N, float P[3])
 {
     const auto& B = BOX;
-    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
     const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
     const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
     for (int a = 0; a < 3; ++a) {
         float& velocity = MOLECULES.PV(a + 1, N);
         if (P[a] <= low[a] && B.BOUNDARY_CODE(2 * a + 1) == BOUNDARY_PLANE) {
-            P[a] = static_cast<float>(low[a] + tol);
+            P[a] = face_inside(low[a], true);
             velocity = -velocity;
         } else if (P[a] >= high[a] && B.BOUNDARY_CODE(2 * a + 2) == BOUNDARY_PLANE) {
-            P[a] = static_cast<float>(high[a] - tol);
+            P[a] = face_inside(high[a], false);
             velocity = -velocity;
         }
     }
@@ -217,10 +238,45 @@ float moving_wall_position(double t)
 }
 
 // moving_wall_at_far_side: see kernel_move.h. The wall's position at the time as the wall step forms
-// it, so that the run ends in the pass whose flow time puts the wall the molecules meet at XMAX.
+// it.
 bool moving_wall_at_far_side(double t)
 {
     return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL && !(moving_wall_position(t) < BOX.XMAX);
+}
+
+// largest_cell_step: see kernel_move.h.
+float largest_cell_step()
+{
+    const auto& CELL_DATA = CELLS.CELL_DATA;
+    float largest = 0.0f;
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+        largest = std::max(largest, CELL_DATA(CELL_TIME_STEP, c));
+    return largest;
+}
+
+// moving_wall_met_at_far_side: see kernel_move.h. A molecule moved in the pass at flow time `time` was
+// due, its clock less than `time` by more than its cell's step, and its clock then advances by twice
+// that step: it ends the pass with its clock below `time` plus the step, and meets the wall in the pass
+// no later than at its clock. Molecules that enter in the pass are moved from the flow time back, and the
+// wall's position grows with the time even as a 4-byte real, so the wall at `time` plus the largest
+// cell step stands beyond every wall a molecule can meet in the pass.
+bool moving_wall_met_at_far_side(double time)
+{
+    return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL &&
+           moving_wall_at_far_side(time + largest_cell_step());
+}
+
+// keep_ahead_of_moving_wall: see kernel_move.h.
+bool keep_ahead_of_moving_wall(int N, float& X, double t)
+{
+    const float wall = moving_wall_position(t);
+    if (!(X < wall))
+        return false;
+    X = wall;
+    float& u = MOLECULES.PV(1, N);
+    if (u < BOX.WALL_SPEED)
+        u = static_cast<float>(2.0 * BOX.WALL_SPEED - u);
+    return true;
 }
 
 // REFLECT_AT_MOVING_WALL: the wall stands at XMIN + WALL_SPEED t, t the molecule's own time: at the end

@@ -28,14 +28,6 @@
 
 namespace {
 
-// Fields of REACTION_CONSTANTS.
-constexpr int RC_INTERNAL_DOF = 1;  // zeta, contributing internal degrees of freedom
-constexpr int RC_ACTIVATION = 2;    // Ea, activation energy
-constexpr int RC_PRE_EXP = 3;       // pre-exponential parameter times 1.E10
-constexpr int RC_TEMP_POWER = 4;    // eta, temperature exponent
-constexpr int RC_HEAT = 5;          // energy of the reaction, added to the collision energy
-constexpr int RC_STERIC = 6;        // steric-factor constant
-
 // Work arrays of one call, kept between calls so that a collision allocates nothing: the probability
 // of each reaction of the pair and the third body chosen for it.
 Array<float, 1> STERIC;
@@ -71,9 +63,22 @@ bool third_body_candidate(int T, int L, int M)
     return T != L && T != M && MOLECULES.IP(IP_CELL, T) > 0;
 }
 
+// The steric-factor constant of reaction R: REACTION_CONSTANTS field 6 where that 4-byte real holds it
+// (a normal real, or 0), else formed again in 8 bytes (reaction_steric_factor). A factor below the least
+// normal 4-byte real is an ordinary one where the temperature exponent is negative (it carries
+// (k T_ref)^(1 - omega - eta), some 1E-21 J to that power): an exchange at -1.6 and a rate of 1E-14
+// m^3/s gives 1E-49, which field 6 held as 0, and the reaction never happened.
+double steric_constant(int R)
+{
+    const float stored = GAS.REACTION_CONSTANTS(RC_STERIC, R);
+    if (stored == 0.0f && GAS.REACTION_CONSTANTS(RC_PRE_EXP, R) == 0.0f)
+        return 0.0;
+    return std::isnormal(stored) ? double(stored) : reaction_steric_factor(R);
+}
+
 struct ThirdBody {
     int molecule = 0;     // the third body, 0 when none
-    float factor = 0.0f;  // steric constant times the third-body efficiency
+    double factor = 0.0;  // steric constant times the third-body efficiency
     int count = 0;        // n_3, the molecules that count as third bodies
 };
 
@@ -103,8 +108,11 @@ ThirdBody find_third_body(int R, int cell, int L, int M)
             T = listed_molecule(start + static_cast<int>(double(span) * random_uniform()) + 1);
         } while (!third_body_candidate(T, L, M));
         tb.molecule = T;
-        tb.factor = static_cast<float>(double(GAS.REACTION_CONSTANTS(RC_STERIC, R)) *
-                                       GAS.THIRD_BODY_TABLE(-code, molecule_species(T)));
+        const double steric = steric_constant(R);
+        const double factor = steric * GAS.THIRD_BODY_TABLE(-code, molecule_species(T));
+        // A 4-byte product, as ever, where field 6 holds the constant.
+        tb.factor =
+            std::isnormal(GAS.REACTION_CONSTANTS(RC_STERIC, R)) ? double(static_cast<float>(factor)) : factor;
         tb.count = n;
         return tb;
     }
@@ -117,8 +125,24 @@ ThirdBody find_third_body(int R, int cell, int L, int M)
             tb.molecule = T;
     }
     if (tb.molecule != 0)
-        tb.factor = GAS.REACTION_CONSTANTS(RC_STERIC, R);
+        tb.factor = steric_constant(R);
     return tb;
+}
+
+// The probability of an exchange or dissociation at collision energy Ec above the activation energy Ea
+// (Bird 1994, eq. 6.10): (Ec - Ea)^(eta + zeta + 1/2) steric / Ec^(zeta + 3/2 - omega). The collision
+// energies are some 1E-19 J, so beyond about 15 internal degrees of freedom both powers pass below the
+// 8-byte reals and their quotient was no number (the reaction never happened): there the quotient is
+// formed as ((Ec - Ea) / Ec)^(zeta + 3/2 - omega) (Ec - Ea)^(eta - 1 + omega), whose powers hold.
+double exchange_probability(float Ec, float Ea, float zeta, float eta, float omega, double steric)
+{
+    const double above = double(Ec) - Ea;
+    const double top = std::pow(above, double(eta) + zeta + 0.5);
+    const double bottom = std::pow(double(Ec), double(zeta) + 1.5 - omega);
+    if (above > 0.0 && !(std::isnormal(top) && std::isnormal(bottom)))
+        return std::pow(above / Ec, double(zeta) + 1.5 - omega) * std::pow(above, double(eta) - 1.0 + omega) *
+               steric;
+    return top * steric / bottom;
 }
 
 // Clears the internal energy of molecule n: rotational energy and every vibrational level.
@@ -161,17 +185,18 @@ void add_dissociation_product(int L, int cell, int X, const float VCM[3])
 
 }  // namespace
 
-// GAMMA_FUNCTION: Gamma(X) from the polynomial of Abramowitz and Stegun 6.1.35 for Gamma(1 + y),
-// 0 <= y < 1, with Gamma(X) = Gamma(1 + X) / X below 1 and the recurrence above 2.
-float GAMMA_FUNCTION(float X)
+// Gamma(X) in 8 bytes from the polynomial of Abramowitz and Stegun 6.1.35 for Gamma(1 + y), 0 <= y < 1,
+// with Gamma(X) = Gamma(1 + X) / X below 1 and the recurrence above 2. It holds every argument up to about
+// 171, where the 4-byte result passes the largest real above about 35.
+double gamma_function_r8(double X)
 {
     double A = 1.0;
     double y;
-    if (X < 1.0f) {
+    if (X < 1.0) {
         A = 1.0 / X;
         y = X;
     } else {
-        y = double(X) - 1.0;
+        y = X - 1.0;
         while (y >= 1.0) {
             A *= y;
             y -= 1.0;
@@ -180,36 +205,93 @@ float GAMMA_FUNCTION(float X)
     const double poly =
         1.0 +
         y * (-0.5748646f + y * (0.9512363f + y * (-0.6998588f + y * (0.4245549f + y * double(-0.1010678f)))));
-    return static_cast<float>(A * poly);
+    return A * poly;
 }
+
+// GAMMA_FUNCTION: the 8-byte gamma rounded to a 4-byte real.
+float GAMMA_FUNCTION(float X)
+{
+    return static_cast<float>(gamma_function_r8(X));
+}
+
+namespace {
+
+// The pair constants and reaction constants that the steric factor of reaction R is formed from.
+struct StericTerms {
+    double mr, sigma, tref;  // reduced mass, cross-section, reference temperature of the reactants' pair
+    float omega;             // the pair's viscosity-temperature power law
+    float zeta, eta;         // the reaction's internal degrees of freedom and temperature exponent
+    double A;                // 1E10 times the pre-exponential parameter
+    double f;                // 2 for like reactants, else 1
+    bool exchange;           // an exchange or dissociation (else a recombination)
+    float top, Z;            // the gamma arguments of the numerator and of the denominator
+};
+
+StericTerms steric_terms(int R)
+{
+    const auto& G = GAS;
+    const int i = G.REACTION_REACTANTS(1, R);
+    const int j = G.REACTION_REACTANTS(2, R);
+    StericTerms t;
+    t.mr = G.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, i, j);
+    t.sigma = G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, i, j);
+    t.omega = G.SPECIES_PAIR_DATA(PAIR_VISC_POWER, i, j);
+    t.tref = G.SPECIES_PAIR_DATA(PAIR_REF_TEMP, i, j);
+    t.zeta = G.REACTION_CONSTANTS(RC_INTERNAL_DOF, R);
+    t.eta = G.REACTION_CONSTANTS(RC_TEMP_POWER, R);
+    t.A = G.REACTION_CONSTANTS(RC_PRE_EXP, R);
+    t.f = i == j ? 2.0 : 1.0;
+    t.exchange = reaction_kind(R) > 1;
+    t.top = static_cast<float>((t.exchange ? double(t.zeta) : 0.0) + 2.5 - t.omega);
+    t.Z = std::max(static_cast<float>((t.exchange ? double(t.zeta) : 0.0) + double(t.eta) + 1.5), 1.0e-6f);
+    return t;
+}
+
+double log_gamma(double X)
+{
+    return std::log(gamma_function_r8(X));
+}
+
+}  // namespace
 
 // The steric-factor constant of reaction R (reactants i, j; pair constants m_r, sigma, omega, T_ref):
 //   Q = f sqrt(pi) A T_ref^eta / (2 sigma) 1e-10 sqrt(m_r / (2k T_ref)),  f = 2 for like reactants;
 //   exchange, dissociation: Q Gamma(zeta + 2.5 - omega) / (Gamma(zeta + eta + 1.5) (k T_ref)^(eta - 1 +
 //   omega)); recombination:          Q Gamma(2.5 - omega) / Gamma(eta + 1.5);
-// the gamma arguments zeta + eta + 1.5 and eta + 1.5 held at 1e-6 or above.
+// the gamma arguments zeta + eta + 1.5 and eta + 1.5 held at 1e-6 or above. The gammas are taken as
+// 4-byte reals, as every stored set's factor was formed, while both are finite; beyond (some 33 internal
+// degrees of freedom and more) both are taken in 8 bytes, where their ratio holds: the 4-byte gammas gave
+// no number, or 0 where only the denominator passed the largest real.
 double reaction_steric_factor(int R)
 {
-    const auto& G = GAS;
-    const int i = G.REACTION_REACTANTS(1, R);
-    const int j = G.REACTION_REACTANTS(2, R);
-    const double mr = G.SPECIES_PAIR_DATA(PAIR_REDUCED_MASS, i, j);
-    const double sigma = G.SPECIES_PAIR_DATA(PAIR_CROSS_SECTION, i, j);
-    const float omega = G.SPECIES_PAIR_DATA(PAIR_VISC_POWER, i, j);
-    const double tref = G.SPECIES_PAIR_DATA(PAIR_REF_TEMP, i, j);
-    const float zeta = G.REACTION_CONSTANTS(RC_INTERNAL_DOF, R);
-    const float eta = G.REACTION_CONSTANTS(RC_TEMP_POWER, R);
-    const double A = G.REACTION_CONSTANTS(RC_PRE_EXP, R);
-    const double f = i == j ? 2.0 : 1.0;
-    const double Q = f * double(SQRT_PI) * A * std::pow(tref, double(eta)) / (2.0 * sigma) * 1.0e-10 *
-                     std::sqrt(mr / (double(BOLTZ2) * tref));
-    if (reaction_kind(R) > 1) {
-        const float Z = std::max(static_cast<float>(double(zeta) + eta + 1.5), 1.0e-6f);
-        return Q * GAMMA_FUNCTION(static_cast<float>(double(zeta) + 2.5 - omega)) /
-               (GAMMA_FUNCTION(Z) * std::pow(double(BOLTZ) * tref, double(eta) - 1.0 + omega));
-    }
-    const float Z = std::max(static_cast<float>(double(eta) + 1.5), 1.0e-6f);
-    return Q * GAMMA_FUNCTION(static_cast<float>(2.5 - omega)) / GAMMA_FUNCTION(Z);
+    const StericTerms t = steric_terms(R);
+    const double Q = t.f * double(SQRT_PI) * t.A * std::pow(t.tref, double(t.eta)) / (2.0 * t.sigma) *
+                     1.0e-10 * std::sqrt(t.mr / (double(BOLTZ2) * t.tref));
+    const float top4 = GAMMA_FUNCTION(t.top), Z4 = GAMMA_FUNCTION(t.Z);
+    const bool held = std::isfinite(top4) && std::isfinite(Z4);
+    const double top = held ? double(top4) : gamma_function_r8(t.top);
+    const double Z = held ? double(Z4) : gamma_function_r8(t.Z);
+    if (t.exchange)
+        return Q * top / (Z * std::pow(double(BOLTZ) * t.tref, double(t.eta) - 1.0 + t.omega));
+    return Q * top / Z;
+}
+
+StericFactorParts reaction_steric_factor_parts(int R)
+{
+    const StericTerms t = steric_terms(R);
+    const double kT = double(BOLTZ) * t.tref;
+    const double at_rest = t.exchange ? double(t.zeta) + 1.5 : 1.5;  // the denominator's argument at eta 0
+    StericFactorParts p;
+    p.pre_exponential = std::log(t.A);
+    p.temperature_exponent = double(t.eta) * (std::log(t.tref) - (t.exchange ? std::log(kT) : 0.0)) +
+                             log_gamma(at_rest) - log_gamma(t.Z);
+    p.internal_dof =
+        t.exchange ? log_gamma(t.top) - log_gamma(at_rest) - log_gamma(2.5 - t.omega) + log_gamma(1.5) : 0.0;
+    p.reactants = std::log(t.f * double(SQRT_PI) * 1.0e-10 / (2.0 * t.sigma)) +
+                  0.5 * std::log(t.mr / (double(BOLTZ2) * t.tref)) +
+                  (t.exchange ? (1.0 - double(t.omega)) * std::log(kT) : 0.0) + log_gamma(2.5 - t.omega) -
+                  log_gamma(1.5);
+    return p;
 }
 
 // REACTION_RATE_FACTORS: makes the reaction lists symmetric in the species pair, then sets the
@@ -281,8 +363,7 @@ void CHEMICAL_REACTION(int& reacted, int cell, int L, int& M, int& LS, int& MS, 
             continue;
         double P;
         if (reaction_kind(R) > 1) {
-            P = std::pow(double(Ec) - Ea, double(eta) + zeta + 0.5) * RC(RC_STERIC, R) /
-                std::pow(double(Ec), double(zeta) + 1.5 - omega);
+            P = exchange_probability(Ec, Ea, zeta, eta, omega, steric_constant(R));
         } else {
             if (random_uniform() >= 0.01)
                 continue;

@@ -242,6 +242,40 @@ bool inside_body(const float P[3])
     return best >= 0.0 && best_plane < 0.0;
 }
 
+// The box limit of side `side`, the coordinate of its face (scaled).
+float side_limit(int side)
+{
+    const auto& B = BOX;
+    const float limits[BOX_SIDES] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
+    return limits[side - 1];
+}
+
+// Whether the 4-byte reals at the face of side `side` lie wider apart than GEOMETRY_TOLERANCE (a face
+// far from the origin, beyond 128 scaled units), where face_inside lies a spacing from the face.
+bool coarse_face(int side)
+{
+    return face_tolerance(side_limit(side)) > DIVISIONS.GEOMETRY_TOLERANCE;
+}
+
+// coarse_face of each side (1 to 6), formed at the start of each entry at the box sides.
+bool coarse_faces[BOX_SIDES + 1];
+
+// Molecule n, on the face of side `side` with its velocity into the box, and owed the time `owed`, at a
+// coarse face: where its travel across the face in that time is less than half a spacing of the 4-byte
+// reals there, its end point would round back onto the face and the face would remove it, a share of
+// the entries that grew with the box's distance from the origin (18 % at 1.3E5 scaled units). It
+// starts at face_inside instead, one spacing in: the nearest position inside the box that the 4-byte
+// reals hold. (At a face within 128 scaled units of the origin such a travel is below half the
+// tolerance, a few entries in a million at most and none at a face at 0; they are left as they were,
+// and with them the results of every box near the origin.)
+[[gnu::cold, gnu::noinline]] void start_inside_face(int side, int n, float owed)
+{
+    const int axis = (side - 1) / 2;
+    float& across = MOLECULES.MOL_POS(axis + 1, n);
+    if (static_cast<float>(across + double(MOLECULES.PV(axis + 1, n)) * owed) == across)
+        across = face_inside(across, side % 2 == 1);
+}
+
 // One molecule of species s entering side `side` through division (ix, iy, iz) with gas `gas`; L is the
 // present lattice, `moves` the series that moves it on. Kept out of the loop over the face divisions
 // (few of which admit a molecule in a step), so that the loop keeps its terms in registers.
@@ -311,6 +345,8 @@ bool inside_body(const float P[3])
     if (RUN.INDEX_MODE == INDEX_CONTINUOUS)
         INSERT_INTO_CELL_LIST(cell, n);
     if (owed > 0.0f) {
+        if (coarse_faces[side]) [[unlikely]]
+            start_inside_face(side, n, owed);
         int N = n, NCI = cell, II = MOVE_PENDING;
         moves.move_for_time(N, NCI, owed, II);
     }
@@ -459,6 +495,8 @@ void enter_at_box_sides()
     const LatticeSteps L = lattice_steps();
     std::unique_ptr<MoveSeries> moves;  // made at the first entry
     static std::vector<Admission> due;  // work list of one side, kept from step to step
+    for (int side = 1; side <= BOX_SIDES; ++side)
+        coarse_faces[side] = coarse_face(side);
     auto enter = [&](int side, const SideLattice& lattice, int i1, int i2, int s, int gas, int n) {
         if (!moves)
             moves = std::make_unique<MoveSeries>();

@@ -74,45 +74,98 @@ std::string flow_data_value(int number, const std::string& what, double value)
     refuse_item(FLOW_DATA_FILE, flow_data_item(number, what), value_text(value), reason, where);
 }
 
+// "7.91e+221": a factor in three digits from its natural log, where 8 bytes cannot hold it.
+std::string factor_text(double log_factor)
+{
+    const double decades = log_factor / std::log(10.0);
+    double exponent = std::floor(decades);
+    double mantissa = std::pow(10.0, decades - exponent);
+    if (mantissa >= 9.995) {
+        mantissa /= 10.0;
+        exponent += 1.0;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3ge%+03.0f", mantissa, exponent);
+    return text;
+}
+
 // The steric factor of every gas reaction is a 4-byte real of the run state that every restart set
 // holds (REACTION_CONSTANTS field 6), formed from the reaction's items 33, 35 and 36 and the pair
-// constants of its reactants (items 18 to 21 of both species): an exchange at a temperature exponent
-// of 10 and the usual reference temperature of 273 K gave 7.9E221, held as infinite, and no set of the
-// run could be read back. A factor beyond the 4-byte reals, or no number (gamma functions beyond them
-// at many internal degrees of freedom), is refused before REACTION_RATE_FACTORS stores it. The reaction's
-// items are REACTION_CONSTANTS fields 1 (33), 3 (35) and 4 (36).
+// constants of its reactants (items 18 to 21 of both species). A factor beyond the largest 4-byte real
+// was held as infinite (an exchange at a temperature exponent of 10 and the usual reference temperature
+// of 273 K gave 7.9E221), and no set of the run could be read back: it is refused before
+// REACTION_RATE_FACTORS stores it. A factor below the least normal 4-byte real is held: the collisions
+// form it again in 8 bytes where field 6 holds it as 0 or with a few bits (steric_constant); one below
+// the least normal 8-byte real is refused (a factor of 0, from a pre-exponential parameter of 0, is
+// held). The refusal names the item whose part of the factor's log carries it furthest beyond the range
+// (reaction_steric_factor_parts), with the other items that form it. The reaction's items are
+// REACTION_CONSTANTS fields 1 (33), 3 (35) and 4 (36).
 void check_steric_factors()
 {
     const auto& G = GAS;
     for (int R = 1; R <= G.GAS_REACTIONS; ++R) {
         const double factor = reaction_steric_factor(R);
-        if (std::fabs(factor) <= FLT_MAX)
+        if (factor == 0.0 && G.REACTION_CONSTANTS(RC_PRE_EXP, R) == 0.0f)
             continue;
+        if (std::fabs(factor) >= DBL_MIN && std::fabs(factor) <= FLT_MAX)
+            continue;
+        // Where 8 bytes hold the factor it is the one that would be stored; beyond them (a recombination
+        // at a temperature exponent of 10 and a reference temperature of 1E38 K) its log tells its size.
+        const StericFactorParts parts = reaction_steric_factor_parts(R);
+        const bool formed = std::isfinite(factor) && factor != 0.0;
+        const bool above = formed ? std::fabs(factor) > FLT_MAX : parts.sum() > 0.0;
+        const double sign = above ? 1.0 : -1.0;
         const std::string of_reaction = " of gas reaction " + std::to_string(R);
-        std::string species;
+        struct Cause {
+            int item;
+            const char* what;
+            int field;
+            double part;
+        };
+        const Cause causes[] = {
+            {35, "pre-exponential parameter", RC_PRE_EXP, parts.pre_exponential},
+            {36, "temperature exponent", RC_TEMP_POWER, parts.temperature_exponent},
+            {33, "contributing internal degrees of freedom", RC_INTERNAL_DOF, parts.internal_dof},
+        };
+        const Cause* cause = &causes[0];
+        for (const Cause& c : causes)
+            if (sign * c.part > sign * cause->part)
+                cause = &c;
+        // The reactants' constants carry the factor furthest: no item of the reaction is the cause.
+        const bool reactants = sign * parts.reactants > sign * cause->part;
+        std::string items;
+        for (const Cause& c : causes)
+            if (reactants || &c != cause)
+                items +=
+                    flow_data_value(c.item, c.what + of_reaction, G.REACTION_CONSTANTS(c.field, R)) + ", ";
+        // The reactants' reference temperatures, or, where their constants are the cause, items 18 to 21.
+        static const char* const constants[4] = {"reference diameter", "reference temperature",
+                                                 "viscosity-temperature power law", "molecular mass"};
         for (int n = 1; n <= 2; ++n) {
             const int s = G.REACTION_REACTANTS(n, R);
-            if (n == 1 || s != G.REACTION_REACTANTS(1, R))
-                species += (n == 1 ? "" : " and ") +
-                           flow_data_value(19, "reference temperature of species " + std::to_string(s),
-                                           G.SPECIES_DATA(SPECIES_REF_TEMP, s));
+            if (n == 2 && s == G.REACTION_REACTANTS(1, R))
+                continue;
+            items += n == 1 ? "the reactants' " : " and ";
+            for (int field = 1; field <= 4; ++field)
+                if (reactants || field == SPECIES_REF_TEMP)
+                    items += (reactants && field > 1 ? ", " : "") +
+                             flow_data_value(17 + field,
+                                             constants[field - 1] + (" of species " + std::to_string(s)),
+                                             G.SPECIES_DATA(field, s));
         }
-        // The factor in 8 bytes: the 4-byte text of a value beyond them is "inf".
-        char formed[32];
-        std::snprintf(formed, sizeof formed, "%.3g", factor);
-        refuse_flow_item(
-            36, "temperature exponent" + of_reaction, G.REACTION_CONSTANTS(4, R),
-            "the steric factor of the reaction that it gives" +
-                (std::isnan(factor)
-                     ? std::string(" is not a number")
-                     : ", " + std::string(formed) + ", lies beyond the range of 4-byte reals") +
-                ", with " +
-                flow_data_value(35, "pre-exponential parameter" + of_reaction, G.REACTION_CONSTANTS(3, R)) +
-                ", " +
-                flow_data_value(33, "contributing internal degrees of freedom" + of_reaction,
-                                G.REACTION_CONSTANTS(1, R)) +
-                " and the reactants' " + species +
-                " (with their diameters, power laws and masses, items 18, 20 and 21)");
+        if (!reactants)
+            items += " (with their diameters, power laws and masses, items 18, 20 and 21)";
+        // The factor in 8 bytes (the 4-byte text of a value beyond them is "inf"), or from its log.
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3g", factor);
+        const std::string size =
+            (formed ? std::string(text) : factor_text(parts.sum())) + "," +
+            (above ? " lies beyond the range of 4-byte reals" : " lies below the least normal 8-byte real");
+        if (reactants)
+            fatal_stop("QR4TD.DAT: the steric factor of gas reaction " + std::to_string(R) + ", " + size +
+                       ", carried by the constants of its reactants, with " + items);
+        refuse_flow_item(cause->item, cause->what + of_reaction, G.REACTION_CONSTANTS(cause->field, R),
+                         "the steric factor of the reaction that it gives, " + size + ", with " + items);
     }
 }
 
@@ -521,7 +574,7 @@ void set_cell_fields()
     for (int i = 1; i <= C.CELL_COUNT; ++i) {
         C.CELL_TIME(i) = 0.0;
         C.CELL_DATA(CELL_REMAINDER, i) = 0.0f;
-        C.CELL_DATA(CELL_TIME_STEP, i) = RUN.DTM / 2.0f;
+        C.CELL_DATA(CELL_TIME_STEP, i) = RUN.DTM / 2.0f;  // at most CELL_STEP_MOST: DTM is finite
         C.CELL_DATA(CELL_SIGMA_CR_MAX, i) = sigma_cr;
     }
 }

@@ -59,6 +59,15 @@ private:
 // In/out: N, NCI, DTIM, II.
 void MOVE_ONE_MOLECULE(int& N, int& NCI, float& DTIM, int& II);
 
+// The distance from a box face (a limit of the box, scaled) at which the faces put a molecule back inside
+// the box: GEOMETRY_TOLERANCE, or one spacing of the 4-byte reals at the face where that is wider. Far
+// from the origin the spacing passes the tolerance (beyond 128 scaled units), and a molecule put at the
+// face plus the tolerance would round back onto the face and be met by it again at every sub-step.
+double face_tolerance(float face);
+
+// The 4-byte position face_tolerance(face) inside the box from a lower (`lower`) or an upper face.
+float face_inside(float face, bool lower);
+
 // APPLY_BOX_FACES: applies the six sides' codes to the end point (X, Y, Z) of a sub-step with
 // displacement (DX, DY, DZ). SDMIN: 1.1 no face met, a fraction >= 1e-5 a reflection, -1 removal. Only
 // the plane of symmetry met first reflects (its coordinate on the face, its velocity component reversed).
@@ -83,9 +92,23 @@ bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, 
 // REFLECT_AT_MOVING_WALL forms it at a molecule's clock.
 float moving_wall_position(double t);
 
-// Whether side 1 is the moving wall and the wall stands at or beyond the far side XMAX at time t: the
-// run is then finished (the time-step loop ends with the pass whose flow time puts it there).
+// Whether side 1 is the moving wall and the wall stands at or beyond the far side XMAX at time t.
 bool moving_wall_at_far_side(double t);
+
+// The largest time step of the cells, CELL_DATA field 13 (0 with no cells).
+float largest_cell_step();
+
+// Whether side 1 is the moving wall and a pass at the flow time `time` could let a molecule meet it at
+// or beyond the far side XMAX: the wall stands there at `time` plus the largest cell step. The run is
+// then finished before that pass (the time-step loop), so that no molecule meets the wall where it has
+// no room left in front of it.
+bool moving_wall_met_at_far_side(double time);
+
+// A point X of molecule N behind the moving wall's position at the molecule's time t (where a periodic
+// max-x side brings the molecule back in at XMIN, behind the wall that has moved on from there) is put on
+// the wall, and a molecule the wall is overtaking is reflected as the wall reflects: u' = 2 WALL_SPEED -
+// u. Returns whether the point was moved.
+bool keep_ahead_of_moving_wall(int N, float& X, double t);
 
 // RELOCATE_LOST_MOLECULE (with FIND_CELL) and RELOCATE_LOST_MOLECULE_IN_DIVISION (with
 // FIND_CELL_IN_DIVISION): for CN < 0, up to 100 random trial points ever wider around (X, Y, Z) until a

@@ -219,18 +219,17 @@ int cell_of_point(float P[3], bool in_division, const MovePass& pass)
 // The stop short of a triangle can lie behind the start of a short path, and so outside the box for a
 // molecule that started near a side; a path from outside the box can pass a surface that meets that
 // side (its crossing lies outside the triangles) and be lost behind it. Such a point is brought back
-// onto the side, less the tolerance.
+// onto the side, less the face's tolerance (face_tolerance).
 void keep_inside_box(float P[3])
 {
     const auto& B = BOX;
-    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
     const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
     const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
     for (int a = 0; a < 3; ++a) {
         if (P[a] <= low[a])
-            P[a] = static_cast<float>(low[a] + tol);
+            P[a] = face_inside(low[a], true);
         else if (P[a] >= high[a])
-            P[a] = static_cast<float>(high[a] - tol);
+            P[a] = face_inside(high[a], false);
     }
 }
 
@@ -335,11 +334,21 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
     // The end point as the faces left it: the coordinate of the plane met first on its face, x wrapped
     // at a periodic side.
     const float faces_end[3] = {p.P1[0], p.P1[1], p.P1[2]};
-    if (p.pass->moving_wall && REFLECT_AT_MOVING_WALL(N, p.P1[0], p.d[0], p.dt, p.left, SDMIN)) {
-        // The wall is met before a plane of symmetry at a y or z side that the faces reflected the
-        // molecule at: that plane is met, if at all, in a later sub-step, with the velocity as it was.
-        M.PV(2, N) = v;
-        M.PV(3, N) = w;
+    bool wrapped_behind_wall = false;
+    if (p.pass->moving_wall) {
+        // A periodic max-x side brings the molecule back in at XMIN, behind the moving wall: the wall
+        // step's meeting fraction, formed from the sub-step's start at the far side, would then be no
+        // fraction of this path (1.046 in a hot gas), and its reflection would put the molecule beyond
+        // XMAX. Such a molecule comes in at the wall instead (keep_ahead_of_moving_wall, below).
+        wrapped_behind_wall =
+            faces && BOX.BOUNDARY_CODE(2) == BOUNDARY_PERIODIC && p.P0[0] + p.d[0] >= BOX.XMAX;
+        if (!wrapped_behind_wall && REFLECT_AT_MOVING_WALL(N, p.P1[0], p.d[0], p.dt, p.left, SDMIN)) {
+            // The wall is met before a plane of symmetry at a y or z side that the faces reflected the
+            // molecule at: that plane is met, if at all, in a later sub-step, with the velocity as it
+            // was.
+            M.PV(2, N) = v;
+            M.PV(3, N) = w;
+        }
     }
     if (SDMIN < 0.0f) {
         remove_at_face(N, NCI, II);
@@ -372,6 +381,9 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
     }
     if (faces)
         reflect_at_further_sides(N, p.P1);
+    // The molecule wrapped in behind the wall, at its time at the end of this sub-step.
+    if (wrapped_behind_wall && keep_ahead_of_moving_wall(N, p.P1[0], M.MOL_TIME(N) - p.left) && in_division)
+        set_path_division(p.P1, p.pass->L);
     if (faces && left_through_removing_side(N, p.P1)) {
         remove_at_face(N, NCI, II);
         return;

@@ -13,8 +13,6 @@
 #include "app/state/divisions.h"
 #include "app/state/molecules.h"
 
-#include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -204,9 +202,8 @@ inline AxisDivisions open_axis_divisions(const MovePass& pass, int a, float c0, 
 // molecule waits (NOT_DUE) while TIME - clock is not above DTC, an equal lag included. Otherwise its clock
 // advances by DTIM = 2 DTC, held as a 4-byte real (an 8-byte sum), and the turn counts as a move
 // (MOVE_COUNT); it MOVES for DTIM when DTIM is above 0.2 DTC (always so for a positive step), else (a
-// step of 0 or below) it is HELD: no move is made and the clock is set back by DTIM. 2 DTC is clamped to
-// the 4-byte reals before it is held: a step above half the largest made the conversion undefined, and
-// in practice an infinite DTIM, whose clock the run's next set could not hold.
+// step of 0 or below) it is HELD: no move is made and the clock is set back by DTIM. Every step is at most
+// CELL_STEP_MOST where it is formed and read, so 2 DTC is a finite 4-byte real: no test on the move.
 enum class Turn {
     NOT_DUE,
     MOVES,
@@ -217,7 +214,7 @@ inline Turn take_turn(double TIME, double& clock, float DTC, float& DTIM)
 {
     if (TIME - clock <= DTC)
         return Turn::NOT_DUE;
-    DTIM = static_cast<float>(std::clamp(2.0 * DTC, -double(FLT_MAX), double(FLT_MAX)));
+    DTIM = static_cast<float>(2.0 * DTC);
     clock += DTIM;
     if (DTIM > double(0.2f) * DTC)
         return Turn::MOVES;

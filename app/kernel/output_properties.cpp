@@ -133,7 +133,14 @@ void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
     const double fnum_volume = double(RUN.FNUM) * scale * scale * scale;
     const double elapsed = RUN.TIME - SAMPLES.SAMPLE_START_TIME;
 
-    SV.fill(0.0f);
+    // A run's final output, made where the run is finished between two outputs, may hold a window too
+    // short for a result: an unsteady run finished a sample after its last output has one sample of
+    // some 30 molecules a cell, and its last results and set held 0 in every field of every cell.
+    // There a cell whose window holds too small a sample for any result keeps the field of the last
+    // output, when that had one; its step is not set again from it.
+    const bool keep_fields = RUN.final_output;
+    if (!keep_fields)
+        SV.fill(0.0f);
     // Per species: vibrational temperature and degrees of freedom of the cell in hand.
     Array<double, 1> vib_temp, vib_dof;
     allocate_work(vib_temp, species, "of vibrational temperatures");
@@ -156,6 +163,19 @@ void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
         };
         auto var = [var_row](int f) -> float& { return var_row[f - 1]; };
         double V = CELL_DATA(CELL_VOLUME, c);
+        if (keep_fields) {
+            double SN = 0.0;
+            for (int s = 1; s <= species; ++s)
+                SN += cs(CS_COUNT, s);
+            if (V > 0.0 && SN <= VAR_NO_RESULT_SAMPLE && var(VAR_SAMPLE_SIZE) > VAR_NO_RESULT_SAMPLE) {
+                IC(c) = 0;
+                sep_sum += var(VAR_SEP_MFP);
+                return;
+            }
+            for (int s = 1; s <= species; ++s)
+                for (int f = 1; f <= SV.extent(1); ++f)
+                    sv(f, s) = 0.0f;
+        }
         if (V <= 0.0) {
             var(VAR_NUMBER_DENSITY) = G.STREAM_DENSITY;
             var(VAR_DENSITY) = G.STREAM_MASS_DENSITY;
@@ -378,7 +398,8 @@ void CellSteps::cell(int c)
     }
     if (limited)
         step = std::fmin(step, least / transit_moves);
-    cell(CELL_TIME_STEP) = static_cast<float>(step);
+    // A nearly empty cell's collision time, scaled, may pass the largest step the move can take.
+    cell(CELL_TIME_STEP) = kept_cell_step(step);
     sum += cell(CELL_TIME_STEP);
     ++count;
 }

@@ -13,6 +13,7 @@
 #include "app/state/constants.h"
 #include "app/restart/restart_check.h"
 #include "app/restart/restart_items.h"
+#include "app/state/cells.h"
 #include "app/restart/restart_plan.h"
 
 #include <algorithm>
@@ -122,6 +123,37 @@ void check_items(std::initializer_list<RealItem> items)
         check_item(FILE_RUN_STATE, r.number, r.name, r.value, r.low, r.high);
 }
 
+// Kept: the flow-data reader's element-resolution rule (element_resolution) on the set's limits (items
+// 12 to 17, scaled) and its counts of divisions and elements: a set whose positions are too coarse for
+// its elements is refused where the flow data would be.
+void check_element_resolution()
+{
+    const auto& B = BOX;
+    const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
+    static const char* const limit_names[6] = {"XMIN", "XMAX", "YMIN", "YMAX", "ZMIN", "ZMAX"};
+    const int divisions[3] = {B.DIVISIONS_X, B.DIVISIONS_Y, B.DIVISIONS_Z};
+    const int elements[3] = {B.ELEMENTS_PER_DIVISION_X, B.ELEMENTS_PER_DIVISION_Y, B.ELEMENTS_PER_DIVISION_Z};
+    static const char* const count_names[3][2] = {{"DIVISIONS_X", "ELEMENTS_PER_DIVISION_X"},
+                                                  {"DIVISIONS_Y", "ELEMENTS_PER_DIVISION_Y"},
+                                                  {"DIVISIONS_Z", "ELEMENTS_PER_DIVISION_Z"}};
+    for (int d = 0; d < 3; ++d) {
+        const AxisResolution r =
+            element_resolution(limits[2 * d], limits[2 * d + 1], double(divisions[d]) * elements[d]);
+        if (r.holds())
+            continue;
+        const int far = 2 * d + (r.high_is_far ? 1 : 0), near = far ^ 1;
+        refuse_item(
+            restart_file(FILE_RUN_STATE), "item " + std::to_string(12 + far) + " (" + limit_names[far] + ")",
+            value_text(limits[far]),
+            "the 4-byte reals that hold positions lie " + value_text(r.spacing) +
+                " apart there, more than a thirty-second of an element's width of " + value_text(r.width) +
+                " (scaled, from " + item_value(12 + near, limit_names[near], limits[near]) + " over item " +
+                std::to_string(5 + d) + " (" + count_names[d][0] + ") = " + std::to_string(divisions[d]) +
+                " times item " + std::to_string(27 + d) + " (" + count_names[d][1] +
+                ") = " + std::to_string(elements[d]) + ")");
+    }
+}
+
 // The box, its division and element geometry, the stream and the run's constants: fixed ranges.
 // Kept, every row: the ranges of the flow data for the constants the run keeps as read (the limit of the
 // reals where any value is read), and for the values formed from them once at the start (stream speed,
@@ -209,6 +241,7 @@ void check_constants()
                item_value(14, "YMIN", B.YMIN));
     check_item(FILE_RUN_STATE, 17, "ZMAX", B.ZMAX, std::nextafter(B.ZMIN, FLT_MAX), MAX,
                item_value(16, "ZMIN", B.ZMIN));
+    check_element_resolution();
 }
 
 // Every element of the real arrays of one file finite, but for the results of the last output.
@@ -444,10 +477,14 @@ void check_cells()
                 low = 0.0;
                 high = 1.0;
                 break;
-            // Kept: the limit of the reals, a positive step as the kernel forms it (a collision time or
-            // a cell's transit). Dropped: a bound from the stream's speed and the box (the kernel forms
-            // a cell's step from the cell's gas, up to ten times the mean step).
-            case CELL_TIME_STEP: low = FLT_MIN; break;
+            // Kept: a positive step as the kernel forms it (a collision time or a cell's transit), at
+            // most the largest the move can take (CELL_STEP_MOST: its time, twice the step, is a 4-byte
+            // real). Dropped: a bound from the stream's speed and the box (the kernel forms a cell's step
+            // from the cell's gas, up to ten times the mean step).
+            case CELL_TIME_STEP:
+                low = FLT_MIN;
+                high = CELL_STEP_MOST;
+                break;
             // Kept: the limit of the reals, a positive bound as the kernel forms it. Dropped: a margin
             // over the stream's speeds (the bound follows the pairs of the cell's gas, of any speed; the
             // selections it gives are clamped as above). The kernel keeps the bound a normal real

@@ -93,12 +93,21 @@ bool stop_time_reached()
     return !(RUN.TIME < static_cast<double>(RUN.STOP_TIME));
 }
 
-// A run ends at its stop time, or when the moving wall reaches the far side of the box: beyond it the
-// wall would go on reflecting every molecule, which it has driven into a layer of no volume at XMAX,
-// and the gas would heat without bound.
+// Whether the next pass could let a molecule meet the moving wall at or beyond the far side XMAX: the
+// molecules whose clocks lead the flow time meet the wall up to a cell step ahead of it. Such a molecule
+// has no room in front of the wall: reflected at every sub-step, it is driven ever faster until its move
+// uses up its sub-step budget, and the gas heats without bound (the last set of a closed box held
+// 2.3E8 K, against 6.9E4 K at the output before).
+bool wall_reaches_far_side()
+{
+    return moving_wall_met_at_far_side(RUN.TIME + RUN.DTM);
+}
+
+// A run ends at its stop time, or before the pass in which a molecule could meet the moving wall at or
+// beyond the far side of the box.
 bool run_is_finished()
 {
-    return stop_time_reached() || moving_wall_at_far_side(RUN.TIME);
+    return stop_time_reached() || wall_reaches_far_side();
 }
 
 // Says why the run is finished, in the log and on standard error, each reason that holds on a line of
@@ -111,10 +120,10 @@ void say_run_finished(const std::string& tail)
     if (stop_time_reached())
         lines.push_back("The flow time " + time_text(RUN.TIME) + " s has reached the stop time " +
                         value_text(RUN.STOP_TIME / scale) + " s: the run is finished" + tail);
-    if (moving_wall_at_far_side(RUN.TIME))
-        lines.push_back(
-            "The moving wall has reached the far side of the box, XMAX = " + value_text(BOX.XMAX / scale) +
-            " m, at the flow time " + time_text(RUN.TIME) + " s: the run is finished" + tail);
+    if (wall_reaches_far_side())
+        lines.push_back("The moving wall has reached the far side of the box, XMAX = " +
+                        value_text(BOX.XMAX / scale) + " m, within a time step of the flow time " +
+                        time_text(RUN.TIME) + " s: the run is finished" + tail);
     for (const std::string& text : lines) {
         write_list(UNIT_DIAG, {text});
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -194,34 +203,54 @@ bool pass()
 // and sample times then move on from this output as from any other: the output time an interval past
 // the flow time, the sample time a sample interval and the gap (the restart reader holds them within
 // an interval, and two, of the flow time; moved on from the times due, they would lie beyond).
+//
+// A final window too short for a result in a cell (a sample or two of an unsteady run, some 30 molecules
+// a cell where a result needs more than 50) keeps the cell's field of the last output, as the output
+// does while RUN.final_output is set.
 void final_output()
 {
     if (SAMPLES.SAMPLE_COUNT == 0)
         sample();
     RUN.OUTPUT_TIME = static_cast<float>(RUN.TIME);
     RUN.SAMPLE_TIME = static_cast<float>(RUN.TIME + RUN.SAMPLE_INTERVAL);
+    RUN.final_output = true;
     output_and_restart_files();
+    RUN.final_output = false;
 }
 
 }  // namespace
 
-// The passes until the run is finished, at its stop time or with its moving wall at the far side; the
-// last pass is the one whose flow time reaches the stop time or puts the wall at or beyond XMAX. A run
-// finished between two outputs makes an output there (final_output), so that its last set holds every
-// pass; a run that is finished already (continued from its finished set) makes no pass. Either way it
-// says so and ends as every ordinary stop does.
+// The passes until the run is finished, at its stop time or with its moving wall within a time step of
+// the far side; the last pass is the one whose flow time reaches the stop time, or the last before a pass
+// in which a molecule could meet the wall at or beyond XMAX. A run finished between two outputs makes an
+// output there (final_output), so that its last set holds every pass; a run that is finished already
+// (continued from its finished set) makes no pass. Either way it says so and ends as every ordinary stop
+// does.
+//
+// A new run can be finished before its first pass: a moving wall that crosses the box within a time
+// step. It makes its output of the initial state, so that its last set is one of an output, as every
+// finished run's is (continued, it makes no pass).
+//
+// The wall's end depends on the time steps, which an output sets anew: where the final output's steps
+// let another pass be made before the wall's end, the run goes on (as its continuation would), so that
+// its last set is one that is finished.
 void TIME_STEP_LOOP()
 {
-    if (run_is_finished()) {
+    const bool new_run = RUN.TIME == 0.0 && RUN.OUTPUT_COUNT == 0;
+    if (run_is_finished() && !new_run) {
         say_run_finished(" and makes no pass");
     } else {
+        bool passed = false;       // a pass was made
         bool output_made = false;  // by the last pass
-        do
-            output_made = pass();
-        while (!run_is_finished());
-        if (!output_made)
-            final_output();
-        say_run_finished("");
+        do {
+            while (!run_is_finished()) {
+                output_made = pass();
+                passed = true;
+            }
+            if (!output_made)
+                final_output();
+        } while (!run_is_finished());
+        say_run_finished(passed ? "" : " and makes no pass");
     }
     unit_close(UNIT_DIAG);
 }

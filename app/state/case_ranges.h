@@ -15,6 +15,8 @@
 
 #include "app/state/box.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 // The values from low to high.
@@ -82,5 +84,37 @@ inline constexpr ItemRange DIVISOR_COUNT_RANGE{1, INT32_MAX};
 // or below is "none", but the surface interaction takes the magnitude of the second incident code,
 // which the lowest 4-byte integer does not have.
 inline constexpr int OPTIONAL_SPECIES_LEAST = -INT32_MAX;
+
+// The 4-byte reals that hold the molecules' positions lie a spacing apart at the box's farthest limit,
+// and a position there is its true value rounded to that spacing. An element's width must span at least
+// this many spacings there, for what the run resolves within an element:
+// - the faces put a molecule back one spacing inside the box where GEOMETRY_TOLERANCE rounds away
+//   (face_tolerance), and an entering molecule whose first travel rounds back onto its face starts
+//   there: with 32 spacings that stays within the tenth of the element at the face (a sub-element,
+//   which the cells' adaption and the sub-cells tell apart, and which then spans more than 3 spacings);
+// - rounding moves the molecules near an element's boundaries across them: an element's share of the
+//   molecules, and so the density sampled in its cell, departs from its width's share by at most one
+//   spacing over the width, a thirty-second (3 %) at the least resolution, far less for most elements,
+//   and nothing summed over a column of elements.
+// A coarser lattice is refused: at 8 spacings an element's sub-elements are no longer told apart, and
+// a box of 2 m at x = 1E7 m, 20 elements along x (a spacing of 8 elements' widths) rounded its cells'
+// extents to 0 and a set held a step DTM of 0. The rule holds a box of 1 to 100 m with elements of 1 cm
+// anywhere within 1E3 m of the origin (84 spacings or more).
+inline constexpr double ELEMENT_SPACINGS_LEAST = 32.0;
+
+// One axis of the box, its limits (scaled) cut into `elements` elements: the spacing of the 4-byte
+// reals at the limit farther from the origin, and an element's width.
+struct AxisResolution {
+    bool high_is_far;  // the upper limit lies farther from the origin than the lower one
+    double spacing;
+    double width;
+    bool holds() const { return spacing * ELEMENT_SPACINGS_LEAST <= width; }
+};
+inline AxisResolution element_resolution(float low, float high, double elements)
+{
+    const bool high_is_far = std::fabs(high) >= std::fabs(low);
+    const float at = std::fabs(high_is_far ? high : low);
+    return {high_is_far, double(std::nextafter(at, FLT_MAX)) - at, (double(high) - low) / elements};
+}
 
 #endif

@@ -42,6 +42,17 @@ inline float kept_collision_bound(double bound)
     return static_cast<float>(std::max(bound, double(COLLISION_BOUND_LEAST)));
 }
 
+// The largest cell step (field 13): the move advances a due molecule by 2 DTC, held as a 4-byte real, so a
+// step above half the largest 4-byte real has no move time (its conversion is undefined; in practice the
+// clock became infinite and the molecule was moved to NaN). The set-up's step DTM / 2 lies within it (DTM
+// is a finite real), the output's new steps and a cell adaption's are kept within it (kept_cell_step),
+// and the restart reader refuses a step above it, so the move converts its time without a test.
+constexpr float CELL_STEP_MOST = FLT_MAX / 2;
+inline float kept_cell_step(double step)
+{
+    return static_cast<float>(std::min(step, double(CELL_STEP_MOST)));
+}
+
 // ICELL rows.
 constexpr int ICELL_START = 1;        // list entries before the cell's molecules
 constexpr int ICELL_COUNT = 2;        // molecules in the cell

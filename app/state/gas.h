@@ -28,6 +28,14 @@ constexpr int PAIR_REF_TEMP = 5;       // mean reference temperature
 constexpr int PAIR_GAMMA_FACTOR = 6;   // 1 / Gamma(2.5 - exponent)
 constexpr int PAIR_ROT_RELAX = 7;      // 2 / (Z_p + Z_q), rotational relaxation probability
 
+// Fields of REACTION_CONSTANTS.
+constexpr int RC_INTERNAL_DOF = 1;  // zeta, contributing internal degrees of freedom
+constexpr int RC_ACTIVATION = 2;    // Ea, activation energy
+constexpr int RC_PRE_EXP = 3;       // pre-exponential parameter times 1.E10
+constexpr int RC_TEMP_POWER = 4;    // eta, temperature exponent
+constexpr int RC_HEAT = 5;          // energy of the reaction, added to the collision energy
+constexpr int RC_STERIC = 6;        // steric-factor constant
+
 // Items of EFACE (item, species, side, gas), set by INITIALIZE_FLOW.
 constexpr int EFACE_FRACTION = 1;     // species fraction of the gas
 constexpr int EFACE_RATE = 2;         // simulated molecules entering one face division per unit time

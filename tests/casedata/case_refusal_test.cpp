@@ -679,6 +679,47 @@ TEST_F(CaseFolderTest, GridBeyondMemoryOrRestartRecordIsRefused)
     }
 }
 
+// The element-resolution rule refuses a box only where the 4-byte reals at its farthest limit lie more
+// than a thirty-second of an element's width apart. Before, it asked for a hundredth: a box of 1 m with
+// 400 elements at 500 m (51 spacings an element) and a box of 1.22 m with elements of 1 cm whose far
+// limit is at 1000 m (85 spacings) were refused, though boxes of 1 to 100 m with elements of 1 cm or more
+// anywhere within 1000 m of the origin run as they do at the origin. The template's y and z extents are
+// 10 m, so that an x extent below 10 m sets the scale factor.
+TEST_F(CaseFolderTest, ElementResolutionRefusesOnlyTooCoarsePositions)
+{
+    struct Case {
+        const char* xmin;
+        const char* xmax;
+        const char* divx;     // DIVISIONS_X
+        const char* elx;      // ELEMENTS_PER_DIVISION_X
+        const char* refusal;  // a piece of the message, "" when accepted
+    } cases[] = {
+        {"500.", "501.", "20", "20", ""},       // 2.5 mm elements, 51 spacings of 4.9E-5 m
+        {"998.78", "1000.", "10", "12", ""},    // 1.02 cm elements, 85 spacings of 1.2E-4 m
+        {"-1000.", "-900.", "100", "100", ""},  // 1 cm elements, 164 spacings of 6.1E-5 m
+        {"13105.", "13107.", "5", "5", ""},     // 8 cm elements, 102 spacings of 7.8E-4 m
+        // 1.25 mm elements, 25.6 spacings
+        {"500.", "501.", "40", "20",
+         "QR4TD.DAT item 2 (XMAX): value 501: the 4-byte reals that hold positions"},
+        {"-501.", "-500.", "40", "20", "more than a thirty-second of an element's width"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xmin) + " to " + c.xmax);
+        write_file("QR4TD.DAT",
+                   flow_file({{"XMIN", c.xmin}, {"XMAX", c.xmax}, {"DIVX", c.divx}, {"ELX", c.elx}}));
+        std::string message;
+        try {
+            READ_FLOW_DATA();
+        } catch (const FatalStopped& stop) {
+            message = stop.what();
+        }
+        if (*c.refusal)
+            EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+        else
+            EXPECT_EQ(message, "");
+    }
+}
+
 // The line of the data file that the template's field NAME is on, with the overrides filled in.
 int line_of_field(const char* text, const Items& defaults, const Items& overrides, const std::string& name)
 {

@@ -93,6 +93,22 @@ TEST_P(AdaptCellsUniformTest, UniformFlowWithoutSurfaces)
 INSTANTIATE_TEST_SUITE_P(MoleculesPerCell, AdaptCellsUniformTest,
                          ::testing::Values(UniformCase{10, 8000}, UniformCase{20, 4000}));
 
+// The adapted cells' step, 2 DTM, with DTM beyond a quarter of the largest 4-byte real (the restart reader
+// takes any finite DTM): the step was stored as infinite, whose move time the move cannot hold. It is
+// kept at the largest step the move can take.
+TEST_F(AdaptCellsTest, TheAdaptedStepIsOneTheMoveCanTake)
+{
+    set_box(0.0f, 20.0f, 10, 2);
+    set_surfaces({});
+    continued_run(10.0f, 100);
+    answer_molecules_per_cell(20);
+    RUN.DTM = FLT_MAX / 3;
+    ADAPT_CELLS();
+    ASSERT_GE(CELLS.CELL_COUNT, 1);
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+        ASSERT_EQ(CELLS.CELL_DATA(CELL_TIME_STEP, c), CELL_STEP_MOST) << c;
+}
+
 // One division of 3 x 3 x 3 elements expecting two cells: the first node goes to the deepest layer (the
 // centre element), the second to one of the 26 face elements. Each try draws two random numbers; with
 // a sampled density of 0 every try fails and the 1001st is taken.

@@ -97,6 +97,58 @@ TEST_F(BoxFacesTest, EverySideEveryCode)
     }
 }
 
+// Fault: far from the origin the 4-byte reals lie wider apart than the tolerance, and a plane of
+// symmetry put its molecule at float(face + tol), which rounded back onto the face: the molecule, on
+// the face, was reflected again at every later sub-step until its budget was used up (the box of a
+// stream held 15 % more molecules than at the origin); a periodic x side's wrap to the far face less the
+// tolerance landed on that face too. A box 1E5 out on every axis, where the spacing is 2^-7: the
+// molecule is put one spacing inside, with its velocity component reversed at a plane and kept at a
+// periodic side, and no move is cut short.
+TEST_F(BoxFacesTest, FacesFarFromTheOriginPutMoleculesInside)
+{
+    constexpr float OFF = 1.0e5f;
+    constexpr float SPACING = 1.0f / 128.0f;  // of the 4-byte reals from 65536 to 131072
+    struct Case {
+        int side;
+        int code;
+        float expected;  // the coordinate across the side, less OFF: a plane puts the molecule a spacing
+                         // inside, from where it moves on for the rest of its step, half its path and a
+                         // spacing
+    } cases[] = {
+        {1, BOUNDARY_PLANE, 0.5f + 2.0f * SPACING}, {2, BOUNDARY_PLANE, 9.5f - 2.0f * SPACING},
+        {3, BOUNDARY_PLANE, 0.5f + 2.0f * SPACING}, {4, BOUNDARY_PLANE, 9.5f - 2.0f * SPACING},
+        {5, BOUNDARY_PLANE, 0.5f + 2.0f * SPACING}, {6, BOUNDARY_PLANE, 9.5f - 2.0f * SPACING},
+        {1, BOUNDARY_PERIODIC, 10.0f - SPACING},    {2, BOUNDARY_PERIODIC, SPACING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("side " + std::to_string(c.side) + " code " + std::to_string(c.code));
+        SetUp();
+        CaseBox box;
+        for (int a = 0; a < 3; ++a)
+            box.lo[a] = OFF, box.hi[a] = OFF + 10.0f;
+        make_case(box, {}, 10, INDEX_CONTINUOUS, 1e-4f, BOUNDARY_PLANE);
+        BOX.BOUNDARY_CODE(c.side) = c.code;
+        if (c.code == BOUNDARY_PERIODIC)
+            BOX.BOUNDARY_CODE(1) = BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
+        const int axis = (c.side - 1) / 2;
+        const bool low = c.side % 2 == 1;
+        float p[3] = {OFF + 5.0f, OFF + 5.0f, OFF + 5.0f};
+        float v[3] = {0.0f, 0.0f, 0.0f};
+        p[axis] = OFF + (low ? 0.5f : 9.5f);
+        v[axis] = low ? -SPEED : SPEED;
+        add(p[0], p[1], p[2], v[0], v[1], v[2]);
+        RESET_CONTINUOUS_INDEXING();
+        pass();
+        const auto& M = MOLECULES;
+        ASSERT_EQ(M.NM, 1);
+        EXPECT_EQ(RUN.cut_short_moves, 0);
+        EXPECT_NEAR(M.MOL_POS(axis + 1, 1) - OFF, c.expected, 0.5f * SPACING);
+        const float speed = c.code == BOUNDARY_PLANE ? -v[axis] : v[axis];
+        EXPECT_EQ(M.PV(axis + 1, 1), speed);
+        TearDown();
+    }
+}
+
 // The order of the sides within one sub-step, on APPLY_BOX_FACES directly: a reflection at side 1
 // keeps a later stream side from removing the molecule, but a removal at side 1 stands against a
 // later reflection.
@@ -231,6 +283,73 @@ TEST_F(BoxFacesTest, PistonKeepsEveryMolecule)
     EXPECT_EQ(MOLECULES.NM, 500);
     EXPECT_EQ(RUN.REMOVAL_COUNT, 0.0);
     EXPECT_TRUE(index_consistent());
+}
+
+// Fault: a periodic max-x side beside the moving wall brought a molecule back in at XMIN + tol, behind
+// the wall, and the wall step then formed its meeting fraction from the sub-step's start at the far side
+// (1.046 in a gas of 3E6 K): it reversed the molecule's velocity where it met no wall, and put molecules
+// behind the wall or beyond XMAX ("MOL_POS(1, 286): value 20.05867: outside 0 to 20" in the final set).
+// Now such a molecule comes in at the wall, unreflected when it outruns the wall. Here a hot gas
+// streaming against the wall at 4E4 (planes at y and z): after every pass every molecule lies in the box
+// and ahead of the wall at its own time, and none is lost.
+TEST_F(BoxFacesTest, PeriodicFarSideBringsMoleculesInAtTheMovingWall)
+{
+    make_case(CaseBox{}, {}, 1000, INDEX_CONTINUOUS, 1e-5f);
+    BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+    BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
+    BOX.WALL_SPEED = 4.0e4f;  // 0.8 of the 10 units in each pass of 2e-5: at 8 after 10 passes
+    add_gas(500, vmp_of(3.0e6), 0.01f, 9.99f, -3.0e4f);
+    RESET_CONTINUOUS_INDEXING();
+    const auto& M = MOLECULES;
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE("pass " + std::to_string(k + 1));
+        pass();
+        ASSERT_EQ(M.NM, 500);
+        int outside = 0, behind = 0;
+        for (int n = 1; n <= M.NM; ++n) {
+            const float x = M.MOL_POS(1, n);
+            if (!(x >= BOX.XMIN && x < BOX.XMAX))
+                ++outside;
+            if (x < moving_wall_position(M.MOL_TIME(n)))
+                ++behind;
+        }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(behind, 0);
+    }
+    EXPECT_EQ(RUN.REMOVAL_COUNT, 0.0);
+    EXPECT_EQ(RUN.cut_short_moves, 0);
+    EXPECT_TRUE(index_consistent());
+}
+
+// The molecule that the periodic side brings back: in at the wall's position at its time, its velocity
+// kept where it outruns the wall, reflected as the wall reflects where the wall overtakes it. The step
+// of 2e-4 at 5000 crosses XMAX (from 9.5) at half the step, the clock of the step's end is 2e-4.
+TEST_F(BoxFacesTest, MoleculeBroughtInBehindTheMovingWallComesInAtTheWall)
+{
+    const struct {
+        const char* what;
+        float wall_speed, u;
+        float expected_u;
+    } cases[] = {
+        {"outruns the wall", 200.0f, 5000.0f, 5000.0f},
+        {"overtaken by the wall", 3000.0f, 2800.0f, 3200.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make_case(CaseBox{}, {}, 4, INDEX_CONTINUOUS);
+        BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+        BOX.BOUNDARY_CODE(2) = BOUNDARY_PERIODIC;
+        BOX.WALL_SPEED = c.wall_speed;
+        add(10.0f - 0.5f * c.u * 2e-4f, 5.0f, 5.0f, c.u, 0.0f, 0.0f);
+        RESET_CONTINUOUS_INDEXING();
+        pass();
+        ASSERT_EQ(MOLECULES.NM, 1);
+        EXPECT_EQ(MOLECULES.MOL_POS(1, 1), moving_wall_position(MOLECULES.MOL_TIME(1)));
+        EXPECT_EQ(MOLECULES.PV(1, 1), c.expected_u);
+        EXPECT_TRUE(index_consistent());
+        TearDown();
+    }
 }
 
 // Fault: the wall step replaced the verdict of the other sides, so a molecule that left through a
@@ -463,9 +582,10 @@ TEST_F(BoxFacesTest, LongStepMeetsManyFaces)
 }
 
 // A move that used up its sub-step budget dropped the rest of its step without a word. The moving wall
-// that passes the far side within a step (as molecules whose clocks lead the flow time see it in a run's
-// last pass) drives the molecules between it and the plane at XMAX faster at every hit, past the budget
-// that their speed at the 100th sub-step gives: each such move is counted, once, for the output to say.
+// that passes the far side within a step (as molecules whose clocks lead the flow time saw it in a run's
+// last passes, before the run ended short of that) drives the molecules between it and the plane at XMAX
+// faster at every hit, past the budget that their speed at the 100th sub-step gives: each such move is
+// counted, once, for the output to say.
 TEST_F(BoxFacesTest, MovesThatUseUpTheirBudgetAreCounted)
 {
     make_case(CaseBox{}, {}, 10);

@@ -53,16 +53,16 @@ TEST_F(MoveMoleculesTest, ClockDueTest)
     }
 }
 
-// A cell step above half the largest 4-byte real, as a hand-edited set may hold it, with a clock far
-// enough behind to make its molecule due: twice the step, held as a 4-byte real, is clamped to the
-// largest one. The conversion of the double 2 DTC to a 4-byte real was undefined there, and gave an
-// infinite DTIM: the clock became inf and a molecule at rest was moved to NaN, and the run's next set
-// was refused by its own reader.
-TEST_F(MoveMoleculesTest, StepAboveHalfTheLargestRealKeepsTheClockFinite)
+// The largest cell step that reaches the move (CELL_STEP_MOST: the set-up, the output, a cell adaption
+// and the restart reader keep every step within it), with a clock far enough behind to make its molecule
+// due: twice the step is the largest 4-byte real, and the clock and the position stay finite. A step
+// above it, as a hand-edited set held it, made the conversion of 2 DTC undefined and the clock infinite;
+// the restart reader refuses it (restart_refusal_test).
+TEST_F(MoveMoleculesTest, TheLargestStepKeepsTheClockFinite)
 {
     make_case(CaseBox{}, {}, 4);
     const int n = add(5.0f, 5.0f, 5.0f, 0.0f, 0.0f, 0.0f);
-    CELLS.CELL_DATA(CELL_TIME_STEP, MOLECULES.IP(IP_CELL, n)) = 3.0e38f;
+    CELLS.CELL_DATA(CELL_TIME_STEP, MOLECULES.IP(IP_CELL, n)) = CELL_STEP_MOST;
     RUN.TIME = 1.0;
     MOLECULES.MOL_TIME(n) = -3.2e38;
     MOVE_MOLECULES();

@@ -161,6 +161,59 @@ TEST_F(OutputTest, SmallSampleShowsZerosButKeepsSpeciesValues)
     EXPECT_EQ(usable(1), 1) << "50 molecules in one sample are enough to set a time step";
 }
 
+// The final output of a run finished between two outputs, from a window of one sample of some 30
+// molecules a cell (an unsteady run finished a sample after its last output): every field of every cell
+// was 0 in the run's last results and set. Such a cell now keeps the field of the last output, and sets
+// no time step from it. A window that holds a result gives its own; an output on time forms no result
+// from 30 molecules, as before.
+TEST_F(OutputTest, FinalOutputOfTooShortAWindowKeepsTheLastField)
+{
+    const struct {
+        const char* what;
+        bool final_output;
+        int window;  // molecules in the window's one sample
+        bool kept;
+    } rows[] = {
+        {"a final output of 30 molecules", true, 30, true},
+        {"a final output of 50 molecules", true, 50, true},
+        {"a final output of 51 molecules", true, 51, false},
+        {"an output on time of 30 molecules", false, 30, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // The last output: 200 molecules at 300 K drifting at 100 m/s.
+        one_cell_gas(200, 0, 0.0f);
+        draw_equilibrium(300.0, 100.0f);
+        SAMPLE_FLOWFIELD();
+        Array<int, 1> usable;
+        usable.allocate(1);
+        flowfield_properties(usable);
+        const std::vector<float> last(&RESULTS.VAR(1, 1), &RESULTS.VAR(1, 1) + 18);
+        const float last_species_sample = RESULTS.SPECIES_VAR(SV_SAMPLE_SIZE, 1, 1);
+        // The window: a new sample of the first `window` molecules at 3000 K, at rest.
+        SAMPLES.CELL_SAMPLE.fill(0.0);
+        SAMPLES.SAMPLE_COUNT = 0;
+        MOLECULES.NM = row.window;
+        draw_equilibrium(3000.0, 0.0f);
+        SAMPLE_FLOWFIELD();
+        RUN.final_output = row.final_output;
+        flowfield_properties(usable);
+        RUN.final_output = false;
+        const std::vector<float> now(&RESULTS.VAR(1, 1), &RESULTS.VAR(1, 1) + 18);
+        if (row.kept) {
+            EXPECT_EQ(now, last);
+            EXPECT_EQ(RESULTS.SPECIES_VAR(SV_SAMPLE_SIZE, 1, 1), last_species_sample);
+            EXPECT_EQ(usable(1), 0) << "no step is set from a field kept";
+        } else {
+            EXPECT_EQ(RESULTS.VAR(VAR_SAMPLE_SIZE, 1), row.window > 50 ? float(row.window) : 0.0f);
+            EXPECT_EQ(RESULTS.SPECIES_VAR(SV_SAMPLE_SIZE, 1, 1), float(row.window));
+            if (row.window > 50) {
+                EXPECT_GT(RESULTS.VAR(VAR_TRANS_TEMP, 1), 1000.0f) << "the window's own field";
+            }
+        }
+    }
+}
+
 TEST_F(OutputTest, SamplingCountsLogsAndRingsTheHistory)
 {
     one_cell_gas(3, 0, 0.0f);
@@ -392,6 +445,34 @@ TEST_F(OutputTest, NoUsableCellKeepsDtmAndLeavesStepsBeforeAnyMean)
     adapt_time_steps(usable);
     EXPECT_EQ(RUN.DTM, 3.0e-6f);
     EXPECT_EQ(CELLS.CELL_DATA(CELL_TIME_STEP, 1), 3.0e-6f) << "no clamp to zero before a mean exists";
+}
+
+// A cell whose gas is all but gone: its scaled collision time gives a step beyond half the largest 4-byte
+// real, whose move time 2 DTC the move cannot hold (it was stored as infinite, and so were the mean step
+// and the clamp's bound). The step is kept at the largest the move can take, and the run's steps with it.
+TEST_F(OutputTest, AStepBeyondWhatTheMoveCanTakeIsKeptWithinIt)
+{
+    make_store(10, 1, INDEX_NORMAL);
+    GAS.SPECIES_COUNT = 1;
+    GAS.SPECIES_DATA.allocate(4, 1);
+    GAS.SPECIES_DATA(4, 1) = static_cast<float>(MASS);
+    set_pair_constants();
+    SAMPLES = SampleSums{};
+    SAMPLES.CELL_SAMPLE.allocate(8, 1, 1);
+    BOX.SCALE_FACTOR = 10.0f;
+    RUN.MOVES_PER_COLL_TIME = 1;
+    RUN.MOVES_PER_TRANSIT = 1;
+    RUN.DTM = 1.0e-6f;
+    RESULTS.VAR.allocate(18, 1);
+    CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = 1.0f;
+    RESULTS.VAR(VAR_COLL_TIME, 1) = 1.0e38f;  // no speed and no temperature: no transit limit
+    Array<int, 1> usable;
+    usable.allocate(1);
+    usable(1) = 1;
+    adapt_time_steps(usable);
+    EXPECT_EQ(CELLS.CELL_DATA(CELL_TIME_STEP, 1), CELL_STEP_MOST);
+    EXPECT_EQ(RUN.MEAN_CELL_STEP, CELL_STEP_MOST);
+    EXPECT_EQ(RUN.DTM, static_cast<float>(2.0 * static_cast<float>(CELL_STEP_MOST / 10.0)));
 }
 
 }  // namespace

@@ -240,6 +240,10 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
          [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(13, 2)", -0.5,
          [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
+        // A step above half the largest 4-byte real has no move time (2 DTC, a 4-byte real): the move
+        // made its molecule's clock infinite and its position NaN, and the run's next set was refused.
+        {"QR4TC2.RES", "CELL_DATA(13, 2)", 3e38,
+         [](double v) { CELLS.CELL_DATA(CELL_TIME_STEP, 2) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(14, 1)", inf,
          [](double v) { CELLS.CELL_DATA(CELL_SIGMA_CR_MAX, 1) = float(v); }},
         {"QR4TC2.RES", "CELL_DATA(14, 1)", 0.0,
@@ -488,6 +492,15 @@ TEST_F(RestartRefusalTest, FlowDataConditionsAreKept)
          [] {
              RUN.SAMPLING_MODE = 0;
              RUN.AVERAGING_FRACTION = 0.0f;
+         }},
+        // The element-resolution rule: the box 1E7 units out, where the 4-byte reals lie 1 apart,
+        // with elements of 5 (the flow-data reader refuses it; the restart reader read it).
+        {"Restart file QR4TV2.RES item 13 (XMAX): value 10000020: the 4-byte reals that hold positions lie 1 "
+         "apart there, more than a thirty-second of an element's width of 5 (scaled, from item 12 (XMIN) = "
+         "1e+07 over item 5 (DIVISIONS_X) = 2 times item 27 (ELEMENTS_PER_DIVISION_X) = 2)",
+         [] {
+             BOX.XMIN = 1.0e7f;
+             BOX.XMAX = 1.0e7f + 20.0f;
          }},
     };
     for (const auto& row : rows) {

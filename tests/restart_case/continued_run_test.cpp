@@ -10,6 +10,8 @@
 // a useful rate: every set written while a molecule waits must read back, and continuing from it must
 // give the state of the uninterrupted run (the random state, which the set does not hold, restored).
 #include "app/run/main_program.h"
+#include "app/state/cells.h"
+#include "app/state/results.h"
 #include "base/random.h"
 #include "resources/dialog_ids.h"
 #include "tests/casedata/case_files.h"
@@ -343,14 +345,25 @@ TEST_F(ContinuedRunTest, SetsOfEveryValueTheFlowDataAcceptContinueTheRun)
         {"reference diameter 1E12", {{"DIAM1", "1.E12"}, {"STREAM_N", "1.E-30"}, {"FNUM", "1.E-30"}}},
         // The largest rotational relaxation number (two of them summed overflowed a 4-byte integer).
         {"rotational relaxation number 2147483647", {{"ROT_RELAX1", "2147483647"}}},
-        // The steric factor of the gas reaction near both ends of the 4-byte reals: the recombination's
+        // The steric factor of the gas reaction near the top of the 4-byte reals: the recombination's
         // pre-exponential parameter that takes it closest below the largest (3.38E38; 1E33 is refused),
-        // the temperature exponent at its largest, and an exchange at the least, whose factor of 6E-235
-        // rounds to 0.
+        // and the temperature exponent at both ends of its range.
         {"a steric factor of 3.4E38", {{"PRE", "9.9E32"}}},
         {"temperature exponent 10 of the recombination", {{"TEXP", "10."}}},
+        {"temperature exponent -10 of the recombination", {{"TEXP", "-10."}}},
+        // Exchanges of many internal degrees of freedom, up to the range's end: the 4-byte gamma functions
+        // of the factor passed the largest real (from some 33 degrees), and the set-up refused the factor
+        // as no number; the 8-byte ones hold their ratio.
+        {"an exchange of 40 internal degrees of freedom",
+         {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"DOF", "40."}}},
+        {"an exchange of 100 internal degrees of freedom",
+         {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"DOF", "100."}}},
+        // Factors below the least normal 4-byte real, which the collisions form again in 8 bytes: an
+        // exchange at a temperature exponent of -10 (6E-235), a recombination at a pre-exponential
+        // parameter of 1E-44 (3.4E-39).
         {"temperature exponent -10 of an exchange",
          {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}, {"TEXP", "-10."}}},
+        {"pre-exponential parameter 1E-44 of the recombination", {{"PRE", "1.E-44"}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -542,6 +555,31 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
     }
 }
 
+// A moving wall at 2.9E8 m/s, the largest speed the reader takes, crosses the box within the first time
+// step. Its run made that pass with the wall beyond XMAX, where every molecule met it with no room in
+// front of it, and an output of what that left. The run is now finished before its first pass: it says
+// why and makes its output of the initial state, whose set reads back; continued, it makes no pass.
+TEST_F(ContinuedRunTest, AWallThatCrossesTheBoxWithinAStepFinishesTheRunBeforeItsFirstPass)
+{
+    enter_new_run_folder("run", [] { write_case("0", {{"SIDE1", "7"}, {"WALL", "2.9E8"}}); });
+    ASSERT_EQ(run_program(3, close_after_passes), "");
+    EXPECT_EQ(RUN.TIME, 0.0);
+    EXPECT_EQ(RUN.OUTPUT_COUNT, 1);
+    ASSERT_EQ(KEPT.size(), 2u) << "the initial set and the output's";
+    const std::string finished =
+        "within a time step of the flow time 0 s: the run is finished and makes no pass";
+    EXPECT_NE(read_file("DIAG.TXT").find(finished), std::string::npos);
+    EXPECT_EQ(read_file("DIAG.TXT").find(" TIME "), std::string::npos);
+    std::filesystem::current_path(KEPT.back().folder);
+    reopen_log();
+    EXPECT_EQ(read_set(), "");
+    ASSERT_EQ(run_program(1, close_after(5)), "");
+    EXPECT_NE(read_file("DIAG.TXT").find(finished), std::string::npos);
+    EXPECT_EQ(read_file("DIAG.TXT").find(" TIME "), std::string::npos);
+    EXPECT_EQ(RUN.OUTPUT_COUNT, 1);
+    std::filesystem::current_path(folder_);
+}
+
 // Runs that are finished between two outputs: at a stop time that is no whole number of output intervals
 // (unsteady, steady and sampling type 2), before their first output, or with the moving wall at the far
 // side of the box. A run whose stop time came between two outputs computed the passes since its last
@@ -551,6 +589,12 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
 // moving wall went on past the far side, reflecting every molecule behind it, and the gas heated
 // without bound. Each run now ends by itself with an output, its every set reads back, and its last set,
 // continued, makes no pass and says why.
+//
+// Later faults of the same runs: the final output of an unsteady run (or of a steady one whose steady
+// sampling begins beyond the stop time) finished a sample after its last output held 0 in every field
+// of every cell; a closed box's wall ended its run in the pass that put the wall at XMAX, where the
+// molecules whose clocks lead the flow time met it beyond XMAX (456 moves cut short at their sub-step
+// budget and 2.3E8 K in its last set).
 TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
 {
     const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
@@ -568,7 +612,9 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
         std::map<int, std::vector<std::string>> changes;
         int passes;  // after which the new run is closed, if it has not ended by then
         std::string end;
-        std::string in_run_log;  // a line of the new run's log ("" none)
+        std::string in_run_log;           // a line of the new run's log ("" none)
+        std::string not_in_run_log = {};  // a line the new run's log must not hold ("" none)
+        bool field_everywhere = false;    // the last set holds a flow field in every cell
     } rows[] = {
         // Outputs every 6E-5 s, half of each interval averaged in 3 samples: the last output at 1.8E-4 s.
         {"unsteady, the stop time between two outputs",
@@ -578,10 +624,17 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
         {"steady, the stop time between two outputs", with(short_run, {{42, {"3.E4"}}}), 1000, stop, ""},
         {"sampling type 2, the stop time between two outputs",
          with(short_run, {{41, {"2"}}, {42, {"3.E4"}}, {44, {}}}), 1000, stop, ""},
-        // A closed box whose wall at 1E4 m/s reaches the far side at 2E-4 s, in pass 281, about output 5
-        // of some 1560 to the stop time; before, the run went on, closed here after 400 passes. As the
-        // wall nears the far side it drives the molecules faster at every hit, and some moves use up
-        // their sub-step budget (those whose clocks lead the flow time see the wall beyond XMAX).
+        // Outputs every 6E-5 s of the whole interval in 5 samples, some 150 molecules a cell: the final
+        // window, from 1.8E-4 s to the stop time, holds one sample of some 30.
+        {"unsteady, a final window of one sample",
+         with(short_run, {{39, {"4.E17"}}, {41, {"0"}}, {42, {"3.E4"}}, {43, {"1.", "5"}}, {44, {}}}), 1000,
+         stop, "", "", true},
+        {"steady sampling beyond the stop time, a final window of one sample",
+         with(short_run, {{39, {"4.E17"}}, {42, {"3.E4"}}, {44, {"1000000"}}}), 1000, stop, "", "", true},
+        // A closed box whose wall at 1E4 m/s reaches the far side at 2E-4 s, about output 5 of some 1560
+        // to the stop time; before, the run went on, closed here after 400 passes. The run ends before
+        // a molecule whose clock leads the flow time could meet the wall at XMAX: no move uses up its
+        // sub-step budget.
         {"a moving wall that reaches the far side",
          {{31, {"7"}},
           {32, {"2"}},
@@ -592,7 +645,8 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
           {39, {"1.E18"}}},
          400,
          "The moving wall has reached the far side",
-         " Moves that used up their sub-step budget since the last output:"},
+         "",
+         " Moves that used up their sub-step budget"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -612,11 +666,23 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
         const std::string run_log = read_file(folder_ / ("run" + std::to_string(runs_)) / "DIAG.TXT");
         EXPECT_NE(run_log.find(row.end + " "), std::string::npos);
         EXPECT_NE(run_log.find(row.in_run_log), std::string::npos);
+        if (!row.not_in_run_log.empty()) {
+            EXPECT_EQ(run_log.find(row.not_in_run_log), std::string::npos) << row.not_in_run_log;
+        }
         // The continuation of its last set (the working folder now) made no pass and no set.
         const std::string log = read_file("DIAG.TXT");
         EXPECT_NE(log.find(row.end), std::string::npos) << log;
         EXPECT_NE(log.find("the run is finished and makes no pass"), std::string::npos) << log;
         EXPECT_EQ(log.find(" TIME "), std::string::npos) << log;
+        // The last set's results (the continuation read them, and made no output).
+        if (row.field_everywhere) {
+            int without = 0;
+            for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+                if (CELLS.CELL_DATA(CELL_VOLUME, c) > 0.0f &&
+                    !(RESULTS.VAR(VAR_SAMPLE_SIZE, c) > VAR_NO_RESULT_SAMPLE))
+                    ++without;
+            EXPECT_EQ(without, 0) << "cells of " << CELLS.CELL_COUNT << " without a flow field";
+        }
         std::filesystem::current_path(folder_);
     }
 }
@@ -694,15 +760,16 @@ TEST_F(ContinuedRunTest, FlowDataTheRunStateCannotHoldAreRefusedWhereRead)
     }
 }
 
-// The steric factor of a gas reaction that the set-up forms is a 4-byte real of every restart set: an
-// exchange at a temperature exponent of 10 (7.9E221), a recombination whose pre-exponential parameter
-// takes its factor just past the largest 4-byte real, and an exchange whose gamma functions of 40
-// internal degrees of freedom lie beyond the reals (no number) each ran with status 0 while every set,
-// the initial one too, was refused ("REACTION_CONSTANTS(6, 1): value inf: not a finite number"). They
-// are refused at the start, naming the reaction's items and the reactants' reference temperatures with
-// their lines. The factor that the largest accepted value gives reads back (SetsOfEveryValueTheFlowData-
-// AcceptContinueTheRun).
-TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorLiesBeyondTheRealsAreRefused)
+// The steric factor of a gas reaction that the set-up forms is a 4-byte real of every restart set. One
+// beyond the largest (an exchange at a temperature exponent of 10 gives 7.9E221, a recombination whose
+// pre-exponential parameter takes it just past the largest) ran with status 0 while every set was refused
+// ("REACTION_CONSTANTS(6, 1): value inf: not a finite number"). Each is refused at the start, as is one
+// below the least normal 8-byte real, which the collisions cannot form either, naming the item that
+// carries the factor beyond the range (the refusal named the temperature exponent, value 0, where the
+// pre-exponential parameter was the cause), or the reactants' constants where they do, the reaction's
+// other items and the reactants' reference temperatures with their lines. The factors that the ends of
+// the accepted values give read back (SetsOfEveryValueTheFlowDataAcceptContinueTheRun).
+TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorTheRunCannotHoldAreRefused)
 {
     const Items exchange = {{"P1", "0"}, {"P2", "1"}, {"P3", "2"}};
     auto with = [](Items items, const Items& more) {
@@ -710,8 +777,11 @@ TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorLiesBeyondTheRealsAreRefused)
         return items;
     };
     const std::string reactants =
-        "item 19 (reference temperature of species 1) = 273, line 19 and item 19 (reference temperature of "
-        "species 2) = 273, line 29";
+        "the reactants' item 19 (reference temperature of species 1) = 273, line 19 and item 19 (reference "
+        "temperature of species 2) = 273, line 29 (with their diameters, power laws and masses, items 18, 20 "
+        "and 21)";
+    const std::string beyond = " lies beyond the range of 4-byte reals, with ";
+    const std::string below = " lies below the least normal 8-byte real, with ";
     const struct {
         const char* what;
         Items changes;
@@ -720,23 +790,53 @@ TEST_F(ContinuedRunTest, ReactionsWhoseStericFactorLiesBeyondTheRealsAreRefused)
         {"an exchange at a temperature exponent of 10",
          with(exchange, {{"TEXP", "10."}}),
          {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 10: the steric factor of the "
-          "reaction that it gives, 7.91e+221, lies beyond the range of 4-byte reals, with item 35 "
-          "(pre-exponential parameter of gas "
-          "reaction 1) = 1, line 40, item 33 (contributing internal degrees of freedom of gas reaction 1) = "
-          "0, "
-          "line 38 and the reactants' " +
+          "reaction that it gives, 7.91e+221," +
+              beyond +
+              "item 35 (pre-exponential parameter of gas reaction 1) = 1, line 40, item 33 (contributing "
+              "internal degrees of freedom of gas reaction 1) = 0, line 38, " +
               reactants,
           ", line 41"}},
         {"a recombination at a pre-exponential parameter of 1E33",
          {{"PRE", "1.E33"}},
-         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 0: the steric factor of the "
-          "reaction that it gives, 3.41e+38, lies beyond the range of 4-byte reals",
-          "item 35 (pre-exponential parameter of gas reaction 1) = 1e+33, line 40", reactants, ", line 41"}},
-        {"an exchange of 40 internal degrees of freedom",
-         with(exchange, {{"DOF", "40."}}),
-         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 0: the steric factor of the "
-          "reaction that it gives is not a number, with",
-          "item 33 (contributing internal degrees of freedom of gas reaction 1) = 40, line 38", ", line 41"}},
+         {"QR4TD.DAT item 35 (pre-exponential parameter of gas reaction 1): value 1e+33: the steric factor "
+          "of the reaction that it gives, 3.41e+38," +
+              beyond +
+              "item 36 (temperature exponent of gas reaction 1) = 0, line 41, item 33 (contributing internal "
+              "degrees of freedom of gas reaction 1) = 0, line 38, " +
+              reactants,
+          ", line 40"}},
+        // Below the least normal 8-byte real: the collisions could not form it either.
+        {"an exchange at a temperature exponent of -10, a pre-exponential parameter of 1E-44 and a "
+         "reference temperature of 1E-30 K",
+         with(exchange, {{"B", "1"},
+                         {"P3", "1"},
+                         {"TEXP", "-10."},
+                         {"PRE", "1.E-44"},
+                         {"TREF1", "1.E-30"},
+                         {"OMEGA1", "0."}}),
+         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value -10: the steric factor of the "
+          "reaction that it gives, 4.63e-310," +
+              below + "item 35 (pre-exponential parameter of gas reaction 1) = 1e-44, line 40",
+          ", line 41"}},
+        // Beyond the 8-byte reals too: its size from its log.
+        {"a recombination at a temperature exponent of 10 and a reference temperature of 3E38 K",
+         {{"B", "1"}, {"TREF1", "3.E38"}, {"TEXP", "10."}},
+         {"QR4TD.DAT item 36 (temperature exponent of gas reaction 1): value 10: the steric factor of the "
+          "reaction that it gives, 2.69e+365," +
+              beyond + "item 35",
+          ", line 41"}},
+        // No item of the reaction carries it: the least diameter and the largest power law of the
+        // reactants, at the reaction's neutral items.
+        {"an exchange of reactants of diameter 2E-23 and power law 2",
+         with(exchange, {{"B", "1"}, {"P3", "1"}, {"DIAM1", "2.E-23"}, {"OMEGA1", "2."}}),
+         {"QR4TD.DAT: the steric factor of gas reaction 1, 1.18e+53, lies beyond the range of 4-byte reals, "
+          "carried by the constants of its reactants, with item 35 (pre-exponential parameter of gas "
+          "reaction 1) = 1, line 40, item 36 (temperature exponent of gas reaction 1) = 0, line 41, item 33 "
+          "(contributing internal degrees of freedom of gas reaction 1) = 0, line 38, the reactants' item 18 "
+          "(reference diameter of species 1) = 2e-23, line 18, item 19 (reference temperature of species 1) "
+          "= "
+          "273, line 19, item 20 (viscosity-temperature power law of species 1) = 2, line 20, item 21 "
+          "(molecular mass of species 1) = 4.65e-26, line 21"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -184,7 +184,7 @@ program() {
                 sleep 0.2
             done
             [ "$STAND_IN" = wall_end ] &&
-                log "The moving wall has reached the far side of the box, XMAX = 2 m, at the flow time 3e-06 s: the run is finished"
+                log "The moving wall has reached the far side of the box, XMAX = 2 m, within a time step of the flow time 3e-06 s: the run is finished"
             exit 0
             ;;
     esac

@@ -3,6 +3,7 @@
 // of a run at its stop time or with its moving wall at the far side.
 #include "app/run/main_program.h"
 #include "app/state/box.h"
+#include "app/state/cells.h"
 #include "app/state/clear_state.h"
 #include "app/state/display.h"
 #include "app/state/gas.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -155,8 +157,9 @@ std::string last_pass(const std::string& phases)
 // with nothing in the log. Now a run that is finished between two outputs makes an output after its
 // last pass (from the sample it holds, or one taken then when it holds none), with the output and sample
 // times moving on from it as from any output, and says why it ended; the last pass is the one whose
-// flow time reaches the stop time, or puts the moving wall at or beyond the far side XMAX. A run whose
-// last pass makes its output makes no other.
+// flow time reaches the stop time, or the last before the pass whose flow time puts the moving wall at
+// or beyond the far side XMAX (no cells here: their largest step is 0). A run whose last pass makes its
+// output makes no other.
 TEST_F(TimeStepLoopTest, ARunFinishedBetweenOutputsMakesAnOutputAfterItsLastPass)
 {
     const std::string stop_line = "The flow time 4 s has reached the stop time 3.5 s: the run is finished";
@@ -179,14 +182,14 @@ TEST_F(TimeStepLoopTest, ARunFinishedBetweenOutputsMakesAnOutputAfterItsLastPass
          "move enter index collide sample output restart ", 1, stop_line},
         {"the stop time reached at an output", 3.5f, 0, 0.0f, 0.0f, 4,
          "move enter index collide sample output restart ", 1, stop_line},
-        {"the moving wall beyond the far side", 20.0f, 0, 0.0f, 2.5f, 3,
+        {"the moving wall beyond the far side", 20.0f, 0, 0.0f, 2.5f, 2,
          "move enter index collide sample output restart ", 1,
-         "The moving wall has reached the far side of the box, XMAX = 2.5 m, at the flow time 3 s: the run "
-         "is finished"},
-        {"the moving wall at the far side", 20.0f, 0, 0.0f, 3.0f, 3,
+         "The moving wall has reached the far side of the box, XMAX = 2.5 m, within a time step of the flow "
+         "time 2 s: the run is finished"},
+        {"the moving wall at the far side", 20.0f, 0, 0.0f, 3.0f, 2,
          "move enter index collide sample output restart ", 1,
-         "The moving wall has reached the far side of the box, XMAX = 3 m, at the flow time 3 s: the run is "
-         "finished"},
+         "The moving wall has reached the far side of the box, XMAX = 3 m, within a time step of the flow "
+         "time 2 s: the run is finished"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -231,8 +234,11 @@ TEST_F(TimeStepLoopTest, AFinishedRunMakesNoPassAndSaysWhy)
         {"a flow time of 1E300 s", 1.0e300, 0.0f,
          "The flow time 1e+300 s has reached the stop time 3.5 s: the run is finished and makes no pass"},
         {"with the moving wall at the far side", 2.0, 2.0f,
-         "The moving wall has reached the far side of the box, XMAX = 2 m, at the flow time 2 s: the run is "
-         "finished and makes no pass"},
+         "The moving wall has reached the far side of the box, XMAX = 2 m, within a time step of the flow "
+         "time 2 s: the run is finished and makes no pass"},
+        {"with the moving wall a time step from the far side", 1.0, 2.0f,
+         "The moving wall has reached the far side of the box, XMAX = 2 m, within a time step of the flow "
+         "time 1 s: the run is finished and makes no pass"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -244,6 +250,77 @@ TEST_F(TimeStepLoopTest, AFinishedRunMakesNoPassAndSaysWhy)
         EXPECT_EQ(RUN.TIME, row.time);
         EXPECT_EQ(diag(), " " + row.line + "\r\n");
     }
+}
+
+// The molecules whose clocks lead the flow time meet the moving wall up to a cell step ahead of it: in
+// the pass whose flow time put the wall at XMAX, and the passes before it within the largest cell step,
+// they met the wall at or beyond XMAX, with no room in front of it, and were driven ever faster (a closed
+// box's last set held 456 moves cut short at their sub-step budget and 2.3E8 K, against 6.9E4 K at the
+// output before). The run now ends before the pass whose flow time plus the largest cell step puts the
+// wall there, with its final output. Where that output's new steps let another pass be made before
+// the wall's end, the run goes on (its continuation would), so that its last set is finished.
+// The wall moves at 1 from XMIN 0; DTM 1.
+TEST_F(TimeStepLoopTest, TheRunEndsBeforeAMoleculeCouldMeetTheWallAtTheFarSide)
+{
+    const struct {
+        const char* what;
+        float wall_at;                  // XMAX
+        std::vector<float> cell_steps;  // CELL_DATA field 13 of the cells
+        float dtm_after_final = 0.0f;   // DTM that the final output sets (0: kept)
+        double end_time;
+        int outputs;
+    } rows[] = {
+        {"no cells", 3.2f, {}, 0.0f, 3.0, 1},
+        {"the largest cell step 0.5", 3.2f, {0.25f, 0.5f, 0.125f}, 0.0f, 2.0, 1},
+        {"no cells, the wall at 3.05", 3.05f, {}, 0.0f, 3.0, 1},
+        {"the largest cell step 0.1", 3.05f, {0.1f}, 0.0f, 2.0, 1},
+        {"the largest cell step 1.5", 3.2f, {1.5f}, 0.0f, 1.0, 1},
+        // Finished at 2 (2 + 1 + 0.5 reaches 3.4); the final output's DTM of 0.5 lets the pass to 2.5
+        // be made (2 + 0.5 + 0.5 < 3.4), and the next would reach it: a second final output.
+        {"the final output's steps allow more passes", 3.4f, {0.5f}, 0.5f, 2.5, 2},
+        // A new run finished before its first pass (0 + 1 + 0.5 reaches 1.2) makes its output of the
+        // initial state.
+        {"a new run finished before its first pass", 1.2f, {0.5f}, 0.0f, 0.0, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_row(0.0, row.wall_at);
+        RUN.DTM = 1.0f;
+        RUN.STOP_TIME = 100.0f;
+        RUN.OUTPUT_COUNT = 0;
+        SAMPLES.SAMPLE_COUNT = 0;
+        RUN.OUTPUT_TIME = 50.0f;
+        RUN.OUTPUT_INTERVAL = 50.0f;
+        RUN.SAMPLE_TIME = 0.5f;
+        RUN.SAMPLE_INTERVAL = 0.25f;
+        CELLS.CELL_COUNT = static_cast<int>(row.cell_steps.size());
+        CELLS.CELL_DATA.allocate(CELL_DATA_FIELDS, std::max(CELLS.CELL_COUNT, 1));
+        for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+            CELLS.CELL_DATA(CELL_TIME_STEP, c) = row.cell_steps[c - 1];
+        static float dtm_after_final;
+        dtm_after_final = row.dtm_after_final;
+        RUN_PHASES.OUTPUT_PROPERTIES = [] {
+            record("output");
+            ++RUN.OUTPUT_COUNT;
+            RUN.OUTPUT_TIME += RUN.OUTPUT_INTERVAL;
+            if (dtm_after_final > 0.0f)
+                RUN.DTM = dtm_after_final;
+        };
+        testing::internal::CaptureStderr();
+        TIME_STEP_LOOP();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RUN.TIME, row.end_time);
+        EXPECT_EQ(RUN.OUTPUT_COUNT, row.outputs);
+        // The wall stands short of XMAX at every clock a molecule of the last pass can have.
+        const float largest =
+            row.cell_steps.empty() ? 0.0f : *std::max_element(row.cell_steps.begin(), row.cell_steps.end());
+        EXPECT_LT(RUN.TIME + largest, row.wall_at);
+        if (row.end_time > 0.0)
+            EXPECT_EQ(last_pass(joined()), "move enter index collide sample output restart ");
+        else
+            EXPECT_EQ(joined(), "sample output restart ");
+    }
+    CELLS = Cells{};
 }
 
 TEST_F(TimeStepLoopTest, PollsBetweenPhasesOnlyAboveAMillionMolecules)

@@ -1,0 +1,164 @@
+// A box gives the same flow wherever it stands: a stream column through a small box, with each side code
+// at its faces, run at the origin and shifted along x, y or z out to the offsets the flow-data reader
+// accepts for its elements. Far from the origin the 4-byte reals that hold the positions lie wider apart
+// than GEOMETRY_TOLERANCE, and two faults showed there:
+// - a plane of symmetry put a reflected molecule at the face plus the tolerance, which rounded back onto
+//   the face; the molecule was met by the face again at every sub-step, used up its sub-step budget (the
+//   move cut short) and the box held 15 % more molecules than at the origin;
+// - an entering molecule whose travel across its face in the time owed was less than half a spacing
+//   rounded back onto the face, which removed it: the box held fewer molecules the farther it stood
+//   (18 % fewer entries in a box 13105 m out), fewest next to the inflow face.
+#include "tests/kernel_physics/physics_case.h"
+
+#include "tests/kernel_physics/run_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using FarBox = KernelRunTest;
+
+// Argon at 1E18 per m^3 (a mean free path of about 1 m: few collisions) streaming at 300 m/s along x
+// through a box of 0.4 x 0.1 x 0.1 m (scale factor 100), 4 x 1 x 1 divisions of 5 x 5 x 5 elements of 2 cm;
+// the stream fills the box at the start. An output interval far beyond the run: the cut-short moves
+// are counted over the whole run.
+PhysicsCase column_case(const int codes[6], int axis, double offset)
+{
+    PhysicsCase c;
+    c.high[0] = 0.4;
+    c.high[1] = c.high[2] = 0.1;
+    c.divisions[0] = 4, c.divisions[1] = c.divisions[2] = 1;
+    for (int& e : c.elements)
+        e = 5;
+    c.density = 1.0e18;
+    c.fnum = 3.0e12;  // some 1300 molecules
+    c.velocity[0] = 300.0;
+    for (int s = 0; s < 6; ++s)
+        c.codes[s] = codes[s];
+    c.ref_time = 1.0e-5;
+    c.output_interval = 1.0e4;
+    c.low[axis] += offset;
+    c.high[axis] += offset;
+    return c;
+}
+
+// The molecule count over the run's later passes, and the molecules within the first element next to
+// the lower face of one axis: means over batches of passes, with the standard error of the batch means.
+struct ColumnRun {
+    int initial = 0;                 // molecules after the set-up
+    double count = 0, count_se = 0;  // molecules in the box
+    double slab = 0, slab_se = 0;    // molecules in the slab next to the lower face
+    int cut_short = 0;               // moves that used up their sub-step budget
+};
+
+constexpr int WARM_PASSES = 60;
+constexpr int BATCHES = 10;
+constexpr int BATCH_PASSES = 30;  // a few times a molecule's stay in the slab
+
+ColumnRun run_column(const PhysicsCase& c, int axis)
+{
+    set_up_case(c);
+    ColumnRun out;
+    out.initial = MOLECULES.NM;
+    const double low = (axis == 0 ? BOX.XMIN : axis == 1 ? BOX.YMIN : BOX.ZMIN);
+    const double width = (axis == 0   ? DIVISIONS.ELEMENT_WIDTH_X
+                          : axis == 1 ? DIVISIONS.ELEMENT_WIDTH_Y
+                                      : DIVISIONS.ELEMENT_WIDTH_Z);
+    PhaseRun r;
+    r.run(WARM_PASSES);
+    std::vector<double> counts, slabs;
+    for (int b = 0; b < BATCHES; ++b) {
+        double count = 0, slab = 0;
+        r.run(BATCH_PASSES, [&](int) {
+            const int NM = MOLECULES.NM;
+            count += NM;
+            for (int m = 1; m <= NM; ++m)
+                if (MOLECULES.MOL_POS(axis + 1, m) < low + width)
+                    slab += 1.0;
+        });
+        counts.push_back(count / BATCH_PASSES);
+        slabs.push_back(slab / BATCH_PASSES);
+    }
+    auto mean_and_se = [](const std::vector<double>& v, double& mean, double& se) {
+        mean = 0;
+        for (double x : v)
+            mean += x;
+        mean /= v.size();
+        double var = 0;
+        for (double x : v)
+            var += (x - mean) * (x - mean);
+        se = std::sqrt(var / (v.size() - 1) / v.size());
+    };
+    mean_and_se(counts, out.count, out.count_se);
+    mean_and_se(slabs, out.slab, out.slab_se);
+    out.cut_short = RUN.cut_short_moves;
+    EXPECT_EQ(RUN.OUTPUT_COUNT, 0) << "the cut-short moves are counted since the last output";
+    return out;
+}
+
+struct FarCase {
+    const char* name;
+    int codes[6];       // sides min x, max x, min y, max y, min z, max z
+    int axis;           // 0 x, 1 y, 2 z: the axis of the shift, whose lower face's slab is counted
+    double offsets[2];  // m; 0 none
+};
+
+// Offsets of 1E4 m put the box's far limit (1E6 scaled units) where the 4-byte reals lie a thirty-second
+// of an element's width apart, the least resolution the reader takes; the smaller offsets were taken
+// before and gave another flow.
+const FarCase FAR_CASES[] = {
+    {"planes of symmetry at y", {3, 4, 2, 2, 2, 2}, 1, {3.2, 1.0e4}},
+    {"planes of symmetry at z", {3, 4, 2, 2, 2, 2}, 2, {-1.0e4, 0.0}},
+    {"stream entry at x", {3, 4, 2, 2, 2, 2}, 0, {1000.0, -1.0e4}},
+    {"stream at every side", {3, 3, 3, 3, 3, 3}, 2, {1.0e4, 0.0}},
+    {"stream and vacuum at y sides", {3, 3, 3, 4, 2, 2}, 1, {-1.0e4, 0.0}},
+    {"vacuum at x sides", {3, 4, 4, 4, 2, 2}, 0, {1.0e4, 0.0}},
+    {"periodic x", {5, 5, 2, 2, 2, 2}, 0, {1.0e4, 1000.0}},
+    {"constant pressure at the x sides", {6, 6, 2, 2, 2, 2}, 0, {-1.0e4, 0.0}},
+    {"constant pressure at y and z sides", {3, 4, 6, 6, 6, 6}, 2, {1.0e4, 0.0}},
+};
+
+// Each case against the same case at the origin: the molecule count and the molecules in the slab next
+// to the shifted axis's lower face agree within four standard errors of their difference, and the far
+// box cuts no move short that the origin's run does not. A closed box (periodic x sides, planes of
+// symmetry elsewhere) keeps every molecule of its initial fill, whose count the random rounding of each
+// cell's share sets.
+TEST_F(FarBox, StreamColumnGivesTheFlowOfTheBoxAtTheOrigin)
+{
+    for (const FarCase& f : FAR_CASES) {
+        const ColumnRun origin = run_column(column_case(f.codes, f.axis, 0.0), f.axis);
+        bool closed = true;
+        for (int code : f.codes)
+            closed = closed && (code == BOUNDARY_PLANE || code == BOUNDARY_PERIODIC);
+        for (double offset : f.offsets) {
+            if (offset == 0.0)
+                continue;
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(offset) + " m out");
+            const ColumnRun far = run_column(column_case(f.codes, f.axis, offset), f.axis);
+            std::printf("%-36s %c %8g m: molecules %7.1f (origin %7.1f), slab %6.1f (origin %6.1f), "
+                        "cut short %d (origin %d)\n",
+                        f.name, "xyz"[f.axis], offset, far.count, origin.count, far.slab, origin.slab,
+                        far.cut_short, origin.cut_short);
+            if (closed) {
+                EXPECT_EQ(far.count, far.initial);
+                EXPECT_EQ(origin.count, origin.initial);
+            } else {
+                const double count_band = 4.0 * std::hypot(origin.count_se, far.count_se);
+                EXPECT_NEAR(far.count, origin.count, count_band);
+                // The statistics the band rests on: it shows a fault of 10 % (the planes gave 15 %).
+                EXPECT_LT(count_band, 0.1 * origin.count);
+            }
+            const double slab_band = 4.0 * std::hypot(origin.slab_se, far.slab_se);
+            EXPECT_NEAR(far.slab, origin.slab, slab_band);
+            EXPECT_LT(slab_band, 0.2 * origin.slab);
+            EXPECT_LE(far.cut_short, origin.cut_short);
+        }
+    }
+}
+
+}  // namespace
