@@ -32,6 +32,7 @@
 #include "app/restart/restart.h"
 #include "app/restart/restart_set.h"
 #include "app/run/main_program.h"
+#include "app/state/case_ranges.h"
 #include "app/state/cells.h"
 #include "app/state/molecules.h"
 #include "app/state/results.h"
@@ -401,11 +402,19 @@ void size_case(SoundCase& c, std::mt19937& random, double passes, double target)
         c.outgas = static_cast<float>(c.outgas * target / outgassed);
 }
 
+// The farthest from the origin that a box's limit may lie for the readers' element-resolution rule, for
+// elements of `width`: a 4-byte real's spacing there, at most 2^-23 of its magnitude, times
+// ELEMENT_SPACINGS_LEAST is within the width (the scale factor scales both alike).
+double farthest_limit(double width)
+{
+    return width * 8388608.0 / ELEMENT_SPACINGS_LEAST;
+}
+
 // The edges of the readers' ranges, drawn from a sequence of their own so that the draws of make_case
 // stay as they were: rotational relaxation numbers up to the largest (their pair sums overflowed a
 // 4-byte integer), a species' reference diameter at the least the reader takes (collision bounds far
-// below the least normal 4-byte real) or thousands of times the usual, and boxes far from the origin, up
-// to where the 4-byte reals at the box lie a hundredth of an element's width apart.
+// below the least normal 4-byte real) or thousands of times the usual, and boxes far from the origin, out
+// to the element-resolution rule's limit (farthest_limit).
 void draw_range_edges(SoundCase& c)
 {
     std::mt19937 random(c.seed ^ 0x9e3779b9u);
@@ -427,9 +436,7 @@ void draw_range_edges(SoundCase& c)
     if (chance(0.2)) {
         const double X = double(c.length) * c.xrel;
         const double width = X / (c.divisions[0] * c.elements[0]);
-        // The farthest limit where a 4-byte real's spacing, at most 2^-23 of its magnitude, is a
-        // hundredth of the width (the scale factor scales both alike).
-        const double farthest = width * 8388608.0 / 100.0;
+        const double farthest = farthest_limit(width);
         if (farthest > 2.0 * X)
             c.offset[0] = (chance(0.5) ? 1.0 : -1.0) * log_uniform(X, farthest - X);
     }
@@ -450,10 +457,10 @@ void wall_to_far_side(SoundCase& c, double share)
 // Shapes of case that ran to faults which the draws above rarely reached, drawn from a sequence of their
 // own (`random`) so that every other case stays as it was. Before the sizing (the gas, the sides, the
 // grid and the sampling); `target` is the molecules to size for, changed for a sparse case.
-//  - Boxes moved far along y or z, up to where the 4-byte reals at the box lie a hundredth of an
-//    element's width apart, with planes of symmetry and stream sides there: a plane placed a tolerance
-//    inside its side rounds back onto it far from the origin, and a reflected molecule stays on it and
-//    reflects at every sub-step.
+//  - Boxes moved far along y or z, out to the element-resolution rule's limit (farthest_limit), with
+//    planes of symmetry and stream sides there: a plane placed a tolerance inside its side rounded back
+//    onto it far from the origin, and a reflected molecule stayed on it and reflected at every
+//    sub-step.
 //  - A moving wall into a hot gas (1E6 to 1E7 K), side 2 periodic (which puts a molecule back at XMIN,
 //    behind the wall) or every other side a plane of symmetry; the box at the origin or a little
 //    beside it.
@@ -477,7 +484,7 @@ void draw_shapes_before_sizing(SoundCase& c, std::mt19937& random, double& targe
                 continue;
             const double extent = d == 1 ? 0.5 * c.length : 2.0 * c.length;
             const double width = extent / (c.divisions[d] * c.elements[d]);
-            const double farthest = width * 8388608.0 / 100.0;  // as draw_range_edges
+            const double farthest = farthest_limit(width);
             if (farthest <= 2.0 * extent)
                 continue;
             c.offset[d] = (chance(0.5) ? 1.0 : -1.0) * log_uniform(extent, farthest - extent);
