@@ -258,12 +258,33 @@ void step_start(Arguments& a)
         fail(a.step, "cannot start " + exe + ", error " + std::to_string(GetLastError()));
 }
 
+// Whether the program of the start step has ended; its exit status then.
+bool started_program_ended(DWORD& status)
+{
+    if (!started.hProcess || WaitForSingleObject(started.hProcess, 0) != WAIT_OBJECT_0)
+        return false;
+    status = 0;
+    GetExitCodeProcess(started.hProcess, &status);
+    return true;
+}
+
+// A program that the start step started and that has ended shows no window any more: the wait fails at
+// once, with its exit status, instead of timing out as if it were slow.
 void step_wait(Arguments& a)
 {
     const std::string title = a.word();
     HWND found = nullptr;
-    if (!await(a.seconds(30), [&] { return (found = find_window(title)) != nullptr; }))
+    DWORD status = 0;
+    bool ended = false;
+    if (!await(a.seconds(30), [&] {
+            found = find_window(title);
+            ended = !found && started_program_ended(status);
+            return found != nullptr || ended;
+        }))
         fail(a.step, "timed out on \"" + title + "\"" + visible_titles());
+    if (ended)
+        fail(a.step, "the started program ended (exit status " + std::to_string(status) + ") before \"" +
+                         title + "\" showed");
     target = found;
 }
 
@@ -527,7 +548,7 @@ constexpr Step STEPS[] = {
     {"wait", "<title> [seconds]",
      "wait until a visible top-level window with this title exists (blanks at either end of a title do "
      "not count); it becomes the window of the following steps (default 30 s); on a time-out the "
-     "visible windows' titles are listed",
+     "visible windows' titles are listed; fails at once when the program of the start step has ended",
      step_wait},
     {"gone", "<title> [seconds]", "wait until no visible window with this title exists", step_gone},
     {"dialog", "<label> [seconds]",
