@@ -7,8 +7,9 @@
 # opened "DIAG.TXT" (it does so right after its main window shows) and its "Run Type" dialog shows;
 # one that ends first is told with its exit status and its standard error (Wine's included), which
 # each start keeps in DIR/start_N.stderr.
-# Before each start it notes what the prefix has left running: its wineserver and the Wine processes
-# that use the prefix, with the display each was started on, and whether that display's Xvfb still runs.
+# Before each start, and right after the end of the one before (its Xvfb stopped), it notes what the
+# prefix has left running: its wineserver and the Wine processes that use the prefix, with the display
+# each was started on, and whether that display's Xvfb still runs.
 #   --starts N      the number of starts (50)
 #   --gap SECONDS   each start waits a random 0..SECONDS s after the previous program ended (15)
 #   --busy K        K busy loops (yes >/dev/null) run beside the starts, all on the cores of --cores (0)
@@ -110,9 +111,12 @@ for n in $(seq "$starts"); do
         fi
     done
     took=$((SECONDS - began))
+    ending=$SECONDS
     qr4t_end_started
     QR4T_WATCHED=()
-    echo "start $n: after a gap of $pause s: $outcome in $took s; left from before: ${before:-nothing}"
+    outlived=$(left_running)
+    echo "start $n: after a gap of $pause s: $outcome in $took s; ended in $((SECONDS - ending)) s, leaving" \
+        "${outlived:-nothing}; left from before: ${before:-nothing}"
     [ "$outcome" = up ] || sed 's/^/    /' "$folder/start_$n.stderr"
 done
 echo "start_loop: $starts starts ($busy busy loops${cores:+ on cores $cores}): $up up, $early ended before" \

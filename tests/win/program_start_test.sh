@@ -26,10 +26,11 @@ n=0
 for c in "${cases[@]}"; do
     IFS='|' read -r command title words <<<"$c"
     n=$((n + 1))
+    mkdir -p "$work/case_$n" || fail "no folder $work/case_$n"
     bash -c 'source "$1"; work=$2; driver=$3; START_SECONDS=20; on_fail() { kill "$QR4T_PROGRAM" 2>/dev/null; }
-        start_program $4; await_window "$5"' _ "$(dirname "$0")/../test_steps.sh" "$work" "$driver" "$command" \
-        "$title" >"$work/case_$n.txt" 2>&1 && fail "waiting for \"$title\" of $command did not fail"
-    said=$(cat "$work/case_$n.txt")
+        cd "$work" && start_program $4; await_window "$5"' _ "$(dirname "$0")/../test_steps.sh" "$work/case_$n" \
+        "$driver" "$command" "$title" >"$work/case_$n/said.txt" 2>&1 && fail "waiting for \"$title\" of $command did not fail"
+    said=$(cat "$work/case_$n/said.txt")
     while [ -n "$words" ]; do
         expected=${words%%|*}
         [[ $said == *"$expected"* ]] || fail "waiting for \"$title\" of $command did not say \"$expected\": $said"
