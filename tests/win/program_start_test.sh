@@ -14,10 +14,12 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "no work folder $work"
 
 # Each case runs in a shell of its own, whose failure ends it: PROGRAM|TITLE|its expected words.
 # The UI driver with a step that fails at once stands for a program that ends before its window (status
-# 1, its message on standard error); the test dialog, which shows "QR4T Test Dialog", for a slow one
-# whose window has another title.
+# 1, its message on standard error); Wine's command interpreter writing DIAG.TXT and ending with status
+# 3 for one that ends after its main window (the program opens DIAG.TXT right after it); the test
+# dialog, which shows "QR4T Test Dialog", for a slow one whose window has another title.
 cases=(
     "$driver exit|QR4T Test Dialog|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 1) before its main window opened|uidriver: exit: no program started"
+    "cmd /c echo log>DIAG.TXT&exit 3|QR4T Test Dialog|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 3) after its main window opened|It wrote nothing to its standard error"
     "$dialog|No such title|the program runs on (it is slow, not ended)|timed out on \"No such title\""
 )
 # What a case says goes to a file, not a pipe: a Wine service process that the case starts keeps a pipe
