@@ -91,13 +91,15 @@ for n in $(seq "$starts"); do
     before=$(left_running)
     qr4t_start_xvfb || exit 1
     began=$SECONDS
-    # Wine's own errors as well as the program's standard error.
-    qr4t_start_program "$program" 2>"$folder/start_$n.stderr"
-    outcome=""
+    # Wine's diagnoses as well as the program's standard error.
+    QR4T_PROGRAM_ERRORS="$folder/start_$n.stderr"
+    qr4t_start_program "$program" 2>"$QR4T_PROGRAM_ERRORS"
+    outcome="" told=""
     while [ -z "$outcome" ]; do
         if ! qr4t_running "$QR4T_PROGRAM"; then
             wait "$QR4T_PROGRAM"
-            outcome="ENDED EARLY ($(qr4t_status_text $?)$([ -f DIAG.TXT ] || echo ", no DIAG.TXT"))"
+            told=$(qr4t_program_end_text $?)
+            outcome="ENDED EARLY"
             QR4T_PROGRAM=""
             early=$((early + 1))
         elif [ -f DIAG.TXT ] && wine "$driver" wait "Run Type" 0 >/dev/null 2>&1; then
@@ -117,7 +119,8 @@ for n in $(seq "$starts"); do
     outlived=$(left_running)
     echo "start $n: after a gap of $pause s: $outcome in $took s; ended in $((SECONDS - ending)) s, leaving" \
         "${outlived:-nothing}; left from before: ${before:-nothing}"
-    [ "$outcome" = up ] || sed 's/^/    /' "$folder/start_$n.stderr"
+    [ -n "$told" ] && sed 's/^/    /' <<<"$told"
+    [ "$outcome" = "${outcome#TIMED}" ] || sed 's/^/    /' "$QR4T_PROGRAM_ERRORS"
 done
 echo "start_loop: $starts starts ($busy busy loops${cores:+ on cores $cores}): $up up, $early ended before" \
     "their window, $timed_out timed out; records in $folder"
