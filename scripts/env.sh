@@ -252,6 +252,20 @@ qr4t_child() {
     return "$status"
 }
 
+# Brings up the desktop of the prefix's Wine session on the display, before a program starts: runs the
+# UI driver $1's step "desktop" until it can make a window, for $2 s at most (300); status 1 then. The
+# first Wine process of a new session starts the desktop process and waits for it only so long: on a
+# loaded machine (2 cores beside 6 busy loops) it gave up ("The explorer process failed to start."),
+# and a program that gave up has no display driver for the rest of its life, so its main window
+# failed. A try that gives up leaves the desktop process starting; a later try finds it up.
+qr4t_start_desktop() {
+    local end=$((SECONDS + ${2:-300}))
+    until command wine "$1" desktop >/dev/null 2>&1 {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- </dev/null; do
+        ((SECONDS < end)) || return 1
+        sleep 1
+    done
+}
+
 # Starts a Wine program ($1, then its arguments) in the current folder, its working folder, in the
 # background with its standard input /dev/null; sets QR4T_PROGRAM (ended on the script's exit) and
 # QR4T_WINE_USED, and adds the program to QR4T_WATCHED. Wine's diagnoses of a start that fails (such as

@@ -16,8 +16,9 @@
 # drive STEP...      runs the UI driver ($driver) with these steps; fails the test when a step fails.
 #                    Control ids are named as in resources/dialog_ids.h (uidriver.exe --help).
 # start_program PROGRAM [ARGUMENT...]
-#                    starts the program under test under Wine in the current folder, in the background
-#                    (qr4t_start_program of scripts/env.sh: $QR4T_PROGRAM is its process); its standard
+#                    starts the program under test under Wine in the current folder, in the background,
+#                    once the Wine desktop is up (qr4t_start_desktop and qr4t_start_program of
+#                    scripts/env.sh: $QR4T_PROGRAM is its process); its standard
 #                    error and Wine's diagnoses go to $work/program_N.stderr (N counts the test's starts)
 # await_window TITLE waits for the started program's first window TITLE, for START_SECONDS at most; a
 #                    program that ends before it shows fails the test at once, told from a slow one: its
@@ -72,6 +73,7 @@ program_starts=0
 start_program() {
     program_starts=$((program_starts + 1))
     QR4T_PROGRAM_ERRORS="$work/program_$program_starts.stderr"
+    qr4t_start_desktop "$driver" "$START_SECONDS" || fail "the Wine desktop did not come up within $START_SECONDS s"
     qr4t_start_program "$@" 2>"$QR4T_PROGRAM_ERRORS"
 }
 await_window() {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Usage: tools/start_loop.sh [--starts N] [--gap SECONDS] [--busy K] [--cores LIST] [--folder DIR]
+#                            [--desktop]
 # Starts the program of build/win-release (built first when needed) again and again in one Wine prefix,
 # as scripts/run starts it without a display: a new Xvfb for each start, the program started with
 # qr4t_start_program, and at the end the program ended, its wineserver waited for (10 s at most) and
@@ -15,12 +16,13 @@
 #   --busy K        K busy loops (yes >/dev/null) run beside the starts, all on the cores of --cores (0)
 #   --cores LIST    the cores (as taskset -c takes them) of the starts and of the busy loops (all)
 #   --folder DIR    where the starts run and their records stay (build/start_loop)
+#   --desktop       brings up the Wine desktop before each start (qr4t_start_desktop), as the tests do
 # Prints a line for each start and a count at the end; status 1 when a start ended before its window
 # or timed out (300 s). A test tool: it measures how the program comes up, it is no part of the program.
 set -u
 source "$(dirname "$0")/../scripts/env.sh"
 
-starts=50 gap=15 busy=0 cores="" folder="$QR4T_ROOT/build/start_loop"
+starts=50 gap=15 busy=0 cores="" folder="$QR4T_ROOT/build/start_loop" desktop=""
 while [ $# -gt 0 ]; do
     case $1 in
         --starts) qr4t_count_value "$@"; starts=$2; shift 2 ;;
@@ -28,13 +30,14 @@ while [ $# -gt 0 ]; do
         --busy) qr4t_count_value "$@"; busy=$2; shift 2 ;;
         --cores) qr4t_value "$@"; cores=$2; shift 2 ;;
         --folder) qr4t_value "$@"; folder=$2; shift 2 ;;
+        --desktop) desktop=1; shift ;;
         *) qr4t_other_argument "$1" ;;
     esac
 done
 # The whole loop on the cores given, its Wine processes and Xvfb with it.
 if [ -n "$cores" ] && [ -z "${QR4T_LOOP_PINNED:-}" ]; then
     QR4T_LOOP_PINNED=1 exec taskset -c "$cores" "$0" --starts "$starts" --gap "$gap" --busy "$busy" \
-        --cores "$cores" --folder "$folder"
+        --cores "$cores" --folder "$folder" ${desktop:+--desktop}
 fi
 
 qr4t_end_on_exit
@@ -93,6 +96,7 @@ for n in $(seq "$starts"); do
     began=$SECONDS
     # Wine's diagnoses as well as the program's standard error.
     QR4T_PROGRAM_ERRORS="$folder/start_$n.stderr"
+    [ -n "$desktop" ] && { qr4t_start_desktop "$driver" || echo "start $n: the desktop did not come up in 300 s"; }
     qr4t_start_program "$program" 2>"$QR4T_PROGRAM_ERRORS"
     outcome="" told=""
     while [ -z "$outcome" ]; do

@@ -514,6 +514,19 @@ void step_sleep(Arguments& a)
     Sleep(static_cast<DWORD>(a.integer()));
 }
 
+// The desktop of the Wine session, with its display driver: a hidden window can be made. The first
+// process of a new session starts the desktop process and waits for it a limited time; on a loaded
+// machine it may give up, and it then has no display driver for the rest of its life (a program's main
+// window fails). So each try of this step is a process of its own.
+void step_desktop(Arguments& a)
+{
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    if (!probe)
+        fail(a.step, "no window can be made: the desktop has no display driver (yet)");
+    DestroyWindow(probe);
+}
+
 void step_exit(Arguments& a)
 {
     const double secs = a.seconds(30);
@@ -578,6 +591,8 @@ constexpr Step STEPS[] = {
      step_drag},
     {"file", "<path> [seconds]", "wait until a file exists", step_file},
     {"sleep", "<milliseconds>", "wait", step_sleep},
+    {"desktop", "", "check that a window can be made (the desktop is up, with its display driver)",
+     step_desktop},
     {"exit", "[seconds] [status]", "wait until the started program ends (and check its status)", step_exit},
     {"kill", "", "end the started program", step_kill},
 };
