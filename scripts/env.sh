@@ -252,14 +252,59 @@ qr4t_child() {
     return "$status"
 }
 
+# Brings up the desktop of the prefix's Wine session on the display, before a program starts: runs the
+# UI driver $1's step "desktop" until it can make a window, for $2 s at most (300); status 1 then. The
+# first Wine process of a new session starts the desktop process and waits for it only so long: on a
+# loaded machine (2 cores beside 6 busy loops) it gave up ("The explorer process failed to start."),
+# and a program that gave up has no display driver for the rest of its life, so its main window
+# failed. A try that gives up leaves the desktop process starting; a later try finds it up.
+qr4t_start_desktop() {
+    local end=$((SECONDS + ${2:-300}))
+    until command wine "$1" desktop >/dev/null 2>&1 {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- </dev/null; do
+        ((SECONDS < end)) || return 1
+        sleep 1
+    done
+}
+
 # Starts a Wine program ($1, then its arguments) in the current folder, its working folder, in the
 # background with its standard input /dev/null; sets QR4T_PROGRAM (ended on the script's exit) and
-# QR4T_WINE_USED, and adds the program to QR4T_WATCHED.
+# QR4T_WINE_USED, and adds the program to QR4T_WATCHED. Wine's diagnoses of a start that fails (such as
+# "Application tried to create a window, but no driver could be loaded") go to the program's standard
+# error with the program's own messages: a caller that keeps them redirects the call's standard error
+# and names the file in QR4T_PROGRAM_ERRORS for qr4t_program_end_text. QR4T_PROGRAM_STARTED (the time,
+# in seconds since 1970) and QR4T_PROGRAM_FOLDER tell there whether the program opened its DIAG.TXT.
 qr4t_start_program() {
     QR4T_WINE_USED=$WINEPREFIX
-    command wine "$@" </dev/null {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
+    QR4T_PROGRAM_STARTED=$(date +%s.%N)
+    QR4T_PROGRAM_FOLDER=$PWD
+    WINEDEBUG=-all,err+winediag command wine "$@" </dev/null {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
     QR4T_PROGRAM=$!
     QR4T_WATCHED+=("$QR4T_PROGRAM")
+}
+QR4T_PROGRAM_ERRORS=""
+
+# How the program of qr4t_start_program ended, with status $1: "the program ended (exit status 1)
+# before its main window opened (no DIAG.TXT in FOLDER)" when it wrote no DIAG.TXT since its start (it
+# opens the log right after its main window, so a start that failed is told from a run that stopped),
+# else "the program ended (...) after its main window opened"; then the last lines (10 at most) of its
+# standard error and Wine's, from QR4T_PROGRAM_ERRORS when set, or "It wrote nothing to its standard
+# error (FILE)".
+qr4t_program_end_text() {
+    local log="$QR4T_PROGRAM_FOLDER/DIAG.TXT" written
+    written=$(stat -c %.9Y "$log" 2>/dev/null)
+    if [ -n "$written" ] && awk -v w="$written" -v s="$QR4T_PROGRAM_STARTED" 'BEGIN { exit !(w >= s) }'; then
+        echo "the program ended ($(qr4t_status_text "$1")) after its main window opened"
+    else
+        echo "the program ended ($(qr4t_status_text "$1")) before its main window opened (no DIAG.TXT in" \
+            "$QR4T_PROGRAM_FOLDER since its start)"
+    fi
+    [ -n "$QR4T_PROGRAM_ERRORS" ] || return 0
+    if [ -s "$QR4T_PROGRAM_ERRORS" ]; then
+        echo "The end of its standard error and Wine's ($QR4T_PROGRAM_ERRORS):"
+        tail -n 10 "$QR4T_PROGRAM_ERRORS" | tr -d '\r' | sed 's/^/    /'
+    else
+        echo "It wrote nothing to its standard error ($QR4T_PROGRAM_ERRORS)"
+    fi
 }
 
 # The text of an exit status $1 of a process: its number, or the signal that ended it.

@@ -15,6 +15,17 @@
 #                    picture a moment later, many seconds later on a loaded machine
 # drive STEP...      runs the UI driver ($driver) with these steps; fails the test when a step fails.
 #                    Control ids are named as in resources/dialog_ids.h (uidriver.exe --help).
+# start_program PROGRAM [ARGUMENT...]
+#                    starts the program under test under Wine in the current folder, in the background,
+#                    once the Wine desktop is up (qr4t_start_desktop and qr4t_start_program of
+#                    scripts/env.sh: $QR4T_PROGRAM is its process); its standard
+#                    error and Wine's diagnoses go to $work/program_N.stderr (N counts the test's starts)
+# await_window TITLE waits for the started program's first window TITLE, for START_SECONDS at most; a
+#                    program that ends before it shows fails the test at once, told from a slow one: its
+#                    exit status, whether it opened DIAG.TXT, and the end of its standard error
+# await_end [SECONDS]
+#                    waits for the started program to end (30 s by default; the test fails when it runs
+#                    on) and sets $program_status to its exit status
 # debian_python ...  Debian's python3 (whatever python3 the PATH finds first may lack Debian's modules)
 #
 # START_SECONDS      how long a test waits for a window of a program that is starting under Wine: its
@@ -55,4 +66,46 @@ shot_until() {
     done
 }
 drive() { wine "$driver" "$@" || fail "uidriver $* (exit status $?)"; }
+
+# The process functions and qr4t_program_end_text are those of scripts/run.
+declare -F qr4t_start_program >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/../scripts/env.sh"
+program_starts=0
+start_program() {
+    program_starts=$((program_starts + 1))
+    QR4T_PROGRAM_ERRORS="$work/program_$program_starts.stderr"
+    qr4t_start_desktop "$driver" "$START_SECONDS" || fail "the Wine desktop did not come up within $START_SECONDS s"
+    qr4t_start_program "$@" 2>"$QR4T_PROGRAM_ERRORS"
+}
+await_window() {
+    local waiting status=""
+    # The driver waits in the background while the program is watched.
+    command wine "$driver" wait "$1" "$START_SECONDS" &
+    waiting=$!
+    while qr4t_running "$waiting" && qr4t_running "$QR4T_PROGRAM"; do sleep 0.2; done
+    if ! qr4t_running "$waiting"; then
+        wait "$waiting"
+        status=$?
+        [ "$status" -eq 0 ] && return 0
+    fi
+    kill "$waiting" 2>/dev/null
+    wait "$waiting" 2>/dev/null
+    if ! qr4t_running "$QR4T_PROGRAM"; then
+        wait "$QR4T_PROGRAM"
+        status=$?
+        QR4T_PROGRAM=""
+        fail "waiting for \"$1\": $(qr4t_program_end_text "$status")"
+    fi
+    fail "uidriver wait \"$1\" (exit status $status); the program runs on (it is slow, not ended); its" \
+        "standard error so far is in $QR4T_PROGRAM_ERRORS"
+}
+await_end() {
+    local end=$((SECONDS + ${1:-30}))
+    while qr4t_running "$QR4T_PROGRAM"; do
+        ((SECONDS < end)) || fail "the program did not end within ${1:-30} s"
+        sleep 0.2
+    done
+    wait "$QR4T_PROGRAM"
+    program_status=$?
+    QR4T_PROGRAM=""
+}
 debian_python() { PATH=$(getconf PATH) python3 "$@"; }

@@ -258,12 +258,33 @@ void step_start(Arguments& a)
         fail(a.step, "cannot start " + exe + ", error " + std::to_string(GetLastError()));
 }
 
+// Whether the program of the start step has ended; its exit status then.
+bool started_program_ended(DWORD& status)
+{
+    if (!started.hProcess || WaitForSingleObject(started.hProcess, 0) != WAIT_OBJECT_0)
+        return false;
+    status = 0;
+    GetExitCodeProcess(started.hProcess, &status);
+    return true;
+}
+
+// A program that the start step started and that has ended shows no window any more: the wait fails at
+// once, with its exit status, instead of timing out as if it were slow.
 void step_wait(Arguments& a)
 {
     const std::string title = a.word();
     HWND found = nullptr;
-    if (!await(a.seconds(30), [&] { return (found = find_window(title)) != nullptr; }))
+    DWORD status = 0;
+    bool ended = false;
+    if (!await(a.seconds(30), [&] {
+            found = find_window(title);
+            ended = !found && started_program_ended(status);
+            return found != nullptr || ended;
+        }))
         fail(a.step, "timed out on \"" + title + "\"" + visible_titles());
+    if (ended)
+        fail(a.step, "the started program ended (exit status " + std::to_string(status) + ") before \"" +
+                         title + "\" showed");
     target = found;
 }
 
@@ -493,6 +514,19 @@ void step_sleep(Arguments& a)
     Sleep(static_cast<DWORD>(a.integer()));
 }
 
+// The desktop of the Wine session, with its display driver: a hidden window can be made. The first
+// process of a new session starts the desktop process and waits for it a limited time; on a loaded
+// machine it may give up, and it then has no display driver for the rest of its life (a program's main
+// window fails). So each try of this step is a process of its own.
+void step_desktop(Arguments& a)
+{
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    if (!probe)
+        fail(a.step, "no window can be made: the desktop has no display driver (yet)");
+    DestroyWindow(probe);
+}
+
 void step_exit(Arguments& a)
 {
     const double secs = a.seconds(30);
@@ -527,7 +561,7 @@ constexpr Step STEPS[] = {
     {"wait", "<title> [seconds]",
      "wait until a visible top-level window with this title exists (blanks at either end of a title do "
      "not count); it becomes the window of the following steps (default 30 s); on a time-out the "
-     "visible windows' titles are listed",
+     "visible windows' titles are listed; fails at once when the program of the start step has ended",
      step_wait},
     {"gone", "<title> [seconds]", "wait until no visible window with this title exists", step_gone},
     {"dialog", "<label> [seconds]",
@@ -557,6 +591,8 @@ constexpr Step STEPS[] = {
      step_drag},
     {"file", "<path> [seconds]", "wait until a file exists", step_file},
     {"sleep", "<milliseconds>", "wait", step_sleep},
+    {"desktop", "", "check that a window can be made (the desktop is up, with its display driver)",
+     step_desktop},
     {"exit", "[seconds] [status]", "wait until the started program ends (and check its status)", step_exit},
     {"kill", "", "end the started program", step_kill},
 };

@@ -2,8 +2,8 @@
 # tests/test_steps.sh is sourced by this file): the titles of the program's windows, the start of a
 # demonstration case from the "Run Type" dialog (its 3-D view of the surfaces and its grid pictures
 # closed) up to the progress log, a wait for lines of DIAG.TXT in the working folder, and a colour count
-# in a screenshot. Expects $program (the program, as Wine names it), $driver and $work. A failure ends
-# the wineserver too.
+# in a screenshot. Expects $program (the program, as Wine names it), $driver and $work (the program's
+# standard error is kept there). A failure ends the wineserver too.
 source "$(dirname "${BASH_SOURCE[0]}")/../test_steps.sh"
 on_fail() { wineserver -k 2>/dev/null; }
 MAIN="  DSMC Visual Program QR4T for Three-Dimensional Flows"
@@ -22,12 +22,20 @@ VACUUM_SYSTEM=IDC_CHOICE_4
 REENTRY_VEHICLE=IDC_CHOICE_5
 CONTINUE_RUN=IDC_CHOICE_1
 
+# Starts the program in the current folder and waits for its "Run Type" dialog; a program that ends
+# before it fails the test with its exit status and standard error (await_window).
+start_run_type() {
+    start_program "$program"
+    await_window "Run Type"
+}
+
 # Starts a case from the "Run Type" dialog (the radio button $1) and answers its set-up until the
 # progress log shows; each window of the set-up is waited for up to $2 seconds (START_SECONDS when not
 # given).
 start_case() {
     local radio=$1 seconds=${2:-$START_SECONDS}
-    drive start "$program" wait "Run Type" "$START_SECONDS" radio "$radio" press IDOK
+    start_run_type
+    drive wait "Run Type" radio "$radio" press IDOK
     drive wait "$VIEW" "$seconds" close
     drive wait "$DIVISIONS_PICTURE" "$seconds" close
     drive wait "$CELLS_PICTURE" "$seconds" close

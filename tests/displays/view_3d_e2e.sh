@@ -16,9 +16,8 @@ source "$(dirname "$0")/e2e_steps.sh"
 # takes screenshot $3 of it; sets $crop to the view window's rectangle.
 open_view() {
     mkdir -p "$work/dm$1" && cd "$work/dm$1" && cp "$demo_dir"/* . || fail "no run folder for case $1"
-    wine "$program" &
-    pid=$!
-    drive wait "Run Type" "$START_SECONDS" radio "$2" press IDOK wait "$VIEW" "$START_SECONDS"
+    start_run_type
+    drive wait "Run Type" radio "$2" press IDOK wait "$VIEW" "$START_SECONDS"
     read -r l t r b <<<"$(wine "$driver" wait "$VIEW" 5 rect | tr -d '\r')"
     # The client area, without the caption above it.
     crop="$((r - l - 4))x$((b - t - 30))+$((l + 2))+$((t + 28))"
@@ -38,8 +37,8 @@ drawn() {
 # Closes the view; the set-up goes on to the division pictures, where the program is ended.
 close_view() {
     drive wait "$VIEW" 5 close gone "$VIEW" 30 wait "$DIVISIONS_PICTURE" "$START_SECONDS"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    kill "$QR4T_PROGRAM" 2>/dev/null
+    wait "$QR4T_PROGRAM" 2>/dev/null
 }
 
 rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
@@ -90,6 +89,6 @@ echo "view_3d_e2e: Re-entry Vehicle view at $l $t $r $b, main window at $ml $mt 
 ((marks == 0)) || fail "the vehicle or its box runs off the edge of the view ($marks marks)"
 # Its set-up goes on for minutes after the view is closed: the program is ended instead.
 drive wait "$VIEW" 5 close gone "$VIEW" 30
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
+kill "$QR4T_PROGRAM" 2>/dev/null
+wait "$QR4T_PROGRAM" 2>/dev/null
 echo "view_3d_e2e: passed; screenshots in $work"

@@ -40,7 +40,8 @@ for case in "$@"; do
 
     # The surfaces in 3-D after the data are read: turned with a left drag, moved with an arrow key,
     # then closed; then the divisions and the cells.
-    drive start "$program" wait "Run Type" "$START_SECONDS" radio "$radio" press IDOK
+    start_run_type
+    drive wait "Run Type" radio "$radio" press IDOK
     drive wait "$VIEW" "$START_SECONDS" sleep 1500 drag 1 500 300 540 320 key 38 sleep 1000
     shot "${name}_view"
     drive wait "$VIEW" close gone "$VIEW" 30
@@ -89,7 +90,8 @@ for case in "$@"; do
     echo "demo_e2e: $name: displays in use, $(count "^ TIME") passes in $((SECONDS - start)) s"
 
     # The run continues from its restart set: "Continue the Current Run" reads the set and moves on.
-    drive start "$program" wait "Run Type" "$START_SECONDS" radio "$CONTINUE_RUN" press IDOK wait "$LOG" "$START_SECONDS"
+    start_run_type
+    drive wait "Run Type" radio "$CONTINUE_RUN" press IDOK wait "$LOG" "$START_SECONDS"
     await_lines "^ TIME" $CONTINUED_PASSES
     shot "${name}_continued"
     drive wait "$MAIN" close gone "$MAIN" 30

@@ -14,7 +14,7 @@ cd "$work/run" || fail "no work folder"
 
 # About the program: a page, then the "Run Type" dialog again; then the Delta Wing case (here the small
 # case under its file names).
-drive start "$program" wait "Run Type" "$START_SECONDS"
+start_run_type
 shot run_type
 drive wait "Run Type" radio IDC_CHOICE_6 press IDOK wait "Type of Information" 30
 shot type_of_information
@@ -41,7 +41,8 @@ grep -q "^ TIME" DIAG.TXT || fail "no pass of the loop in DIAG.TXT"
 
 # "Continue the Current Run" reads the set and goes on.
 passes=$(grep -c '^ TIME' DIAG.TXT)
-drive start "$program" wait "Run Type" "$START_SECONDS" radio "$CONTINUE_RUN" press IDOK
+start_run_type
+drive wait "Run Type" radio "$CONTINUE_RUN" press IDOK
 drive wait "$LOG" "$START_SECONDS" sleep 2000
 drive wait "$MAIN" close gone "$MAIN" 30
 grep -q "INITIAL STATE" DIAG.TXT && fail "the continued run set an initial state"
@@ -52,8 +53,11 @@ grep -q "^ TIME" DIAG.TXT || fail "the continued run made no pass"
 # program ends with status 1.
 mkdir -p "$work/empty" && cd "$work/empty" || fail "no empty folder"
 STOPPED="QR4T - Program Stopped"
-message=$(wine "$driver" start "$program" wait "Run Type" "$START_SECONDS" radio "$CONTINUE_RUN" press IDOK wait "$STOPPED" "$START_SECONDS" get IDC_MESSAGE_TEXT \
-    press IDOK exit 60 1) || fail "no message box naming the missing file, or no status 1: $message"
+start_run_type
+message=$(wine "$driver" wait "Run Type" radio "$CONTINUE_RUN" press IDOK wait "$STOPPED" "$START_SECONDS" get IDC_MESSAGE_TEXT \
+    press IDOK) || fail "no message box naming the missing file: $message"
+await_end 60
+[ "$program_status" -eq 1 ] || fail "the program ended with status $program_status after the stop, not 1"
 echo "$message" | grep -q "QR4TP.RES" || fail "the message box does not name QR4TP.RES: $message"
 grep -q "QR4TP.RES" DIAG.TXT || fail "DIAG.TXT does not name QR4TP.RES"
 echo "run_type_e2e: dialogs, new run ($passes passes), continued run and the stop in an empty folder passed;" \

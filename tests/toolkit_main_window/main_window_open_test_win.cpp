@@ -1,6 +1,8 @@
 // Opening the main window: a combined dialog that holds numeric and grid fields before any dialog was
-// loaded, the place of a centred frame with a status bar, and a number pasted into the combined
-// dialog's integer grid column. Each test opens the main window itself and closes everything down.
+// loaded, the place of a centred frame with a status bar, a number pasted into the combined dialog's
+// integer grid column, and the two failures that end the start-up. Each test opens the main window
+// itself and closes everything down.
+#include "tests/toolkit_win/box_driver_win.h"
 #include "tests/win/win_test_support.h"
 #include "toolkit/common/error_state.h"
 #include "toolkit/common/sentinels.h"
@@ -115,6 +117,61 @@ TEST(MainWindowOpen, IntegerTooLargeForAGridCellIsReportedWhenPasted)
         EXPECT_EQ(value, c.value) << c.pasted;
     }
     WWinCloseDown();
+}
+
+// Children: the opening of the main window fails at one of its two checks; the exit with 7 below comes
+// only when the opening goes on.
+TEST(MainWindowStartUpChild, DISABLED_ClassRegistrationFails)
+{
+    // The client class registered by this module already: registering it again fails.
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WINTCLIENT";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    open_main(SYSTEM_MENU_MINIMISE_FIXED, 0);
+    ExitProcess(7);
+}
+
+// Refuses the creation of every window of the main frame's class.
+LRESULT CALLBACK refuse_main_frame(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HCBT_CREATEWND) {
+        char cls[32] = {};
+        GetClassNameA(reinterpret_cast<HWND>(wp), cls, sizeof cls);
+        if (lstrcmpA(cls, "VUVUZUVODER") == 0)
+            return 1;
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST(MainWindowStartUpChild, DISABLED_FrameCreationFails)
+{
+    ASSERT_NE(SetWindowsHookExA(WH_CBT, refuse_main_frame, nullptr, GetCurrentThreadId()), nullptr);
+    open_main(SYSTEM_MENU_MINIMISE_FIXED, 0);
+    ExitProcess(7);
+}
+
+// Fault: both failures ended the process with status 0 and their message in a box alone; without a
+// display the box returns at once, and a start that failed looked like a person closing the program.
+// Each shows its box, writes its message to standard error and ends with status 1.
+TEST(MainWindowOpen, StartUpFailuresEndWithStatusOneAndTheirMessageOnStandardError)
+{
+    const struct {
+        const char* child;
+        std::string message;
+    } cases[] = {
+        {"MainWindowStartUpChild.DISABLED_ClassRegistrationFails", "Failed to register class - aborting."},
+        {"MainWindowStartUpChild.DISABLED_FrameCreationFails", "Failed to create window - aborting."},
+    };
+    for (const auto& c : cases) {
+        ChildRun run = run_child_answering(c.child, "Vuvuzuvoder Window", IDOK);
+        EXPECT_TRUE(run.box.found) << c.child;
+        EXPECT_EQ(run.box.text, c.message) << c.child;
+        EXPECT_EQ(run.exit_code, 1) << c.child;
+        EXPECT_NE(run.standard_error.find(c.message), std::string::npos)
+            << c.child << ": " << run.standard_error;
+    }
 }
 
 }  // namespace

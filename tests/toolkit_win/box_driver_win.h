@@ -52,8 +52,9 @@ inline BoxSeen answer_box(const char* title, int button, int seconds = 20)
     return seen;
 }
 
-// Starts this test program running one (disabled) test; the child inherits the environment.
-inline HANDLE start_child_test(const std::string& test_name)
+// Starts this test program running one (disabled) test; the child inherits the environment, and its
+// standard error goes to the file handle given (inheritable), or where this program's goes.
+inline HANDLE start_child_test(const std::string& test_name, HANDLE standard_error = nullptr)
 {
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
@@ -63,8 +64,15 @@ inline HANDLE start_child_test(const std::string& test_name)
     cmd += test_name;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
+    if (standard_error) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        si.hStdError = standard_error;
+    }
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessA(exe, cmd.data(), nullptr, nullptr, standard_error != nullptr, 0, nullptr, nullptr,
+                        &si, &pi))
         return nullptr;
     CloseHandle(pi.hThread);
     return pi.hProcess;
@@ -87,17 +95,36 @@ inline int child_exit_code(HANDLE process, int seconds = 30)
 // Runs one disabled test of this program as a child, answers the box it shows, and waits for its end.
 struct ChildRun {
     BoxSeen box;
-    int exit_code = -1;  // -1 when the child could not start or did not end in time
+    int exit_code = -1;          // -1 when the child could not start or did not end in time
+    std::string standard_error;  // what the child wrote to its standard error
 };
 
 inline ChildRun run_child_answering(const std::string& test_name, const char* title, int button)
 {
     ChildRun run;
-    HANDLE child = start_child_test(test_name);
-    if (!child)
+    char folder[MAX_PATH] = {}, name[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    GetTempFileNameA(folder, "err", 0, name);
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE error_file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (error_file == INVALID_HANDLE_VALUE)
         return run;
-    run.box = answer_box(title, button);
-    run.exit_code = child_exit_code(child);
+    HANDLE child = start_child_test(test_name, error_file);
+    CloseHandle(error_file);
+    if (child) {
+        run.box = answer_box(title, button);
+        run.exit_code = child_exit_code(child);
+    }
+    HANDLE read = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    char buffer[4096];
+    DWORD got = 0;
+    while (read != INVALID_HANDLE_VALUE && ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        run.standard_error.append(buffer, got);
+    if (read != INVALID_HANDLE_VALUE)
+        CloseHandle(read);
+    DeleteFileA(name);
     return run;
 }
 

@@ -115,10 +115,14 @@ TEST(ErrorModeWin, DISABLED_ChildAbnormalExit)
     IErrorAbnormalExit("  disk on fire  ", 3);
 }
 
+// Fault: the text went to the box alone, so a process whose box could not show (no display) ended
+// without a word.
 TEST(ErrorModeWin, AbnormalExitShowsTheStopBoxThenEnds)
 {
     ChildRun run = run_child_answering("ErrorModeWin.DISABLED_ChildAbnormalExit", "Vuvuzuvoder", IDOK);
     ASSERT_TRUE(run.box.found);
     EXPECT_EQ(run.box.text, "Abnormal exit (code 3) : disk on fire");
     EXPECT_EQ(run.exit_code, 3);
+    EXPECT_NE(run.standard_error.find("Abnormal exit (code 3) : disk on fire"), std::string::npos)
+        << run.standard_error;
 }

@@ -14,13 +14,12 @@ name=${5:-test_dialog}
 last=${6:-press IDCANCEL}
 argument=${7:-}
 source "$(dirname "$0")/../test_steps.sh"
-on_fail() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; }
+on_fail() { [ -n "$QR4T_PROGRAM" ] && kill "$QR4T_PROGRAM" 2>/dev/null; }
 not_blank() { [ "$(identify -format "%k" "$work/$1.png" 2>/dev/null)" -ge 16 ] 2>/dev/null; }
 
 rm -rf "$work" && mkdir -p "$work"
-wine "$program" $argument &
-pid=$!
-drive wait "$title" "$START_SECONDS"
+start_program "$program" $argument
+await_window "$title"
 shot="$work/$name.png"
 # The dialog paints some moments after its window shows (many seconds later on a loaded machine);
 # once it is no longer blank, a second more for the whole of it.
@@ -30,5 +29,6 @@ colours=$(identify -format "%k" "$shot") || fail "the capture is no picture"
 echo "$name.png: $colours colours"
 [ "$colours" -ge 16 ] || fail "the capture is blank ($colours colours)"
 drive wait "$title" $last
-wait "$pid" || fail "show_test_dialog.exe ended with status $?"
+await_end 60
+[ "$program_status" -eq 0 ] || fail "${program##*/} ended with status $program_status"
 echo "1 passed, 0 failed"

@@ -229,11 +229,13 @@ std::string abnormal_exit_text(std::string_view message, int code)
 void IErrorAbnormalExit(std::string_view message, int code)
 {
     if (!str_trim(message).empty()) {
+        // Standard error as well as the box: a box that cannot show (no display) returns at once, and
+        // the process would end without a word.
         std::string text = abnormal_exit_text(message, code);
+        std::fputs((text + "\n").c_str(), stderr);
+        std::fflush(stderr);
         if (ERROR_SCREEN_HOOKS.stop_box)
             ERROR_SCREEN_HOOKS.stop_box("Vuvuzuvoder", text);
-        else
-            std::fputs((text + "\n").c_str(), stderr);
     }
     IOsExit(code);
 }

@@ -50,14 +50,15 @@ void IErrorToDebugFile(std::string_view text);
 // after "(code ").
 std::string abnormal_exit_text(std::string_view message, int code);
 
-// Shows the abnormal-exit box (title "Vuvuzuvoder") when the trimmed message is not empty, then ends
-// the process with the code. In the host build the text goes to standard error instead of a box.
+// When the trimmed message is not empty, writes the abnormal-exit text to standard error and shows it in
+// the abnormal-exit box (title "Vuvuzuvoder"; the host build has no box); then ends the process with
+// the code.
 [[noreturn]] void IErrorAbnormalExit(std::string_view message, int code);
 
 // ---- the screen channels, which need windows
 // The window layer fills this table when the toolkit starts (toolkit/win/lower_layer_hooks_win.cpp), so
 // that the report reaches the screen without this layer calling up into the one above it. While a
-// channel is empty, modes 3 and 4 show nothing and the abnormal exit writes its text to standard error:
+// channel is empty, modes 3 and 4 show nothing and the abnormal exit's text goes to standard error alone:
 // all that the host build, which has no screen, ever does.
 struct ErrorScreenHooks {
     void (*status_bar_write)(const std::string& text) = nullptr;  // part 1 of the main window's status bar

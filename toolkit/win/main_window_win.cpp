@@ -22,6 +22,7 @@
 #include <commctrl.h>
 #include <mmsystem.h>
 
+#include <cstdio>
 #include <string>
 
 WinTable WIN_TABLE;
@@ -68,10 +69,19 @@ void inside_parent_size(int n, WPARAM reason)
     }
 }
 
+// The exit status of a start-up failure of the window layer.
+constexpr UINT START_UP_FAILURE_STATUS = 1;
+
+// A start-up failure of the window layer ends the process with a non-zero status and its message on
+// standard error as well as in the box: the box cannot show when the window layer itself has failed
+// (without a display it returns at once), and a process that ended with status 0 and no word looked
+// like a person closing the program.
 [[noreturn]] void abort_with(const char* text)
 {
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
     MessageBoxA(nullptr, text, "Vuvuzuvoder Window", MB_OK | MB_ICONSTOP);
-    ExitProcess(0);
+    ExitProcess(START_UP_FAILURE_STATUS);
 }
 
 // Frame style bits of the flag word shared by main and child windows.
