@@ -29,7 +29,8 @@ endfunction()
 # With LIBS the program links only those libraries (in a rescanned group), so that a test of one
 # subsystem builds while other subsystems are mid-change; without, it links every library.
 # One test program per folder of tests/: every *_test.cpp in it (and in the win build also every
-# *_test_win.cpp), linked with GoogleTest's main. ctest runs it once; under Wine through the emulator.
+# *_test_win.cpp), linked with GoogleTest's main. ctest runs it once; under Wine through
+# tests/win/gtest_under_wine.sh.
 function(qr4t_test_folder area)
     cmake_parse_arguments(T "HOST_ONLY;HEADLESS" "" "LIBS" ${ARGN})
     if(T_HOST_ONLY AND QR4T_WIN32)
@@ -55,7 +56,14 @@ function(qr4t_test_folder area)
     else()
         qr4t_link_all(${exe})
     endif()
-    add_test(NAME ${area} COMMAND ${exe} --gtest_brief=1)
+    if(QR4T_WIN32)
+        # Under Wine through a script that tells Wine's end of a program that had passed (its server's
+        # SIGKILL to a process slow to exit on a loaded machine) from the program's own status.
+        add_test(NAME ${area} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win/gtest_under_wine.sh
+                 $<TARGET_FILE:${exe}> --gtest_brief=1)
+    else()
+        add_test(NAME ${area} COMMAND ${exe} --gtest_brief=1)
+    endif()
     set_tests_properties(${area} PROPERTIES
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         ENVIRONMENT "QR4T_SOURCE_DIR=${CMAKE_SOURCE_DIR};QR4T_BINARY_DIR=${CMAKE_BINARY_DIR}")

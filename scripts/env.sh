@@ -405,7 +405,7 @@ qr4t_stop_xvfb() {
 # The files that a run of the program writes in its run folder (with the screenshots of scripts/run),
 # listed from the current folder. The options file "QR4T.CFG" is no result: it stays.
 qr4t_run_files() {
-    ls -d -- DIAG.TXT QR4TD.TXT QR4SD.TXT QR4T*.RES QR4T*.RES.NEW QR4TSET.* NODES.TXT DSCELLS.BMP D3D*.BMP \
+    ls -d -- DIAG.TXT stderr.txt QR4TD.TXT QR4SD.TXT QR4T*.RES QR4T*.RES.NEW QR4TSET.* NODES.TXT DSCELLS.BMP D3D*.BMP \
         screenshot*.png 2>/dev/null
 }
 
@@ -461,9 +461,29 @@ qr4t_jobs() { echo "${QR4T_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 # Configures (once) and builds the Release builds' targets given: qr4t_build_release host|win TARGET...
 # Prints the compiler's complaints, the failure and the progress: on a terminal one line that counts
 # the steps built, otherwise a line at every tenth of them (a first build takes some minutes).
+# The build folder is locked while it builds (flock on its file ".build-lock", which names the holder):
+# two scripts that build one folder at once would run two ninja processes in it, which ninja does not
+# guard against. A second build waits until the first has ended, and says so once.
 qr4t_build_release() {
-    local kind=$1 dir="$QR4T_ROOT/build/$1-release"
+    local kind=$1 dir="$QR4T_ROOT/build/$1-release" lock_fd status
     shift
+    mkdir -p "$dir" && exec {lock_fd}>>"$dir/.build-lock" || return 1
+    if ! flock -n "$lock_fd"; then
+        echo "build/$kind-release: waiting for another build there ($(cat "$dir/.build-lock" 2>/dev/null)):" \
+            "this one goes on when it has ended"
+        qr4t_child flock "$lock_fd" || { exec {lock_fd}>&-; return 1; }
+    fi
+    echo "scripts/${0##*/} (pid $$, building since $(date '+%Y-%m-%d %H:%M:%S'))" >"$dir/.build-lock"
+    qr4t_build_release_locked "$kind" "$dir" "$@"
+    status=$?
+    exec {lock_fd}>&-
+    return "$status"
+}
+
+# The configure and the build of qr4t_build_release, with the build folder's lock held.
+qr4t_build_release_locked() {
+    local kind=$1 dir=$2
+    shift 2
     local options=(-DCMAKE_BUILD_TYPE=Release)
     if [ "$kind" = win ]; then
         options+=(-DCMAKE_TOOLCHAIN_FILE="$QR4T_ROOT/cmake/mingw-w64.cmake")

@@ -13,6 +13,12 @@
 #                    saves it again every half second until the command CHECK, given NAME, holds, for
 #                    START_SECONDS at most (status 1 then): a window that has just shown draws its
 #                    picture a moment later, many seconds later on a loaded machine
+# await COMMAND...   runs COMMAND every fifth of a second until it succeeds, for START_SECONDS at most
+#                    (status 1 then): a wait for an event, where no check counts seconds
+# await_state TEXT COMMAND...
+#                    runs COMMAND (which reads a window's state or a file) every half second until it
+#                    prints TEXT (its lines joined by blanks, each without blanks at its ends), for
+#                    START_SECONDS at most (status 1 then, $seen holding what it printed last)
 # drive STEP...      runs the UI driver ($driver) with these steps; fails the test when a step fails.
 #                    Control ids are named as in resources/dialog_ids.h (uidriver.exe --help).
 # start_program PROGRAM [ARGUMENT...]
@@ -61,6 +67,23 @@ shot_until() {
     while :; do
         shot "$name"
         "$@" "$name" && return 0
+        ((SECONDS < end)) || return 1
+        sleep 0.5
+    done
+}
+await() {
+    local end=$((SECONDS + START_SECONDS))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.2
+    done
+}
+await_state() {
+    local want=$1 end=$((SECONDS + START_SECONDS))
+    shift
+    while :; do
+        seen=$("$@" 2>/dev/null | tr -d '\r' | sed 's/^ *//; s/ *$//' | paste -sd ' ')
+        [ "$seen" = "$want" ] && return 0
         ((SECONDS < end)) || return 1
         sleep 0.5
     done

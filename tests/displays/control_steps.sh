@@ -43,61 +43,78 @@ box_args() { awk -v l="$ml" -v b="$mb" -v W="$W" -v H="$H" -v x0="$1" -v x1="$2"
 colours() { convert "$work/$1.png" -crop "$(box_args "$2" "$3" "$4" "$5")" -unique-colors txt:- | grep -c '^[0-9]'; }
 brightness() { convert "$work/$1.png" -crop "$(box_args "$2" "$3" "$4" "$5")" -colorspace Gray -format '%[fx:mean]' info:; }
 
+# The pictures after the first output come some moments after its line in the log (seconds later on a
+# loaded machine): the screen is taken again until they show, for START_SECONDS at most.
 check_pictures() {
     await_lines "DTM changes from" 1
-    sleep 3
     read -r ml mt mr mb <<<"$(wine "$driver" wait "$MAIN" 10 rect | tr -d '\r')" || fail "no main window"
     W=$((mr - ml)) H=$((mb - mt))
-    shot "$1_pictures"
+    shot_until "$1_pictures" pictures_shown || fail "$missing"
+}
+
+# Whether screenshot $1 shows the pictures of an output and the forces dialog a force; $missing says
+# what is missing when not.
+pictures_shown() {
     local bar plane history force dark
-    bar=$(colours "$1_pictures" 0.56 0.95 0.075 0.085)
-    [ "$bar" -ge 60 ] || fail "the legend's colour bar shows $bar colours"
-    plane=$(colours "$1_pictures" 0.52 0.98 0.15 0.6)
-    [ "$plane" -ge 10 ] || fail "the flowfield plane shows $plane colours"
-    history=$(colours "$1_pictures" 0.40 0.69 0.78 0.97)
-    [ "$history" -ge 3 ] || fail "the history plot shows $history colours"
+    bar=$(colours "$1" 0.56 0.95 0.075 0.085)
+    missing="the legend's colour bar shows $bar colours"
+    [ "$bar" -ge 60 ] || return 1
+    plane=$(colours "$1" 0.52 0.98 0.15 0.6)
+    missing="the flowfield plane shows $plane colours"
+    [ "$plane" -ge 10 ] || return 1
+    history=$(colours "$1" 0.40 0.69 0.78 0.97)
+    missing="the history plot shows $history colours"
+    [ "$history" -ge 3 ] || return 1
+    dark=$(brightness "$1" 0.505 0.52 0.01 0.04)
+    missing="the legend strip is not dark ($dark)"
+    awk -v v="$dark" 'BEGIN { exit !(v < 0.2) }' || return 1
     force=$(wine "$driver" dialog "Force (N)" 10 get IDC_FORCE_X | tr -d '\r ')
-    [ -n "$force" ] || fail "the forces dialog shows no force"
-    dark=$(brightness "$1_pictures" 0.505 0.52 0.01 0.04)
-    awk -v v="$dark" 'BEGIN { exit !(v < 0.2) }' || fail "the legend strip is not dark ($dark)"
+    missing="the forces dialog shows no force"
+    [ -n "$force" ]
 }
 
 white_and_mach() {
-    drive dialog "$FLOW_BAR" check IDC_FLOW_WHITE 1 sleep 3000
-    shot "$1_white"
-    local light state
-    light=$(brightness "$1_white" 0.505 0.52 0.01 0.04)
-    awk -v v="$light" 'BEGIN { exit !(v > 0.8) }' || fail "the legend strip is not white ($light)"
+    drive dialog "$FLOW_BAR" check IDC_FLOW_WHITE 1
+    shot_until "$1_white" strip_white || fail "the legend strip is not white ($light)"
     drive dialog "$FLOW_BAR" check IDC_FLOW_LOG_SCALE 1 sleep 1500 set IDC_FLOW_RANGE_LOW 3 set IDC_FLOW_RANGE_HIGH -2 sleep 1500
-    drive dialog "$FLOW_BAR" select IDC_FLOW_PROPERTY 11 sleep 2000
-    state=$(wine "$driver" dialog "$FLOW_BAR" 10 state IDC_FLOW_LOG_SCALE get IDC_FLOW_RANGE_LOW get IDC_FLOW_RANGE_HIGH | tr -d '\r ' | tr '\n' ' ')
-    [ "$state" = "0 0 0 " ] || fail "after \"Mach Number\" log scale, low and high show \"$state\", expected 0 0 0"
+    drive dialog "$FLOW_BAR" select IDC_FLOW_PROPERTY 11
+    await_state "0 0 0" wine "$driver" dialog "$FLOW_BAR" 10 state IDC_FLOW_LOG_SCALE get IDC_FLOW_RANGE_LOW get IDC_FLOW_RANGE_HIGH ||
+        fail "after \"Mach Number\" log scale, low and high show \"$seen\", expected 0 0 0"
     shot "$1_mach"
+}
+# Whether screenshot $1 shows the legend strip white; $light is its brightness.
+strip_white() {
+    light=$(brightness "$1" 0.505 0.52 0.01 0.04)
+    awk -v v="$light" 'BEGIN { exit !(v > 0.8) }'
 }
 
 # pick_property <prefix> <item> <name>
 pick_property() {
-    local chosen
-    chosen=$(wine "$driver" dialog "$FLOW_BAR" 30 select IDC_FLOW_PROPERTY "$2" sleep 2000 get IDC_FLOW_PROPERTY | tr -d '\r') ||
-        fail "no flowfield toolbar"
-    [ "$chosen" = "$3" ] || fail "the flowfield list shows \"$chosen\" after picking item $2, expected \"$3\""
+    drive dialog "$FLOW_BAR" 30 select IDC_FLOW_PROPERTY "$2"
+    await_state "$3" wine "$driver" dialog "$FLOW_BAR" 10 get IDC_FLOW_PROPERTY ||
+        fail "the flowfield list shows \"$seen\" after picking item $2, expected \"$3\""
     shot "$1_property"
 }
 
 change_plane() {
-    local before after="" changed
+    local before after=""
     shot "$1_plane_z"
     before=$(wine "$driver" dialog "$FLOW_BAR" 10 get IDC_FLOW_POSITION | tr -d '\r ')
-    drive dialog "$FLOW_BAR" radio IDC_FLOW_AXIS_X sleep 3000
+    drive dialog "$FLOW_BAR" radio IDC_FLOW_AXIS_X
     after=$(wine "$driver" dialog "$FLOW_BAR" 10 state IDC_FLOW_AXIS_X get IDC_FLOW_POSITION | tr -d '\r ' | tr '\n' ' ')
     after=${after% }
     [ "${after%% *}" = 1 ] || fail "the x axis is not selected after picking it ($after)"
     echo "plane: normal to z at $before, normal to x at ${after#* }"
-    shot "$1_plane_x"
-    # The picture of the new plane replaces the old one in the right half.
-    changed=$(compare -metric AE "$work/$1_plane_z.png" "$work/$1_plane_x.png" -crop "$(box_args 0.52 0.98 0.15 0.6)" \
+    # The picture of the new plane replaces the old one in the right half (at the program's next poll).
+    shot_until "$1_plane_x" plane_changed "$1_plane_z" ||
+        fail "the flowfield picture changed in only \"$changed\" pixels with the plane"
+}
+# Whether screenshot $2 differs from $1 in 2000 pixels or more of the flowfield picture; $changed
+# counts them.
+plane_changed() {
+    changed=$(compare -metric AE "$work/$1.png" "$work/$2.png" -crop "$(box_args 0.52 0.98 0.15 0.6)" \
         null: 2>&1 | cut -d' ' -f1)
-    [ "${changed%.*}" -ge 2000 ] 2>/dev/null || fail "the flowfield picture changed in only \"$changed\" pixels with the plane"
+    [ "${changed%.*}" -ge 2000 ] 2>/dev/null
 }
 
 english_units() {
@@ -117,17 +134,16 @@ english_units() {
 ratio_units() {
     local area
     drive dialog "Dimensionless" radio IDC_UNITS_RATIO wait "Characteristic Area" 60 set IDC_AREA 2.0 set IDC_LENGTH 0.5 press IDOK
-    drive gone "Characteristic Area" 30 dialog "axis at ratio" 60 dialog "Force coeff." 30 sleep 3000
+    drive gone "Characteristic Area" 30 dialog "axis at ratio" 60 dialog "Force coeff." 30
+    await_state "2.000" wine "$driver" dialog "Force coeff." 10 get IDC_REFERENCE_AREA ||
+        fail "the coefficients' reference area shows \"$seen\", expected 2.000"
     shot "$1_dimensionless"
-    area=$(wine "$driver" dialog "Force coeff." 10 get IDC_REFERENCE_AREA | tr -d '\r ')
-    [ "$area" = "2.000" ] || fail "the coefficients' reference area shows \"$area\", expected 2.000"
 }
 
 ratio_refused() {
     drive dialog "Dimensionless" radio IDC_UNITS_RATIO wait "Option not available" 60
     shot "$1_refused"
     drive wait "Option not available" 5 press IDOK gone "Option not available" 30 sleep 3000 gone "Option not available" 1
-    local si
-    si=$(wine "$driver" dialog "Metric  (SI)" 10 state IDC_UNITS_SI dialog "Force (N)" 10 | tr -d '\r ')
-    [ "$si" = "1" ] || fail "after the refusal \"Metric  (SI)\" shows state \"$si\""
+    await_state "1" wine "$driver" dialog "Metric  (SI)" 10 state IDC_UNITS_SI dialog "Force (N)" 10 ||
+        fail "after the refusal \"Metric  (SI)\" shows state \"$seen\""
 }

@@ -69,9 +69,10 @@ section_tour() {
 
     # ---- the picture: the spin's upper arrow saves D3D0001.BMP at once, with nothing else to wake the
     # display (fault: the file came only with the next message, such as a press in the window)
-    drive dialog "Generate file D3D" 5 spin IDC_MAP_PICTURE up file D3D0001.BMP 60 sleep 1000
-    size=$(identify -format "%w x %h" D3D0001.BMP 2>/dev/null) || fail "ImageMagick cannot read D3D0001.BMP"
-    [ "$size" = "621 x 690" ] || fail "D3D0001.BMP is $size"
+    # The file shows before it is whole: it is read again until it is, for START_SECONDS at most.
+    drive dialog "Generate file D3D" 5 spin IDC_MAP_PICTURE up file D3D0001.BMP 60
+    await_state "621 x 690" identify -format "%w x %h" D3D0001.BMP ||
+        fail "D3D0001.BMP is \"$seen\" (ImageMagick's size), not 621 x 690"
     # Three cells of the colour bar (colour numbers near 32, 128 and 200 of the continuous ramp) on its
     # middle row: the legend's units run -0.055555..1.055555 across the 621 pixels, the bar from 0.065 to
     # 0.1 of the strip's 0.1 (rows 621..689). A cell is about 2 pixels wide, so the pixel must show the ramp

@@ -52,9 +52,14 @@ echo "view_3d_e2e: Delta Wing view $crop: $red red, $white white pixels"
 ((white * 2 > red + white && white > 300000)) || fail "the Delta Wing view is not on white ($white white pixels)"
 
 # ---- keys and a drag redraw it: the picture changes and keeps the wing
-drive wait "$VIEW" 5 key 38 key 38 key 39 drag 1 300 300 360 320 sleep 1000
-shot view_dm1_moved
-changed=$(compare -metric AE "$work/view_dm1.png" "$work/view_dm1_moved.png" null: 2>&1 | cut -d' ' -f1)
+# The view is drawn again some moments after the keys and the drag: the screen is taken again until
+# it has changed.
+moved() {
+    changed=$(compare -metric AE "$work/view_dm1.png" "$work/$1.png" null: 2>&1 | cut -d' ' -f1)
+    ((changed > 1000))
+}
+drive wait "$VIEW" 5 key 38 key 38 key 39 drag 1 300 300 360 320
+shot_until view_dm1_moved moved && sleep 1 && shot view_dm1_moved && moved view_dm1_moved
 red_moved=$(count_colour view_dm1_moved red)
 echo "view_3d_e2e: after the keys and the drag $changed pixels changed, $red_moved red"
 ((changed > 1000)) || fail "keys and a drag did not change the view ($changed pixels)"

@@ -69,19 +69,6 @@ std::array<int, 3> pixel(int x, int y)
     return {px[0], px[1], px[2]};
 }
 
-// Lets the system bring what the windows drew to the screen: the queue is processed for a while.
-void let_the_screen_catch_up()
-{
-    for (int i = 0; i < 6; ++i) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        Sleep(60);
-    }
-}
-
 // The colour that the screen shows at a point of a window's client area (rows downwards), read through
 // the desktop's device context, that is from the X display itself.
 std::array<int, 3> screen_pixel(int window, int x, int y)
@@ -92,6 +79,25 @@ std::array<int, 3> screen_pixel(int window, int x, int y)
     const COLORREF c = GetPixel(screen, p.x, p.y);
     ReleaseDC(nullptr, screen);
     return {GetRValue(c), GetGValue(c), GetBValue(c)};
+}
+
+// The colour of screen_pixel once it is `expected`: the system brings what a window drew to the screen
+// some moments later (seconds later on a loaded machine), so the queue is processed and the point read
+// again until it shows that colour, for 300 s at most. Returns the colour read last.
+std::array<int, 3> screen_pixel_once(int window, int x, int y, const std::array<int, 3>& expected)
+{
+    const ULONGLONG end = GetTickCount64() + 300000;
+    for (;;) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        const std::array<int, 3> seen = screen_pixel(window, x, y);
+        if (seen == expected || GetTickCount64() >= end)
+            return seen;
+        Sleep(50);
+    }
 }
 
 // Opens a 300 x 300 child window for a view of the surfaces made last, with the display state cleared:
@@ -121,10 +127,9 @@ TEST(View3DWin, ViewAfterDataInputShowsTheSurfaceInItsColourOnWhite)
     BUILD_VIEW_LIST_3D();
     const std::array<int, 3> red = {255, 0, 0}, white = {255, 255, 255};
     // On the screen: the cube in the middle, the background in every corner.
-    let_the_screen_catch_up();
-    EXPECT_EQ(screen_pixel(h, width / 2, height / 2), red);
+    EXPECT_EQ(screen_pixel_once(h, width / 2, height / 2, red), red);
     for (const auto& [x, y] : {std::pair{1, 1}, {width - 2, 1}, {1, height - 2}, {width - 2, height - 2}})
-        EXPECT_EQ(screen_pixel(h, x, y), white) << x << ", " << y;
+        EXPECT_EQ(screen_pixel_once(h, x, y, white), white) << x << ", " << y;
     // The same in the back buffer.
     redraw_into_back_buffer();
     EXPECT_EQ(pixel(width / 2, height / 2), red);
@@ -135,8 +140,7 @@ TEST(View3DWin, ViewAfterDataInputShowsTheSurfaceInItsColourOnWhite)
     // after the redraw and in the back buffer.
     VIEW_3D.VIEW_SHIFT_Y = 3.0;
     REDRAW_VIEW_3D();
-    let_the_screen_catch_up();
-    EXPECT_EQ(screen_pixel(h, width / 2, height / 2), white);
+    EXPECT_EQ(screen_pixel_once(h, width / 2, height / 2, white), white);
     redraw_into_back_buffer();
     EXPECT_EQ(pixel(width / 2, height / 2), white);
     WGlSelectTarget(0);

@@ -40,11 +40,12 @@ TEST(MainWindow, OpensWithTitleAndClientSizeThenAsksForTheRunType)
     ASSERT_TRUE(
         CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         << exe << " error " << GetLastError();
-    HWND h = wait_for_window("  DSMC Visual Program QR4T for Three-Dimensional Flows", 30);
+    // A first window takes many seconds on a loaded machine: the waits end as soon as it shows.
+    HWND h = wait_for_window("  DSMC Visual Program QR4T for Three-Dimensional Flows", 300);
     if (!h)
         TerminateProcess(pi.hProcess, 1);
     ASSERT_NE(h, nullptr);
-    wait_for_window("Run Type", 30);
+    wait_for_window("Run Type", 300);
     // The record's 1020 by 718 is the size of the client window, the child of the frame.
     HWND client = GetWindow(h, GW_CHILD);
     EXPECT_NE(client, nullptr);

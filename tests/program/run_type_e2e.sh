@@ -43,10 +43,10 @@ grep -q "^ TIME" DIAG.TXT || fail "no pass of the loop in DIAG.TXT"
 passes=$(grep -c '^ TIME' DIAG.TXT)
 start_run_type
 drive wait "Run Type" radio "$CONTINUE_RUN" press IDOK
-drive wait "$LOG" "$START_SECONDS" sleep 2000
+drive wait "$LOG" "$START_SECONDS"
+await_lines "^ TIME" 1
 drive wait "$MAIN" close gone "$MAIN" 30
 grep -q "INITIAL STATE" DIAG.TXT && fail "the continued run set an initial state"
-grep -q "^ TIME" DIAG.TXT || fail "the continued run made no pass"
 
 # "Continue the Current Run" in an empty folder: a fatal stop used to end the program with status 1 and
 # nothing on the screen. A message box names the missing restart file; once it is answered the

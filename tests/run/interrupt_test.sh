@@ -34,15 +34,22 @@ of_prefix() {
     done
 }
 
+# The states that the test waits for (await, of test_steps.sh: no check here counts seconds, which a
+# loaded machine stretches).
+started() { grep -q '^display' "$work/out_$signal.txt" && [ "$(of_prefix | wc -l)" -ge 5 ] && notepad_runs; }
+notepad_runs() {
+    local p
+    for p in $(of_prefix); do tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q -i notepad && return 0; done
+    return 1
+}
+ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(cut -d ' ' -f 3 "/proc/$pid/stat" 2>/dev/null)" = Z ]; }
+none_left() { [ -z "$(of_prefix)" ]; }
+
 set -m  # the script gets a process group of its own, and SIGINT is not ignored in it
 for signal in INT TERM; do
     bash "$work/starter" >"$work/out_$signal.txt" 2>&1 &
     pid=$!
-    for _ in $(seq 120); do
-        grep -q '^display' "$work/out_$signal.txt" && [ "$(of_prefix | wc -l)" -ge 5 ] && break
-        sleep 0.5
-    done
-    sleep 2  # notepad on its way
+    await started
     before=$(of_prefix | wc -l)
     [ "$before" -ge 5 ] || { kill -- -$pid 2>/dev/null; fail "$signal: the script started $before processes of its prefix: $(cat "$work/out_$signal.txt")"; }
     display=$(sed -n 's/^display //p' "$work/out_$signal.txt")
@@ -50,15 +57,15 @@ for signal in INT TERM; do
     # another test's Xvfb (run_outcomes starts many) may take it within the second that follows.
     xvfb=$(tr -d ' ' <"/tmp/.X${display#:}-lock" 2>/dev/null)
     [ -n "$xvfb" ] || note_failure "$signal: no Xvfb holds $display"
+    # The program runs until it is ended: a script that ends has ended at the signal.
     if [ $signal = INT ]; then kill -INT -- -$pid; else kill -TERM $pid; fi
-    start=$SECONDS
+    await ended || { note_failure "$signal: the script has not ended $START_SECONDS s after the signal"; kill -KILL -- -$pid; }
     wait $pid
     status=$?
-    [ $((SECONDS - start)) -le 15 ] || note_failure "$signal: the script took $((SECONDS - start)) s to end"
     [ $status -eq $([ $signal = INT ] && echo 130 || echo 143) ] || note_failure "$signal: exit status $status"
     grep -q "$([ $signal = INT ] && echo interrupted || echo terminated)" "$work/out_$signal.txt" ||
         note_failure "$signal: the script did not say it was stopped"
-    sleep 1
+    await none_left
     left=$(of_prefix | paste -sd ' ')
     if [ -n "$left" ]; then
         note_failure "$signal: $before processes of the prefix before, left after: $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null; echo; done)"

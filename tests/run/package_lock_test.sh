@@ -39,10 +39,11 @@ printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
 chmod +x "$bin"/*
 
 # Holds lock $2 of case $1 from now (in the background, once the lock is held) until apt-get has been
-# refused it, and a second more; 30 s at most.
+# refused it, and a second more; START_SECONDS at most.
 hold() {
     local lock="$work/$1/$2"
-    flock "$lock" bash -c 'for _ in $(seq 300); do [ -e "$0.refused" ] && break; sleep 0.1; done; sleep 1' "$lock" &
+    flock "$lock" bash -c 'end=$((SECONDS + $1)); until [ -e "$0.refused" ] || ((SECONDS >= end)); do sleep 0.1; done; sleep 1' \
+        "$lock" "$START_SECONDS" &
     echo $! >"$lock.pid"
     while flock -n "$lock" true; do sleep 0.05; done
 }
@@ -62,7 +63,7 @@ for row in "${cases[@]}"; do
     : >"$work/$name/calls"
     for held in $locks; do hold "$name" "$held"; done
     start=$SECONDS
-    LOCKS="$work/$name" PATH="$bin:$PATH" timeout 60 bash -c 'source "$1"; qr4t_install_packages "$2"' _ \
+    LOCKS="$work/$name" PATH="$bin:$PATH" timeout "$START_SECONDS" bash -c 'source "$1"; qr4t_install_packages "$2"' _ \
         "$env_sh" "$packages" >"$work/$name.out" 2>&1
     got=$?
     took=$((SECONDS - start))

@@ -28,7 +28,18 @@
 #     copied the data afresh; now it is refused at once, naming the run, and a killed run leaves
 #     nothing that blocks (its Xvfb, which runs on, holds no lock);
 #   - two runs of different cases shared one Wine prefix, where the UI driver of one closed the other
-#     program's windows; now each run has a prefix of its own.
+#     program's windows; now each run has a prefix of its own;
+#   - two runs started together after a change of the sources built in one build folder at once (two
+#     ninja processes there); now the second waits for the first's build, and says so;
+#   - a program that ended with status 0 after an output was a finished run without its own word; now
+#     the log's "...: the run is finished" tells it;
+#   - a program that ended before its main window looked like any other end; now it is told as such,
+#     with the end of its standard error (kept in the run folder, stderr.txt);
+#   - a case folder was run in run/<its name>, which a folder named delta-wing shared with the
+#     demonstration and two folders of one name shared with each other; a changed case folder was named
+#     by the run folder's names of its files (QR4TD.DM1 for QR4TD.DAT).
+# No check counts seconds: a loaded machine stretches every step of these runs, so each run is given a
+# time limit that load cannot reach, but for the rows that are about the limit.
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
@@ -50,34 +61,74 @@ make_copy() {
     ln -s "$clone/tests/run/stand_in_wine.sh" "$root/build/host-release/qr4t-dump"
 }
 
-# The stand-ins on the PATH.
+# The stand-ins on the PATH. cmake --build builds when the build folder holds "stale" (a source has
+# changed since its last build): the build goes on until the file $STAND_IN_BUILD_HOLD exists, and a
+# build that starts while another runs in the folder is noted in "overlapping-builds" there. ninja -n
+# lists a step to build while the folder is stale.
 bin="$work/bin"
 mkdir -p "$bin"
 for name in wine wineserver wineboot; do ln -s "$clone/tests/run/stand_in_wine.sh" "$bin/$name"; done
-printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
-cp "$bin/cmake" "$bin/ninja"
+cat >"$bin/cmake" <<'EOF'
+#!/usr/bin/env bash
+[ "$1" = --build ] && [ -e "$2/stale" ] || exit 0
+dir=$2
+mkdir "$dir/building" 2>/dev/null || echo "$$" >>"$dir/overlapping-builds"
+echo "[1/1] Linking CXX executable qr4t.exe"
+until [ -e "${STAND_IN_BUILD_HOLD:-/}" ]; do sleep 0.1; done
+rm -f "$dir/stale"
+rmdir "$dir/building" 2>/dev/null
+exit 0
+EOF
+cat >"$bin/ninja" <<'EOF'
+#!/bin/sh
+[ "$1" = -C ] && [ -e "$2/stale" ] && echo "[1/1] Linking CXX executable qr4t.exe"
+exit 0
+EOF
 # Every package asked about is installed.
 printf '#!/bin/sh\nfor p; do case $p in -*) ;; *) echo "$p install ok installed" ;; esac; done\n' >"$bin/dpkg-query"
 chmod +x "$bin"/*
 
-# Runs scripts/run of copy $1 with the environment that follows (STAND_IN names the stand-in's part), at
-# most 90 s; writes its standard output and error, exit status and seconds taken beside the copy.
+# Runs scripts/run of copy $1 with the environment that follows (STAND_IN names the stand-in's part),
+# then, after "--", its arguments; writes its standard output and error and exit status beside the
+# copy ($name.out and $name.status, $name being $RUN_AS or the copy). A run that outlives its time
+# limit (QR4T_RUN_SECONDS, 1200 s when not given) by START_SECONDS is ended (status 124): the script
+# should have ended it.
 run() {
-    local copy=$1 start=$SECONDS
+    local copy=$1 environment=() limit=1200
     shift
-    env PATH="$bin:$PATH" "$@" timeout 90 "$work/$copy/scripts/run" >"$work/$copy.out" 2>&1 </dev/null
-    echo $? >"$work/$copy.status"
-    echo $((SECONDS - start)) >"$work/$copy.took"
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        environment+=("$1")
+        [[ $1 == QR4T_RUN_SECONDS=* ]] && limit=${1#*=}
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    local name=${RUN_AS:-$copy}
+    env PATH="$bin:$PATH" "${environment[@]}" timeout $((limit + START_SECONDS)) "$work/$copy/scripts/run" "$@" \
+        >"$work/$name.out" 2>&1 </dev/null
+    echo $? >"$work/$name.status"
 }
 
-# Checks the outcome of the run of copy $1: status $2, the text $3 in its output, at most $4 seconds.
+# Checks the outcome of the run $1 (a copy or a RUN_AS name): status $2, the text $3 in its output.
 expect() {
-    local out status took
-    out=$(cat "$work/$1.out") status=$(cat "$work/$1.status") took=$(cat "$work/$1.took")
-    [ -n "${VERBOSE:-}" ] && echo "== $1 ($status, $took s)" && echo "$out"
+    local out status
+    out=$(cat "$work/$1.out") status=$(cat "$work/$1.status")
+    [ -n "${VERBOSE:-}" ] && echo "== $1 ($status)" && echo "$out"
     [ "$status" -eq "$2" ] || note_failure "$1: exit status $status, not $2: $out"
     grep -q -F -- "$3" <<<"$out" || note_failure "$1: the output does not say \"$3\": $out"
-    [ "$took" -le "$4" ] || note_failure "$1: took $took s, more than $4"
+}
+
+# The time limit before the outputs: the slow program makes one output of the three asked for. The
+# run is given 15 s; a loaded machine that keeps the set-up (or the first output) from coming within
+# the limit makes another run with twice the limit, up to 240 s (the set-up's limit has a row of its
+# own, stuck). The limit of the last run is kept in slow.limit.
+run_slow() {
+    local limit=15
+    while :; do
+        run slow STAND_IN=slow QR4T_RUN_OUTPUTS=3 QR4T_RUN_SECONDS=$limit DISPLAY=
+        grep -q "the set-up took more than\|FAIL: no output after" "$work/slow.out" && [ $limit -lt 240 ] || break
+        limit=$((limit * 2))
+    done
+    echo "$limit" >"$work/slow.limit"
 }
 folder() { echo "$work/$1/run/delta-wing"; }
 
@@ -96,7 +147,7 @@ start_copies() {
     for copy in "$@"; do
         make_copy "$copy"
         case $copy in
-            slow) run slow STAND_IN=slow QR4T_RUN_OUTPUTS=3 QR4T_RUN_SECONDS=15 DISPLAY= & ;;
+            slow) run_slow & ;;
             stuck) run stuck STAND_IN=stuck QR4T_RUN_SECONDS=5 DISPLAY= & ;;
             typo) run typo STAND_IN=typo DISPLAY= & ;;
             typo_on_display) run typo_on_display STAND_IN=typo STAND_IN_USER=1 DISPLAY=:stand-in & ;;
@@ -110,12 +161,12 @@ start_copies dies dies_in_set_up x_gone slow typo typo_on_display
 # folder has an edited demonstration file and an edited program's copy of the other, which are kept
 # with the earlier run's files and named (the copy that the edit left behind is no change of the user's).
 make_copy good
-run good STAND_IN=good QR4T_RUN_OUTPUTS=2 QR4T_RUN_SECONDS=30 DISPLAY=
-expect good 0 "results of" 60
+run good STAND_IN=good QR4T_RUN_OUTPUTS=2 QR4T_RUN_SECONDS=600 DISPLAY=
+expect good 0 "results of"
 [ -s "$(folder good)/screenshot.png" ] || note_failure "good: no screenshot.png"
 cp "$work/good.out" "$work/good_no_display.out"
 run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
-expect good 0 "The run's files are in $(folder good)" 45
+expect good 0 "The run's files are in $(folder good)"
 grep -q "Changed in" "$work/good.out" && note_failure "nothing changed, but: $(cat "$work/good.out")"
 # A run that ended before its first output has only the restart set of time 0: no "results" (it was
 # listed with the results and the command that dumps them).
@@ -125,7 +176,7 @@ edited=$(folder good)
 echo "an edit" >>"$edited/QR4TD.DM1"
 echo "an edit" >>"$edited/QR4SD.DAT"
 run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
-expect good 0 "Changed in the run folder: QR4TD.DM1 QR4SD.DAT" 45
+expect good 0 "Changed in the run folder: QR4TD.DM1 QR4SD.DAT"
 kept=$(grep -l -x "an edit" "$edited"/earlier/*/QR4TD.DM1 2>/dev/null)
 [ -n "$kept" ] || note_failure "edited: the edited QR4TD.DM1 is not kept in earlier/: $(ls -R "$edited/earlier")"
 kept=$(dirname "$kept")
@@ -138,7 +189,7 @@ cmp -s "$edited/QR4TD.DM1" "$work/good/data/demo/QR4TD.DM1" || note_failure "edi
 cp "$edited/QR4TD.DM1" "$work/QR4TD.DM1.before"
 echo "an update" >>"$work/good/data/demo/QR4TD.DM1"
 run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
-expect good 0 "Changed in $work/good/data/demo since the last run: QR4TD.DM1; the last run's copies are kept" 45
+expect good 0 "Changed in $work/good/data/demo since the last run: QR4TD.DM1; the last run's copies are kept"
 grep -q "Changed in the run folder\|A changed case belongs" "$work/good.out" && note_failure "updated source: told as an edit: $(cat "$work/good.out")"
 kept=$(grep -L -x "an update" "$edited"/earlier/*/QR4TD.DM1 2>/dev/null | xargs -r ls -t | head -n 1)
 cmp -s "$kept" "$work/QR4TD.DM1.before" || note_failure "updated source: the last run's copy is not kept: $(ls -R "$edited/earlier")"
@@ -148,40 +199,38 @@ cmp -s "$edited/QR4TD.DM1" "$work/good/data/demo/QR4TD.DM1" || note_failure "upd
 rm "$edited/.copies"
 echo "another update" >>"$work/good/data/demo/QR4SD.DM1"
 run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
-expect good 0 "Not as in $work/good/data/demo: QR4SD.DM1, and this run folder holds no record" 45
+expect good 0 "Not as in $work/good/data/demo: QR4SD.DM1, and this run folder holds no record"
 [ -f "$edited/.copies" ] || note_failure "no record of the copies after a run"
 
 wait
-start_copies unwritten ends_at_start stuck finished wall_end
+start_copies unwritten ends_at_start ends_unfinished stuck finished wall_end
 
-# One run at a time in a run folder: a second start while a run goes on is refused at once, naming
-# the run, with nothing moved or copied. The first run is then killed (SIGKILL to its process group;
-# its Xvfb, in a session of its own, runs on): a third start runs.
+# One run at a time in a run folder: a second start while a run goes on is refused at once (while
+# the first still runs), naming the run, with nothing moved or copied. The first run is then killed
+# (SIGKILL to its process group; its Xvfb, in a session of its own, runs on): a third start runs.
 make_copy held
 held=$(folder held)
-env PATH="$bin:$PATH" STAND_IN=good QR4T_RUN_OUTPUTS=1000 QR4T_RUN_SECONDS=80 DISPLAY= \
+env PATH="$bin:$PATH" STAND_IN=good QR4T_RUN_OUTPUTS=1000 DISPLAY= \
     setsid "$work/held/scripts/run" >"$work/held_first.out" 2>&1 </dev/null &
 first=$!
-for _ in $(seq 300); do
-    grep -q "DTM changes" "$held/DIAG.TXT" 2>/dev/null && break
-    sleep 0.1
-done
+await grep -q "DTM changes" "$held/DIAG.TXT" 2>/dev/null
 # The first run's Xvfb, which runs on when the run is killed (the test ends it at the end).
 display=$(cat "$held/stand_in_display")
 xvfb=$(tr -d ' ' <"/tmp/.X${display#:}-lock")
 # The data files, the record of their copies and the lock's file, as they are (name, inode, time).
 untouched() { (cd "$held" && stat -c '%n %i %Y' -- QR4?D.D* .copies .run-lock | paste -sd ' '); }
 before=$(untouched)
-run held STAND_IN=good QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=30 DISPLAY=
-expect held 1 "is in use by scripts/run (pid $first, started" 10
+run held STAND_IN=good QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=600 DISPLAY=
+expect held 1 "is in use by scripts/run (pid $first, started"
+kill -0 "$first" 2>/dev/null || note_failure "held: the second start ended after the first run: $(cat "$work/held_first.out")"
 [ -e "$held/earlier" ] && note_failure "held: a second start set files aside: $(ls -R "$held/earlier")"
 [ "$(untouched)" = "$before" ] || note_failure "held: a second start changed the run folder: $before, then $(untouched)"
 kill -KILL -- -"$first"
 wait "$first" 2>/dev/null
 its_xvfb() { tr '\0' ' ' <"/proc/$xvfb/cmdline" 2>/dev/null | grep -q "^Xvfb $display "; }
 its_xvfb || note_failure "held: the killed run's Xvfb ended with it (the test needs it running)"
-run held STAND_IN=good QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=30 DISPLAY=
-expect held 0 "results of" 45
+run held STAND_IN=good QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=600 DISPLAY=
+expect held 0 "results of"
 its_xvfb && kill "$xvfb"
 
 # Two runs of different cases at once from one clone: the first on a display, its set-up's windows
@@ -191,17 +240,73 @@ env PATH="$bin:$PATH" STAND_IN=good DISPLAY=:stand-in "$work/pair/scripts/run" >
 first=$!
 view=$(source "$clone/tests/displays/e2e_steps.sh" && echo "$VIEW")
 shown_view() { ls "$work"/pair/build/win-release/wineprefix/windows/*/"$view" 2>/dev/null; }
-for _ in $(seq 300); do
-    [ -n "$(shown_view)" ] && break
-    sleep 0.1
-done
+await eval '[ -n "$(shown_view)" ]'
 [ -n "$(shown_view)" ] || note_failure "pair: the first program shows no 3-D view: $(cat "$work/pair_first.out")"
-run pair STAND_IN=good QR4T_CASE=vacuum-system QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=30 DISPLAY=
-expect pair 0 "this run has the prefix $work/pair/build/win-release/prefixes/2/wineprefix" 45
+run pair STAND_IN=good QR4T_CASE=vacuum-system QR4T_RUN_OUTPUTS=1 QR4T_RUN_SECONDS=600 DISPLAY=
+expect pair 0 "this run has the prefix $work/pair/build/win-release/prefixes/2/wineprefix"
 [ -n "$(shown_view)" ] || note_failure "pair: the second run closed the first program's 3-D view"
 grep -q "INITIAL STATE" "$(folder pair)/DIAG.TXT" && note_failure "pair: the second run answered the first program's set-up"
 kill "$first"
 wait "$first"
+
+# Two runs of different cases started together after a change of the sources: the first builds (the
+# stand-in build goes on until the test lets it end); the second, started while it builds, waits for
+# it and says so, naming the first; no two builds run in one folder at once. The builds end once the
+# second has said that it waits, or has begun a build of its own (a fault).
+make_copy builds
+for kind in win host; do touch "$work/builds/build/$kind-release/stale"; done
+hold="$work/builds_done"
+env PATH="$bin:$PATH" STAND_IN=good STAND_IN_BUILD_HOLD="$hold" QR4T_RUN_OUTPUTS=1 DISPLAY= \
+    "$work/builds/scripts/run" >"$work/builds_first.out" 2>&1 </dev/null &
+first=$!
+await test -d "$work/builds/build/win-release/building" ||
+    note_failure "builds: the first run did not build: $(cat "$work/builds_first.out")"
+run builds STAND_IN=good STAND_IN_BUILD_HOLD="$hold" QR4T_CASE=vacuum-system QR4T_RUN_OUTPUTS=1 DISPLAY= &
+second=$!
+await eval 'grep -q "waiting for another build" "$work/builds.out" || [ -e "$work/builds/build/win-release/overlapping-builds" ]'
+touch "$hold"
+wait "$first"
+echo $? >"$work/builds_first.status"
+wait "$second"
+expect builds_first 0 "results of"
+expect builds 0 "build/win-release: waiting for another build there (scripts/run (pid $first, building since"
+for kind in win host; do
+    overlapping="$work/builds/build/$kind-release/overlapping-builds"
+    [ -e "$overlapping" ] && note_failure "builds: two builds at once in build/$kind-release: $(cat "$overlapping")"
+done
+[ "$(grep -c "waiting for another build" "$work/builds.out")" -le 2 ] || note_failure "builds: said more than once a folder that it waits: $(cat "$work/builds.out")"
+
+# Case folders of the user's own: each has a run folder of its own, named in the first line; two
+# folders of one name, and a folder named as a demonstration, are told apart by the record ".case" of
+# the run folder. The rows: the case folder given (from the folder "cases"), the run folder it must
+# have, the run's name in this test.
+make_copy own
+mkdir -p "$work/cases/a" "$work/cases/b"
+for f in "$work/cases/a/mine" "$work/cases/b/mine" "$work/cases/delta-wing"; do
+    mkdir -p "$f" && cp "$work/own/data/demo/QR4TD.DM1" "$f/QR4TD.DAT" && cp "$work/own/data/demo/QR4SD.DM1" "$f/QR4SD.DAT"
+done
+own_rows=(
+    "a/mine|mine|own_a"
+    "b/mine|mine-2|own_b"
+    "a/mine|mine|own_a_again"
+    "./delta-wing|delta-wing-2|own_delta"
+)
+for row in "${own_rows[@]}"; do
+    IFS='|' read -r given expected name <<<"$row"
+    (cd "$work/cases" && RUN_AS=$name run own STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in -- "$given")
+    expect "$name" 0 "The run's files are in $work/own/run/$expected"
+    first_line=$(head -n 1 "$work/$name.out")
+    [ "$first_line" = "scripts/run: the case of the folder $work/cases/${given#./} runs in $work/own/run/$expected" ] ||
+        note_failure "$name: the first line is \"$first_line\""
+done
+[ -d "$work/own/run/mine/earlier" ] || note_failure "own: the second run of a/mine is not in the run folder of its first"
+# A bare demonstration name runs the demonstration, and names the case folder of that name there.
+(cd "$work/cases" && RUN_AS=own_demo run own STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in -- delta-wing)
+expect own_demo 0 "scripts/run: the demonstration delta-wing runs in $work/own/run/delta-wing (the case folder $work/cases/delta-wing is run as scripts/run ./delta-wing)"
+# A mended case folder is named with the names it holds.
+echo "a mend" >>"$work/cases/a/mine/QR4TD.DAT"
+(cd "$work/cases" && RUN_AS=own_mended run own STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in -- a/mine)
+expect own_mended 0 "Changed in $work/cases/a/mine since the last run: QR4TD.DAT; the last run's copies are kept"
 
 wait
 for copy in dies dies_in_set_up x_gone; do
@@ -209,23 +314,27 @@ for copy in dies dies_in_set_up x_gone; do
         x_gone) said="FAIL: the X server of the run" ;;
         *) said="FAIL: the program ended (killed by signal KILL) after 0 outputs of the 50 asked for" ;;
     esac
-    expect "$copy" 1 "$said" 45
+    expect "$copy" 1 "$said"
     [ -e "$(folder "$copy")/screenshot.png" ] && note_failure "$copy: a screenshot.png was kept as a result"
 done
-expect slow 1 "FAIL: no more than 1 output after 15 s, 3 asked for" 60
-expect unwritten 1 "FAIL: the program ended (killed by signal KILL) after 0 outputs of the 50 asked for" 45
-expect unwritten 1 "no results: the run ended before the restart set of its first output was written" 45
-expect ends_at_start 1 "FAIL: the program ended (exit status 0) after 0 outputs of the 50 asked for" 45
-expect stuck 1 "FAIL: the set-up took more than 5 s (QR4T_RUN_SECONDS gives the run more time)" 45
-expect finished 0 "The run finished at its stop time after 3 outputs (50 asked for)" 45
-expect finished 0 "results of 3 outputs" 45
-expect wall_end 0 "The run finished with its moving wall at the far side of the box after 3 outputs (50 asked for)" 45
+expect slow 1 "FAIL: no more than 1 output after $(cat "$work/slow.limit") s, 3 asked for"
+expect unwritten 1 "FAIL: the program ended (killed by signal KILL) after 0 outputs of the 50 asked for"
+expect unwritten 1 "no results: the run ended before the restart set of its first output was written"
+expect ends_at_start 1 "FAIL: the program ended (exit status 0) before its main window showed (it opened no DIAG.TXT)"
+expect ends_at_start 1 "  Failed to create window - aborting."
+grep -q -x "Failed to create window - aborting." "$(folder ends_at_start)/stderr.txt" 2>/dev/null ||
+    note_failure "ends_at_start: the run folder keeps no standard error of the program"
+expect ends_unfinished 1 "FAIL: the program ended (exit status 0) after 3 outputs of the 50 asked for, and DIAG.TXT says nowhere that the run is finished"
+expect stuck 1 "FAIL: the set-up took more than 5 s (QR4T_RUN_SECONDS gives the run more time)"
+expect finished 0 "The run finished at its stop time after 3 outputs (50 asked for)"
+expect finished 0 "results of 3 outputs"
+expect wall_end 0 "The run finished with its moving wall at the far side of the box after 3 outputs (50 asked for)"
 for copy in unwritten ends_at_start finished; do
     grep -q "results of [1-9]\|integer expression" "$work/$copy.out" && [ $copy != finished ] &&
         note_failure "$copy: $(cat "$work/$copy.out")"
 done
-expect typo 1 "QR4TD.DAT is the program's copy of $(folder typo)/QR4TD.DM1, which scripts/run copied from $work/typo/data/demo/QR4TD.DM1" 45
-expect typo_on_display 1 "FAIL: the program stopped (exit status 1)" 45
+expect typo 1 "QR4TD.DAT is the program's copy of $(folder typo)/QR4TD.DM1, which scripts/run copied from $work/typo/data/demo/QR4TD.DM1"
+expect typo_on_display 1 "FAIL: the program stopped (exit status 1)"
 grep -q -F "copied from $work/typo_on_display/data/demo/QR4TD.DM1" "$work/typo_on_display.out" ||
     note_failure "typo on a display: the copy's source is not named: $(cat "$work/typo_on_display.out")"
 

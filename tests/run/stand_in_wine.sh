@@ -15,11 +15,14 @@
 #
 # $STAND_IN, what the program does once "Run Type" is answered:
 #   good            the set-up, then an output every half second until it is ended
-#   finished        the set-up and three outputs, then its end with status 0 (the case's stop time)
+#   finished        the set-up and three outputs, then its end with status 0 at the case's stop time,
+#                   which its last line in the log says
 #   wall_end        as finished, but its moving wall has reached the far side of the box
+#   ends_unfinished the set-up and three outputs, then its end with status 0 without a word in the log
 #   unwritten       the set-up and an output's lines in the log, then it is killed (SIGKILL) before
 #                   the output's restart set is written
-#   ends_at_start   its end with status 0 at once, before it opens DIAG.TXT
+#   ends_at_start   Wine's complaint and the program's start-up stop on standard error, then its end
+#                   with status 0 at once, before it opens DIAG.TXT (a window it could not make)
 #   stuck           "Run Type" answered, then no set-up window ever
 #   slow            the set-up and one output, then nothing more
 #   dies            the set-up, then it is killed (SIGKILL) a second later
@@ -85,6 +88,7 @@ uidriver() {
         shift
         case $step in
             start) (command wine "$1" </dev/null >/dev/null 2>&1 &); shift ;;
+            desktop) ;;
             wait | gone)
                 title=$1 seconds=30
                 shift
@@ -109,14 +113,14 @@ uidriver() {
 
 show() { mkdir -p "$windows/$$" && : >"$(window_file "$1")"; }
 
-# Waits until window $1 is answered (by a person after 0.2 s when $STAND_IN_USER is set); a
-# minute without an answer ends the program.
+# Waits until window $1 is answered (by a person after 0.2 s when $STAND_IN_USER is set); ten
+# minutes without an answer end the program.
 answered() {
     if [ -n "${STAND_IN_USER:-}" ]; then
         sleep 0.2
         rm -f "$(window_file "$1")"
     fi
-    within 60 not_shown "$1" || exit 3
+    within 600 not_shown "$1" || exit 3
 }
 
 log() { printf ' %s\r\n' "$*" >>DIAG.TXT; }
@@ -136,7 +140,11 @@ output() {
 program() {
     source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../displays/e2e_steps.sh"
     echo "$DISPLAY" >stand_in_display
-    [ "$STAND_IN" = ends_at_start ] && exit 0
+    if [ "$STAND_IN" = ends_at_start ]; then
+        echo "Application tried to create a window, but no driver could be loaded." >&2
+        echo "Failed to create window - aborting." >&2
+        exit 0
+    fi
     : >DIAG.TXT
     show "Run Type"
     answered "Run Type"
@@ -178,13 +186,15 @@ program() {
         x_gone) sleep 1 && kill "$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")" && exec sleep 600 ;;
         slow) output && exec sleep 600 ;;
         unwritten) output unwritten && kill -KILL $$ ;;
-        finished | wall_end)
+        finished | wall_end | ends_unfinished)
             for _ in 1 2 3; do
                 output
                 sleep 0.2
             done
-            [ "$STAND_IN" = wall_end ] &&
-                log "The moving wall has reached the far side of the box, XMAX = 2 m, within a time step of the flow time 3e-06 s: the run is finished"
+            case $STAND_IN in
+                finished) log "The flow time 3.000000000000000E-06 s has reached the stop time 3e-06 s: the run is finished" ;;
+                wall_end) log "The moving wall has reached the far side of the box, XMAX = 2 m, within a time step of the flow time 3e-06 s: the run is finished" ;;
+            esac
             exit 0
             ;;
     esac

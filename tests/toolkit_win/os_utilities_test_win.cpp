@@ -327,10 +327,13 @@ TEST(OsRegistry, WriteReadSizeOnlyAndDelete)
     EXPECT_NE(status, 0);
 }
 
-// Child: stays alive for a few seconds.
+// Child: stays alive until the file "child_may_end" shows in its working folder (300 s at most), and
+// takes it away.
 TEST(OsProcess, DISABLED_ChildSleep)
 {
-    Sleep(3000);
+    for (int i = 0; i < 3000 && GetFileAttributesA("child_may_end") == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(100);
+    DeleteFileA("child_may_end");
 }
 
 // Child: ends at once with code 0.
@@ -344,11 +347,13 @@ TEST(OsProcess, RunCommandWaitsOrTimesOut)
     self += exe;
     self += "\" --gtest_also_run_disabled_tests --gtest_filter=";
     int result = 0;
-    DWORD start = GetTickCount();
+    DeleteFileA("child_may_end");
+    // Timeout 0 on a program that keeps running: the call returns while the child runs on (it ends only
+    // once the file that follows is made), without its exit code.
     IOsRunCommand(self + "OsProcess.DISABLED_ChildSleep", 1, 1, 0, result);
-    EXPECT_EQ(result, -1);  // timeout 0 on a program that keeps running
-    EXPECT_LT(GetTickCount() - start, 2000u);
-    IOsRunCommand(self + "OsProcess.DISABLED_ChildQuick", 1, 1, 20, result);
+    EXPECT_EQ(result, -1);
+    CloseHandle(CreateFileA("child_may_end", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    IOsRunCommand(self + "OsProcess.DISABLED_ChildQuick", 1, 1, 300, result);
     EXPECT_EQ(result, 32);
     IOsRunCommand(self + "OsProcess.DISABLED_ChildQuick", 1, 1, -1, result);
     EXPECT_EQ(result, 32);
