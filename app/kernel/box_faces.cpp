@@ -13,6 +13,7 @@
 #include "app/state/divisions.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
+#include "app/state/run.h"
 
 #include <algorithm>
 #include <bit>
@@ -237,11 +238,18 @@ float moving_wall_position(double t)
     return static_cast<float>(double(BOX.WALL_SPEED) * t + BOX.XMIN);
 }
 
+// moving_wall_margin: see kernel_move.h.
+float moving_wall_margin()
+{
+    return DIVISIONS.ELEMENT_WIDTH_X;
+}
+
 // moving_wall_at_far_side: see kernel_move.h. The wall's position at the time as the wall step forms
-// it.
+// it, against the end margin's half formed in 8 bytes.
 bool moving_wall_at_far_side(double t)
 {
-    return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL && !(moving_wall_position(t) < BOX.XMAX);
+    return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL &&
+           !(moving_wall_position(t) < double(BOX.XMAX) - 0.5 * moving_wall_margin());
 }
 
 // largest_cell_step: see kernel_move.h.
@@ -254,12 +262,43 @@ float largest_cell_step()
     return largest;
 }
 
+// moving_wall_step_bound: see kernel_move.h.
+double moving_wall_step_bound()
+{
+    const double margin = moving_wall_margin();
+    if (BOX.BOUNDARY_CODE(1) != BOUNDARY_MOVING_WALL || !(BOX.WALL_SPEED > 0.0f) || !(margin > 0.0))
+        return 0.0;
+    return margin / (6.0 * BOX.WALL_SPEED);
+}
+
+// bound_steps_by_moving_wall: see kernel_move.h. The steps kept stay at least DTM / 2, so that a
+// molecule due in every pass keeps up with the flow time: a lowered step is the bound, and DTM at most
+// twice it.
+void bound_steps_by_moving_wall()
+{
+    const double bound = moving_wall_step_bound();
+    if (!(bound > 0.0))
+        return;
+    const float step_most = kept_cell_step(bound);
+    auto& CELL_DATA = CELLS.CELL_DATA;
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
+        float& step = CELL_DATA(CELL_TIME_STEP, c);
+        if (!(step <= step_most))
+            step = step_most;
+    }
+    RUN.DTM = std::min(RUN.DTM, 2.0f * step_most);
+}
+
 // moving_wall_met_at_far_side: see kernel_move.h. A molecule moved in the pass at flow time `time` was
 // due, its clock less than `time` by more than its cell's step, and its clock then advances by twice
 // that step: it ends the pass with its clock below `time` plus the step, and meets the wall in the pass
 // no later than at its clock. Molecules that enter in the pass are moved from the flow time back, and the
 // wall's position grows with the time even as a 4-byte real, so the wall at `time` plus the largest
 // cell step stands beyond every wall a molecule can meet in the pass.
+//
+// With the steps bounded (bound_steps_by_moving_wall: the wall travels at most a sixth of an element in
+// the largest step, and DTM is at most twice that step), the run that ends before such a pass has its
+// wall within an element of XMAX: half an element, plus its travel in DTM and the largest step.
 bool moving_wall_met_at_far_side(double time)
 {
     return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL &&

@@ -92,16 +92,34 @@ bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, 
 // REFLECT_AT_MOVING_WALL forms it at a molecule's clock.
 float moving_wall_position(double t);
 
-// Whether side 1 is the moving wall and the wall stands at or beyond the far side XMAX at time t.
+// The end margin of a run with a moving wall: one element of the x lattice (scaled; 0 before the lattice
+// is set). The run ends with the wall within it of XMAX, and no molecule meets the wall closer to XMAX
+// than half of it, where the gas between them would be squeezed until its moves use up their sub-step
+// budget.
+float moving_wall_margin();
+
+// Whether side 1 is the moving wall and the wall stands within half the end margin of the far side XMAX,
+// or beyond it, at time t.
 bool moving_wall_at_far_side(double t);
 
 // The largest time step of the cells, CELL_DATA field 13 (0 with no cells).
 float largest_cell_step();
 
-// Whether side 1 is the moving wall and a pass at the flow time `time` could let a molecule meet it at
-// or beyond the far side XMAX: the wall stands there at `time` plus the largest cell step. The run is
-// then finished before that pass (the time-step loop), so that no molecule meets the wall where it has
-// no room left in front of it.
+// The largest cell step with a moving wall (scaled time): the wall travels a sixth of the end margin in
+// it. 0 where side 1 is no moving wall, the wall stands still or the margin is not set.
+double moving_wall_step_bound();
+
+// Lowers every cell step above moving_wall_step_bound() to it and DTM to at most twice it (nothing
+// without a bound). The gas ahead of the wall, however cold or still, and a cell the wall has emptied
+// then hold no step in which the wall crosses more than a sixth of an element: the end rule
+// (moving_wall_met_at_far_side) cannot end the run far from XMAX. Called where the steps are formed
+// (each output) and where a run's loop begins (the initial state, a set written before the bound).
+void bound_steps_by_moving_wall();
+
+// Whether side 1 is the moving wall and a pass at the flow time `time` could let a molecule meet it
+// within half the end margin of the far side XMAX: the wall stands there at `time` plus the largest cell
+// step. The run is then finished before that pass (the time-step loop), so that no molecule meets the
+// wall where it has no room left in front of it.
 bool moving_wall_met_at_far_side(double time);
 
 // A point X of molecule N behind the moving wall's position at the molecule's time t (where a periodic

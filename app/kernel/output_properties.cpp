@@ -9,6 +9,7 @@
 
 #include "app/displays/displays.h"
 #include "app/kernel/collide_molecules.h"
+#include "app/kernel/kernel_move.h"
 #include "app/state/constants.h"
 #include "app/kernel/reset_sample.h"
 #include "app/state/box.h"
@@ -345,8 +346,9 @@ static void lower_collision_bound(float& bound, double T, int c, bool usable, Co
 namespace {
 
 // adapt_time_steps one cell after another: cell(c) lowers the collision bound of cell c and sets its
-// new step from its flowfield result; finish() forms the mean step and DTM, writes the log line, clamps
-// every step and moves the output and sample times on.
+// new step from its flowfield result; finish() forms the mean step and DTM, clamps every step (and
+// bounds the steps and DTM by a moving wall's travel), writes the log line and moves the output and
+// sample times on.
 class CellSteps {
 public:
     explicit CellSteps(const Array<int, 1>& IC) : IC(IC) {}
@@ -414,8 +416,6 @@ void CellSteps::finish()
         R.MIN_CELL_STEP = static_cast<float>(R.MEAN_CELL_STEP / 10.0);
         R.DTM = static_cast<float>(2.0 * R.MIN_CELL_STEP);
     }
-    write_list(UNIT_DIAG, {"DTM changes from", static_cast<float>(old_dtm / scale), " to",
-                           static_cast<float>(R.DTM / scale)});
     // Before any output with a usable cell there is no mean to bound the steps by: clamping to a zero
     // range would stop every molecule, so the steps are left as they are.
     if (R.MEAN_CELL_STEP > 0.0f) {
@@ -429,6 +429,9 @@ void CellSteps::finish()
                 step = most_step;
         }
     }
+    bound_steps_by_moving_wall();
+    write_list(UNIT_DIAG, {"DTM changes from", static_cast<float>(old_dtm / scale), " to",
+                           static_cast<float>(R.DTM / scale)});
     R.OUTPUT_TIME = static_cast<float>(double(R.OUTPUT_TIME) + R.OUTPUT_INTERVAL);
     R.SAMPLE_TIME = static_cast<float>(double(R.SAMPLE_TIME) + R.SAMPLE_GAP);
 }

@@ -1,6 +1,6 @@
 // The time-step loop: each pass advances the flow time, logs it, polls the toolkit, refreshes the
 // progress log dialog and runs the kernel's phases in their fixed order, until the run is finished at
-// its stop time or with its moving wall at the far side of the box.
+// its stop time or with its moving wall near the far side of the box.
 #include "app/displays/displays.h"
 #include "app/geometry/close_request.h"
 #include "app/kernel/kernel_move.h"
@@ -93,18 +93,21 @@ bool stop_time_reached()
     return !(RUN.TIME < static_cast<double>(RUN.STOP_TIME));
 }
 
-// Whether the next pass could let a molecule meet the moving wall at or beyond the far side XMAX: the
-// molecules whose clocks lead the flow time meet the wall up to a cell step ahead of it. Such a molecule
-// has no room in front of the wall: reflected at every sub-step, it is driven ever faster until its move
-// uses up its sub-step budget, and the gas heats without bound (the last set of a closed box held
-// 2.3E8 K, against 6.9E4 K at the output before).
+// Whether the next pass could let a molecule meet the moving wall within half an element of the far side
+// XMAX (moving_wall_met_at_far_side): the molecules whose clocks lead the flow time meet the wall up to
+// a cell step ahead of it. Near XMAX a molecule has no room in front of the wall: reflected at every
+// sub-step, it is driven ever faster until its move uses up its sub-step budget, and the gas heats
+// without bound (the last set of a closed box held 2.3E8 K, against 6.9E4 K at the output before). The
+// margin is the lattice's, not the gas's: a hot squeezed gas whose steps shrank let its wall come to
+// 4.7E-5 m of XMAX, with 25,941 moves cut short, while a cold or still gas ahead of the wall, or a cell
+// the wall had emptied, held a step that ended the run with the wall a tenth of the way across.
 bool wall_reaches_far_side()
 {
     return moving_wall_met_at_far_side(RUN.TIME + RUN.DTM);
 }
 
-// A run ends at its stop time, or before the pass in which a molecule could meet the moving wall at or
-// beyond the far side of the box.
+// A run ends at its stop time, or before the pass in which a molecule could meet the moving wall within
+// half an element of the far side of the box.
 bool run_is_finished()
 {
     return stop_time_reached() || wall_reaches_far_side();
@@ -120,10 +123,13 @@ void say_run_finished(const std::string& tail)
     if (stop_time_reached())
         lines.push_back("The flow time " + time_text(RUN.TIME) + " s has reached the stop time " +
                         value_text(RUN.STOP_TIME / scale) + " s: the run is finished" + tail);
-    if (wall_reaches_far_side())
-        lines.push_back("The moving wall has reached the far side of the box, XMAX = " +
-                        value_text(BOX.XMAX / scale) + " m, within a time step of the flow time " +
+    if (wall_reaches_far_side()) {
+        const float wall = moving_wall_position(RUN.TIME);
+        lines.push_back("The moving wall has come near the far side of the box: the wall at x = " +
+                        value_text(wall / scale) + " m, " + value_text((double(BOX.XMAX) - wall) / scale) +
+                        " m from XMAX = " + value_text(BOX.XMAX / scale) + " m, at the flow time " +
                         time_text(RUN.TIME) + " s: the run is finished" + tail);
+    }
     for (const std::string& text : lines) {
         write_list(UNIT_DIAG, {text});
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -220,15 +226,19 @@ void final_output()
 
 }  // namespace
 
-// The passes until the run is finished, at its stop time or with its moving wall within a time step of
+// The passes until the run is finished, at its stop time or with its moving wall within an element of
 // the far side; the last pass is the one whose flow time reaches the stop time, or the last before a pass
-// in which a molecule could meet the wall at or beyond XMAX. A run finished between two outputs makes an
-// output there (final_output), so that its last set holds every pass; a run that is finished already
+// in which a molecule could meet the wall within half an element of XMAX. A run finished between two outputs
+// makes an output there (final_output), so that its last set holds every pass; a run that is finished already
 // (continued from its finished set) makes no pass. Either way it says so and ends as every ordinary stop
 // does.
 //
-// A new run can be finished before its first pass: a moving wall that crosses the box within a time
-// step. It makes its output of the initial state, so that its last set is one of an output, as every
+// The steps of the initial state, and those of a set written before the wall bounded them, are bounded
+// by the moving wall's travel first (bound_steps_by_moving_wall), as every output bounds them: the rule
+// is the same for a new run and a continued one.
+//
+// A new run can be finished before its first pass: a moving wall that the margin and the steps leave no
+// pass. It makes its output of the initial state, so that its last set is one of an output, as every
 // finished run's is (continued, it makes no pass).
 //
 // The wall's end depends on the time steps, which an output sets anew: where the final output's steps
@@ -237,6 +247,7 @@ void final_output()
 void TIME_STEP_LOOP()
 {
     const bool new_run = RUN.TIME == 0.0 && RUN.OUTPUT_COUNT == 0;
+    bound_steps_by_moving_wall();
     if (run_is_finished() && !new_run) {
         say_run_finished(" and makes no pass");
     } else {

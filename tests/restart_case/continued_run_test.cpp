@@ -10,7 +10,9 @@
 // a useful rate: every set written while a molecule waits must read back, and continuing from it must
 // give the state of the uninterrupted run (the random state, which the set does not hold, restored).
 #include "app/run/main_program.h"
+#include "app/state/box.h"
 #include "app/state/cells.h"
+#include "app/state/divisions.h"
 #include "app/state/results.h"
 #include "base/random.h"
 #include "resources/dialog_ids.h"
@@ -396,6 +398,13 @@ std::string stream_case(const std::map<int, std::vector<std::string>>& changes)
     return text;
 }
 
+// The changes of the small stream case that make it a closed box (planes of symmetry at sides 2 to 6)
+// whose side 1 is a wall moving at `speed`.
+std::map<int, std::vector<std::string>> closed_box_wall(const char* speed)
+{
+    return {{31, {"7"}}, {32, {"2"}}, {33, {"2"}}, {34, {"2"}}, {35, {"2"}}, {36, {"2", speed}}};
+}
+
 // Sound runs that reach past bounds the restart reader once kept from the stream alone: each case is a
 // few lines of the small stream case, and every set of its run must read back and continue with
 // status 0. The molecule weights of the first cases are raised from those of the cases found (their
@@ -555,28 +564,36 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
     }
 }
 
-// A moving wall at 2.9E8 m/s, the largest speed the reader takes, crosses the box within the first time
-// step. Its run made that pass with the wall beyond XMAX, where every molecule met it with no room in
-// front of it, and an output of what that left. The run is now finished before its first pass: it says
-// why and makes its output of the initial state, whose set reads back; continued, it makes no pass.
-TEST_F(ContinuedRunTest, AWallThatCrossesTheBoxWithinAStepFinishesTheRunBeforeItsFirstPass)
+// A moving wall at 2.9E8 m/s, the largest speed the reader takes, crossed the box within the first time
+// step: its run made that pass with the wall beyond XMAX, where every molecule met it with no room in
+// front of it; later the run was finished before its first pass, with the initial state as its only
+// output. The wall now bounds the steps (a sixth of an element of its travel in a cell step): the run
+// crosses the box in some 60 passes and ends with the wall within an element of XMAX, no move cut short,
+// with an output whose set reads back; continued, it makes no pass.
+TEST_F(ContinuedRunTest, AWallAtTheLargestSpeedCrossesTheBoxInPassesAndEndsNearTheFarSide)
 {
-    enter_new_run_folder("run", [] { write_case("0", {{"SIDE1", "7"}, {"WALL", "2.9E8"}}); });
-    ASSERT_EQ(run_program(3, close_after_passes), "");
-    EXPECT_EQ(RUN.TIME, 0.0);
-    EXPECT_EQ(RUN.OUTPUT_COUNT, 1);
-    ASSERT_EQ(KEPT.size(), 2u) << "the initial set and the output's";
-    const std::string finished =
-        "within a time step of the flow time 0 s: the run is finished and makes no pass";
-    EXPECT_NE(read_file("DIAG.TXT").find(finished), std::string::npos);
-    EXPECT_EQ(read_file("DIAG.TXT").find(" TIME "), std::string::npos);
+    enter_new_run_folder("run", [] {
+        auto changes = closed_box_wall("2.9E8");
+        changes[39] = {"1.E18"};
+        write_file("QR4TD.DM1", stream_case(changes));
+        write_file("QR4SD.DM1", read_file(stream_case_folder() / "QR4SD.DM1"));
+    });
+    ASSERT_EQ(run_program(3, close_after(1000)), "");
+    const std::string log = read_file("DIAG.TXT");
+    EXPECT_NE(log.find(" TIME "), std::string::npos) << "no pass made";
+    EXPECT_NE(log.find("The moving wall has come near the far side of the box: the wall at x = "),
+              std::string::npos);
+    EXPECT_EQ(log.find(" Moves that used up their sub-step budget"), std::string::npos);
+    const double gap = double(BOX.XMAX) - (double(BOX.WALL_SPEED) * RUN.TIME + BOX.XMIN);
+    EXPECT_GT(gap, 0.5 * DIVISIONS.ELEMENT_WIDTH_X);
+    EXPECT_LE(gap, DIVISIONS.ELEMENT_WIDTH_X * (1.0 + 1e-5));
+    ASSERT_GE(KEPT.size(), 2u) << "the initial set and the output's";
     std::filesystem::current_path(KEPT.back().folder);
     reopen_log();
     EXPECT_EQ(read_set(), "");
     ASSERT_EQ(run_program(1, close_after(5)), "");
-    EXPECT_NE(read_file("DIAG.TXT").find(finished), std::string::npos);
+    EXPECT_NE(read_file("DIAG.TXT").find("the run is finished and makes no pass"), std::string::npos);
     EXPECT_EQ(read_file("DIAG.TXT").find(" TIME "), std::string::npos);
-    EXPECT_EQ(RUN.OUTPUT_COUNT, 1);
     std::filesystem::current_path(folder_);
 }
 
@@ -633,20 +650,22 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
          with(short_run, {{39, {"4.E17"}}, {42, {"3.E4"}}, {44, {"1000000"}}}), 1000, stop, "", "", true},
         // A closed box whose wall at 1E4 m/s reaches the far side at 2E-4 s, about output 5 of some 1560
         // to the stop time; before, the run went on, closed here after 400 passes. The run ends before
-        // a molecule whose clock leads the flow time could meet the wall at XMAX: no move uses up its
-        // sub-step budget.
-        {"a moving wall that reaches the far side",
-         {{31, {"7"}},
-          {32, {"2"}},
-          {33, {"2"}},
-          {34, {"2"}},
-          {35, {"2"}},
-          {36, {"2", "1.E4"}},
-          {39, {"1.E18"}}},
-         400,
-         "The moving wall has reached the far side",
-         "",
-         " Moves that used up their sub-step budget"},
+        // a molecule whose clock leads the flow time could meet the wall within half an element of
+        // XMAX: no move uses up its sub-step budget.
+        {"a moving wall that reaches the far side", with(closed_box_wall("1.E4"), {{39, {"1.E18"}}}), 400,
+         "The moving wall has come near the far side", "", " Moves that used up their sub-step budget"},
+        // Pistons whose end the gas decided, with the largest step of any cell and the gas's own step
+        // as the margin: into a cold heavy still gas the run ended with the wall at 0.79 m of 2 m, and
+        // its set continued made no pass; a hot gas squeezed with fine steps (30 moves a transit) let
+        // the wall come to 4.3E-5 m of XMAX, with 3924 moves cut short. Both now end with the wall
+        // within an element of XMAX (below).
+        {"a piston into a cold heavy gas",
+         with(closed_box_wall("3.E3"),
+              {{21, {"2.18E-25"}}, {25, {"1.E19"}}, {26, {"100."}}, {27, {"0."}}, {39, {"1.E17"}}}),
+         400, "The moving wall has come near the far side", "", " Moves that used up their sub-step budget"},
+        {"a hot gas squeezed with fine steps",
+         with(closed_box_wall("1.E6"), {{26, {"3.E6"}}, {27, {"0."}}, {39, {"1.E18"}}, {47, {"30"}}}), 400,
+         "The moving wall has come near the far side", "", " Moves that used up their sub-step budget"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -674,6 +693,12 @@ TEST_F(ContinuedRunTest, RunsFinishedBetweenOutputsEndWithAFinishedSet)
         EXPECT_NE(log.find(row.end), std::string::npos) << log;
         EXPECT_NE(log.find("the run is finished and makes no pass"), std::string::npos) << log;
         EXPECT_EQ(log.find(" TIME "), std::string::npos) << log;
+        // A moving wall ends within an element of XMAX, short of half an element (scaled lengths).
+        if (BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL) {
+            const double gap = double(BOX.XMAX) - (double(BOX.WALL_SPEED) * RUN.TIME + BOX.XMIN);
+            EXPECT_GT(gap, 0.5 * DIVISIONS.ELEMENT_WIDTH_X);
+            EXPECT_LE(gap, DIVISIONS.ELEMENT_WIDTH_X * (1.0 + 1e-5));
+        }
         // The last set's results (the continuation read them, and made no output).
         if (row.field_everywhere) {
             int without = 0;

@@ -328,7 +328,7 @@ expect ends_unfinished 1 "FAIL: the program ended (exit status 0) after 3 output
 expect stuck 1 "FAIL: the set-up took more than 5 s (QR4T_RUN_SECONDS gives the run more time)"
 expect finished 0 "The run finished at its stop time after 3 outputs (50 asked for)"
 expect finished 0 "results of 3 outputs"
-expect wall_end 0 "The run finished with its moving wall at the far side of the box after 3 outputs (50 asked for)"
+expect wall_end 0 "The run finished with its moving wall near the far side of the box after 3 outputs (50 asked for)"
 for copy in unwritten ends_at_start finished; do
     grep -q "results of [1-9]\|integer expression" "$work/$copy.out" && [ $copy != finished ] &&
         note_failure "$copy: $(cat "$work/$copy.out")"

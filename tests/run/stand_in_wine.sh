@@ -17,7 +17,7 @@
 #   good            the set-up, then an output every half second until it is ended
 #   finished        the set-up and three outputs, then its end with status 0 at the case's stop time,
 #                   which its last line in the log says
-#   wall_end        as finished, but its moving wall has reached the far side of the box
+#   wall_end        as finished, but its moving wall has come near the far side of the box
 #   ends_unfinished the set-up and three outputs, then its end with status 0 without a word in the log
 #   unwritten       the set-up and an output's lines in the log, then it is killed (SIGKILL) before
 #                   the output's restart set is written
@@ -193,7 +193,7 @@ program() {
             done
             case $STAND_IN in
                 finished) log "The flow time 3.000000000000000E-06 s has reached the stop time 3e-06 s: the run is finished" ;;
-                wall_end) log "The moving wall has reached the far side of the box, XMAX = 2 m, within a time step of the flow time 3e-06 s: the run is finished" ;;
+                wall_end) log "The moving wall has come near the far side of the box: the wall at x = 1.94 m, 0.06 m from XMAX = 2 m, at the flow time 3e-06 s: the run is finished" ;;
             esac
             exit 0
             ;;

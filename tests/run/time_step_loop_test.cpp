@@ -5,6 +5,7 @@
 #include "app/state/box.h"
 #include "app/state/cells.h"
 #include "app/state/clear_state.h"
+#include "app/state/divisions.h"
 #include "app/state/display.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
@@ -184,12 +185,14 @@ TEST_F(TimeStepLoopTest, ARunFinishedBetweenOutputsMakesAnOutputAfterItsLastPass
          "move enter index collide sample output restart ", 1, stop_line},
         {"the moving wall beyond the far side", 20.0f, 0, 0.0f, 2.5f, 2,
          "move enter index collide sample output restart ", 1,
-         "The moving wall has reached the far side of the box, XMAX = 2.5 m, within a time step of the flow "
-         "time 2 s: the run is finished"},
+         "The moving wall has come near the far side of the box: the wall at x = 2 m, 0.5 m from XMAX = 2.5 "
+         "m, "
+         "at the flow time 2 s: the run is finished"},
         {"the moving wall at the far side", 20.0f, 0, 0.0f, 3.0f, 2,
          "move enter index collide sample output restart ", 1,
-         "The moving wall has reached the far side of the box, XMAX = 3 m, within a time step of the flow "
-         "time 2 s: the run is finished"},
+         "The moving wall has come near the far side of the box: the wall at x = 2 m, 1 m from XMAX = 3 m, "
+         "at "
+         "the flow time 2 s: the run is finished"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -234,11 +237,13 @@ TEST_F(TimeStepLoopTest, AFinishedRunMakesNoPassAndSaysWhy)
         {"a flow time of 1E300 s", 1.0e300, 0.0f,
          "The flow time 1e+300 s has reached the stop time 3.5 s: the run is finished and makes no pass"},
         {"with the moving wall at the far side", 2.0, 2.0f,
-         "The moving wall has reached the far side of the box, XMAX = 2 m, within a time step of the flow "
-         "time 2 s: the run is finished and makes no pass"},
+         "The moving wall has come near the far side of the box: the wall at x = 2 m, 0 m from XMAX = 2 m, "
+         "at "
+         "the flow time 2 s: the run is finished and makes no pass"},
         {"with the moving wall a time step from the far side", 1.0, 2.0f,
-         "The moving wall has reached the far side of the box, XMAX = 2 m, within a time step of the flow "
-         "time 1 s: the run is finished and makes no pass"},
+         "The moving wall has come near the far side of the box: the wall at x = 1 m, 1 m from XMAX = 2 m, "
+         "at "
+         "the flow time 1 s: the run is finished and makes no pass"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -319,6 +324,68 @@ TEST_F(TimeStepLoopTest, TheRunEndsBeforeAMoleculeCouldMeetTheWallAtTheFarSide)
             EXPECT_EQ(last_pass(joined()), "move enter index collide sample output restart ");
         else
             EXPECT_EQ(joined(), "sample output restart ");
+    }
+    CELLS = Cells{};
+}
+
+// The end rule took its margin from the gas: the largest step of any cell, and the pass's step. A cell
+// the wall had emptied kept its last step (up to 10 mean steps), and a cold still gas ahead of the wall
+// held steps in which the wall crossed most of the box: pistons ended a tenth of the way across, saying
+// they had reached the far side, and their sets, continued, made no pass. A hot squeezed gas's steps
+// shrank, and its wall came to 4.7E-5 m of XMAX, with thousands of moves cut short at their sub-step
+// budget. The margin is now the lattice's: the steps are bounded so that the wall crosses at most a
+// sixth of an element in one and DTM is at most two of them, and the run ends before a pass whose
+// molecules could meet the wall within half an element of XMAX, with the wall within an element of it;
+// a continued run's steps are bounded in the same way before its first pass.
+// The wall moves at 1 from XMIN 0 to XMAX 4, elements of 0.4: the steps are bounded at 1/15, DTM at 2/15.
+TEST_F(TimeStepLoopTest, TheRunEndsWithTheWallWithinAnElementOfTheFarSide)
+{
+    const float element = 0.4f;
+    const struct {
+        const char* what;
+        std::vector<float> cell_steps;  // CELL_DATA field 13 of the cells
+        float dtm;
+        double start;  // flow time at the start: 0 a new run, else one continued from its set
+    } rows[] = {
+        {"too early: a cell the wall emptied keeps a step of 10 mean steps", {0.25f, 0.25f, 5.0f}, 0.1f, 0.0},
+        {"too early: the still gas ahead holds a step of most of the box", {3.0f}, 1.2f, 0.0},
+        {"too early, continued from a set whose steps were not bounded", {0.25f, 5.0f}, 0.1f, 2.0},
+        {"too late: the steps of a hot squeezed gas", {0.004f, 0.001f}, 0.002f, 0.0},
+        {"steps at the bound", {element / 6.0f}, element / 3.0f, 0.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_row(row.start, 4.0f);
+        DIVISIONS.ELEMENT_WIDTH_X = element;
+        RUN.DTM = row.dtm;
+        RUN.STOP_TIME = 100.0f;
+        RUN.OUTPUT_COUNT = row.start > 0.0 ? 1 : 0;
+        SAMPLES.SAMPLE_COUNT = 0;
+        RUN.OUTPUT_TIME = 50.0f;
+        RUN.OUTPUT_INTERVAL = 50.0f;
+        RUN.SAMPLE_TIME = static_cast<float>(row.start + 0.5);
+        RUN.SAMPLE_INTERVAL = 0.25f;
+        CELLS.CELL_COUNT = static_cast<int>(row.cell_steps.size());
+        CELLS.CELL_DATA.allocate(CELL_DATA_FIELDS, CELLS.CELL_COUNT);
+        for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+            CELLS.CELL_DATA(CELL_TIME_STEP, c) = row.cell_steps[c - 1];
+        testing::internal::CaptureStderr();
+        TIME_STEP_LOOP();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(joined().find("move "), std::string::npos) << "no pass made";
+        // The wall ends within an element of XMAX, and no molecule of the last pass met it within half
+        // an element: its clock led the flow time by less than the largest step.
+        const double gap = 4.0 - RUN.TIME;
+        EXPECT_GT(gap, 0.5 * element);
+        EXPECT_LE(gap, element * (1.0 + 1e-6));
+        float largest = 0.0f;
+        for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+            largest = std::max(largest, CELLS.CELL_DATA(CELL_TIME_STEP, c));
+        EXPECT_LE(largest, element / 6.0 * (1.0 + 1e-6));
+        EXPECT_LE(RUN.DTM, element / 3.0 * (1.0 + 1e-6));
+        EXPECT_LT(RUN.TIME + largest, 4.0 - 0.5 * element);
+        EXPECT_EQ(err.rfind("The moving wall has come near the far side of the box: the wall at x = ", 0), 0u)
+            << err;
     }
     CELLS = Cells{};
 }
