@@ -342,6 +342,14 @@ bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, 
     const float XW1 = moving_wall_position(clock - TLEFT);
     if (!(X <= XW1))
         return false;
+    // A molecule no slower than the wall never meets it: its end point lies at or behind the wall only as
+    // the 4-byte positions round (far from the origin the wall moves in jumps of millimetres). Met, it
+    // would be turned back into the wall and meet it again at every sub-step until its move used up its
+    // sub-step budget; it is put on the wall instead.
+    if (!(u < WS)) {
+        X = XW1;
+        return false;
+    }
     const float f = static_cast<float>((double(XW0) - x0) / ((double(u) - WS) * DTIM));
     if (!(f < NO_FACE_MET) || !(face_fraction(f) < SDMIN))
         return false;

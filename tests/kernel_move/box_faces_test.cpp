@@ -285,6 +285,46 @@ TEST_F(BoxFacesTest, PistonKeepsEveryMolecule)
     EXPECT_TRUE(index_consistent());
 }
 
+// Fault: far from the origin the wall's 4-byte position moves in jumps (3.1 mm at x = 52000 m), and a
+// molecule it had reflected, moving on faster than the wall, could round back onto or behind it: the
+// wall met it again and turned it back into itself, and so at every sub-step until its move used up its
+// budget (a piston cut 6192 moves short at 52000 m, 1 at the origin). A molecule no slower than the wall
+// is now put on it instead. The piston of PistonKeepsEveryMolecule at offsets along x where the wall's
+// travel in a pass (0.01) is below the spacing of the 4-byte reals (1/32 from 2^18 to 2^19; the box
+// moved along every axis): no move is
+// cut short, no molecule is lost, and none lies behind the wall by more than a spacing.
+TEST_F(BoxFacesTest, PistonFarFromTheOriginCutsNoMove)
+{
+    const struct {
+        float offset;
+        float spacing;  // of the 4-byte reals there
+    } rows[] = {{0.0f, 1.0e-6f}, {1.0e4f, 1.0f / 1024.0f}, {5.2e5f, 1.0f / 32.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("offset " + std::to_string(row.offset));
+        SetUp();
+        CaseBox box;
+        for (int a = 0; a < 3; ++a)
+            box.lo[a] = row.offset, box.hi[a] = row.offset + 10.0f;
+        make_case(box, {}, 1000, INDEX_CONTINUOUS);
+        BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+        BOX.WALL_SPEED = 50.0f;
+        add_gas(500, vmp_of(300.0), row.offset + 0.01f, row.offset + 9.99f);
+        RESET_CONTINUOUS_INDEXING();
+        double worst = 0.0;
+        for (int k = 0; k < 400; ++k) {
+            pass();
+            for (int n = 1; n <= MOLECULES.NM; ++n)
+                worst = std::max(worst, double(moving_wall_position(MOLECULES.MOL_TIME(n))) -
+                                            MOLECULES.MOL_POS(1, n));
+        }
+        EXPECT_EQ(RUN.cut_short_moves, 0);
+        EXPECT_EQ(MOLECULES.NM, 500);
+        EXPECT_LE(worst, row.spacing + 0.01 * BOX.WALL_SPEED * double(RUN.DTM));
+        EXPECT_TRUE(index_consistent());
+        TearDown();
+    }
+}
+
 // Fault: a periodic max-x side beside the moving wall brought a molecule back in at XMIN + tol, behind
 // the wall, and the wall step then formed its meeting fraction from the sub-step's start at the far side
 // (1.046 in a gas of 3E6 K): it reversed the molecule's velocity where it met no wall, and put molecules
