@@ -5,8 +5,9 @@
 // the run wrote with the program's reader, and continues the run from one of them. Each set must read,
 // hold the molecules the run had when it wrote it, and no NaN; the continued run must end with status 0,
 // and its sets must read again, each with a molecule count in the range of the run it continues at the
-// same flow time. No run may cut a move short at its sub-step budget, and the final set of a run that
-// ends by itself must show a flow field where the output before it showed one. Before, the mutants of the
+// same flow time. No run may cut a move short at its sub-step budget, the final set of a run that
+// ends by itself must show a flow field where the output before it showed one, and a run that its moving
+// wall ends must say the wall stands within an element of XMAX. Before, the mutants of the
 // data files ran for three passes and no set was ever read back, while sound cases outside the demonstrations
 // wrote sets that the program's own reader refused, after a run that ended with status 0.
 //
@@ -1247,6 +1248,28 @@ void flow_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
                          " moves used up their sub-step budget and were cut short");
 }
 
+// Where a run that its moving wall finished says the wall stands: more than half an element and at most
+// an element short of XMAX (an element of the x lattice: the x extent over the divisions and elements
+// along x), the margin the end rule keeps. Before, the largest step of any cell decided the end, and a
+// piston could end a tenth of the way across or with its gas squeezed into 4.7E-5 m. "" otherwise.
+std::string wall_end_wrong(const SoundCase& c, const fs::path& folder)
+{
+    static const std::string said = "The moving wall has come near the far side of the box: the wall at x = ";
+    const std::string err = read_text(folder / "stderr.txt");
+    const std::size_t at = err.find(said);
+    if (at == std::string::npos)
+        return "";
+    // "... x = A m, G m from XMAX = B m, ..."
+    char* end = nullptr;
+    std::strtod(err.c_str() + at + said.size(), &end);
+    const double gap = std::strtod(end + std::string(" m, ").size(), nullptr);
+    const double element = double(c.length) * c.xrel / (double(c.divisions[0]) * c.elements[0]);
+    if (gap > 0.5 * element * (1.0 - 1e-5) && gap <= element * (1.0 + 1e-5))
+        return "";
+    return "its moving wall ended " + std::to_string(gap) + " m from XMAX, not within an element (" +
+           std::to_string(element) + " m) and beyond half of one";
+}
+
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
 std::string kind_of(const std::string& fault)
 {
@@ -1326,6 +1349,8 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         for (const std::string& f : read_every_set(sets, sets_read))
             faults.push_back(f);
         flow_faults(sets, finished, run, "run", faults);
+        if (const std::string w = wall_end_wrong(c, run); !w.empty())
+            faults.push_back("run: " + w);
 
         // The run continued from a set before its last, as far as the new run went.
         if (sets.size() >= 2) {
@@ -1347,6 +1372,8 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             for (const std::string& f : read_every_set(more, sets_read))
                 faults.push_back(f);
             flow_faults(more, ended, again, "continued run", faults);
+            if (const std::string w = wall_end_wrong(c, again); !w.empty())
+                faults.push_back("continued run: " + w);
             for (const KeptSet& k : more) {
                 const std::string wrong_count = count_at_same_time(sets, from, k);
                 if (!wrong_count.empty())
