@@ -228,18 +228,18 @@ void final_output()
 
 // The passes until the run is finished, at its stop time or with its moving wall within an element of
 // the far side; the last pass is the one whose flow time reaches the stop time, or the last before a pass
-// in which a molecule could meet the wall within half an element of XMAX. A run finished between two outputs
-// makes an output there (final_output), so that its last set holds every pass; a run that is finished already
-// (continued from its finished set) makes no pass. Either way it says so and ends as every ordinary stop
-// does.
+// in which a molecule could meet the wall within half an element of XMAX. A run finished between two
+// outputs makes an output there (final_output), so that its last set holds every pass; a run that is
+// finished already (continued from its finished set) makes no pass. Either way it says so and ends as
+// every ordinary stop does.
 //
 // The steps of the initial state, and those of a set written before the wall bounded them, are bounded
 // by the moving wall's travel first (bound_steps_by_moving_wall), as every output bounds them: the rule
 // is the same for a new run and a continued one.
 //
-// A new run can be finished before its first pass: a moving wall that the margin and the steps leave no
-// pass. It makes its output of the initial state, so that its last set is one of an output, as every
-// finished run's is (continued, it makes no pass).
+// A new run can be finished before its first pass (a moving wall in a box one element long in x, which
+// the margin and the bounded steps may leave no pass). It makes its output of the initial state, so that
+// its last set is one of an output, as every finished run's is (continued, it makes no pass).
 //
 // The wall's end depends on the time steps, which an output sets anew: where the final output's steps
 // let another pass be made before the wall's end, the run goes on (as its continuation would), so that
