@@ -241,7 +241,7 @@ float moving_wall_position(double t)
 // it.
 bool moving_wall_at_far_side(double t)
 {
-    return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL && !(moving_wall_position(t) < BOX.XMAX);
+    return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL && !(moving_wall_position(t) < moving_wall_end_x());
 }
 
 // largest_cell_step: see kernel_move.h.

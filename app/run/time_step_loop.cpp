@@ -120,10 +120,14 @@ void say_run_finished(const std::string& tail)
     if (stop_time_reached())
         lines.push_back("The flow time " + time_text(RUN.TIME) + " s has reached the stop time " +
                         value_text(RUN.STOP_TIME / scale) + " s: the run is finished" + tail);
-    if (wall_reaches_far_side())
-        lines.push_back("The moving wall has reached the far side of the box, XMAX = " +
-                        value_text(BOX.XMAX / scale) + " m, within a time step of the flow time " +
+    if (wall_reaches_far_side()) {
+        const std::string where = moving_wall_end_x() < BOX.XMAX
+                                      ? "a surface in its path at x = " +
+                                            value_text(static_cast<float>(moving_wall_surface_x() / scale))
+                                      : "the far side of the box, XMAX = " + value_text(BOX.XMAX / scale);
+        lines.push_back("The moving wall has reached " + where + " m, within a time step of the flow time " +
                         time_text(RUN.TIME) + " s: the run is finished" + tail);
+    }
     for (const std::string& text : lines) {
         write_list(UNIT_DIAG, {text});
         std::fprintf(stderr, "%s\n", text.c_str());
