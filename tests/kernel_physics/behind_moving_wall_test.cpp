@@ -111,7 +111,9 @@ TEST_F(BehindMovingWall, SidesBesideTheWallAdmitOnlyAheadOfIt)
 // behind the wall), and those caught between the wall and an adiabatic face gained twice the wall's speed
 // at every pass. The wall's travel ends where it meets the body, and the run with it, as at the far side.
 // A tetrahedron from x = 0.10 to 0.14 m in a closed box of 0.2 x 0.1 x 0.4 m, its front face across x;
-// diffuse walls at the gas temperature, or adiabatic.
+// diffuse walls at the gas temperature, or adiabatic. One element a division: a molecule that meets the
+// face is kept up to 9 mm short of it, beyond the end rule's margin (a wall whose travel ended at the
+// face's x left one or two of them behind it).
 TEST_F(BehindMovingWall, RunEndsWhereTheWallMeetsABody)
 {
     for (double wall_temperature : {300.0, -300.0}) {
