@@ -249,7 +249,7 @@ float moving_wall_margin()
 bool moving_wall_at_far_side(double t)
 {
     return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL &&
-           !(moving_wall_position(t) < double(BOX.XMAX) - 0.5 * moving_wall_margin());
+           !(moving_wall_position(t) < double(moving_wall_end_x()) - 0.5 * moving_wall_margin());
 }
 
 // largest_cell_step: see kernel_move.h.

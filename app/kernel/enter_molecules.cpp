@@ -7,6 +7,8 @@
 // section 12.1), Maxwellian tangential components about the stream velocity, equilibrium internal
 // energy at the gas temperature, and a random entry time within the step just ended: it is placed on
 // the face and moved at once for the rest of the step, so that it does not fall behind the flow.
+// With a moving wall, only the part of a y or z side ahead of the wall at the entry time admits
+// molecules.
 //
 // With a separation boundary (INITIAL_GAS = 1) and a constant-pressure side 1, sides 1 and 2 admit
 // instead the balance of the molecules that left them against those that crossed the separation plane.
@@ -260,6 +262,9 @@ bool coarse_face(int side)
 // coarse_face of each side (1 to 6), formed at the start of each entry at the box sides.
 bool coarse_faces[BOX_SIDES + 1];
 
+// Whether side 1 is the moving wall, formed at the start of each entry at the box sides.
+bool moving_wall = false;
+
 // Molecule n, on the face of side `side` with its velocity into the box, and owed the time `owed`, at a
 // coarse face: where its travel across the face in that time is less than half a spacing of the 4-byte
 // reals there, its end point would round back onto the face and the face would remove it, a share of
@@ -341,6 +346,15 @@ bool coarse_faces[BOX_SIDES + 1];
     // for its whole life: too many molecules in a stream box (0.7 % in the stream benchmark's box), most
     // of them next to the inflow faces.
     const float owed = static_cast<float>(random_uniform() * RUN.DTM);
+    // A y or z side reaches behind the moving wall, where there is no flow: a molecule whose face point
+    // the wall has passed at its entry time is taken back as one in no cell is. Entered there, it stayed
+    // behind the wall (49 of 528 molecules at the end of a piston's run, in cells that the wall had
+    // emptied and that were sampled), and the wall step sent one at rest through the wall at twice the
+    // wall's speed. The part of the face ahead of the wall admits its own share of the side's flux.
+    if (moving_wall && P[0] < moving_wall_position(RUN.TIME - owed)) {
+        Mol.NM -= 1;
+        return;
+    }
     Mol.MOL_TIME(n) = RUN.TIME;
     if (RUN.INDEX_MODE == INDEX_CONTINUOUS)
         INSERT_INTO_CELL_LIST(cell, n);
@@ -497,6 +511,7 @@ void enter_at_box_sides()
     static std::vector<Admission> due;  // work list of one side, kept from step to step
     for (int side = 1; side <= BOX_SIDES; ++side)
         coarse_faces[side] = coarse_face(side);
+    moving_wall = B.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL;
     auto enter = [&](int side, const SideLattice& lattice, int i1, int i2, int s, int gas, int n) {
         if (!moves)
             moves = std::make_unique<MoveSeries>();

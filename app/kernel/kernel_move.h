@@ -25,6 +25,12 @@ constexpr float NO_FACE_MET = 1.1f;         // no face was met
 constexpr float LEAVES_FLOWFIELD = -1.0f;   // the molecule leaves through a face and is removed
 constexpr float MIN_FACE_FRACTION = 1e-5f;  // smallest fraction reported for a reflection
 
+// How far short of a surface triangle that it meets a molecule is kept (settle_surface_hit): within one
+// division a share of its path and a share of the element diagonal, across divisions a share of the path.
+constexpr float HIT_STOP_PATH = 0.01f;
+constexpr float HIT_STOP_DIAGONAL = 0.1f;
+constexpr float HIT_STOP_PATH_ACROSS = 0.015f;
+
 // MOVE_MOLECULES: moves every molecule whose clock lags TIME by more than its cell's time step.
 void MOVE_MOLECULES();
 
@@ -93,13 +99,13 @@ bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, 
 float moving_wall_position(double t);
 
 // The end margin of a run with a moving wall: one element of the x lattice (scaled; 0 before the lattice
-// is set). The run ends with the wall within it of XMAX, and no molecule meets the wall closer to XMAX
-// than half of it, where the gas between them would be squeezed until its moves use up their sub-step
-// budget.
+// is set). The run ends with the wall within it of the end of its travel (moving_wall_end_x: the far
+// side XMAX or a surface in its path), and no molecule meets the wall closer to that end than half of
+// it, where the gas between them would be squeezed until its moves use up their sub-step budget.
 float moving_wall_margin();
 
-// Whether side 1 is the moving wall and the wall stands within half the end margin of the far side XMAX,
-// or beyond it, at time t.
+// Whether side 1 is the moving wall and the wall stands within half the end margin of the end of its
+// travel (moving_wall_end_x), or beyond it, at time t.
 bool moving_wall_at_far_side(double t);
 
 // The largest time step of the cells, CELL_DATA field 13 (0 with no cells).
@@ -127,6 +133,15 @@ bool moving_wall_met_at_far_side(double time);
 // the wall, and a molecule the wall is overtaking is reflected as the wall reflects: u' = 2 WALL_SPEED -
 // u. Returns whether the point was moved.
 bool keep_ahead_of_moving_wall(int N, float& X, double t);
+
+// The least x (scaled) of the part of a surface triangle inside the box's y-z section, where the moving
+// wall, a plane across that section, first meets a surface; +inf with no surface there.
+double moving_wall_surface_x();
+
+// The x (scaled) at which the moving wall's travel ends: the far side XMAX, or, nearer, the first
+// surface in its path less the distance in x by which the move keeps a molecule that meets a surface
+// short of it (at least XMIN).
+float moving_wall_end_x();
 
 // RELOCATE_LOST_MOLECULE (with FIND_CELL) and RELOCATE_LOST_MOLECULE_IN_DIVISION (with
 // FIND_CELL_IN_DIVISION): for CN < 0, up to 100 random trial points ever wider around (X, Y, Z) until a

@@ -273,9 +273,10 @@ void settle_surface_hit(int& N, int NCI, int& II, Path& p, int ITRI, float SDMIN
         RUN.SURFACE_HIT_COUNT += 1.0;
         const double L =
             std::sqrt(double(p.d[0]) * p.d[0] + double(p.d[1]) * p.d[1] + double(p.d[2]) * p.d[2]);
-        SDMIN = static_cast<float>(SDMIN - double(0.01f) - double(0.1f) * DIVISIONS.ELEMENT_DIAGONAL / L);
+        SDMIN = static_cast<float>(SDMIN - double(HIT_STOP_PATH) -
+                                   double(HIT_STOP_DIAGONAL) * DIVISIONS.ELEMENT_DIAGONAL / L);
     } else {
-        SDMIN = static_cast<float>(double(SDMIN) - double(0.015f));
+        SDMIN = static_cast<float>(double(SDMIN) - double(HIT_STOP_PATH_ACROSS));
     }
     float stop[3];
     for (int i = 0; i < 3; ++i)

@@ -124,10 +124,16 @@ void say_run_finished(const std::string& tail)
         lines.push_back("The flow time " + time_text(RUN.TIME) + " s has reached the stop time " +
                         value_text(RUN.STOP_TIME / scale) + " s: the run is finished" + tail);
     if (wall_reaches_far_side()) {
+        // The end of the wall's travel: the far side, or the surface in its path that comes first.
         const float wall = moving_wall_position(RUN.TIME);
-        lines.push_back("The moving wall has come near the far side of the box: the wall at x = " +
-                        value_text(wall / scale) + " m, " + value_text((double(BOX.XMAX) - wall) / scale) +
-                        " m from XMAX = " + value_text(BOX.XMAX / scale) + " m, at the flow time " +
+        const bool at_surface = moving_wall_end_x() < BOX.XMAX;
+        const double end = at_surface ? moving_wall_surface_x() : double(BOX.XMAX);
+        const std::string where = at_surface ? "a surface in its path" : "the far side of the box";
+        const std::string from = at_surface ? "the surface at x = " : "XMAX = ";
+        lines.push_back("The moving wall has come near " + where +
+                        ": the wall at x = " + value_text(wall / scale) + " m, " +
+                        value_text(static_cast<float>((end - wall) / scale)) + " m from " + from +
+                        value_text(static_cast<float>(end / scale)) + " m, at the flow time " +
                         time_text(RUN.TIME) + " s: the run is finished" + tail);
     }
     for (const std::string& text : lines) {

@@ -52,6 +52,7 @@ struct PhysicsCase {
     double temperature = 300.0;  // stream temperature (K)
     double velocity[3] = {0.0, 0.0, 0.0};
     int codes[6] = {2, 2, 2, 2, 2, 2};  // sides min x, max x, min y, max y, min z, max z
+    double wall_speed = 0.0;            // with code 7 at side 1: the moving wall's speed (m/s)
     double fnum = 4.0e13;               // real molecules per simulated molecule
     double ref_time = 1.0e-4;           // reference time (s)
     int sampling_mode = 1;              // 1 eventual steady flow
@@ -136,6 +137,8 @@ inline void write_flow_data(const PhysicsCase& c)
     f << "1.\r\n";  // fraction of the species
     for (int code : c.codes)
         f << code << "\r\n";
+    if (c.codes[0] == 7)
+        f << c.wall_speed << "\r\n";
     f << "1\r\n0\r\n";  // the stream fills the box; a homogeneous gas
     f << c.fnum << "\r\n" << c.ref_time << "\r\n" << c.sampling_mode << "\r\n" << c.output_interval << "\r\n";
     if (c.sampling_mode == 0)

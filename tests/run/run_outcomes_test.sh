@@ -203,7 +203,7 @@ expect good 0 "Not as in $work/good/data/demo: QR4SD.DM1, and this run folder ho
 [ -f "$edited/.copies" ] || note_failure "no record of the copies after a run"
 
 wait
-start_copies unwritten ends_at_start ends_unfinished stuck finished wall_end
+start_copies unwritten ends_at_start ends_unfinished stuck finished wall_end wall_at_surface
 
 # One run at a time in a run folder: a second start while a run goes on is refused at once (while
 # the first still runs), naming the run, with nothing moved or copied. The first run is then killed
@@ -329,6 +329,7 @@ expect stuck 1 "FAIL: the set-up took more than 5 s (QR4T_RUN_SECONDS gives the 
 expect finished 0 "The run finished at its stop time after 3 outputs (50 asked for)"
 expect finished 0 "results of 3 outputs"
 expect wall_end 0 "The run finished with its moving wall near the far side of the box after 3 outputs (50 asked for)"
+expect wall_at_surface 0 "The run finished with its moving wall near a surface in its path after 3 outputs (50 asked for)"
 for copy in unwritten ends_at_start finished; do
     grep -q "results of [1-9]\|integer expression" "$work/$copy.out" && [ $copy != finished ] &&
         note_failure "$copy: $(cat "$work/$copy.out")"

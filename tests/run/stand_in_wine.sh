@@ -18,6 +18,7 @@
 #   finished        the set-up and three outputs, then its end with status 0 at the case's stop time,
 #                   which its last line in the log says
 #   wall_end        as finished, but its moving wall has come near the far side of the box
+#   wall_at_surface as finished, but its moving wall has come near a surface in its path
 #   ends_unfinished the set-up and three outputs, then its end with status 0 without a word in the log
 #   unwritten       the set-up and an output's lines in the log, then it is killed (SIGKILL) before
 #                   the output's restart set is written
@@ -186,7 +187,7 @@ program() {
         x_gone) sleep 1 && kill "$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")" && exec sleep 600 ;;
         slow) output && exec sleep 600 ;;
         unwritten) output unwritten && kill -KILL $$ ;;
-        finished | wall_end | ends_unfinished)
+        finished | wall_end | wall_at_surface | ends_unfinished)
             for _ in 1 2 3; do
                 output
                 sleep 0.2
@@ -194,6 +195,7 @@ program() {
             case $STAND_IN in
                 finished) log "The flow time 3.000000000000000E-06 s has reached the stop time 3e-06 s: the run is finished" ;;
                 wall_end) log "The moving wall has come near the far side of the box: the wall at x = 1.94 m, 0.06 m from XMAX = 2 m, at the flow time 3e-06 s: the run is finished" ;;
+                wall_at_surface) log "The moving wall has come near a surface in its path: the wall at x = 0.96 m, 0.04 m from the surface at x = 1 m, at the flow time 3e-06 s: the run is finished" ;;
             esac
             exit 0
             ;;
