@@ -130,10 +130,10 @@ namespace {
 //  - in the box, the molecules NM lie within three standard deviations of the NM0 it held when the
 //    window began, at that output: (NM - NM0)^2 <= 9 NM0. A gas that drains or fills changes every
 //    cell by a part that one cell's window of a few samples cannot tell from its scatter (a hot gas
-//    draining into vacuum: 39 cells of 64 within the first rule, their fields 30 % denser than the gas
-//    then in the box).
-// Elsewhere the cell shows its window's own: a cell the gas has left (swept by a moving wall: 0 of some
-// 500) shows as empty, one that has lost or gained too much of it shows no result.
+//    draining into vacuum, 2889 of 4043 molecules left: all 39 cells without a result below their
+//    fields, by 0.7 to 4.8 standard deviations, 26 of them within the first rule).
+// Elsewhere the cell shows its window's own: a cell the gas has left (swept by a moving wall: 0 where
+// the field gives 150 to 600) shows as empty, one that has lost or gained too much of it no result.
 //
 // Every output notes these fields before it forms its own, since whether it is the run's last is known
 // only once it has set the new steps (the end at the moving wall reads them); the run's last output puts
