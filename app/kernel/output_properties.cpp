@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +116,90 @@ void surface_properties()
 
 namespace {
 
+// The fields of the last output that the cells of the run's last output may keep.
+//
+// The last output of a run finished between two outputs, or in the pass that reaches its stop time, may
+// have a window too short for a result: an unsteady run finished a sample after its last output has one
+// sample of some 30 molecules a cell, under the more than 50 a result needs, and its last set held 0 in
+// every field of every cell. There a cell keeps the field of the last output, but only where the window
+// was too short for the gas it holds, that is where that field still stands for the gas the window
+// sampled:
+//  - in the cell, the window's count N of its S samples lies within three standard deviations of the
+//    count E = m S that the field's m molecules a sample give, (N - E)^2 <= 9 E (1 + S / S_last), the
+//    variance that of two Poisson counts, the window's and the field's own of S_last samples (its sample
+//    size / m);
+//  - in the box, the molecules NM lie within three standard deviations of the NM0 it held when the
+//    window began, at that output: (NM - NM0)^2 <= 9 NM0. A gas that drains or fills changes every
+//    cell by a part that one cell's window of a few samples cannot tell from its scatter (a hot gas
+//    draining into vacuum, 2889 of 4043 molecules left: all 39 cells without a result below their
+//    fields, by 0.7 to 4.8 standard deviations, 26 of them within the first rule).
+// Elsewhere the cell shows its window's own: a cell the gas has left (swept by a moving wall: 0 where
+// the field gives 150 to 600) shows as empty, one that has lost or gained too much of it no result.
+//
+// Every output notes these fields before it forms its own, since whether it is the run's last is known
+// only once it has set the new steps (the end at the moving wall reads them); the run's last output puts
+// them back (keep_last_fields), the others let them go.
+class LastFields {
+public:
+    // Notes the field of the last output in every cell whose window holds no result and whose last field
+    // still stands for the gas the window sampled (above). Made before the output forms its fields.
+    void note();
+    // Puts the noted fields back into VAR and SPECIES_VAR; returns the count of cells.
+    int keep() const;
+
+private:
+    std::vector<int> cells_;     // the cells noted, in cell order
+    std::vector<float> values_;  // each cell's VAR rows, then its SPECIES_VAR rows species by species
+};
+
+void LastFields::note()
+{
+    const auto& VAR = RESULTS.VAR;
+    const auto& SV = RESULTS.SPECIES_VAR;
+    const auto& CS = SAMPLES.CELL_SAMPLE;
+    const int species = GAS.SPECIES_COUNT;
+    const int samples = SAMPLES.SAMPLE_COUNT;
+    const double now = MOLECULES.NM, then = SAMPLES.NM_SAMPLE_START;
+    if (samples < 1 || (now - then) * (now - then) > 9.0 * then)
+        return;
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
+        const double had = VAR(VAR_SAMPLE_SIZE, c), m = VAR(VAR_MOLS_PER_CELL, c);
+        if (!(had > VAR_NO_RESULT_SAMPLE && m > 0.0 && CELLS.CELL_DATA(CELL_VOLUME, c) > 0.0f))
+            continue;
+        double window = 0.0;
+        for (int s = 1; s <= species; ++s)
+            window += CS(CS_COUNT, c, s);
+        if (window > VAR_NO_RESULT_SAMPLE)
+            continue;
+        const double expected = m * samples, last_samples = had / m;
+        const double gap = window - expected;
+        if (gap * gap > 9.0 * expected * (1.0 + samples / last_samples))
+            continue;
+        cells_.push_back(c);
+        for (int f = 1; f <= VAR_FRACTION + species; ++f)
+            values_.push_back(VAR(f, c));
+        for (int s = 1; s <= species; ++s)
+            for (int f = 1; f <= SPECIES_VAR_ROWS; ++f)
+                values_.push_back(SV(f, c, s));
+    }
+}
+
+int LastFields::keep() const
+{
+    auto& VAR = RESULTS.VAR;
+    auto& SV = RESULTS.SPECIES_VAR;
+    const int species = GAS.SPECIES_COUNT;
+    std::size_t at = 0;
+    for (int c : cells_) {
+        for (int f = 1; f <= VAR_FRACTION + species; ++f)
+            VAR(f, c) = values_[at++];
+        for (int s = 1; s <= species; ++s)
+            for (int f = 1; f <= SPECIES_VAR_ROWS; ++f)
+                SV(f, c, s) = values_[at++];
+    }
+    return static_cast<int>(cells_.size());
+}
+
 // flowfield_properties, calling after_cell(c) as soon as cell c has its result.
 template <class AfterCell>
 void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
@@ -133,15 +218,8 @@ void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
     // since to it the 4-byte results written in between might be the same memory.
     const double fnum_volume = double(RUN.FNUM) * scale * scale * scale;
     const double elapsed = RUN.TIME - SAMPLES.SAMPLE_START_TIME;
+    SV.fill(0.0f);
 
-    // A run's final output, made where the run is finished between two outputs, may hold a window too
-    // short for a result: an unsteady run finished a sample after its last output has one sample of
-    // some 30 molecules a cell, and its last results and set held 0 in every field of every cell.
-    // There a cell whose window holds too small a sample for any result keeps the field of the last
-    // output, when that had one; its step is not set again from it.
-    const bool keep_fields = RUN.final_output;
-    if (!keep_fields)
-        SV.fill(0.0f);
     // Per species: vibrational temperature and degrees of freedom of the cell in hand.
     Array<double, 1> vib_temp, vib_dof;
     allocate_work(vib_temp, species, "of vibrational temperatures");
@@ -164,19 +242,6 @@ void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
         };
         auto var = [var_row](int f) -> float& { return var_row[f - 1]; };
         double V = CELL_DATA(CELL_VOLUME, c);
-        if (keep_fields) {
-            double SN = 0.0;
-            for (int s = 1; s <= species; ++s)
-                SN += cs(CS_COUNT, s);
-            if (V > 0.0 && SN <= VAR_NO_RESULT_SAMPLE && var(VAR_SAMPLE_SIZE) > VAR_NO_RESULT_SAMPLE) {
-                IC(c) = 0;
-                sep_sum += var(VAR_SEP_MFP);
-                return;
-            }
-            for (int s = 1; s <= species; ++s)
-                for (int f = 1; f <= SV.extent(1); ++f)
-                    sv(f, s) = 0.0f;
-        }
         if (V <= 0.0) {
             var(VAR_NUMBER_DENSITY) = G.STREAM_DENSITY;
             var(VAR_DENSITY) = G.STREAM_MASS_DENSITY;
@@ -457,6 +522,33 @@ static void say_cut_short_moves()
     RUN.cut_short_moves = 0;
 }
 
+bool (*output_ends_run)() = nullptr;
+
+// The run's last output: the cells noted in `last` show the field of the last output again, said in
+// the log with that output's number and flow time (the sample began there: an output that can leave a
+// cell's window without a result where its own field had one has begun a new sample), and the mean
+// separation ratio counts their fields as the output before did. A kept field sets no step: its cell's
+// step and collision bound are those of a window without a result, as the output has set them.
+static void keep_last_fields(const LastFields& last)
+{
+    const int kept = last.keep();
+    if (kept == 0)
+        return;
+    const auto& VAR = RESULTS.VAR;
+    const int cells = CELLS.CELL_COUNT;
+    double sep_sum = 0.0;
+    for (int c = 1; c <= cells; ++c)
+        sep_sum += VAR(VAR_SEP_MFP, c);
+    RUN.SEP_MFP_RATIO = static_cast<float>(sep_sum / cells);
+    const int samples = SAMPLES.SAMPLE_COUNT;
+    write_list(UNIT_DIAG,
+               {value_text(kept) + (kept == 1 ? " cell shows" : " cells show") + " the field of output " +
+                value_text(RUN.OUTPUT_COUNT - 1) + " (flow time " +
+                value_text(SAMPLES.SAMPLE_START_TIME / BOX.SCALE_FACTOR) + " s): their window of " +
+                value_text(samples) + (samples == 1 ? " sample" : " samples") +
+                " was too short for a result from the gas they hold"});
+}
+
 void OUTPUT_PROPERTIES()
 {
     surface_properties();
@@ -466,9 +558,13 @@ void OUTPUT_PROPERTIES()
     // collision bound read only the cell's own result, sums and data, and no cell's result reads what
     // they write, so every value is that of the two passes one after the other; the cell's rows are
     // still at hand (the output of body_bench transitional, 214,944 cells, took 34 instead of 38 ms).
+    LastFields last;
+    last.note();
     CellSteps steps(IC);
     flowfield_cells(IC, [&steps](int c) { steps.cell(c); });
     steps.finish();
+    if (output_ends_run && output_ends_run())
+        keep_last_fields(last);
     say_cut_short_moves();
     const int NM = MOLECULES.NM;
     if (RUN.SAMPLING_MODE == 1 &&

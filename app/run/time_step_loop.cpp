@@ -4,6 +4,7 @@
 #include "app/displays/displays.h"
 #include "app/geometry/close_request.h"
 #include "app/kernel/kernel_move.h"
+#include "app/kernel/sample_flowfield.h"
 #include "app/run/main_program.h"
 #include "app/state/box.h"
 #include "app/state/display.h"
@@ -217,18 +218,26 @@ bool pass()
 // an interval, and two, of the flow time; moved on from the times due, they would lie beyond).
 //
 // A final window too short for a result in a cell (a sample or two of an unsteady run, some 30 molecules
-// a cell where a result needs more than 50) keeps the cell's field of the last output, as the output
-// does while RUN.final_output is set.
+// a cell where a result needs more than 50) keeps the cell's field of the last output where that field
+// still stands for the gas the window sampled, as the run's last output does on every path
+// (output_ends_run).
 void final_output()
 {
     if (SAMPLES.SAMPLE_COUNT == 0)
         sample();
     RUN.OUTPUT_TIME = static_cast<float>(RUN.TIME);
     RUN.SAMPLE_TIME = static_cast<float>(RUN.TIME + RUN.SAMPLE_INTERVAL);
-    RUN.final_output = true;
     output_and_restart_files();
-    RUN.final_output = false;
 }
+
+// Lets every output of the loop ask the loop's end rule whether it is the run's last, with the steps it
+// has set (output_ends_run), while the loop runs; a close request leaves the loop by an exception.
+struct EndRuleOfOutputs {
+    EndRuleOfOutputs() { output_ends_run = run_is_finished; }
+    ~EndRuleOfOutputs() { output_ends_run = nullptr; }
+    EndRuleOfOutputs(const EndRuleOfOutputs&) = delete;
+    EndRuleOfOutputs& operator=(const EndRuleOfOutputs&) = delete;
+};
 
 }  // namespace
 
@@ -252,6 +261,7 @@ void final_output()
 // its last set is one that is finished.
 void TIME_STEP_LOOP()
 {
+    const EndRuleOfOutputs end_rule;
     const bool new_run = RUN.TIME == 0.0 && RUN.OUTPUT_COUNT == 0;
     bound_steps_by_moving_wall();
     if (run_is_finished() && !new_run) {

@@ -66,8 +66,6 @@ struct RunState {
     int cut_short_moves = 0;         // moves that used up their sub-step budget and dropped the rest of
                                      // their step since the last output (count_cut_short_move; said in
                                      // the log at the output, not saved)
-    bool final_output = false;       // while the output of a run finished between two outputs is made
-                                     // (the time-step loop; not saved)
 
     // ---- the restart set's own items: the check integer as read, and spare items that only the
     // run-state record carries (0 in a new run, written back as read in a continued one)

@@ -298,8 +298,12 @@ std::string judge(const Outcome& o, const std::filesystem::path& folder)
                 other += line + "\n";
         if (!other.empty())
             return "status 0 after writing an error: " + other.substr(0, 300);
+        // A new run can be finished before its first pass (a surface in the moving wall's path within
+        // the end margin of XMIN leaves the wall no room): it says so, and makes its output of the
+        // initial state.
         std::vector<double> times = pass_times(log);
-        if (times.empty() && !o.stopped)
+        if (times.empty() && !o.stopped &&
+            log.find(": the run is finished and makes no pass") == std::string::npos)
             return "status 0 without a pass of the time-step loop";
         for (std::size_t i = 1; i < times.size(); ++i) {
             if (!(times[i] > times[i - 1]))

@@ -1218,15 +1218,19 @@ long long cut_short_moves(const fs::path& folder)
 
 // The final output of a finished run (its last set, made at the stop time or with the wall at the far
 // side) against the output before it: a final set that shows a result in no cell, where the output
-// before showed one in several and the gas has kept at least half its molecules, threw its flow field
-// away (a final window of one sample, under the 50 molecules a cell needs for a result). "" otherwise.
+// before showed one in several and the box holds the molecules it held then within three standard
+// deviations, threw its flow field away (a final window of one sample, under the 50 molecules a cell
+// needs for a result, keeps the field of the output before for the same gas). A gas that has drained
+// or filled beyond that shows no result in such a window, as an output before the run's last does in
+// any window without one. "" otherwise.
 std::string final_field_lost(const std::vector<KeptSet>& sets)
 {
     if (sets.size() < 2)
         return "";
     const KeptSet &last = sets.back(), &before = sets[sets.size() - 2];
+    const double change = double(last.nm) - before.nm;
     if (before.output < 1 || last.result_cells != 0 ||
-        before.result_cells < std::max(1, std::min(3, before.cells)) || 2 * last.nm < before.nm)
+        before.result_cells < std::max(1, std::min(3, before.cells)) || change * change > 9.0 * before.nm)
         return "";
     return "the final set of output " + std::to_string(last.output) + " shows a result in none of its " +
            std::to_string(last.cells) + " cells with " + std::to_string(last.nm) + " molecules, output " +

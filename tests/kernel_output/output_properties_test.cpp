@@ -15,11 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -161,55 +163,107 @@ TEST_F(OutputTest, SmallSampleShowsZerosButKeepsSpeciesValues)
     EXPECT_EQ(usable(1), 1) << "50 molecules in one sample are enough to set a time step";
 }
 
-// The final output of a run finished between two outputs, from a window of one sample of some 30
-// molecules a cell (an unsteady run finished a sample after its last output): every field of every cell
-// was 0 in the run's last results and set. Such a cell now keeps the field of the last output, and sets
-// no time step from it. A window that holds a result gives its own; an output on time forms no result
-// from 30 molecules, as before.
-TEST_F(OutputTest, FinalOutputOfTooShortAWindowKeepsTheLastField)
+// The output at which a run finishes, from a window of one sample of some 30 molecules a cell (an
+// unsteady run finished a sample after its last output): every field of every cell was 0 in the run's
+// last results and set. A cell of the run's last output now keeps the field of the output before where
+// its window was too short for a result from the gas it holds: the window's count within three standard
+// deviations of what that field's molecules a sample give, the box's molecules within three of what it
+// held at that output. The rule first kept every such field, in the output after a run finished between
+// two outputs only: a cell a moving wall had emptied showed the gas of the output before, a draining
+// gas 30 % more than the box held, and where the pass that reached the stop time made an ordinary
+// output, its set showed no result in any cell. Which output is the run's last the time-step loop's end
+// rule says (output_ends_run); an output before it shows 0 in a window without a result, as always. The
+// cell is one of a box of 1000 molecules. The last output: 5 samples of `last` molecules in the cell at
+// 300 K drifting at 100 m/s, at flow time 2 s; the window: one sample of `window` molecules at 3000 K at
+// rest.
+TEST_F(OutputTest, TheRunsLastOutputKeepsAFieldOnlyForTheGasItStillStandsFor)
 {
+    enum EndRule {
+        NO_LOOP,
+        NOT_LAST,
+        LAST
+    };
     const struct {
         const char* what;
-        bool final_output;
-        int window;  // molecules in the window's one sample
+        EndRule ends;
+        int last;     // molecules in each of the last output's 5 samples
+        int window;   // molecules in the window's one sample
+        int box_now;  // the box's molecules now; at the last output it held 1000
         bool kept;
     } rows[] = {
-        {"a final output of 30 molecules", true, 30, true},
-        {"a final output of 50 molecules", true, 50, true},
-        {"a final output of 51 molecules", true, 51, false},
-        {"an output on time of 30 molecules", false, 30, false},
+        {"a short window of the same gas", LAST, 30, 30, 1000, true},
+        {"50 molecules, the most without a result", LAST, 45, 50, 1000, true},
+        {"within three standard deviations", LAST, 30, 16, 1000, true},
+        {"a box within three standard deviations", LAST, 30, 30, 1090, true},
+        {"a window with a result of its own", LAST, 30, 51, 1000, false},
+        {"an emptied cell", LAST, 30, 0, 1000, false},
+        {"a cell that lost half its gas", LAST, 40, 15, 1000, false},
+        {"a cell that gained gas", LAST, 12, 40, 1000, false},
+        {"a draining box, the cell within its scatter", LAST, 40, 34, 700, false},
+        {"an output before the run's last", NOT_LAST, 30, 30, 1000, false},
+        {"an output outside the time-step loop", NO_LOOP, 30, 30, 1000, false},
     };
+    static bool ends_run;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        // The last output: 200 molecules at 300 K drifting at 100 m/s.
-        one_cell_gas(200, 0, 0.0f);
-        draw_equilibrium(300.0, 100.0f);
-        SAMPLE_FLOWFIELD();
-        Array<int, 1> usable;
-        usable.allocate(1);
-        flowfield_properties(usable);
+        one_cell_gas(1000, 0, 0.0f);
+        RUN.SAMPLING_MODE = 0;
+        RUN.MOVES_PER_COLL_TIME = RUN.MOVES_PER_TRANSIT = 2;
+        for (int d = 0; d < 3; ++d)
+            CELLS.CELL_DATA(CELL_HIGH_X + 2 * d, 1) = 1.0f;  // the unit cube, from 0 to 1 on each axis
+        RUN.OUTPUT_COUNT = 0;
+        output_ends_run = nullptr;
+        RUN.TIME = 2.0;
+        MOLECULES.NM = row.last;
+        for (int s = 0; s < 5; ++s) {
+            draw_equilibrium(300.0, 100.0f);
+            SAMPLE_FLOWFIELD();
+        }
+        MOLECULES.NM = 1000;
+        OUTPUT_PROPERTIES();
         const std::vector<float> last(&RESULTS.VAR(1, 1), &RESULTS.VAR(1, 1) + 18);
-        const float last_species_sample = RESULTS.SPECIES_VAR(SV_SAMPLE_SIZE, 1, 1);
-        // The window: a new sample of the first `window` molecules at 3000 K, at rest.
-        SAMPLES.CELL_SAMPLE.fill(0.0);
-        SAMPLES.SAMPLE_COUNT = 0;
+        const std::vector<float> last_species(&RESULTS.SPECIES_VAR(1, 1, 1),
+                                              &RESULTS.SPECIES_VAR(1, 1, 1) + 11);
+        const float step = CELLS.CELL_DATA(CELL_TIME_STEP, 1);
+        ASSERT_EQ(last[VAR_SAMPLE_SIZE - 1], 5.0f * row.last);
+
+        RUN.TIME = 3.0;
         MOLECULES.NM = row.window;
         draw_equilibrium(3000.0, 0.0f);
         SAMPLE_FLOWFIELD();
-        RUN.final_output = row.final_output;
-        flowfield_properties(usable);
-        RUN.final_output = false;
+        MOLECULES.NM = row.box_now;
+        ends_run = row.ends == LAST;
+        if (row.ends != NO_LOOP)
+            output_ends_run = [] { return ends_run; };
+        const std::size_t lines = log_->lines().size();
+        OUTPUT_PROPERTIES();
+        output_ends_run = nullptr;
         const std::vector<float> now(&RESULTS.VAR(1, 1), &RESULTS.VAR(1, 1) + 18);
+        const std::vector<std::string> all = log_->lines();
+        const std::vector<std::string> said(all.begin() + std::ptrdiff_t(lines), all.end());
+        const auto kept_line = std::find_if(said.begin(), said.end(), [](const std::string& line) {
+            return line.find("the field of output") != std::string::npos;
+        });
         if (row.kept) {
             EXPECT_EQ(now, last);
-            EXPECT_EQ(RESULTS.SPECIES_VAR(SV_SAMPLE_SIZE, 1, 1), last_species_sample);
-            EXPECT_EQ(usable(1), 0) << "no step is set from a field kept";
+            EXPECT_EQ(std::vector<float>(&RESULTS.SPECIES_VAR(1, 1, 1), &RESULTS.SPECIES_VAR(1, 1, 1) + 11),
+                      last_species);
+            ASSERT_NE(kept_line, said.end());
+            EXPECT_EQ(*kept_line, " 1 cell shows the field of output 1 (flow time 2 s): their window of 1 "
+                                  "sample was too short for a result from the gas they hold");
         } else {
-            EXPECT_EQ(RESULTS.VAR(VAR_SAMPLE_SIZE, 1), row.window > 50 ? float(row.window) : 0.0f);
+            EXPECT_EQ(kept_line, said.end());
             EXPECT_EQ(RESULTS.SPECIES_VAR(SV_SAMPLE_SIZE, 1, 1), float(row.window));
             if (row.window > 50) {
+                EXPECT_EQ(RESULTS.VAR(VAR_SAMPLE_SIZE, 1), float(row.window));
                 EXPECT_GT(RESULTS.VAR(VAR_TRANS_TEMP, 1), 1000.0f) << "the window's own field";
+            } else {
+                EXPECT_EQ(now, std::vector<float>(18, 0.0f)) << "empty, or no result";
             }
+        }
+        // A window without a result sets no step, whether the cell keeps its field or not.
+        if (row.window <= 50) {
+            EXPECT_EQ(CELLS.CELL_DATA(CELL_TIME_STEP, 1), step);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The time-step loop with a recording stand-in for the kernel: phase order for both indexing modes,
 // the polls between phases above 1,000,000 molecules, the silent stop on a close request, and the end
 // of a run at its stop time or with its moving wall at the far side.
+#include "app/kernel/sample_flowfield.h"
 #include "app/run/main_program.h"
 #include "app/state/box.h"
 #include "app/state/cells.h"
@@ -388,6 +389,66 @@ TEST_F(TimeStepLoopTest, TheRunEndsWithTheWallWithinAnElementOfTheFarSide)
             << err;
     }
     CELLS = Cells{};
+}
+
+// The run's last output keeps, in a cell whose window was too short for a result from the gas it holds,
+// the field of the output before; it asks the loop's end rule (output_ends_run) once it has set its new
+// steps, as the end at the moving wall reads them. The rule was applied only where the output was made
+// after a run finished between two outputs: not where the pass that reaches the stop time makes an
+// ordinary output (a sparse unsteady case whose step grew 1000-fold at output 1 showed a result in none
+// of its cells in its last set), nor where an ordinary output's new steps bring the wall's end, and
+// where a final output's steps let the run go on, that output kept fields though others followed. On
+// every path the outputs are told no, ..., no, and the last yes; outside the loop nothing is asked.
+TEST_F(TimeStepLoopTest, OnlyTheRunsLastOutputIsToldThatItEndsTheRun)
+{
+    const struct {
+        const char* what;
+        float output_time;  // the first
+        float output_interval;
+        float wall_at;           // XMAX for a wall at speed 1 from XMIN 0 (no wall: 0)
+        float dtm_after = 0.0f;  // the DTM that each output sets (0: kept)
+        int outputs;
+    } rows[] = {
+        {"the stop time reached at an ordinary output", 3.5f, 10.0f, 0.0f, 0.0f, 1},
+        {"an output in every pass", 0.5f, 1.0f, 0.0f, 0.0f, 4},
+        {"the stop time between two outputs", 2.5f, 10.0f, 0.0f, 0.0f, 2},
+        {"the wall's end between two outputs", 20.0f, 50.0f, 3.2f, 0.0f, 1},
+        // Finished at 2 after an output of DTM 8 (2 + 8 reaches 10).
+        {"the wall's end brought by an output's steps", 1.5f, 50.0f, 10.0f, 8.0f, 1},
+        // Finished at 2 (2 + 1 reaches 2.8); the final output's DTM of 0.5 lets the pass to 2.5 be made.
+        {"the final output's steps allow more passes", 20.0f, 50.0f, 2.8f, 0.5f, 2},
+    };
+    static std::vector<std::string> told;  // what each output was told, in order
+    static float dtm_after;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        start_row(0.0, row.wall_at);
+        RUN.DTM = 1.0f;
+        RUN.STOP_TIME = row.wall_at > 0.0f ? 100.0f : 3.5f;
+        RUN.OUTPUT_COUNT = 0;
+        SAMPLES.SAMPLE_COUNT = 0;
+        RUN.SAMPLE_TIME = 0.5f;  // a sample in every pass (the sample interval is 0)
+        RUN.OUTPUT_TIME = row.output_time;
+        RUN.OUTPUT_INTERVAL = row.output_interval;
+        told.clear();
+        dtm_after = row.dtm_after;
+        RUN_PHASES.OUTPUT_PROPERTIES = [] {
+            ++RUN.OUTPUT_COUNT;
+            RUN.OUTPUT_TIME += RUN.OUTPUT_INTERVAL;
+            if (dtm_after > 0.0f)
+                RUN.DTM = dtm_after;
+            told.push_back(output_ends_run == nullptr ? "not asked" : output_ends_run() ? "yes" : "no");
+        };
+        testing::internal::CaptureStderr();
+        TIME_STEP_LOOP();
+        testing::internal::GetCapturedStderr();
+        std::vector<std::string> last_told(told.size(), "no");
+        if (!last_told.empty())
+            last_told.back() = "yes";
+        EXPECT_EQ(told, last_told);
+        EXPECT_EQ(RUN.OUTPUT_COUNT, row.outputs);
+        EXPECT_EQ(output_ends_run, nullptr) << "asked only while the loop runs";
+    }
 }
 
 TEST_F(TimeStepLoopTest, PollsBetweenPhasesOnlyAboveAMillionMolecules)
