@@ -409,6 +409,11 @@ qr4t_program_end_text() {
     fi
 }
 
+# Wine's words in file $1 (a program's standard error) that something the program needed failed to
+# start ("The explorer process failed to start.": the desktop process, which a program that gave up
+# waiting for it never has); nothing when there are none. Such a start is made once more.
+qr4t_failed_to_start() { grep -a -o -m 1 '[A-Za-z][A-Za-z ]* failed to start[^"]*' "$1" 2>/dev/null | tr -d '\r'; }
+
 # The text of an exit status $1 of a process: its number, or the signal that ended it.
 qr4t_status_text() {
     if [ "$1" -gt 128 ] && [ "$1" -lt 160 ]; then
