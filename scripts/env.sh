@@ -236,8 +236,15 @@ qr4t_end_on_exit() {
 # exit status (a waiting script learns at once that the program it drives has died). A watched process
 # that ended before the call (wait -n may no longer report a job that bash has already cleaned up), and
 # a watched Xvfb of the script that no longer serves its display (qr4t_own_x_server: the command would
-# draw on another X server, or on none), are such ends before the command starts.
+# draw on another X server, or on none), are such ends before the command starts. A process is watched
+# until its end has been told (qr4t_unwatch): a program started once more is watched afresh.
 QR4T_WATCHED=()
+
+qr4t_unwatch() {
+    local p kept=()
+    for p in "${QR4T_WATCHED[@]}"; do [ "$p" = "$1" ] || kept+=("$p"); done
+    QR4T_WATCHED=("${kept[@]}")
+}
 
 qr4t_child() {
     local ended="" status p
@@ -250,6 +257,7 @@ qr4t_child() {
         else
             continue
         fi
+        qr4t_unwatch "$p"
         qr4t_watched_ended "$p" "$status" >&"${QR4T_STDOUT:-1}" 2>&"${QR4T_STDERR:-2}"
         return 1
     done
@@ -262,6 +270,7 @@ qr4t_child() {
         kill "$QR4T_CHILD" 2>/dev/null
         wait "$QR4T_CHILD" 2>/dev/null
         QR4T_CHILD=""
+        qr4t_unwatch "$ended"
         # To the script's own output: the command's may be /dev/null.
         qr4t_watched_ended "$ended" "$status" >&"${QR4T_STDOUT:-1}" 2>&"${QR4T_STDERR:-2}"
         return 1
