@@ -90,8 +90,6 @@ left_running() {
 program="$build/qr4t.exe"
 driver="$build/uidriver.exe"
 up=0 again=0 early=0 timed_out=0
-# The words of Wine in file $1 that something failed to start ("The explorer process failed to start.").
-failed_to_start() { grep -a -o -m 1 '[A-Za-z][A-Za-z ]* failed to start[^"]*' "$1" 2>/dev/null | tr -d '\r'; }
 for n in $(seq "$starts"); do
     pause=$((RANDOM % (gap + 1)))
     sleep "$pause"
@@ -130,7 +128,7 @@ for n in $(seq "$starts"); do
         done
         # A start that ended before its window with Wine's words that something failed to start is
         # started once more, once.
-        words=$(failed_to_start "$QR4T_PROGRAM_ERRORS")
+        words=$(qr4t_failed_to_start "$QR4T_PROGRAM_ERRORS")
         [ "$outcome" = "ENDED EARLY" ] && [ "$tries" -eq 1 ] && [ -n "$words" ] || break
         echo "start $n: the program ended before its window with Wine's words \"$words\": starting it once more"
         sed 's/^/    /' <<<"$told"

@@ -25,7 +25,7 @@ cases=(
     "$driver exit|QR4T Test Dialog|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 1) before its main window opened|uidriver: exit: no program started"
     "cmd /c echo log>DIAG.TXT&exit 3|QR4T Test Dialog|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 3) after its main window opened|It wrote nothing to its standard error"
     "$dialog|No such title|the program runs on (it is slow, not ended)|timed out on \"No such title\""
-    "cmd /c echo The explorer process failed to start. 1>&2&exit 1|QR4T Test Dialog|the program ended (exit status 1) before its window, with Wine's words \"The explorer process failed to start. \"|: starting it once more|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 1) before its main window opened"
+    "cmd /c echo The explorer process failed to start. 1>&2&exit 1|QR4T Test Dialog|the program ended (exit status 1) before its window, with Wine's words \"The explorer process failed to start.|: starting it once more|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 1) before its main window opened"
 )
 # What a case says goes to a file, not a pipe: a Wine service process that the case starts keeps a pipe
 # open after the case has ended.
