@@ -138,6 +138,8 @@ qr4t_wine_env() {
 #                       (qr4t_start_program): it alone is ended, and the wineserver of that prefix
 #                       (QR4T_WINE_USED), which ends by itself and Wine's service processes after its
 #                       last program, is waited for (10 s at most) before Xvfb stops
+#   QR4T_DESKTOP_HOLD   the UI driver's hold of the Wine desktop (qr4t_start_desktop), ended after the
+#                       program and before its wineserver is waited for
 #   QR4T_CHILD          the command qr4t_child waits for
 # and may name in QR4T_AT_EXIT a command that runs after they have ended (scripts/run says there where
 # the run's files are). An interrupt exits with status 130, SIGTERM with 143.
@@ -172,6 +174,7 @@ qr4t_end_started() {
     QR4T_CHILD=""
     [ -n "$QR4T_PROGRAM" ] && qr4t_end_program "$QR4T_PROGRAM"
     QR4T_PROGRAM=""
+    qr4t_end_desktop
     if [ -n "$QR4T_WINE_USED" ]; then
         WINEPREFIX=$QR4T_WINE_USED timeout 10 wineserver -w 2>/dev/null
         QR4T_WINE_USED=""
@@ -230,13 +233,36 @@ qr4t_end_on_exit() {
 # minutes for a window, or a program running for hours). The command's standard input is /dev/null.
 # QR4T_WATCHED lists processes of the script (its program, its Xvfb) whose end ends the wait too: the
 # command is then ended and the script's function qr4t_watched_ended is called with the process and its
-# exit status (a waiting script learns at once that the program it drives has died).
+# exit status (a waiting script learns at once that the program it drives has died). A watched process
+# that ended before the call (wait -n may no longer report a job that bash has already cleaned up), and
+# a watched Xvfb of the script that no longer serves its display (qr4t_own_x_server: the command would
+# draw on another X server, or on none), are such ends before the command starts. A process is watched
+# until its end has been told (qr4t_unwatch): a program started once more is watched afresh.
 QR4T_WATCHED=()
 
+qr4t_unwatch() {
+    local p kept=()
+    for p in "${QR4T_WATCHED[@]}"; do [ "$p" = "$1" ] || kept+=("$p"); done
+    QR4T_WATCHED=("${kept[@]}")
+}
+
 qr4t_child() {
+    local ended="" status p
+    for p in "${QR4T_WATCHED[@]}"; do
+        if ! qr4t_running "$p"; then
+            wait "$p" 2>/dev/null
+            status=$?
+        elif [ "$p" = "$QR4T_XVFB_PID" ] && ! qr4t_own_x_server; then
+            status=1
+        else
+            continue
+        fi
+        qr4t_unwatch "$p"
+        qr4t_watched_ended "$p" "$status" >&"${QR4T_STDOUT:-1}" 2>&"${QR4T_STDERR:-2}"
+        return 1
+    done
     "$@" {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
     QR4T_CHILD=$!
-    local ended="" status
     # (Its standard error is bash's report of a process killed by a signal, which the caller tells.)
     wait -n -p ended "$QR4T_CHILD" "${QR4T_WATCHED[@]}" 2>/dev/null
     status=$?
@@ -244,6 +270,7 @@ qr4t_child() {
         kill "$QR4T_CHILD" 2>/dev/null
         wait "$QR4T_CHILD" 2>/dev/null
         QR4T_CHILD=""
+        qr4t_unwatch "$ended"
         # To the script's own output: the command's may be /dev/null.
         qr4t_watched_ended "$ended" "$status" >&"${QR4T_STDOUT:-1}" 2>&"${QR4T_STDERR:-2}"
         return 1
@@ -252,18 +279,102 @@ qr4t_child() {
     return "$status"
 }
 
-# Brings up the desktop of the prefix's Wine session on the display, before a program starts: runs the
-# UI driver $1's step "desktop" until it can make a window, for $2 s at most (300); status 1 then. The
-# first Wine process of a new session starts the desktop process and waits for it only so long: on a
-# loaded machine (2 cores beside 6 busy loops) it gave up ("The explorer process failed to start."),
-# and a program that gave up has no display driver for the rest of its life, so its main window
-# failed. A try that gives up leaves the desktop process starting; a later try finds it up.
+# Brings up the desktop of the prefix's Wine session on the display before a program starts, and holds
+# it: qr4t_start_desktop DRIVER [TRIES]. The first Wine process of a new session starts the desktop
+# process and waits for it only so long: on a loaded machine (2 cores beside 6 busy loops) it gave up
+# ("The explorer process failed to start."), and a program that gave up has no display driver for the
+# rest of its life, so its main window failed. The desktop process and the session's wineserver end
+# about a second after the last other process has left (a persistent wineserver keeps no desktop), so
+# a desktop brought up by a step that then ended was gone again when the program came.
+# So the UI driver's steps "desktop hold" run as a process of their own that stays (QR4T_DESKTOP_HOLD):
+# it makes a window, which fails while the desktop is not up, says "holding" and stays until its
+# standard input ends. That input is a pipe from a tail that ends with the script, however the script
+# ends (a SIGKILL too), so the hold never outlives it by more than a second; qr4t_end_desktop, and the
+# script's exit, end it at once. The desktop stays up for every program the script starts meanwhile
+# in the prefix, on that display: a second call there finds the hold and returns at once.
+# Each try has QR4T_DESKTOP_TRY_SECONDS (60) to begin its hold; a try that ends or runs past that is
+# ended (a try that gives up leaves the desktop process starting, and the next finds it up), and
+# another follows, TRIES (5) in all. Status 0 when held; 1 when no try held it (QR4T_DESKTOP_TEXT holds
+# the last try's words); 2 when the script's own X server has ended or no longer serves the display
+# (qr4t_own_x_server, whose words are in QR4T_X_GONE), told within a fifth of a second.
+QR4T_DESKTOP_HOLD=""
+QR4T_DESKTOP_FEED=""
+QR4T_DESKTOP_HELD=""
+QR4T_DESKTOP_TEXT=""
+QR4T_DESKTOP_TRY_SECONDS=60
+
 qr4t_start_desktop() {
-    local end=$((SECONDS + ${2:-300}))
-    until command wine "$1" desktop >/dev/null 2>&1 {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- </dev/null; do
-        ((SECONDS < end)) || return 1
-        sleep 1
+    local driver=$1 tries=${2:-5} words feed end
+    qr4t_own_x_server || return 2
+    [ -n "$QR4T_DESKTOP_HOLD" ] && qr4t_running "$QR4T_DESKTOP_HOLD" &&
+        [ "$QR4T_DESKTOP_HELD" = "$WINEPREFIX $DISPLAY" ] && return 0
+    qr4t_end_desktop
+    words=$(mktemp) || return 1
+    for _ in $(seq "$tries"); do
+        exec {feed}< <(exec tail --pid=$$ -s 0.5 -f /dev/null 2>/dev/null {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&-)
+        QR4T_DESKTOP_FEED=$!
+        WINEDEBUG=-all,err+winediag command wine "$driver" desktop hold <&"$feed" >"$words" 2>&1 \
+            {feed}<&- {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
+        QR4T_DESKTOP_HOLD=$!
+        exec {feed}<&-
+        end=$((SECONDS + QR4T_DESKTOP_TRY_SECONDS))
+        while :; do
+            if ! qr4t_own_x_server; then
+                qr4t_end_desktop
+                rm -f "$words"
+                return 2
+            fi
+            grep -q '^holding' "$words" && break
+            qr4t_running "$QR4T_DESKTOP_HOLD" && ((SECONDS < end)) || break
+            sleep 0.2
+        done
+        if grep -q '^holding' "$words"; then
+            QR4T_DESKTOP_HELD="$WINEPREFIX $DISPLAY"
+            rm -f "$words"
+            return 0
+        fi
+        QR4T_DESKTOP_TEXT=$(tr -d '\r' <"$words" | tail -n 5)
+        qr4t_end_desktop
     done
+    rm -f "$words"
+    return 1
+}
+
+# Ends the hold of qr4t_start_desktop: its standard input ends (its tail is ended) and it ends by
+# itself; SIGKILL when it has not 5 s later.
+qr4t_end_desktop() {
+    [ -n "$QR4T_DESKTOP_FEED" ] && kill "$QR4T_DESKTOP_FEED" 2>/dev/null
+    if [ -n "$QR4T_DESKTOP_HOLD" ]; then
+        for _ in $(seq 50); do
+            qr4t_running "$QR4T_DESKTOP_HOLD" || break
+            sleep 0.1
+        done
+        kill -KILL "$QR4T_DESKTOP_HOLD" 2>/dev/null
+        wait "$QR4T_DESKTOP_HOLD" 2>/dev/null
+    fi
+    QR4T_DESKTOP_FEED="" QR4T_DESKTOP_HOLD="" QR4T_DESKTOP_HELD=""
+}
+
+# Whether the X server that the script started (qr4t_start_xvfb) still serves its display: the Xvfb
+# process runs and the display's lock file names it. An Xvfb that has ended frees its display number,
+# which another script's Xvfb may take at once; a program started then would draw on that. Status 1
+# when it does not, with the words in QR4T_X_GONE; 0 when the script started no X server (a display of
+# the user's).
+QR4T_X_GONE=""
+
+qr4t_own_x_server() {
+    [ -n "$QR4T_XVFB_PID" ] || return 0
+    local lock
+    lock=$(tr -d ' \n' 2>/dev/null <"/tmp/.X${DISPLAY#:}-lock")
+    if ! qr4t_running "$QR4T_XVFB_PID"; then
+        QR4T_X_GONE="the X server of the run (Xvfb on $DISPLAY, which this run started) has ended"
+    elif [ "$lock" != "$QR4T_XVFB_PID" ]; then
+        QR4T_X_GONE="the X server of the run (Xvfb on $DISPLAY, which this run started) no longer serves"
+        QR4T_X_GONE="$QR4T_X_GONE $DISPLAY (its lock file names ${lock:+process }${lock:-no process})"
+    else
+        return 0
+    fi
+    return 1
 }
 
 # Starts a Wine program ($1, then its arguments) in the current folder, its working folder, in the
@@ -306,6 +417,11 @@ qr4t_program_end_text() {
         echo "It wrote nothing to its standard error ($QR4T_PROGRAM_ERRORS)"
     fi
 }
+
+# Wine's words in file $1 (a program's standard error) that something the program needed failed to
+# start ("The explorer process failed to start.": the desktop process, which a program that gave up
+# waiting for it never has); nothing when there are none. Such a start is made once more.
+qr4t_failed_to_start() { grep -a -o -m 1 '[A-Za-z][A-Za-z ]* failed to start[^"]*' "$1" 2>/dev/null | tr -d '\r'; }
 
 # The text of an exit status $1 of a process: its number, or the signal that ended it.
 qr4t_status_text() {
@@ -460,20 +576,27 @@ qr4t_jobs() { echo "${QR4T_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Configures (once) and builds the Release builds' targets given: qr4t_build_release host|win TARGET...
 # Prints the compiler's complaints, the failure and the progress: on a terminal one line that counts
-# the steps built, otherwise a line at every tenth of them (a first build takes some minutes).
-# The build folder is locked while it builds (flock on its file ".build-lock", which names the holder):
-# two scripts that build one folder at once would run two ninja processes in it, which ninja does not
-# guard against. A second build waits until the first has ended, and says so once.
+# the steps built, otherwise a line at every tenth of them (a first build takes some minutes); a build
+# of a configured folder begins with "Building what changed in build/...: N steps", and one that finds
+# its targets up to date prints nothing.
+# The build folder is locked while it is checked and built (flock on its file ".build-lock", which
+# names the holder and says whether it builds): two scripts that build one folder at once would run two
+# ninja processes in it, which ninja does not guard against. A second build waits until the first has
+# ended; it says so once, and only while the first builds (a check of an up-to-date build lets go in a
+# second or two).
 qr4t_build_release() {
-    local kind=$1 dir="$QR4T_ROOT/build/$1-release" lock_fd status
+    local kind=$1 dir="$QR4T_ROOT/build/$1-release" lock_fd status said=""
     shift
     mkdir -p "$dir" && exec {lock_fd}>>"$dir/.build-lock" || return 1
-    if ! flock -n "$lock_fd"; then
-        echo "build/$kind-release: waiting for another build there ($(cat "$dir/.build-lock" 2>/dev/null)):" \
-            "this one goes on when it has ended"
-        qr4t_child flock "$lock_fd" || { exec {lock_fd}>&-; return 1; }
-    fi
-    echo "scripts/${0##*/} (pid $$, building since $(date '+%Y-%m-%d %H:%M:%S'))" >"$dir/.build-lock"
+    until flock -n "$lock_fd"; do
+        if [ -z "$said" ] && grep -q ', building since ' "$dir/.build-lock" 2>/dev/null; then
+            echo "build/$kind-release: waiting for another build there ($(cat "$dir/.build-lock" 2>/dev/null)):" \
+                "this one goes on when it has ended"
+            said=1
+        fi
+        flock -w 1 "$lock_fd" && break
+    done
+    echo "scripts/${0##*/} (pid $$, checking the build since $(date '+%Y-%m-%d %H:%M:%S'))" >"$dir/.build-lock"
     qr4t_build_release_locked "$kind" "$dir" "$@"
     status=$?
     exec {lock_fd}>&-
@@ -482,7 +605,7 @@ qr4t_build_release() {
 
 # The configure and the build of qr4t_build_release, with the build folder's lock held.
 qr4t_build_release_locked() {
-    local kind=$1 dir=$2
+    local kind=$1 dir=$2 changed=changed
     shift 2
     local options=(-DCMAKE_BUILD_TYPE=Release)
     if [ "$kind" = win ]; then
@@ -495,26 +618,21 @@ qr4t_build_release_locked() {
         echo "build/$kind-release: configuring (CMake)"
         cmake -S "$QR4T_ROOT" -B "$dir" -G Ninja "${options[@]}" >/dev/null {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- ||
             return 1
+        changed=""
     fi
     cmake --build "$dir" -j "$(qr4t_jobs)" --target "$@" {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- |
-        qr4t_build_progress "build/$kind-release"
+        qr4t_build_progress "build/$kind-release" "$dir/.build-lock" "$changed"
     return "${PIPESTATUS[0]}"
-}
-
-# Whether the targets given after the build folder $1 are up to date: ninja's dry run lists what it
-# would build; the check of CMake's globbed folders and its re-run are listed at every run.
-qr4t_up_to_date() {
-    local dir=$1
-    shift
-    ! ninja -C "$dir" -n "$@" 2>/dev/null | grep '^\[' | grep -q -v 'Re-checking globbed directories\|Re-running CMake'
 }
 
 # Filters ninja's output (standard input) for qr4t_build_release: its progress lines "[n/N] ..." become
 # "build/...: n of N steps built (p %)" (label $1), the first of them preceded by a line that says
-# that the build has begun and how many steps it takes; CMake's check of its globbed folders and its
-# re-run, which ninja lists at every run, are no steps of the build; the rest passes as it is. Each line is passed on as it
-# comes: bash's read takes a pipe a byte at a time (mawk, Debian's awk, held its input in blocks, so the
-# first build printed nothing for a minute and then its tenths two at a time).
+# that the build has begun and how many steps it takes ("Building what changed in build/...: N steps"
+# when $3 is "changed"), and by "building since" in the lock file $2, when one is given; CMake's check
+# of its globbed folders and its re-run, which ninja lists at every run, are no steps of the build; the
+# rest passes as it is. Each line is passed on as it comes: bash's read takes a pipe a byte at a time
+# (mawk, Debian's awk, held its input in blocks, so the first build printed nothing for a minute and
+# then its tenths two at a time).
 qr4t_build_progress() {
     local tty="" open="" due=10 begun="" line built total percent
     [ -t 1 ] && tty=1
@@ -524,7 +642,12 @@ qr4t_build_progress() {
             percent=$((100 * built / total))
             [[ $line =~ Re-checking\ globbed\ directories|Re-running\ CMake ]] && continue
             if [ -z "$begun" ]; then
-                echo "$1: building, $total steps"
+                [ -n "${2:-}" ] && echo "scripts/${0##*/} (pid $$, building since $(date '+%Y-%m-%d %H:%M:%S'))" >"$2"
+                if [ "${3:-}" = changed ]; then
+                    echo "Building what changed in $1: $total step$([ "$total" -eq 1 ] || echo s)"
+                else
+                    echo "$1: building, $total steps"
+                fi
                 begun=1
             fi
             if [ -n "$tty" ]; then

@@ -21,14 +21,20 @@
 #                    START_SECONDS at most (status 1 then, $seen holding what it printed last)
 # drive STEP...      runs the UI driver ($driver) with these steps; fails the test when a step fails.
 #                    Control ids are named as in resources/dialog_ids.h (uidriver.exe --help).
+# hold_desktop       brings up the Wine desktop of the prefix on the display and holds it until the test
+#                    ends (qr4t_start_desktop of scripts/env.sh, with the UI driver $driver): the
+#                    programs that the test starts meanwhile find it up. The test fails when it does
+#                    not come up.
 # start_program PROGRAM [ARGUMENT...]
 #                    starts the program under test under Wine in the current folder, in the background,
-#                    once the Wine desktop is up (qr4t_start_desktop and qr4t_start_program of
+#                    once the Wine desktop is up and held (hold_desktop, and qr4t_start_program of
 #                    scripts/env.sh: $QR4T_PROGRAM is its process); its standard
 #                    error and Wine's diagnoses go to $work/program_N.stderr (N counts the test's starts)
 # await_window TITLE waits for the started program's first window TITLE, for START_SECONDS at most; a
 #                    program that ends before it shows fails the test at once, told from a slow one: its
-#                    exit status, whether it opened DIAG.TXT, and the end of its standard error
+#                    exit status, whether it opened DIAG.TXT, and the end of its standard error. One
+#                    that ends so with Wine's words that something failed to start ("The explorer
+#                    process failed to start.") is started once more, once, and the test says so.
 # await_end [SECONDS]
 #                    waits for the started program to end (30 s by default; the test fails when it runs
 #                    on) and sets $program_status to its exit status
@@ -92,32 +98,47 @@ drive() { wine "$driver" "$@" || fail "uidriver $* (exit status $?)"; }
 
 # The process functions and qr4t_program_end_text are those of scripts/run.
 declare -F qr4t_start_program >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/../scripts/env.sh"
+hold_desktop() {
+    qr4t_start_desktop "$driver"
+    case $? in
+        1) fail "the Wine desktop did not come up in 5 tries of $QR4T_DESKTOP_TRY_SECONDS s${QR4T_DESKTOP_TEXT:+: $QR4T_DESKTOP_TEXT}" ;;
+        2) fail "$QR4T_X_GONE" ;;
+    esac
+}
 program_starts=0
+started_with=()
 start_program() {
     program_starts=$((program_starts + 1))
     QR4T_PROGRAM_ERRORS="$work/program_$program_starts.stderr"
-    qr4t_start_desktop "$driver" "$START_SECONDS" || fail "the Wine desktop did not come up within $START_SECONDS s"
+    started_with=("$@")
+    hold_desktop
     qr4t_start_program "$@" 2>"$QR4T_PROGRAM_ERRORS"
 }
 await_window() {
-    local waiting status=""
-    # The driver waits in the background while the program is watched.
-    command wine "$driver" wait "$1" "$START_SECONDS" &
-    waiting=$!
-    while qr4t_running "$waiting" && qr4t_running "$QR4T_PROGRAM"; do sleep 0.2; done
-    if ! qr4t_running "$waiting"; then
-        wait "$waiting"
-        status=$?
-        [ "$status" -eq 0 ] && return 0
-    fi
-    kill "$waiting" 2>/dev/null
-    wait "$waiting" 2>/dev/null
-    if ! qr4t_running "$QR4T_PROGRAM"; then
+    local waiting status="" words again=""
+    while :; do
+        # The driver waits in the background while the program is watched.
+        command wine "$driver" wait "$1" "$START_SECONDS" &
+        waiting=$!
+        while qr4t_running "$waiting" && qr4t_running "$QR4T_PROGRAM"; do sleep 0.2; done
+        if ! qr4t_running "$waiting"; then
+            wait "$waiting"
+            status=$?
+            [ "$status" -eq 0 ] && return 0
+        fi
+        kill "$waiting" 2>/dev/null
+        wait "$waiting" 2>/dev/null
+        qr4t_running "$QR4T_PROGRAM" && break
         wait "$QR4T_PROGRAM"
         status=$?
         QR4T_PROGRAM=""
-        fail "waiting for \"$1\": $(qr4t_program_end_text "$status")"
-    fi
+        words=$(qr4t_failed_to_start "$QR4T_PROGRAM_ERRORS")
+        [ -z "$again" ] && [ -n "$words" ] || fail "waiting for \"$1\": $(qr4t_program_end_text "$status")"
+        echo "waiting for \"$1\": the program ended ($(qr4t_status_text "$status")) before its window, with Wine's" \
+            "words \"$words\" ($QR4T_PROGRAM_ERRORS): starting it once more"
+        again=1
+        start_program "${started_with[@]}"
+    done
     fail "uidriver wait \"$1\" (exit status $status); the program runs on (it is slow, not ended); its" \
         "standard error so far is in $QR4T_PROGRAM_ERRORS"
 }

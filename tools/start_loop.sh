@@ -16,9 +16,13 @@
 #   --busy K        K busy loops (yes >/dev/null) run beside the starts, all on the cores of --cores (0)
 #   --cores LIST    the cores (as taskset -c takes them) of the starts and of the busy loops (all)
 #   --folder DIR    where the starts run and their records stay (build/start_loop)
-#   --desktop       brings up the Wine desktop before each start (qr4t_start_desktop), as the tests do
+#   --desktop       brings up the Wine desktop before each start and holds it until the start is ended
+#                   (qr4t_start_desktop), as scripts/run and the tests do
+# A start that ends before its window with Wine's words that something failed to start ("The explorer
+# process failed to start.") is started once more, once, as scripts/run does, and its line says so.
 # Prints a line for each start and a count at the end; status 1 when a start ended before its window
-# or timed out (300 s). A test tool: it measures how the program comes up, it is no part of the program.
+# (at its second start too) or timed out (300 s). A test tool: it measures how the program comes up, it
+# is no part of the program.
 set -u
 source "$(dirname "$0")/../scripts/env.sh"
 
@@ -85,7 +89,7 @@ left_running() {
 
 program="$build/qr4t.exe"
 driver="$build/uidriver.exe"
-up=0 early=0 timed_out=0
+up=0 again=0 early=0 timed_out=0
 for n in $(seq "$starts"); do
     pause=$((RANDOM % (gap + 1)))
     sleep "$pause"
@@ -96,36 +100,57 @@ for n in $(seq "$starts"); do
     began=$SECONDS
     # Wine's diagnoses as well as the program's standard error.
     QR4T_PROGRAM_ERRORS="$folder/start_$n.stderr"
-    [ -n "$desktop" ] && { qr4t_start_desktop "$driver" || echo "start $n: the desktop did not come up in 300 s"; }
-    qr4t_start_program "$program" 2>"$QR4T_PROGRAM_ERRORS"
-    outcome="" told=""
-    while [ -z "$outcome" ]; do
-        if ! qr4t_running "$QR4T_PROGRAM"; then
-            wait "$QR4T_PROGRAM"
-            told=$(qr4t_program_end_text $?)
-            outcome="ENDED EARLY"
-            QR4T_PROGRAM=""
-            early=$((early + 1))
-        elif [ -f DIAG.TXT ] && wine "$driver" wait "Run Type" 0 >/dev/null 2>&1; then
-            outcome="up"
-            up=$((up + 1))
-        elif [ $((SECONDS - began)) -ge 300 ]; then
-            outcome="TIMED OUT ($([ -f DIAG.TXT ] && echo "DIAG.TXT, no \"Run Type\"" || echo "no DIAG.TXT"))"
-            timed_out=$((timed_out + 1))
-        else
-            sleep 0.5
+    : >"$QR4T_PROGRAM_ERRORS"
+    tries=1 said_again=""
+    while :; do
+        if [ -n "$desktop" ]; then
+            qr4t_start_desktop "$driver"
+            case $? in
+                1) echo "start $n: the desktop did not come up in 5 tries of $QR4T_DESKTOP_TRY_SECONDS s" ;;
+                2) echo "start $n: $QR4T_X_GONE" ;;
+            esac
         fi
+        qr4t_start_program "$program" 2>>"$QR4T_PROGRAM_ERRORS"
+        outcome="" told=""
+        while [ -z "$outcome" ]; do
+            if ! qr4t_running "$QR4T_PROGRAM"; then
+                wait "$QR4T_PROGRAM"
+                told=$(qr4t_program_end_text $?)
+                outcome="ENDED EARLY"
+                QR4T_PROGRAM=""
+            elif [ -f DIAG.TXT ] && wine "$driver" wait "Run Type" 0 >/dev/null 2>&1; then
+                outcome="up"
+            elif [ $((SECONDS - began)) -ge 300 ]; then
+                outcome="TIMED OUT ($([ -f DIAG.TXT ] && echo "DIAG.TXT, no \"Run Type\"" || echo "no DIAG.TXT"))"
+            else
+                sleep 0.5
+            fi
+        done
+        # A start that ended before its window with Wine's words that something failed to start is
+        # started once more, once.
+        words=$(qr4t_failed_to_start "$QR4T_PROGRAM_ERRORS")
+        [ "$outcome" = "ENDED EARLY" ] && [ "$tries" -eq 1 ] && [ -n "$words" ] || break
+        echo "start $n: the program ended before its window with Wine's words \"$words\": starting it once more"
+        sed 's/^/    /' <<<"$told"
+        echo "---- start_loop: the second start" >>"$QR4T_PROGRAM_ERRORS"
+        tries=2 said_again=" (at its second start)"
     done
+    case $outcome in
+        up) up=$((up + 1)) && [ "$tries" -eq 2 ] && again=$((again + 1)) ;;
+        "ENDED EARLY") early=$((early + 1)) ;;
+        *) timed_out=$((timed_out + 1)) ;;
+    esac
     took=$((SECONDS - began))
     ending=$SECONDS
     qr4t_end_started
     QR4T_WATCHED=()
     outlived=$(left_running)
-    echo "start $n: after a gap of $pause s: $outcome in $took s; ended in $((SECONDS - ending)) s, leaving" \
+    echo "start $n: after a gap of $pause s: $outcome$said_again in $took s; ended in $((SECONDS - ending)) s, leaving" \
         "${outlived:-nothing}; left from before: ${before:-nothing}"
-    [ -n "$told" ] && sed 's/^/    /' <<<"$told"
+    [ -n "$told" ] && [ "$outcome" != up ] && sed 's/^/    /' <<<"$told"
     [ "$outcome" = "${outcome#TIMED}" ] || sed 's/^/    /' "$QR4T_PROGRAM_ERRORS"
 done
-echo "start_loop: $starts starts ($busy busy loops${cores:+ on cores $cores}): $up up, $early ended before" \
-    "their window, $timed_out timed out; records in $folder"
+echo "start_loop: $starts starts ($busy busy loops${cores:+ on cores $cores}${desktop:+, the desktop held}): $up up" \
+    "($again of them at a second start, after Wine's words that something failed to start), $early ended" \
+    "before their window, $timed_out timed out; records in $folder"
 [ $((early + timed_out)) -eq 0 ]

@@ -527,6 +527,24 @@ void step_desktop(Arguments& a)
     DestroyWindow(probe);
 }
 
+// Keeps this process, and with it the Wine session's desktop and server, until its standard input
+// ends. The desktop process ends about a second after the last other process of its session has left
+// it, and a program that starts later waits for a new one, which on a loaded machine may never come in
+// time; a script holds the desktop through its run with "desktop hold", its standard input a pipe
+// whose writer ends with the script. Prints "holding" once the hold has begun.
+void step_hold(Arguments&)
+{
+    std::printf("holding\n");
+    std::fflush(stdout);
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (!in || in == INVALID_HANDLE_VALUE)
+        return;
+    char buffer[256];
+    DWORD got = 0;
+    while (ReadFile(in, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    }
+}
+
 void step_exit(Arguments& a)
 {
     const double secs = a.seconds(30);
@@ -593,6 +611,10 @@ constexpr Step STEPS[] = {
     {"sleep", "<milliseconds>", "wait", step_sleep},
     {"desktop", "", "check that a window can be made (the desktop is up, with its display driver)",
      step_desktop},
+    {"hold", "",
+     "stay until standard input ends (after \"desktop\": the session's desktop stays up for the programs "
+     "started meanwhile); prints \"holding\" when it begins",
+     step_hold},
     {"exit", "[seconds] [status]", "wait until the started program ends (and check its status)", step_exit},
     {"kill", "", "end the started program", step_kill},
 };

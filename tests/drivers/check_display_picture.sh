@@ -5,15 +5,17 @@
 # element walker; the pictures that keep colour are compared cell by cell with the window's own
 # picture, the pen plots by where they carry ink. Win build, under Wine in Xvfb. The Windows printer
 # and metafiles are read in check_windows_devices.sh, the CGM file by LibreOffice in check_cgm_office.sh.
-#   check_display_picture.sh HCSCENE WORKDIR
-# A missing reader is a failure.
+#   check_display_picture.sh HCSCENE UIDRIVER WORKDIR
+# A missing reader is a failure. The Wine desktop is held through the test (the UI driver's hold).
+mode=wine
 exe=$1
-work=$2
+driver=$2
+work=$3
 source "$(dirname "$0")/reader_checks.sh" "$work"
 need_readers hp2xx gs rsvg-convert xmllint convert identify pngcheck python3 ezdxf
 
 # The display picture on device N (further arguments go to the tool as they are).
-display() { wine "$exe" --display flowfield "$@" >out.txt || note_failure "$* exit: $(cat out.txt)"; }
+display() { wine_once_more "$exe" --display flowfield "$@" >out.txt || note_failure "$* exit: $(cat out.txt)"; }
 # A reader's rendering against the window's picture: by colour, or (pen plots) by ink.
 colours() { python3 "$here/ink_grid.py" --colour "$1" screen.png "$2" 60 >grid.txt || { cat grid.txt; note_failure "$1 differs in colour from the window's picture"; }; }
 ink() { python3 "$here/ink_grid.py" "$1" screen.png "$2" >grid.txt || { cat grid.txt; note_failure "$1 carries ink elsewhere than the window's picture"; }; }

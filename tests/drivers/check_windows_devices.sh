@@ -4,13 +4,15 @@
 # emf2svg-conv convert the metafiles, rsvg-convert renders their SVG. The same for the live flowfield
 # picture that the display code draws (the scene tool's --display), which is also printed through the
 # screen driver's hardcopy page (op 20). Win build, under Wine in Xvfb.
-#   check_windows_devices.sh HCSCENE DRIVERS_TESTS TOOLKIT_IV_TESTS WORKDIR
-# A missing reader is a failure.
+#   check_windows_devices.sh HCSCENE DRIVERS_TESTS TOOLKIT_IV_TESTS UIDRIVER WORKDIR
+# A missing reader is a failure. The Wine desktop is held through the test, in each of its prefixes
+# (the UI driver's hold).
 mode=wine
 exe=$1
 tests=$2
 dialog_tests=$3
-work=$4
+driver=$4
+work=$5
 source "$(dirname "$0")/reader_checks.sh" "$work"
 need_readers gs wmf2svg emf2svg-conv rsvg-convert convert python3
 ink() { python3 "$here/ink_grid.py" "$@" | tail -1; python3 "$here/ink_grid.py" "$@" >/dev/null; }
@@ -41,7 +43,7 @@ head -c 22 m1.wmf | od -An -tx1 | tr -d ' \n' >head.txt
 # The display picture as WMF and EMF. EMF: the reader's picture in the window's colours. WMF: wmf2svg
 # paints every fill half transparent in the nearest named colour, so its picture is compared by ink,
 # and the program's own playback of the file by colour.
-display() { wine "$exe" --display flowfield "$@" >out.txt || note_failure "display $* exit: $(cat out.txt)"; }
+display() { wine_once_more "$exe" --display flowfield "$@" >out.txt || note_failure "display $* exit: $(cat out.txt)"; }
 colours() { python3 "$here/ink_grid.py" --colour "$1" display.png "$2" 60 >grid.txt || { cat grid.txt; note_failure "$1 differs in colour from the window's picture"; }; }
 display --screen display.png
 display --device 11 --option 27=0 --out display.wmf
@@ -68,11 +70,12 @@ grep -q 'Error=   1:' out.txt || note_failure "device 10 without a printer: $(ca
 
 # The test printer, in a prefix of its own: Wine's PostScript driver with our PPD (Letter, A4, 300 dpi),
 # on a port that names a file, so that every job lands in job.ps without a dialog.
-source "$here/../../scripts/env.sh"
+qr4t_end_desktop
 qr4t_wine_prefix "$work/printer"
 spool="$WINEPREFIX/drive_c/windows/system32/spool/drivers/x64/3"
 mkdir -p "$spool" && cp "$here/qr4t_test.ppd" "$spool/"
 wineserver -p
+hold_desktop
 job="$work/job.ps"
 QR4T_TEST_PRINTER_PORT="$job" wine "$tests" --gtest_also_run_disabled_tests \
     --gtest_filter='DISABLED_TestPrinter.Add' >out.txt 2>&1 && grep -q '\[  PASSED  \] 1' out.txt ||
@@ -127,5 +130,6 @@ render "$job" || note_failure "Ghostscript rejects the print job of op 20"
 convert page1.png -rotate 90 display20.png
 colours display20.png 0.95
 
+qr4t_end_desktop
 wineserver -k
 end_checks "Windows printer and metafile checks passed"

@@ -34,8 +34,20 @@ of_prefix() {
     done
 }
 
-# The states that the test waits for (await, of test_steps.sh: no check here counts seconds, which a
-# loaded machine stretches).
+# The states that the test waits for (await, of test_steps.sh, which a loaded machine stretches). The
+# end after the signal is waited for as long as the script's own waits on its way out may take, and no
+# longer: the program's end (5 s from SIGTERM to SIGKILL, qr4t_end_program), the wineserver's (10 s,
+# wineserver -w) and a margin for the commands between them (15 s). A trap that waits for anything
+# longer (a foreground command that runs on, such as a desktop try or a program) fails here.
+ending_seconds=$((5 + 10 + 15))
+within() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.2
+    done
+}
 started() { grep -q '^display' "$work/out_$signal.txt" && [ "$(of_prefix | wc -l)" -ge 5 ] && notepad_runs; }
 notepad_runs() {
     local p
@@ -59,7 +71,10 @@ for signal in INT TERM; do
     [ -n "$xvfb" ] || note_failure "$signal: no Xvfb holds $display"
     # The program runs until it is ended: a script that ends has ended at the signal.
     if [ $signal = INT ]; then kill -INT -- -$pid; else kill -TERM $pid; fi
-    await ended || { note_failure "$signal: the script has not ended $START_SECONDS s after the signal"; kill -KILL -- -$pid; }
+    within "$ending_seconds" ended || {
+        note_failure "$signal: the script has not ended $ending_seconds s after the signal (the program's end, the wineserver's and a margin)"
+        kill -KILL -- -$pid
+    }
     wait $pid
     status=$?
     [ $status -eq $([ $signal = INT ] && echo 130 || echo 143) ] || note_failure "$signal: exit status $status"
@@ -72,7 +87,7 @@ for signal in INT TERM; do
         WINEPREFIX=$prefix wineserver -k 2>/dev/null
         kill $left 2>/dev/null  # what the wineserver does not end, Xvfb among them
     fi
-    if [ -n "$xvfb" ] && tr '\0' ' ' <"/proc/$xvfb/cmdline" 2>/dev/null | grep -q "^Xvfb $display "; then
+    if [ -n "$xvfb" ] && tr '\0' ' ' 2>/dev/null <"/proc/$xvfb/cmdline" | grep -q "^Xvfb $display "; then
         note_failure "$signal: the Xvfb on $display is left"
         kill "$xvfb"
     fi

@@ -37,7 +37,18 @@
 #     with the end of its standard error (kept in the run folder, stderr.txt);
 #   - a case folder was run in run/<its name>, which a folder named delta-wing shared with the
 #     demonstration and two folders of one name shared with each other; a changed case folder was named
-#     by the run folder's names of its files (QR4TD.DM1 for QR4TD.DAT).
+#     by the run folder's names of its files (QR4TD.DM1 for QR4TD.DAT);
+#   - an X server of the run that ended before the Wine desktop came up held the run in the desktop's
+#     tries for its whole time limit (20 minutes) without a word, and the tries went on on another
+#     run's Xvfb that had taken the display's number; now the run fails at once, naming its X server,
+#     and starts no program;
+#   - a program that ended before its main window with Wine's words that the desktop process failed to
+#     start failed the run; now it is started once more (once), and the script says so;
+#   - a second run said that it waited for another build while that one only checked an up-to-date
+#     build, and "Building what changed" never showed after a source change; now the wait is told
+#     only while the other builds, and a build of a configured folder says that it builds;
+#   - a good run ended with the run's files and the log's last lines: now a last line says it went as
+#     asked.
 # No check counts seconds: a loaded machine stretches every step of these runs, so each run is given a
 # time limit that load cannot reach, but for the rows that are about the limit.
 set -u
@@ -63,25 +74,28 @@ make_copy() {
 
 # The stand-ins on the PATH. cmake --build builds when the build folder holds "stale" (a source has
 # changed since its last build): the build goes on until the file $STAND_IN_BUILD_HOLD exists, and a
-# build that starts while another runs in the folder is noted in "overlapping-builds" there. ninja -n
-# lists a step to build while the folder is stale.
+# build that starts while another runs in the folder is noted in "overlapping-builds" there. A build
+# that is up to date is checked until the file $STAND_IN_CHECK_HOLD exists, when that is set (the
+# folder holds "checking" meanwhile).
 bin="$work/bin"
 mkdir -p "$bin"
 for name in wine wineserver wineboot; do ln -s "$clone/tests/run/stand_in_wine.sh" "$bin/$name"; done
 cat >"$bin/cmake" <<'EOF'
 #!/usr/bin/env bash
-[ "$1" = --build ] && [ -e "$2/stale" ] || exit 0
+[ "$1" = --build ] || exit 0
 dir=$2
+if [ ! -e "$dir/stale" ]; then
+    [ -n "${STAND_IN_CHECK_HOLD:-}" ] || exit 0
+    mkdir "$dir/checking"
+    until [ -e "$STAND_IN_CHECK_HOLD" ]; do sleep 0.1; done
+    rmdir "$dir/checking"
+    exit 0
+fi
 mkdir "$dir/building" 2>/dev/null || echo "$$" >>"$dir/overlapping-builds"
 echo "[1/1] Linking CXX executable qr4t.exe"
 until [ -e "${STAND_IN_BUILD_HOLD:-/}" ]; do sleep 0.1; done
 rm -f "$dir/stale"
 rmdir "$dir/building" 2>/dev/null
-exit 0
-EOF
-cat >"$bin/ninja" <<'EOF'
-#!/bin/sh
-[ "$1" = -C ] && [ -e "$2/stale" ] && echo "[1/1] Linking CXX executable qr4t.exe"
 exit 0
 EOF
 # Every package asked about is installed.
@@ -151,11 +165,13 @@ start_copies() {
             stuck) run stuck STAND_IN=stuck QR4T_RUN_SECONDS=5 DISPLAY= & ;;
             typo) run typo STAND_IN=typo DISPLAY= & ;;
             typo_on_display) run typo_on_display STAND_IN=typo STAND_IN_USER=1 DISPLAY=:stand-in & ;;
+            explorer_once) run "$copy" STAND_IN="$copy" QR4T_RUN_OUTPUTS=2 QR4T_RUN_SECONDS=300 DISPLAY= & ;;
             *) run "$copy" STAND_IN="$copy" QR4T_RUN_OUTPUTS=50 QR4T_RUN_SECONDS=300 DISPLAY= & ;;
         esac
     done
 }
-start_copies dies dies_in_set_up x_gone slow typo typo_on_display
+start_copies dies dies_in_set_up x_gone slow typo typo_on_display x_gone_at_desktop x_taken_at_desktop \
+    explorer_once explorer_always
 
 # Beside them, in one copy: a run as asked without a display, one on a display, then one whose run
 # folder has an edited demonstration file and an edited program's copy of the other, which are kept
@@ -164,9 +180,15 @@ make_copy good
 run good STAND_IN=good QR4T_RUN_OUTPUTS=2 QR4T_RUN_SECONDS=600 DISPLAY=
 expect good 0 "results of"
 [ -s "$(folder good)/screenshot.png" ] || note_failure "good: no screenshot.png"
+last=$(tail -n 1 "$work/good.out")
+[ "$last" = "scripts/run: the run went as asked: at least 2 outputs (QR4T_RUN_OUTPUTS) and the screenshot screenshot.png" ] ||
+    note_failure "good: the last line is \"$last\""
 cp "$work/good.out" "$work/good_no_display.out"
 run good STAND_IN=closed STAND_IN_USER=1 DISPLAY=:stand-in
 expect good 0 "The run's files are in $(folder good)"
+last=$(tail -n 1 "$work/good.out")
+[ "$last" = "scripts/run: the run went as asked: the program ran until its main window was closed (exit status 0)" ] ||
+    note_failure "good on a display: the last line is \"$last\""
 grep -q "Changed in" "$work/good.out" && note_failure "nothing changed, but: $(cat "$work/good.out")"
 # A run that ended before its first output has only the restart set of time 0: no "results" (it was
 # listed with the results and the command that dumps them).
@@ -269,12 +291,40 @@ wait "$first"
 echo $? >"$work/builds_first.status"
 wait "$second"
 expect builds_first 0 "results of"
+expect builds_first 0 "Building what changed in build/win-release: 1 step"
 expect builds 0 "build/win-release: waiting for another build there (scripts/run (pid $first, building since"
 for kind in win host; do
     overlapping="$work/builds/build/$kind-release/overlapping-builds"
     [ -e "$overlapping" ] && note_failure "builds: two builds at once in build/$kind-release: $(cat "$overlapping")"
 done
 [ "$(grep -c "waiting for another build" "$work/builds.out")" -le 2 ] || note_failure "builds: said more than once a folder that it waits: $(cat "$work/builds.out")"
+
+# A run that finds its build up to date holds the build folder while it checks it: a second run waits
+# for it without a word of a build, and neither says that it builds.
+make_copy checks
+hold="$work/checks_done"
+env PATH="$bin:$PATH" STAND_IN=good STAND_IN_CHECK_HOLD="$hold" QR4T_RUN_OUTPUTS=1 DISPLAY= \
+    "$work/checks/scripts/run" >"$work/checks_first.out" 2>&1 </dev/null &
+first=$!
+await test -d "$work/checks/build/win-release/checking" ||
+    note_failure "checks: the first run did not check its build: $(cat "$work/checks_first.out")"
+run checks STAND_IN=good STAND_IN_CHECK_HOLD="$hold" QR4T_CASE=vacuum-system QR4T_RUN_OUTPUTS=1 DISPLAY= &
+second=$!
+# The second run waits for the build folder's lock (its flock).
+waits_for_lock() {
+    local p
+    for p in $(pgrep -f "$work/checks/scripts/run"); do [ "$p" != "$first" ] && pgrep -P "$p" -x flock && return 0; done
+    return 1
+}
+await waits_for_lock >/dev/null || note_failure "checks: the second run did not wait for the build folder"
+touch "$hold"
+wait "$first"
+echo $? >"$work/checks_first.status"
+wait "$second"
+expect checks_first 0 "results of"
+expect checks 0 "results of"
+grep -q "waiting for another build\|Building\|building" "$work/checks.out" "$work/checks_first.out" &&
+    note_failure "checks: a word of a build that was up to date: $(cat "$work/checks_first.out" "$work/checks.out")"
 
 # Case folders of the user's own: each has a run folder of its own, named in the first line; two
 # folders of one name, and a folder named as a demonstration, are told apart by the record ".case" of
@@ -321,6 +371,25 @@ expect slow 1 "FAIL: no more than 1 output after $(cat "$work/slow.limit") s, 3 
 expect unwritten 1 "FAIL: the program ended (killed by signal KILL) after 0 outputs of the 50 asked for"
 expect unwritten 1 "no results: the run ended before the restart set of its first output was written"
 expect ends_at_start 1 "FAIL: the program ended (exit status 0) before its main window showed (it opened no DIAG.TXT)"
+grep -q "starting it once more" "$work/ends_at_start.out" &&
+    note_failure "ends_at_start: started again without Wine's words of a failed start: $(cat "$work/ends_at_start.out")"
+# A desktop process that failed to start: the program is started once more, and only once.
+again="The program ended (exit status 0) before its main window, with Wine's words \"The explorer process failed to start.\": starting it once more"
+expect explorer_once 0 "$again"
+expect explorer_once 0 "scripts/run: the run went as asked"
+expect explorer_always 1 "$again"
+expect explorer_always 1 "FAIL: the program ended (exit status 0) before its main window showed (it opened no DIAG.TXT)"
+[ "$(grep -c "starting it once more" "$work/explorer_always.out")" -eq 1 ] ||
+    note_failure "explorer_always: not started once more, once: $(cat "$work/explorer_always.out")"
+# The run's X server ended before the desktop came up (and another took its display's number): the run
+# fails, naming it, and starts no program.
+for copy in x_gone_at_desktop x_taken_at_desktop; do
+    expect "$copy" 1 "FAIL: the X server of the run (Xvfb on :"
+    expect "$copy" 1 "which this run started) has ended: the Wine desktop cannot come up without it"
+    [ -e "$(folder "$copy")/stand_in_display" ] && note_failure "$copy: the program was started on $(cat "$(folder "$copy")/stand_in_display")"
+done
+other=$(cat "$work/x_taken_at_desktop/build/win-release/wineprefix/stand_in_other_xvfb" 2>/dev/null)
+[ -n "$other" ] && kill "$other" 2>/dev/null
 expect ends_at_start 1 "  Failed to create window - aborting."
 grep -q -x "Failed to create window - aborting." "$(folder ends_at_start)/stderr.txt" 2>/dev/null ||
     note_failure "ends_at_start: the run folder keeps no standard error of the program"

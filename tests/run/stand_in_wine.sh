@@ -24,6 +24,15 @@
 #                   the output's restart set is written
 #   ends_at_start   Wine's complaint and the program's start-up stop on standard error, then its end
 #                   with status 0 at once, before it opens DIAG.TXT (a window it could not make)
+#   explorer_once   at its first start as ends_at_start, with Wine's words that the desktop process
+#                   failed to start; then as good
+#   explorer_always as explorer_once at every start
+#   x_gone_at_desktop
+#                   the UI driver's desktop step ends the X server of DISPLAY and fails, as a driver
+#                   whose display has gone does (no program should start)
+#   x_taken_at_desktop
+#                   the desktop step ends the X server of DISPLAY, starts another Xvfb on its number
+#                   (its process in $WINEPREFIX/stand_in_other_xvfb) and holds the desktop there
 #   stuck           "Run Type" answered, then no set-up window ever
 #   slow            the set-up and one output, then nothing more
 #   dies            the set-up, then it is killed (SIGKILL) a second later
@@ -89,7 +98,12 @@ uidriver() {
         shift
         case $step in
             start) (command wine "$1" </dev/null >/dev/null 2>&1 &); shift ;;
-            desktop) ;;
+            desktop) desktop_step ;;
+            hold)
+                # Until its standard input ends.
+                echo holding
+                cat >/dev/null
+                ;;
             wait | gone)
                 title=$1 seconds=30
                 shift
@@ -110,6 +124,26 @@ uidriver() {
             *) echo "uidriver: $step: no step of the stand-in" >&2; exit 1 ;;
         esac
     done
+}
+
+# The desktop step of $STAND_IN's x_gone_at_desktop and x_taken_at_desktop (once in the prefix).
+desktop_step() {
+    case $STAND_IN in
+        x_gone_at_desktop | x_taken_at_desktop) ;;
+        *) return 0 ;;
+    esac
+    [ -e "$WINEPREFIX/stand_in_x_ended" ] && return 0
+    : >"$WINEPREFIX/stand_in_x_ended"
+    local n=${DISPLAY#:}
+    kill "$(tr -d ' ' <"/tmp/.X$n-lock")"
+    within 30 eval '[ ! -e "/tmp/.X$n-lock" ]'
+    if [ "$STAND_IN" = x_gone_at_desktop ]; then
+        echo "uidriver: desktop: no window can be made: the desktop has no display driver (yet)" >&2
+        exit 1
+    fi
+    setsid Xvfb ":$n" -nolisten tcp >/dev/null 2>&1 </dev/null &
+    echo $! >"$WINEPREFIX/stand_in_other_xvfb"
+    within 30 eval '[ -e "/tmp/.X$n-lock" ]'
 }
 
 show() { mkdir -p "$windows/$$" && : >"$(window_file "$1")"; }
@@ -141,8 +175,14 @@ output() {
 program() {
     source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../displays/e2e_steps.sh"
     echo "$DISPLAY" >stand_in_display
-    if [ "$STAND_IN" = ends_at_start ]; then
-        echo "Application tried to create a window, but no driver could be loaded." >&2
+    local starts
+    starts=$(($(cat "$WINEPREFIX/stand_in_starts" 2>/dev/null || echo 0) + 1))
+    echo "$starts" >"$WINEPREFIX/stand_in_starts"
+    if [ "$STAND_IN" = ends_at_start ] || [ "$STAND_IN" = explorer_always ] ||
+        { [ "$STAND_IN" = explorer_once ] && [ "$starts" -eq 1 ]; }; then
+        echo "0024:err:winediag:nodrv_CreateWindow Application tried to create a window, but no driver could be loaded." >&2
+        [ "$STAND_IN" != ends_at_start ] &&
+            echo '0024:err:winediag:nodrv_CreateWindow L"The explorer process failed to start."' >&2
         echo "Failed to create window - aborting." >&2
         exit 0
     fi

@@ -2,19 +2,34 @@
 # Usage: gtest_under_wine.sh <GoogleTest program of the win build> <its arguments>...
 # Runs a test program of the win build under Wine, as ctest's command, and exits with its status. Wine's
 # server ends a process with SIGKILL when its Unix side has not exited about a second after its last
-# Windows thread ended; on a loaded machine the end of a program that had printed GoogleTest's
-# "[  PASSED  ] 9 tests." (and returned 0 on the Windows side) took longer, and ctest reported
-# "Subprocess killed". A SIGKILL that comes after GoogleTest's summary of a run without a failure is
-# that end: the program's pass stands, and a line says so. Every other status is the program's own.
+# Windows thread ended; on a loaded machine the end of a program that had passed (and returned 0 on the
+# Windows side) took longer, and ctest reported "Subprocess killed". A SIGKILL after a run without a
+# failure is that end: the program's pass stands, and a line says so. Every other status is the
+# program's own.
+# The run is read from the report that GoogleTest writes whole at the end of the run
+# (--gtest_output=xml, in the working folder, deleted afterwards), not from its summary lines: with
+# --gtest_brief=1 a failure outside a test prints no "[  FAILED  ]" line. That report (GoogleTest 1.12)
+# records the failures of tests only: one in SetUpTestSuite, TearDownTestSuite or an environment shows
+# there as skipped tests or not at all, and is told by GoogleTest's report of the failure in the
+# program's output ("FILE:LINE: Failure"). A pass after SIGKILL is thus: the report is whole (its last
+# line "</testsuites>"), counts no failure and holds none, and the output reports none.
 set -u
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
-wine "$@" 2>&1 | tee "$output"
+result=$(mktemp -p . gtest_result_XXXXXX.xml) || exit 1
+result=${result#./}
+trap 'rm -f "$output" "$result"' EXIT
+: >"$result"
+wine "$@" --gtest_output="xml:$result" 2>&1 | tee "$output"
 status=${PIPESTATUS[0]}
-if [ "$status" -eq 137 ] && grep -q '^\[  PASSED  \] [0-9]* tests\?\.' "$output" &&
-    ! grep -q '^\[  FAILED  \]' "$output"; then
-    echo "gtest_under_wine.sh: Wine's server ended the program with SIGKILL after GoogleTest's summary," \
-        "while its Unix side was exiting (a loaded machine): the tests passed"
+whole_pass() {
+    tail -n 1 "$result" | tr -d '\r' | grep -q -x '</testsuites>' &&
+        grep -q '^<testsuites tests="[0-9]*" failures="0" .*errors="0"' "$result" &&
+        ! grep -q '<failure' "$result" &&
+        ! tr -d '\r' <"$output" | grep -q ': Failure$'
+}
+if [ "$status" -eq 137 ] && whole_pass; then
+    echo "gtest_under_wine.sh: Wine's server ended the program with SIGKILL after GoogleTest's report of a" \
+        "run without a failure, while its Unix side was exiting (a loaded machine): the tests passed"
     status=0
 fi
 exit "$status"

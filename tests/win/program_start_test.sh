@@ -3,6 +3,8 @@
 # (start_program and await_window of tests/test_steps.sh) and by the UI driver's own start step.
 # Fault: a start that ended at once looked like a slow one: the wait for its window ran on to its time
 # limit and then said only that no window had the title, with the program's status and message lost.
+# A start that ends before its window with Wine's words that something failed to start (the desktop
+# process, on a loaded machine) is made once more, once, and the test says so.
 # Usage: program_start_test.sh <show_test_dialog.exe> <uidriver.exe> <work folder>
 set -u
 dialog=$1
@@ -16,11 +18,14 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "no work folder $work"
 # The UI driver with a step that fails at once stands for a program that ends before its window (status
 # 1, its message on standard error); Wine's command interpreter writing DIAG.TXT and ending with status
 # 3 for one that ends after its main window (the program opens DIAG.TXT right after it); the test
-# dialog, which shows "QR4T Test Dialog", for a slow one whose window has another title.
+# dialog, which shows "QR4T Test Dialog", for a slow one whose window has another title; Wine's command
+# interpreter writing Wine's words of a desktop process that failed to start, and ending with status 1,
+# for a start that fails so at each start.
 cases=(
     "$driver exit|QR4T Test Dialog|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 1) before its main window opened|uidriver: exit: no program started"
     "cmd /c echo log>DIAG.TXT&exit 3|QR4T Test Dialog|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 3) after its main window opened|It wrote nothing to its standard error"
     "$dialog|No such title|the program runs on (it is slow, not ended)|timed out on \"No such title\""
+    "cmd /c echo The explorer process failed to start. 1>&2&exit 1|QR4T Test Dialog|the program ended (exit status 1) before its window, with Wine's words \"The explorer process failed to start.|: starting it once more|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 1) before its main window opened"
 )
 # What a case says goes to a file, not a pipe: a Wine service process that the case starts keeps a pipe
 # open after the case has ended.
@@ -38,6 +43,8 @@ for c in "${cases[@]}"; do
         [[ $said == *"$expected"* ]] || fail "waiting for \"$title\" of $command did not say \"$expected\": $said"
         [[ $words == *'|'* ]] && words=${words#*|} || words=""
     done
+    [[ $command != *"failed to start"* ]] || [ "$(grep -c "starting it once more" <<<"$said")" -eq 1 ] ||
+        fail "$command was not started once more, once: $said"
     echo "$command: $said"
 done
 
