@@ -502,6 +502,10 @@ TEST_F(RestartRefusalTest, FlowDataConditionsAreKept)
              BOX.XMIN = 1.0e7f;
              BOX.XMAX = 1.0e7f + 20.0f;
          }},
+        // The move-resolution rule: 2E9 moves per transit of an element make steps whose moves are a
+        // trillionth of the spacing at the box's far limit (the flow-data reader refuses them).
+        {"Restart file QR4TV2.RES item 13 (XMAX): value 20: the 4-byte reals that hold positions lie ",
+         [] { RUN.MOVES_PER_TRANSIT = 2000000000; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.piece);
