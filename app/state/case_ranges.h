@@ -120,9 +120,9 @@ inline AxisResolution element_resolution(float low, float high, double elements)
 
 // A molecule's move is its position plus its velocity times its cell's time step, rounded to the 4-byte
 // reals: a move of less than half their spacing rounds back to where it started. A dense gas in a box of
-// 1 cm elements (128 spacings each) 1000 m from the origin, whose moves were a tenth of a spacing, stood
-// still: a fiftieth of the molecules that entered at its stream side left at the other, and the cells
-// next to the stream side held 65 % more gas than at the origin. The least move of a case is the least
+// 1 cm elements (128 spacings each) 1000 m from the origin, whose moves were under a tenth of a spacing,
+// stood still: a fiftieth of the molecules that entered at its stream side left at the other, and the
+// cells next to the stream side held 65 % more gas than at the origin. The least move of a case is the least
 // of the moves its cells' steps are sized for:
 // - the cells' first step, half the initial DTM (initial_time_step), which holds until the first output
 //   however long its interval: where a mean free path or collision time sets it, the mean thermal speed
@@ -132,7 +132,7 @@ inline AxisResolution element_resolution(float low, float high, double elements)
 //   MOVES_PER_COLL_TIME at its mean thermal speed, at most an element's transit over 2
 //   MOVES_PER_TRANSIT at the speed that sets it (so that element's width over 2 MOVES_PER_TRANSIT).
 // It must span at least this part of the spacing at the box's farthest limit: a molecule at the speed
-// the step is sized for then leaves its place. A dense ring 170 to 640 m out (0.96 and 0.48 spacings)
+// the step is sized for then leaves its place. A dense ring 320 and 640 m out (0.96 and 0.48 spacings)
 // moved as at the origin; at 1000 m (0.24 spacings) its molecules travelled 14 % less and spread 80 %
 // more. The rule holds what the box's place does: a case whose least move is under this part of the
 // spacing at the farthest limit of the same box put at the origin (its lower limits at 0) stands as still
