@@ -14,6 +14,7 @@
 #include "app/state/box.h"
 #include "app/state/case_ranges.h"
 #include "app/state/gas.h"
+#include "app/state/run.h"
 #include "base/fatal.h"
 #include "base/list_io.h"
 #include "base/machine_memory.h"
@@ -180,6 +181,72 @@ void check_element_resolution()
                         "): positions there are too coarse for the element's tenths and its share of the "
                         "molecules; move the box nearer the origin or use fewer elements");
     }
+}
+
+// The whole case against the move-resolution rule (move_resolution): its least move, the stream's mean
+// thermal speed times the least step its cells take in the stream, must span a spacing of the 4-byte
+// reals at the box's farthest limit. The message names the limit, the items that set the step and what
+// to change.
+void check_move_resolution()
+{
+    const MoveResolution r = move_resolution();
+    if (r.holds())
+        return;
+    static const char* const limit_names[6] = {"XMIN", "XMAX", "YMIN", "YMAX", "ZMIN", "ZMAX"};
+    static const char* const element_names[3] = {"ELEMENTS_PER_DIVISION_X", "ELEMENTS_PER_DIVISION_Y",
+                                                 "ELEMENTS_PER_DIVISION_Z"};
+    const auto with_line = [](int number, const std::string& what, auto value) {
+        const std::string item = flow_item(number, what);
+        return item + " = " + value_text(value) + item_line(FLOW_DATA_FILE, item);
+    };
+    const double sf = BOX.SCALE_FACTOR;
+    const auto& G = GAS;
+    const auto gas_items = [&](bool secondary) {
+        return secondary ? with_line(59, "secondary-stream number density", G.SECONDARY_DENSITY) + ", " +
+                               with_line(60, "secondary-stream temperature", G.SECONDARY_TEMP)
+                         : with_line(48, "stream number density", G.STREAM_DENSITY) + ", " +
+                               with_line(49, "stream temperature", G.STREAM_TEMP);
+    };
+    const std::string stream = gas_items(false) + " and the reference diameters (item 18)";
+    const std::string gas = gas_items(r.gas == 2) + " and the reference diameters (item 18)";
+    std::string step, change;
+    switch (r.least) {
+    case LeastStep::FIRST:
+        step =
+            "half the initial time step, the cells' step until the first output, set by " +
+            (r.first.transit ? "the transit of an x division (items 1, 2 and 7) at the stream's speed (items "
+                               "50 to 52)"
+                             : "the stream's mean free path and collision time, from " + stream);
+        change = r.first.transit ? "fewer divisions along x or a slower stream" : "a thinner stream";
+        break;
+    case LeastStep::COLLISIONS:
+        step = "the mean collision time over 2 x " +
+               with_line(73, "moves per mean collision time", RUN.MOVES_PER_COLL_TIME) + ", from " + gas;
+        change = "a thinner gas or fewer moves per mean collision time";
+        break;
+    case LeastStep::TRANSIT: {
+        const int d = r.transit_axis;
+        const int per_division[3] = {BOX.ELEMENTS_PER_DIVISION_X, BOX.ELEMENTS_PER_DIVISION_Y,
+                                     BOX.ELEMENTS_PER_DIVISION_Z};
+        step = "the transit of an element's " + std::string(1, "xyz"[d]) + " width of " +
+               value_text(r.transit_width / sf) + " m (" +
+               with_line(10 + d, element_names[d], per_division[d]) + ") over 2 x " +
+               with_line(74, "moves per cell transit time", RUN.MOVES_PER_TRANSIT);
+        change = "fewer elements or fewer moves per cell transit time";
+        break;
+    }
+    }
+    const int far = 2 * r.axis + (r.high_is_far ? 1 : 0);
+    refuse_item(FLOW_DATA_FILE, flow_item(far + 1, limit_names[far]), value_text(READ_LIMITS[far]),
+                "the 4-byte reals that hold positions lie " + value_text(r.spacing / sf) +
+                    " m apart there, more than twice the least move of the run, " +
+                    value_text(r.move() / sf) + " m: a molecule of the " + (r.gas == 2 ? "secondary " : "") +
+                    "stream at " + value_text(r.speed) + " m/s in a step of " + value_text(r.step / sf) +
+                    " s (" + step +
+                    "); such moves round back to where they start and the gas stands still, while the same "
+                    "box at the origin would hold them; move the box nearer the origin, or lengthen the step "
+                    "with " +
+                    change);
 }
 
 // Items 7 to 12: divisions of the box and elements per division.
@@ -515,6 +582,7 @@ void READ_FLOW_DATA()
             read_third_body_table(input, T);
     }
     read_flow_settings();
+    check_move_resolution();
 
     unit_close(UNIT_SUMMARY);
     unit_close(UNIT_DATA);

@@ -200,8 +200,7 @@ void set_stream_constants()
     auto& G = GAS;
     G.MAX_SPECIES_VMP = 0.0f;
     for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
-        G.VMP(s) =
-            static_cast<float>(std::sqrt(double(G.STREAM_TEMP) * BOLTZ2 / G.SPECIES_DATA(SPECIES_MASS, s)));
+        G.VMP(s) = most_probable_speed(G.STREAM_TEMP, s);
         if (G.VMP(s) > G.MAX_SPECIES_VMP)
             G.MAX_SPECIES_VMP = G.VMP(s);
     }
@@ -235,34 +234,6 @@ void set_pair_constants()
                 SPD(PAIR_ROT_RELAX, p, q) = static_cast<float>(2.0 / float(double(zp) + zq));
         }
     }
-}
-
-struct StreamCollisions {
-    float time;       // mean collision time (real seconds)
-    float free_path;  // mean free path (real metres)
-};
-
-// Equilibrium collision rate of every species in the stream (VHS, Bird 1994 eq. 4.64), the mean
-// free path (mean thermal speed over collision rate, averaged over the species) and collision time.
-StreamCollisions stream_collisions()
-{
-    const auto& G = GAS;
-    const auto& SPD = G.SPECIES_PAIR_DATA;
-    double nu = 0.0, lambda = 0.0;
-    for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
-        double nu_p = 0.0;
-        for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
-            const double d = SPD(PAIR_DIAMETER, p, q), tref = SPD(PAIR_REF_TEMP, p, q);
-            nu_p += double(3.544908f) * d * d * G.STREAM_DENSITY * G.STREAM_FRACTION(q) *
-                    std::pow(G.STREAM_TEMP / tref, 1.0 - SPD(PAIR_VISC_POWER, p, q)) *
-                    std::sqrt(double(BOLTZ2) * tref / SPD(PAIR_REDUCED_MASS, p, q));
-        }
-        const double f = G.STREAM_FRACTION(p);
-        nu += f * nu_p;
-        if (f > 0.0)  // a species absent from the stream adds nothing (and no 0 x infinity)
-            lambda += f * double(1.128379f) * G.VMP(p) / nu_p;
-    }
-    return {static_cast<float>(1.0 / nu), static_cast<float>(lambda)};
 }
 
 // Passes to the first output beyond which a case is refused. Every pass writes its 78-byte time-step
@@ -308,29 +279,15 @@ void check_passes_to_first_output(bool transit)
                time_step_items(transit) + "; check these items of QR4TD.DAT");
 }
 
-// Initial overall time step: 0.04 of an x division's transit at the larger of the stream speed and
-// the largest most probable speed, at most the time to cross 0.05 of a mean free path and 0.1 of the
-// mean collision time.
+// Initial overall time step (initial_time_step), refused where the run could not advance.
 void set_initial_time_step(const StreamCollisions& sc)
 {
     const auto& G = GAS;
     const double sf = BOX.SCALE_FACTOR;
-    const double width = DIVISIONS.DIVISION_WIDTH_X;
-    float dtm = G.STREAM_SPEED / G.MAX_SPECIES_VMP > 1.0f
-                    ? static_cast<float>(0.04 * width / G.STREAM_SPEED)
-                    : static_cast<float>(0.04 * width / G.MAX_SPECIES_VMP);
-    bool transit = true;  // the transit bound is the smallest
-    const float B = static_cast<float>(0.05 * sc.free_path * sf / G.MAX_SPECIES_VMP);
-    if (B < dtm) {
-        dtm = B;
-        transit = false;
-    }
-    write_list(UNIT_DIAG, {"Initial time step is", dtm});
-    const float B2 = static_cast<float>(0.1 * sc.time * sf);
-    if (B2 < dtm) {
-        dtm = B2;
-        transit = false;
-    }
+    const InitialTimeStep first = initial_time_step(sc);
+    write_list(UNIT_DIAG, {"Initial time step is", first.transit_or_path});
+    const float dtm = first.step;
+    const bool transit = first.transit;
     // A step of 0 (or a denormal, infinite or NaN one) would leave the flow time where it is for ever:
     // the data that set it are refused. The cells' first steps, DTM / 2, must be normal reals as well.
     if (!std::isfinite(dtm) || !(dtm / 2.0f >= FLT_MIN))

@@ -154,6 +154,51 @@ void check_element_resolution()
     }
 }
 
+// Kept: the flow-data reader's move-resolution rule (move_resolution) on the set's box, stream, species
+// and moves per collision time and per transit, after their own ranges are checked: a set whose least
+// move rounds back to its start is refused where the flow data would be.
+void check_move_resolution()
+{
+    const MoveResolution r = move_resolution();
+    if (r.holds())
+        return;
+    static const char* const limit_names[6] = {"XMIN", "XMAX", "YMIN", "YMAX", "ZMIN", "ZMAX"};
+    const float limits[6] = {BOX.XMIN, BOX.XMAX, BOX.YMIN, BOX.YMAX, BOX.ZMIN, BOX.ZMAX};
+    const auto& R = RUN;
+    const int far = 2 * r.axis + (r.high_is_far ? 1 : 0);
+    const auto& G = GAS;
+    const std::string stream = item_value(40, "STREAM_DENSITY", G.STREAM_DENSITY) + ", " +
+                               item_value(41, "STREAM_TEMP", G.STREAM_TEMP) +
+                               " and the species' data (item 53)";
+    const std::string gas = r.gas == 2 ? item_value(165, "SECONDARY_DENSITY", G.SECONDARY_DENSITY) + ", " +
+                                             item_value(166, "SECONDARY_TEMP", G.SECONDARY_TEMP) +
+                                             " and the species' data (item 53)"
+                                       : stream;
+    std::string step;
+    switch (r.least) {
+    case LeastStep::FIRST:
+        step = "half the initial time step, from " +
+               (r.first.transit ? std::string("the x extent over item 5 (DIVISIONS_X) and the stream's speed")
+                                : stream);
+        break;
+    case LeastStep::COLLISIONS:
+        step = "the mean collision time over 2 x " +
+               item_value(38, "MOVES_PER_COLL_TIME", R.MOVES_PER_COLL_TIME) + ", from " + gas;
+        break;
+    case LeastStep::TRANSIT:
+        step = std::string("an element's transit along ") + "xyz"[r.transit_axis] + " over 2 x " +
+               item_value(39, "MOVES_PER_TRANSIT", R.MOVES_PER_TRANSIT);
+        break;
+    }
+    refuse_item(restart_file(FILE_RUN_STATE),
+                "item " + std::to_string(12 + far) + " (" + limit_names[far] + ")", value_text(limits[far]),
+                "the 4-byte reals that hold positions lie " + value_text(r.spacing) +
+                    " apart there (scaled), more than twice the least move of the run, " +
+                    value_text(r.move()) + ": a molecule of the " + (r.gas == 2 ? "secondary " : "") +
+                    "stream at " + value_text(r.speed) + " m/s (" + step +
+                    "); such moves round back to where they start");
+}
+
 // The box, its division and element geometry, the stream and the run's constants: fixed ranges.
 // Kept, every row: the ranges of the flow data for the constants the run keeps as read (the limit of the
 // reals where any value is read), and for the values formed from them once at the start (stream speed,
@@ -724,6 +769,7 @@ void check_restored_reals()
         restart_items(file, finite);
     }
     check_gas_arrays();
+    check_move_resolution();
     check_times();
     check_molecules();
     check_cells();

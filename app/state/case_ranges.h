@@ -14,6 +14,7 @@
 #define QR4T_APP_STATE_CASE_RANGES_H
 
 #include "app/state/box.h"
+#include "app/state/gas.h"
 
 #include <cfloat>
 #include <cmath>
@@ -116,5 +117,53 @@ inline AxisResolution element_resolution(float low, float high, double elements)
     const float at = std::fabs(high_is_far ? high : low);
     return {high_is_far, double(std::nextafter(at, FLT_MAX)) - at, (double(high) - low) / elements};
 }
+
+// A molecule's move is its position plus its velocity times its cell's time step, rounded to the 4-byte
+// reals: a move of less than half their spacing rounds back to where it started. A dense gas in a box of
+// 1 cm elements (128 spacings each) 1000 m from the origin, whose moves were under a tenth of a spacing,
+// stood still: a fiftieth of the molecules that entered at its stream side left at the other, and the
+// cells next to the stream side held 65 % more gas than at the origin. The least move of a case is the least
+// of the moves its cells' steps are sized for:
+// - the cells' first step, half the initial DTM (initial_time_step), which holds until the first output
+//   however long its interval: where a mean free path or collision time sets it, the mean thermal speed
+//   of the stream (or of a secondary stream, where that is less) times it; where the transit of an x
+//   division sets it, the 0.02 of the division that a molecule at the speed that sets it crosses;
+// - the step each output then sets from the cells' gas: its mean collision time over 2
+//   MOVES_PER_COLL_TIME at its mean thermal speed, at most an element's transit over 2
+//   MOVES_PER_TRANSIT at the speed that sets it (so that element's width over 2 MOVES_PER_TRANSIT).
+// It must span at least this part of the spacing at the box's farthest limit: a molecule at the speed
+// the step is sized for then leaves its place. A dense ring 320 and 640 m out (0.96 and 0.48 spacings)
+// moved as at the origin; at 1000 m (0.24 spacings) its molecules travelled 14 % less and spread 80 %
+// more. The rule holds what the box's place does: a case whose least move is under this part of the
+// spacing at the farthest limit of the same box put at the origin (its lower limits at 0) stands as still
+// there, and is not refused for its place.
+inline constexpr double MOVE_SPACINGS_LEAST = 0.5;
+
+// The least move of a case, from the box (scaled limits, divisions and elements), the stream and the
+// secondary stream (a separation boundary), the species and the moves per collision time and per transit
+// as the state holds them; scaled lengths and times.
+enum class LeastStep {
+    FIRST,       // the cells' first step, half the initial DTM
+    COLLISIONS,  // a mean collision time over 2 MOVES_PER_COLL_TIME
+    TRANSIT      // an element's transit over 2 MOVES_PER_TRANSIT
+};
+struct MoveResolution {
+    int axis;               // 0 x, 1 y, 2 z: the axis whose farthest limit has the widest spacing
+    bool high_is_far;       // its upper limit lies farther from the origin than its lower one
+    double spacing;         // the 4-byte reals' spacing at that limit
+    double origin_spacing;  // the widest spacing at the farthest limits of the same box at the origin
+    InitialTimeStep first;  // the initial DTM, whose half is the cells' first step
+    LeastStep least;        // the step of the least move
+    int gas;                // the gas whose speed makes it: 1 the stream, 2 the secondary stream
+    double speed;      // that speed (m/s): the gas's mean thermal speed, or the speed the step is sized for
+    double step;       // the step
+    int transit_axis;  // 0 x, 1 y, 2 z: for an element's transit, its axis
+    double transit_width;  // and the element's width along it
+    double move() const { return speed * step; }
+    // A first step that is no positive normal real is refused by the flow initialisation, and a gas
+    // without molecules (every fraction 0) makes no move to hold.
+    bool holds() const;
+};
+MoveResolution move_resolution();
 
 #endif

@@ -1,8 +1,10 @@
 // The process-wide gas state.
 #include "app/state/gas.h"
 
+#include "app/state/box.h"
 #include "app/state/constants.h"
 
+#include <algorithm>
 #include <cmath>
 
 GasState GAS;
@@ -38,4 +40,66 @@ StreamConstants stream_constants()
     const double sound = std::sqrt((dof + 2.0) / dof * BOLTZ * G.STREAM_TEMP / mean_mass);
     c.mach = static_cast<float>(c.speed / sound);
     return c;
+}
+
+float most_probable_speed(double T, int s)
+{
+    return static_cast<float>(std::sqrt(T * BOLTZ2 / GAS.SPECIES_DATA(SPECIES_MASS, s)));
+}
+
+StreamCollisions stream_collisions()
+{
+    return gas_collisions(GAS.STREAM_DENSITY, GAS.STREAM_TEMP, GAS.STREAM_FRACTION);
+}
+
+StreamCollisions gas_collisions(double density, double temp, const Array<float, 1>& fraction)
+{
+    const auto& G = GAS;
+    double nu = 0.0, lambda = 0.0;
+    for (int p = 1; p <= G.SPECIES_COUNT; ++p) {
+        double nu_p = 0.0;
+        for (int q = 1; q <= G.SPECIES_COUNT; ++q) {
+            const PairConstants c = pair_constants(p, q);
+            const double d = static_cast<float>(c.diameter), tref = static_cast<float>(c.ref_temp);
+            const double power = static_cast<float>(c.visc_power), mr = static_cast<float>(c.reduced_mass);
+            nu_p += double(3.544908f) * d * d * density * fraction(q) * std::pow(temp / tref, 1.0 - power) *
+                    std::sqrt(double(BOLTZ2) * tref / mr);
+        }
+        const double f = fraction(p);
+        nu += f * nu_p;
+        if (f > 0.0)  // a species absent from the stream adds nothing (and no 0 x infinity)
+            lambda += f * double(1.128379f) * most_probable_speed(temp, p) / nu_p;
+    }
+    return {static_cast<float>(1.0 / nu), static_cast<float>(lambda)};
+}
+
+InitialTimeStep initial_time_step(const StreamCollisions& sc)
+{
+    const auto& G = GAS;
+    const auto& B = BOX;
+    const double sf = B.SCALE_FACTOR;
+    // The x division's width as the lattice forms it (DIVISION_WIDTH_X), the stream speed and the
+    // largest most probable speed as the flow initialisation stores them (STREAM_SPEED, MAX_SPECIES_VMP).
+    const float extent = static_cast<float>(double(B.XMAX) - double(B.XMIN));
+    const double width = static_cast<float>(double(extent) / B.DIVISIONS_X);
+    const float speed = stream_constants().speed;
+    float vmax = 0.0f;
+    for (int s = 1; s <= G.SPECIES_COUNT; ++s)
+        vmax = std::max(vmax, most_probable_speed(G.STREAM_TEMP, s));
+    InitialTimeStep r;
+    r.transit_speed = speed / vmax > 1.0f ? speed : vmax;
+    r.step = static_cast<float>(0.04 * width / r.transit_speed);
+    r.transit = true;
+    const float path = static_cast<float>(0.05 * sc.free_path * sf / vmax);
+    if (path < r.step) {
+        r.step = path;
+        r.transit = false;
+    }
+    r.transit_or_path = r.step;
+    const float collisions = static_cast<float>(0.1 * sc.time * sf);
+    if (collisions < r.step) {
+        r.step = collisions;
+        r.transit = false;
+    }
+    return r;
 }

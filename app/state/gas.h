@@ -153,4 +153,32 @@ struct StreamConstants {
 };
 StreamConstants stream_constants();
 
+// The most probable speed sqrt(2k T / m) of species s at temperature T, as the run holds it (VMP).
+float most_probable_speed(double T, int s);
+
+// The stream's mean collision time and mean free path (real seconds and metres): the equilibrium
+// collision rate of every species (VHS, Bird 1994 eq. 4.64), the mean free path its mean thermal speed
+// over that rate, both averaged over the species, from the pair constants and most probable speeds as
+// the run holds them (4-byte reals). The flow initialisation sets the first time step from them, and
+// the readers' move-resolution rule (case_ranges.h) the step the cells take in the stream.
+struct StreamCollisions {
+    float time;       // mean collision time (real seconds)
+    float free_path;  // mean free path (real metres)
+};
+StreamCollisions stream_collisions();
+// The same of any gas of the case: its number density, temperature and species fractions.
+StreamCollisions gas_collisions(double density, double temp, const Array<float, 1>& fraction);
+
+// The initial overall time step DTM (scaled) as the flow initialisation forms it from the stream: 0.04
+// of an x division's transit at the larger of the stream speed and the largest most probable speed, at
+// most the time to cross 0.05 of a mean free path at that speed and 0.1 of the mean collision time. The
+// readers' move-resolution rule takes its half, the cells' first step.
+struct InitialTimeStep {
+    float transit_or_path;  // the smaller of the first two bounds (logged as "Initial time step is")
+    float step;             // DTM: the least of the three
+    bool transit;           // the transit bound is the least
+    float transit_speed;    // the speed the transit bound is sized for
+};
+InitialTimeStep initial_time_step(const StreamCollisions& sc);
+
 #endif

@@ -24,7 +24,8 @@
 // then sized to stay cheap: its densities, molecule weight and reference time are set from the steps
 // the kernel will take (the stream's before the first output, the cells' gas after it, so that the
 // steps shrink or grow at an output), so that an output takes some 5 to 40 passes of the smaller step
-// and the box holds some 100 to 2000 molecules.
+// and the box holds some 100 to 2000 molecules. A dense gas far from the origin is thinned until the
+// readers' move-resolution rule holds its moves (moves_resolved).
 //
 // The cases are drawn from a fixed seed: a failure prints the case number, its seed and its folder,
 // where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cfloat>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -253,6 +255,80 @@ double adapted_cell_step(const SoundCase& c, const Gas& g, const double cell[3])
     return step;
 }
 
+// The mean thermal speed of gas g, over the species in their shares of it (0 for a gas of no species).
+double mean_speed(const SoundCase& c, const Gas& g)
+{
+    const double sum = fraction_sum(g);
+    double speed = 0.0;
+    for (int L = 1; L <= 3; ++L)
+        speed += g.fraction[L] * 1.128379 * vmp(c, L, g.temp);
+    return sum > 0.0 ? speed / sum : 0.0;
+}
+
+// The widest spacing of the 4-byte reals at the farthest limits of the box as the flow-data reader
+// scales them (real metres), or with `at_origin` of the same box with its lower limits at 0.
+double farthest_spacing(const SoundCase& c, bool at_origin)
+{
+    const double L = c.length;
+    const double* o = c.offset;
+    const float limits[6] = {float(o[0]),           float(o[0] + L * c.xrel), float(o[1]),
+                             float(o[1] + 0.5 * L), float(o[2] - L),          float(o[2] + L)};
+    float extent[3];
+    for (int d = 0; d < 3; ++d)
+        extent[d] = static_cast<float>(double(limits[2 * d + 1]) - limits[2 * d]);
+    const float sf =
+        extent[0] < 10.0f ? static_cast<float>(10.0 / std::min({extent[0], extent[1], extent[2]})) : 1.0f;
+    double widest = 0.0;
+    for (int d = 0; d < 3; ++d) {
+        const float far =
+            at_origin ? extent[d] : std::max(std::fabs(limits[2 * d]), std::fabs(limits[2 * d + 1]));
+        const float at = static_cast<float>(double(far) * sf);
+        widest = std::max(widest, (double(std::nextafter(at, FLT_MAX)) - at) / sf);
+    }
+    return widest;
+}
+
+// The readers' move-resolution rule (move_resolution) on the case with stream s and secondary stream s2:
+// the least move its cells' steps are sized for (the first step, half the initial one, at the mean
+// thermal speed where the stream's mean free path or collision time sets it, 0.02 of an x division where
+// the transit does; each gas's collision time over 2 moves at its mean thermal speed; an element's width
+// over 2 moves per transit) spans MOVE_SPACINGS_LEAST of the spacing at the box's farthest limit, or
+// does not at the same box at the origin either. A dense gas far out stood still.
+bool moves_resolved(const SoundCase& c, const Gas& s, const Gas& s2)
+{
+    const double X = double(c.length) * c.xrel, Y = 0.5 * c.length, Z = 2.0 * c.length;
+    const double division_x = X / c.divisions[0];
+    const double cell[3] = {division_x / c.elements[0], Y / c.divisions[1] / c.elements[1],
+                            Z / c.divisions[2] / c.elements[2]};
+    double vmax = 0.0;
+    for (int L = 1; L <= 3; ++L)
+        vmax = std::max(vmax, vmp(c, L, s.temp));
+    const double speed = std::sqrt(double(s.u) * s.u + double(s.v) * s.v + double(s.w) * s.w);
+    const Collisions ks = collisions(c, s);
+    const double transit = 0.04 * division_x / std::max(speed, vmax);
+    double first = std::min(transit, 0.05 * ks.free_path / vmax);
+    if (ks.rate > 0.0)
+        first = std::min(first, 0.1 / ks.rate);
+    double least = transit <= first ? 0.02 * division_x : INFINITY;
+    for (double width : cell)
+        least = std::min(least, width / (2.0 * c.moves_transit));
+    for (const Gas* g : {&s, &s2}) {
+        if (g == &s2 && !(c.initial_gas == 1 && s2.density > 0.0f))
+            continue;
+        const double mean = mean_speed(c, *g);
+        if (!(mean > 0.0))
+            continue;
+        if (first < transit)
+            least = std::min(least, mean * first / 2.0);
+        const Collisions k = collisions(c, *g);
+        if (k.rate > 0.0)
+            least = std::min(least, mean / k.rate / (2.0 * c.moves_coll));
+    }
+    // A margin of a hundredth for the roundings in which the program forms the same values.
+    return least >= 1.01 * MOVE_SPACINGS_LEAST * farthest_spacing(c, false) ||
+           least < 0.99 * MOVE_SPACINGS_LEAST * farthest_spacing(c, true);
+}
+
 // Molecules per second (real) of gas g entering at the sides of code 3 or 6: side 2 takes the secondary
 // stream when the case has a separation boundary, side 1 the stream, the others both (counted whole
 // for each, an upper estimate).
@@ -362,7 +438,9 @@ void size_case(SoundCase& c, std::mt19937& random, double passes, double target)
         initial_molecules = fill / c.fnum;
         c.first_step = dtm0;
         c.adapted_step = dtm1;
-        if (per_molecule * target <= 1.0e5 || attempt == 59)
+        // Thinner gases take longer steps: a dense gas far out, whose moves the readers refuse, is
+        // thinned until they hold them.
+        if ((per_molecule * target <= 1.0e5 && moves_resolved(c, s, s2)) || attempt == 59)
             break;
         scale *= 0.3;
     }

@@ -720,6 +720,72 @@ TEST_F(CaseFolderTest, ElementResolutionRefusesOnlyTooCoarsePositions)
     }
 }
 
+// The move-resolution rule refuses a case whose least move, the move its cells' least step is sized for,
+// is under half the spacing of the 4-byte reals at the box's farthest limit where the same box at the
+// origin holds it, naming the limit, the items that set the step with their lines, and what to change;
+// the same case nearer the origin is read. Before, a dense gas 1000 m out was read, and its moves rounded
+// back to where they started: the gas stood still. The template's box is 20 x 10 x 10 m (scale factor
+// 1), elements 5 x 2.5 x 5 m.
+TEST_F(CaseFolderTest, MoveResolutionRefusesMovesUnderHalfASpacing)
+{
+    struct Case {
+        const char* xmin;
+        const char* xmax;
+        const char* density;               // STREAM_N
+        const char* transit_moves;         // MOVES2
+        std::vector<std::string> refusal;  // pieces of the message, none when accepted
+    } cases[] = {
+        // A mean free path of 1.4 mm: the cells' first step, set by it, moves 46 um.
+        {"0.", "20.", "1.E21", "3", {}},
+        {"1000.", "1020.", "1.E21", "3", {}},  // 61 um between positions: 0.75 of a spacing
+        {"2000.",
+         "2020.",
+         "1.E21",
+         "3",  // 122 um: 0.38
+         {"QR4TD.DAT item 2 (XMAX): value 2020: the 4-byte reals that hold positions lie 0.00012207031 m "
+          "apart there, more than twice the least move of the run, 4.6088244e-05 m",
+          "half the initial time step, the cells' step until the first output, set by the stream's mean free "
+          "path and collision time, from item 48 (stream number density) = 1e+21, line ",
+          "move the box nearer the origin, or lengthen the step with a thinner stream"}},
+        {"-2020.", "-2000.", "1.E21", "3", {"QR4TD.DAT item 1 (XMIN): value -2020"}},
+        // A gas 10,000 times denser stands as still at the origin (moves of 5 nm, positions 1.9 um
+        // apart at x = 20 m): the box's place is not what stops it, and it is read.
+        {"2000.", "2020.", "1.E25", "3", {}},
+        // A thin stream and a million moves per transit of a 2.5 m element: moves of 1.25 um.
+        {"0.", "20.", "1.E15", "1000000", {}},
+        {"2000.",
+         "2020.",
+         "1.E15",
+         "1000000",
+         {"QR4TD.DAT item 2 (XMAX): value 2020",
+          "the transit of an element's y width of 2.5 m (item 11 (ELEMENTS_PER_DIVISION_Y) = 2, line 11) "
+          "over "
+          "2 x item 74 (moves per cell transit time) = 1000000, line ",
+          "fewer elements or fewer moves per cell transit time"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xmin) + " to " + c.xmax + ", n " + c.density + ", " + c.transit_moves +
+                     " moves per transit");
+        write_file(
+            "QR4TD.DAT",
+            flow_file(
+                {{"XMIN", c.xmin}, {"XMAX", c.xmax}, {"STREAM_N", c.density}, {"MOVES2", c.transit_moves}}));
+        std::string message;
+        try {
+            READ_FLOW_DATA();
+        } catch (const FatalStopped& stop) {
+            message = stop.what();
+        }
+        unit_close_all();
+        ASSERT_TRUE(unit_open(UNIT_DIAG, "DIAG.TXT", UnitMode::WRITE_TEXT));
+        if (c.refusal.empty()) {
+            EXPECT_EQ(message, "");
+        }
+        for (const std::string& piece : c.refusal)
+            EXPECT_NE(message.find(piece), std::string::npos) << piece << "\nin: " << message;
+    }
+}
+
 // The line of the data file that the template's field NAME is on, with the overrides filled in.
 int line_of_field(const char* text, const Items& defaults, const Items& overrides, const std::string& name)
 {

@@ -8,14 +8,22 @@
 // - an entering molecule whose travel across its face in the time owed was less than half a spacing
 //   rounded back onto the face, which removed it: the box held fewer molecules the farther it stood
 //   (18 % fewer entries in a box 13105 m out), fewest next to the inflow face.
+// A dense gas far out stood still: a move limited by its collisions, a fraction of the spacing of the
+// 4-byte reals there, rounded back to where it started on every axis. The readers refuse such a case
+// (move_resolution); a case they accept moves as it does at the origin.
 #include "tests/kernel_physics/physics_case.h"
 
 #include "tests/kernel_physics/run_folder.h"
+
+#include "app/state/case_ranges.h"
+#include "base/fatal.h"
+#include "base/units.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,6 +166,122 @@ TEST_F(FarBox, StreamColumnGivesTheFlowOfTheBoxAtTheOrigin)
             EXPECT_LT(slab_band, 0.2 * origin.slab);
             EXPECT_LE(far.cut_short, origin.cut_short);
         }
+    }
+}
+
+// Argon at 2E21 per m^3 (a mean free path of about 0.5 mm, a fortieth of an element) streaming at
+// 300 m/s along x through the column of column_case closed into a ring (periodic x sides, planes of
+// symmetry elsewhere), with continuous indexing, so that no molecule leaves, enters or is renumbered.
+// The run makes no output: its cells keep their first step, half the initial DTM, set by the mean free
+// path (some 35 ns, a move of 14 um at the mean thermal speed).
+PhysicsCase dense_ring_case(double offset)
+{
+    const int codes[6] = {BOUNDARY_PERIODIC, BOUNDARY_PERIODIC, BOUNDARY_PLANE,
+                          BOUNDARY_PLANE,    BOUNDARY_PLANE,    BOUNDARY_PLANE};
+    PhysicsCase c = column_case(codes, 0, offset);
+    c.density = 2.0e21;
+    c.fnum = 5.0e15;  // some 1600 molecules
+    c.index_mode = 1;
+    return c;
+}
+
+// Each molecule's travel along x over the run, unwrapped across the periodic sides: their mean and
+// variance.
+struct RingTravel {
+    bool refused = false;
+    std::string message;
+    double least_move = 0;  // the readers' least move over the spacing at the far limit
+    int molecules = 0;
+    double mean = 0, variance = 0;
+};
+
+constexpr int RING_PASSES = 300;
+
+RingTravel run_ring(double offset)
+{
+    RingTravel out;
+    set_fatal_handler([](const std::string& m) { throw std::runtime_error(m); });
+    try {
+        set_up_case(dense_ring_case(offset));
+    } catch (const std::runtime_error& stop) {
+        set_fatal_handler(nullptr);
+        unit_close(UNIT_DATA);  // left open by the reader's stop
+        unit_close(UNIT_SUMMARY);
+        out.refused = true;
+        out.message = stop.what();
+        return out;
+    }
+    set_fatal_handler(nullptr);
+    const MoveResolution r = move_resolution();
+    out.least_move = r.move() / r.spacing;
+    const int NM = MOLECULES.NM;
+    const double length = double(BOX.XMAX) - BOX.XMIN;
+    std::vector<double> x(NM + 1), travel(NM + 1, 0.0);
+    for (int m = 1; m <= NM; ++m)
+        x[m] = MOLECULES.MOL_POS(1, m);
+    PhaseRun run;
+    run.run(RING_PASSES, [&](int) {
+        for (int m = 1; m <= NM; ++m) {
+            double dx = MOLECULES.MOL_POS(1, m) - x[m];
+            dx -= length * std::nearbyint(dx / length);
+            travel[m] += dx;
+            x[m] = MOLECULES.MOL_POS(1, m);
+        }
+    });
+    EXPECT_EQ(MOLECULES.NM, NM);
+    EXPECT_EQ(RUN.OUTPUT_COUNT, 0);
+    out.molecules = NM;
+    const double sf = BOX.SCALE_FACTOR;
+    for (int m = 1; m <= NM; ++m)
+        out.mean += travel[m] / sf;
+    out.mean /= NM;
+    for (int m = 1; m <= NM; ++m)
+        out.variance += (travel[m] / sf - out.mean) * (travel[m] / sf - out.mean);
+    out.variance /= NM - 1;
+    return out;
+}
+
+// The dense ring at the origin and out along x: out to the farthest offsets that the readers accept (160
+// m: the least move spans 1.9 spacings; 320 m: 0.96) the molecules travel as they do at the origin, the
+// mean travel and its variance within four standard errors of their differences; beyond them (640 m:
+// 0.48 spacings; 1000 m: 0.24) the flow data are refused, naming the limit and the items that set the
+// step. Before, the readers took every one of them, and at 1000 m the molecules travelled 14 % less and
+// spread 80 % more than at the origin.
+TEST_F(FarBox, DenseGasMovesAsAtTheOriginOrIsRefused)
+{
+    const RingTravel origin = run_ring(0.0);
+    ASSERT_FALSE(origin.refused) << origin.message;
+    // The travel the ring must show: the stream's 300 m/s over the run, a third of an element.
+    const double run_time = RING_PASSES * RUN.DTM / BOX.SCALE_FACTOR;
+    EXPECT_NEAR(origin.mean, 300.0 * run_time, 4.0 * std::sqrt(origin.variance / origin.molecules));
+    struct Offset {
+        double offset;  // m along x
+        bool refused;   // by the readers' move-resolution rule
+    };
+    for (const Offset& o :
+         {Offset{160.0, false}, Offset{320.0, false}, Offset{640.0, true}, Offset{1000.0, true}}) {
+        SCOPED_TRACE(std::to_string(o.offset) + " m out");
+        const RingTravel far = run_ring(o.offset);
+        std::printf(
+            "dense ring x %6g m: %s least move %.2f spacings, travel %.4g m (origin %.4g m), variance "
+            "%.4g m^2 (origin %.4g m^2)\n",
+            o.offset, far.refused ? "refused" : "read", far.least_move, far.mean, origin.mean, far.variance,
+            origin.variance);
+        EXPECT_EQ(far.refused, o.refused) << far.message;
+        if (far.refused) {
+            EXPECT_NE(far.message.find("QR4TD.DAT item 2 (XMAX): value " + value_text(o.offset + 0.4)),
+                      std::string::npos)
+                << far.message;
+            EXPECT_NE(far.message.find("item 48 (stream number density) = 2e+21"), std::string::npos)
+                << far.message;
+            continue;
+        }
+        const double mean_band =
+            4.0 * std::sqrt(origin.variance / origin.molecules + far.variance / far.molecules);
+        EXPECT_NEAR(far.mean, origin.mean, mean_band);
+        const double variance_band = 4.0 * std::hypot(origin.variance * std::sqrt(2.0 / origin.molecules),
+                                                      far.variance * std::sqrt(2.0 / far.molecules));
+        EXPECT_NEAR(far.variance, origin.variance, variance_band);
     }
 }
 

@@ -502,6 +502,16 @@ TEST_F(RestartRefusalTest, FlowDataConditionsAreKept)
              BOX.XMIN = 1.0e7f;
              BOX.XMAX = 1.0e7f + 20.0f;
          }},
+        // The move-resolution rule: a million moves per transit of an element make moves of some
+        // micrometres, which the box holds at the origin but not 2000 units out, where the 4-byte reals
+        // lie 1.2E-4 apart (the flow-data reader refuses them).
+        {"Restart file QR4TV2.RES item 13 (XMAX): value 2020: the 4-byte reals that hold positions lie "
+         "0.00012207031 apart there (scaled), more than twice the least move of the run",
+         [] {
+             BOX.XMIN = 2000.0f;
+             BOX.XMAX = 2020.0f;
+             RUN.MOVES_PER_TRANSIT = 1000000;
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.piece);
