@@ -59,10 +59,10 @@ kept_line() {
 mkdir -p "$work"
 closed="31=2 32=2 33=2 34=2 35=2 36=2"
 
-# The piston: every molecule lies ahead of the wall (beyond x = 1.98 m) at the end; no cell behind it
-# shows gas, and none keeps a field.
+# The piston: every molecule lies ahead of the wall at the end, within an element of XMAX; no cell
+# behind it shows gas, and none keeps a field.
 run piston 27=0. 31=7 32=2 33=2 34=2 35=2 36=2 36+=2000. 41=0 42=20. "43=1.|5" 44=
-grep -q "The moving wall has reached the far side" "$work/piston/stderr.txt" || note_failure "piston: not ended by the wall"
+grep -q "The moving wall has come near the far side" "$work/piston/stderr.txt" || note_failure "piston: not ended by the wall"
 behind=$(awk -F, 'NR > 1 && $2 < 1.5 && $6 != 0' "$work/piston/cells.csv")
 [ -z "$behind" ] || note_failure "piston: cells the wall has emptied show gas: $(echo "$behind" | head -n 3)"
 [ -z "$(kept_line piston)" ] || note_failure "piston: $(kept_line piston)"
