@@ -45,7 +45,7 @@ qr4t_count_value() {
 # What the builds need, and what only the tests and the program need (Wine, Xvfb and the readers of
 # exported files): scripts/test installs the second set while the builds compile.
 QR4T_BUILD_PACKAGES="cmake ninja-build g++ clang-format googletest libbenchmark-dev zlib1g-dev
- g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev"
+ g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev ccache"
 QR4T_TEST_PACKAGES="wine64 wine fonts-wine xvfb xauth libosmesa6 imagemagick pngcheck fonts-liberation
  hp2xx xclip ghostscript libwmf-bin emf2svg librsvg2-bin libxml2-utils python3-ezdxf
  libreoffice-draw-nogui libreoffice-impress-nogui"
@@ -573,6 +573,27 @@ qr4t_keep_earlier_run() {
 }
 
 qr4t_jobs() { echo "${QR4T_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+
+# Sets QR4T_CCACHE to the CMake options that compile a build through ccache, the compiler cache, when it
+# is installed (it is one of the build packages), and its settings. The cache is the machine's, kept between runs outside the clone:
+# CCACHE_DIR when set, else ~/.cache/qr4t-ccache (under XDG_CACHE_HOME when set). Paths under the clone
+# are hashed relative to it and the working folder is not hashed, so that a new clone of the project
+# finds the objects of an earlier one; an object is taken from the cache only when its source, every
+# header it includes, the compiler and its options are the same, and the compiler's warnings come
+# with it, so that a cached build fails as the compile would.
+QR4T_CCACHE=()
+qr4t_ccache() {
+    command -v ccache >/dev/null || return 0
+    export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/qr4t-ccache}
+    export CCACHE_BASEDIR=$QR4T_ROOT CCACHE_NOHASHDIR=1
+    QR4T_CCACHE=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+}
+
+# The time since $1 (a value of SECONDS) in words, "7 min 12 s" or "40 s": how long a step took.
+qr4t_time_since() {
+    local s=$((SECONDS - $1))
+    if [ $s -ge 60 ]; then echo "$((s / 60)) min $((s % 60)) s"; else echo "$s s"; fi
+}
 
 # Configures (once) and builds the Release builds' targets given: qr4t_build_release host|win TARGET...
 # Prints the compiler's complaints, the failure and the progress: on a terminal one line that counts
