@@ -31,9 +31,11 @@
 // where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
 // case again. QR4T_ROUND_TRIP_CASES and QR4T_ROUND_TRIP_OUTPUTS give a longer pass (scripts/fuzz
 // --round-trip), QR4T_ROUND_TRIP_FIRST the first case number (to repeat one case).
+#include "app/kernel/kernel_move.h"
 #include "app/restart/restart.h"
 #include "app/restart/restart_set.h"
 #include "app/run/main_program.h"
+#include "app/state/box.h"
 #include "app/state/case_ranges.h"
 #include "app/state/cells.h"
 #include "app/state/molecules.h"
@@ -153,8 +155,13 @@ struct SoundCase {
     bool heavy_trace = false, ends_at_stop = false;
     bool output_beyond_stop = false;     // the first output lies beyond the stop time
     bool wall_reaches_far_side = false;  // the moving wall reaches XMAX within the run
-    bool hot_wall = false;      // a moving wall into a gas of 1E6 K and more, side 2 periodic or closed
-    bool sparse_end = false;    // unsteady, some 12 to 30 molecules a cell, a final window of few samples
+    bool hot_wall = false;    // a moving wall into a gas of 1E6 K and more, side 2 periodic or closed
+    bool sparse_end = false;  // unsteady, some 12 to 30 molecules a cell, a final window of few samples
+    // A piston (draw_piston): a fast moving wall into a cold or sparse gas at rest, fine steps, y or z
+    // stream or constant-pressure sides beside it, the bodies in its path from `body_x` (m from XMIN; 0:
+    // body 1 at a twentieth of the box, body 2 at a quarter, as in every other case).
+    bool piston = false;
+    float body_x = 0.0f;
     double final_window = 0.0;  // of a sparse end: the run's last window, in output intervals
     double passes_per_output = 0.0, first_step = 0.0, adapted_step = 0.0, target = 0.0;
 
@@ -184,6 +191,9 @@ struct SoundCase {
           << (sparse_end ? ", some 12 to 30 molecules a cell" : "");
         if (final_window > 0.0)
             s << ", a final window of " << final_window << " output intervals";
+        if (piston)
+            s << ", a piston, the bodies in its path from x = " << body_x << " m, " << moves_transit
+              << " moves per transit";
         s << (hot_wall ? ", a hot gas before the wall" : "") << (index_mode ? ", continuous" : ", normal")
           << " indexing, sub-cell mode " << subcell_mode << ", FNUM " << fnum << ", reference time "
           << ref_time << ", output interval " << output_interval << ", about " << passes_per_output
@@ -647,6 +657,64 @@ void draw_shapes_after_sizing(SoundCase& c, std::mt19937& random)
         wall_to_far_side(c, uniform(0.3, 0.9));
 }
 
+// A piston, in a quarter of the cases that draw no other shape, from a sequence of its own (`random`) so
+// that every other case stays as it was: the moving wall at side 1 driven into a gas at rest that fills
+// the box, cold (0.5 to 50 K) or sparse (a mean free path of some box lengths and more), with fine steps
+// (10 to 30 moves per transit); the y or z sides beside it stream or constant-pressure sides in most
+// cases, which admit gas only ahead of the wall; side 2 closed, a vacuum or periodic (a molecule it
+// brings back comes in at XMIN, behind the wall); both bodies in the wall's path, body 1 from 30 to 70 %
+// of the box along x, so that the wall's travel ends at its front. Before the sizing: the grid, the gas,
+// the sides and the steps.
+void draw_piston_before_sizing(SoundCase& c, std::mt19937& random)
+{
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
+    auto log_uniform = [&](double a, double b) {
+        return std::exp(std::uniform_real_distribution<double>(std::log(a), std::log(b))(random));
+    };
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    if (c.heavy_trace || c.hot_wall || c.sparse_end || !chance(0.25))
+        return;
+    c.piston = true;
+    static const int grids[][6] = {
+        {10, 1, 2, 4, 3, 2}, {30, 1, 2, 2, 1, 1}, {5, 2, 2, 2, 2, 2}, {16, 1, 1, 1, 1, 1}};
+    const int* grid = grids[pick(4)];
+    std::copy(grid, grid + 3, c.divisions);
+    std::copy(grid + 3, grid + 6, c.elements);
+    static const int far_sides[] = {2, 4, 5};
+    c.side[1] = 7;
+    c.side[2] = far_sides[pick(3)];
+    for (int k = 3; k <= 5; k += 2) {  // the y sides, then the z sides
+        const int code = chance(0.7) ? (chance(0.5) ? 3 : 6) : 2;
+        c.side[k] = code;
+        c.side[k + 1] = chance(0.5) ? code : 2;
+    }
+    c.stream.u = c.stream.v = c.stream.w = 0.0f;
+    // Thin either way: a fast wall into a dense cold gas heats it some 1E4-fold and thickens it, and its
+    // collisions then cost hundreds of times those the case was sized for (752 s for one case).
+    if (chance(0.5))
+        c.stream.temp = static_cast<float>(log_uniform(0.5, 50.0));
+    c.stream.density = static_cast<float>(log_uniform(1.0e12, 1.0e16) / c.length);
+    c.initial_state = 1;
+    c.initial_gas = 0;
+    c.ends_at_stop = false;
+    c.moves_transit = 10 + pick(21);
+    c.body_x =
+        static_cast<float>(std::uniform_real_distribution<double>(0.3, 0.7)(random) * c.length * c.xrel);
+}
+
+// The piston's wall speed after the sizing, from the times it set: fast, at least species 2's most
+// probable speed in the gas and up to 100 times it, and where that range allows, fast enough to meet
+// body 1 at 30 to 90 % of the run's time, which then ends there.
+void draw_piston_after_sizing(SoundCase& c, std::mt19937& random)
+{
+    if (!c.piston)
+        return;
+    const double share = std::uniform_real_distribution<double>(0.3, 0.9)(random);
+    const double run = c.outputs * c.output_interval * c.ref_time;
+    const double v2 = vmp(c, 2, c.stream.temp);
+    c.wall_speed = static_cast<float>(std::clamp(c.body_x / (share * run), v2, 100.0 * v2));
+}
+
 // Case `number` of the pass: the side codes turn through every code on every side as the number grows
 // (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed over the
 // range the flow-data and surface-data readers accept, scales over orders of magnitude. Case 0 is a
@@ -837,6 +905,9 @@ SoundCase make_case(int number, int outputs)
     std::mt19937 shapes(c.seed ^ 0x85ebca6bu);
     if (number != 0)
         draw_shapes_before_sizing(c, shapes, target);
+    std::mt19937 pistons(c.seed ^ 0x27d4eb2fu);
+    if (number != 0)
+        draw_piston_before_sizing(c, pistons);
     // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
     size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
               std::max(c.heavy_trace ? target / 5.0 : target, 100.0));
@@ -848,11 +919,12 @@ SoundCase make_case(int number, int outputs)
         c.output_beyond_stop = true;
     }
     draw_shapes_after_sizing(c, shapes);
+    draw_piston_after_sizing(c, pistons);
     // A moving wall that reaches the far side between 30 and 90 % of the run's time, where that speed
     // lies within the range of the wall speeds drawn above (up to 100 times species 2's most probable
     // speed): the run ends there. (Faster, a wall at 1.7E8 m/s into a 0.1 K gas beside a dense 10 K one
     // made a third pass that had not ended after five minutes.)
-    if (c.side[1] == 7 && chance(0.5))
+    if (c.side[1] == 7 && chance(0.5) && !c.piston)
         wall_to_far_side(c, uniform(0.3, 0.9));
     return c;
 }
@@ -957,6 +1029,8 @@ std::string flow_data(const SoundCase& c)
 std::string surface_data(const SoundCase& c)
 {
     const double L = c.length, sx = L * c.xrel / 20.0, x0 = c.offset[0], oy = c.offset[1], oz = c.offset[2];
+    // The x of the bodies' points, k twentieths of the box from XMIN, or from body_x on (a piston's).
+    auto bx = [&](int k) { return real(x0 + (c.body_x > 0.0f ? c.body_x + (k - 1) * sx : k * sx)); };
     const std::string y0 = real(oy + (c.touch == 1 ? 0.0 : 0.1 * L)),
                       z0 = real(oz + (c.touch == 2 ? -L : -0.5 * L));
     const std::string y1 = real(oy + 0.1 * L), y4 = real(oy + 0.4 * L), zl = real(oz - 0.5 * L),
@@ -964,10 +1038,10 @@ std::string surface_data(const SoundCase& c)
     const char* reactions = c.surface_reactions ? "0.5\n0.25\n" : "0.\n0.\n";
     std::ostringstream s;
     s << "2\n4\n3\n1\n4\n2\n2\n";
-    s << real(x0 + sx) << " " << y0 << " " << z0 << "\n"
-      << real(x0 + 2 * sx) << " " << y0 << " " << z0 << "\n"
-      << real(x0 + sx) << " " << y4 << " " << z0 << "\n"
-      << real(x0 + sx) << " " << y0 << " " << zh << "\n";
+    s << bx(1) << " " << y0 << " " << z0 << "\n"
+      << bx(2) << " " << y0 << " " << z0 << "\n"
+      << bx(1) << " " << y4 << " " << z0 << "\n"
+      << bx(1) << " " << y0 << " " << zh << "\n";
     s << "1 3 2\n1\n"
       << real(c.wall_temp) << "\n"
       << real(c.specular) << "\n0.\n0.\n0.1\n0.\n0.\n"
@@ -984,10 +1058,10 @@ std::string surface_data(const SoundCase& c)
       << real(e.fraction[1]) << "\n"
       << real(e.fraction[2]) << "\n"
       << real(e.fraction[3]) << "\n";
-    s << real(x0 + 5 * sx) << " " << y1 << " " << zl << "\n"
-      << real(x0 + 6 * sx) << " " << y1 << " " << zl << "\n"
-      << real(x0 + 5 * sx) << " " << y4 << " " << zl << "\n"
-      << real(x0 + 5 * sx) << " " << y1 << " " << zh << "\n";
+    s << bx(5) << " " << y1 << " " << zl << "\n"
+      << bx(6) << " " << y1 << " " << zl << "\n"
+      << bx(5) << " " << y4 << " " << zl << "\n"
+      << bx(5) << " " << y1 << " " << zh << "\n";
     s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n"
       << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
     return s.str();
@@ -1120,6 +1194,26 @@ bool has_nan(const A& a)
         with_result += V.VAR(VAR_SAMPLE_SIZE, c) > 0.0f ? 1 : 0;
     write_text("result_cells.txt",
                std::to_string(with_result) + " " + std::to_string(CELLS.CELL_COUNT) + "\n");
+    // With a moving wall: the molecules behind it, each at its own clock with the wall where the kernel
+    // puts it then, the first of them, and where the wall stands at the set's flow time against the end
+    // of its travel and the end margin (scaled lengths).
+    if (BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL) {
+        int behind = 0;
+        char first[200] = "";
+        for (int n = 1; n <= M.NM; ++n) {
+            const float wall = moving_wall_position(M.MOL_TIME(n));
+            if (!(M.MOL_POS(1, n) < wall))
+                continue;
+            if (behind++ == 0)
+                std::snprintf(first, sizeof first,
+                              "molecule %d at x = %.9g, the wall at %.9g at its clock %.9g", n,
+                              M.MOL_POS(1, n), wall, M.MOL_TIME(n));
+        }
+        char stands[200];
+        std::snprintf(stands, sizeof stands, "%.9g %.9g %.9g %.9g %.9g\n", moving_wall_position(RUN.TIME),
+                      moving_wall_end_x(), moving_wall_margin(), BOX.XMIN, BOX.XMAX);
+        write_text("wall.txt", std::to_string(behind) + " " + stands + first);
+    }
     std::_Exit(0);
 }
 
@@ -1202,6 +1296,12 @@ struct KeptSet {
     int nm = 0, output = 0;
     double time = 0.0;
     int result_cells = -1, cells = 0;
+    // With a moving wall, once read: the molecules behind it at their own clocks (-1: no wall, or not
+    // read) and the first of them; the wall at the set's flow time, the end of its travel, the end
+    // margin and the box's x limits (scaled).
+    int behind = -1;
+    std::string first_behind;
+    double wall = 0.0, wall_end = 0.0, margin = 0.0, xmin = 0.0, xmax = 0.0;
 };
 std::vector<KeptSet> kept_sets(const fs::path& sets)
 {
@@ -1258,6 +1358,11 @@ std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read)
         if (o.status == 0) {
             std::istringstream in(read_text(k.folder / "result_cells.txt"));
             in >> k.result_cells >> k.cells;
+            if (fs::exists(k.folder / "wall.txt")) {
+                std::istringstream w(read_text(k.folder / "wall.txt"));
+                w >> k.behind >> k.wall >> k.wall_end >> k.margin >> k.xmin >> k.xmax;
+                std::getline(w >> std::ws, k.first_behind);
+            }
             continue;
         }
         std::string why;
@@ -1352,6 +1457,62 @@ std::string wall_end_wrong(const SoundCase& c, const fs::path& folder)
            std::to_string(element) + " m) and beyond half of one";
 }
 
+// Where the moving wall stands in the sets of a run in `folder` (read by read_every_set), each fault
+// begun with `who`: no molecule behind it at its own clock in any set; in every set it stands more than
+// half the end margin (an element along x) short of the end of its travel (the far side or the first
+// surface in its path, less the distance by which a molecule is kept short of a surface: the kernel's
+// moving_wall_end_x), where the run ends before the pass that could bring a molecule to it nearer; and
+// in the last set of a run it finished, within the margin of that end, the end line naming which end
+// it is (a wall whose travel is shorter than half the margin stands at XMIN). The wall is formed as the
+// kernel forms it (moving_wall_position, a 4-byte real): positions agree to a few of its spacings at the
+// box's farther x limit. Before, y and z sides let gas in behind the wall, a periodic side 2 brought
+// molecules back in there, 157 molecules stayed on a body's front face 0.99 m behind the wall, a cold gas
+// ahead of the wall ended a piston a tenth of the way across and a squeezed hot gas let it come to 4.7E-5 m
+// of XMAX.
+void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path& folder,
+                 const std::string& who, std::vector<std::string>& faults)
+{
+    static const std::string said = "The moving wall has come near ";
+    const std::string err = read_text(folder / "stderr.txt");
+    const std::size_t line = err.find(said);
+    const bool wall_ended = finished && line != std::string::npos;
+    char text[400];
+    for (const KeptSet& k : sets) {
+        if (k.behind < 0)
+            continue;
+        const std::string name =
+            who + " set " + k.folder.filename().string() + " (output " + std::to_string(k.output) + ")";
+        if (k.behind > 0)
+            faults.push_back(name + ": " + std::to_string(k.behind) + " of " + std::to_string(k.nm) +
+                             " molecules lie behind the moving wall at their own clocks, the first " +
+                             k.first_behind);
+        const double spacing =
+            std::ldexp(1.0, std::ilogb(std::max(std::fabs(k.xmin), std::fabs(k.xmax))) - 23);
+        const double slack = 4.0 * spacing + 1.0e-5 * k.margin, gap = k.wall_end - k.wall;
+        const bool last = wall_ended && &k == &sets.back();
+        // A wall whose travel is shorter than half the margin ends the run before its first pass, where
+        // it started.
+        const bool started = k.wall > k.xmin;
+        if ((gap > 0.5 * k.margin - slack || !started) && (!last || gap <= k.margin + slack))
+            continue;
+        std::snprintf(text, sizeof text,
+                      ": the moving wall stands at x = %.9g, %.6g from the end of its travel at %.9g, "
+                      "%s (the end margin %.6g, scaled lengths)",
+                      k.wall, gap, k.wall_end,
+                      gap <= 0.5 * k.margin - slack ? "less than half the end margin"
+                                                    : "more than the end margin",
+                      k.margin);
+        faults.push_back(name + text);
+    }
+    if (!wall_ended || sets.empty() || sets.back().behind < 0)
+        return;
+    const std::string end =
+        sets.back().wall_end < sets.back().xmax ? "a surface in its path" : "the far side";
+    if (err.compare(line + said.size(), end.size(), end) != 0)
+        faults.push_back(who + ": its end line does not name " + end +
+                         " as the end of the wall's travel: " + err.substr(line, 300));
+}
+
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
 std::string kind_of(const std::string& fault)
 {
@@ -1380,10 +1541,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
-    int runs = 0, sets_read = 0, continued = 0, fault_count = 0;
+    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
         const SoundCase c = make_case(number, outputs);
+        pistons += c.piston ? 1 : 0;
         const auto started = std::chrono::steady_clock::now();
         const fs::path folder = work / std::to_string(number);
         const fs::path run = folder / "run";
@@ -1433,6 +1595,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         flow_faults(sets, finished, run, "run", faults);
         if (const std::string w = wall_end_wrong(c, run); !w.empty())
             faults.push_back("run: " + w);
+        wall_faults(sets, finished, run, "run", faults);
 
         // The run continued from a set before its last, as far as the new run went.
         if (sets.size() >= 2) {
@@ -1456,6 +1619,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             flow_faults(more, ended, again, "continued run", faults);
             if (const std::string w = wall_end_wrong(c, again); !w.empty())
                 faults.push_back("continued run: " + w);
+            wall_faults(more, ended, again, "continued run", faults);
             for (const KeptSet& k : more) {
                 const std::string wrong_count = count_at_same_time(sets, from, k);
                 if (!wrong_count.empty())
@@ -1476,8 +1640,8 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         if (seconds > 5.0)
             std::printf("case %d took %.0f s (%s)\n", number, seconds, c.describe().c_str());
     }
-    std::printf("round trip: %d cases, %d continued, %d sets read, %d faults\n", runs, continued, sets_read,
-                fault_count);
+    std::printf("round trip: %d cases (%d pistons), %d continued, %d sets read, %d faults\n", runs, pistons,
+                continued, sets_read, fault_count);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }
