@@ -11,6 +11,7 @@
 #include "app/casedata/case_input.h"
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
+#include "app/kernel/kernel_move.h"
 #include "app/state/constants.h"
 #include "app/kernel/molecule_store.h"
 #include "app/kernel/samplers.h"
@@ -98,6 +99,10 @@ void make_molecule(int n, int i, int s, float x, float y, float z, const FillGas
     if (GAS.MAX_VIB_MODES > 0)
         for (int m = 1; m <= GAS.VIB_MODE_COUNT(s); ++m)
             SAMPLE_VIB_LEVEL(s, g.temp, M.MOL_VIB_LEVEL(m, n), m);
+    // A clock drawn ahead of the flow time meets a moving wall that has already left XMIN: a molecule
+    // behind the wall at its own clock is put on it, as a molecule brought in behind it is.
+    if (BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL)
+        keep_ahead_of_moving_wall(n, M.MOL_POS(1, n), M.MOL_TIME(n));
 }
 
 // A flow-data item as the reader names it, "item 72 (maximum number of molecules)".

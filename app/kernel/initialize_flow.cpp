@@ -12,6 +12,7 @@
 #include "app/kernel/collide_molecules.h"
 #include "app/state/constants.h"
 #include "app/kernel/initial_molecules.h"
+#include "app/kernel/kernel_move.h"
 #include "app/kernel/molecule_store.h"
 #include "app/kernel/reset_sample.h"
 #include "app/kernel/samplers.h"
@@ -623,6 +624,10 @@ void INITIALIZE_FLOW()
         CELLS.ICELL(ICELL_COUNT, i) = 0;
     }
     poll_close_request();
+    // The initial clocks are drawn within a cell step of the flow time: the steps are bounded by a moving
+    // wall's travel first, as the time-step loop bounds them, so that the wall has gone no more than a
+    // sixth of an element from XMIN at any of them.
+    bound_steps_by_moving_wall();
     fill_initial_molecules();
     poll_close_request();
 
