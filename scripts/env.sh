@@ -170,7 +170,8 @@ qr4t_lock() {
 }
 
 qr4t_end_started() {
-    [ -n "$QR4T_CHILD" ] && kill "$QR4T_CHILD" 2>/dev/null
+    # shellcheck disable=SC2046  # one process a word
+    [ -n "$QR4T_CHILD" ] && kill $(qr4t_tree "$QR4T_CHILD") 2>/dev/null
     QR4T_CHILD=""
     [ -n "$QR4T_PROGRAM" ] && qr4t_end_program "$QR4T_PROGRAM"
     QR4T_PROGRAM=""
@@ -196,6 +197,39 @@ qr4t_end_program() {
         sleep 0.1
     done
     kill -KILL "$1" 2>/dev/null
+}
+
+# Process $1 and every process that it has started and that runs (its children, theirs, and so on), as
+# their numbers on one line: a command waited for in the background ends with what it started, which
+# would otherwise run on (the tests that a ctest has started, the compilers of a build).
+qr4t_tree() {
+    cat /proc/[0-9]*/stat 2>/dev/null | awk -v root="$1" '
+        { pid = $1; sub(/.*\) /, ""); children[$2] = children[$2] " " pid }
+        END {
+            n = split(root, found)
+            for (i = 1; i <= n; i++) {
+                m = split(children[found[i]], more)
+                for (j = 1; j <= m; j++) found[++n] = more[j]
+            }
+            for (i = 1; i <= n; i++) printf "%s%s", found[i], (i < n ? " " : "\n")
+        }'
+}
+
+# Ends process $1 and what it started (qr4t_tree) with SIGTERM, and with SIGKILL those of them that
+# have not ended 5 s later.
+qr4t_end_tree() {
+    local left=() running p
+    # shellcheck disable=SC2207  # one process a word
+    left=($(qr4t_tree "$1"))
+    kill "${left[@]}" 2>/dev/null
+    for _ in $(seq 50); do
+        running=()
+        for p in "${left[@]}"; do qr4t_running "$p" && running+=("$p"); done
+        [ ${#running[@]} -eq 0 ] && return 0
+        left=("${running[@]}")
+        sleep 0.1
+    done
+    kill -KILL "${left[@]}" 2>/dev/null
 }
 
 # Whether process $1 runs: a child of the script that has ended stays, until it is waited for, a

@@ -15,6 +15,10 @@
 #                    picture a moment later, many seconds later on a loaded machine
 # await COMMAND...   runs COMMAND every fifth of a second until it succeeds, for START_SECONDS at most
 #                    (status 1 then): a wait for an event, where no check counts seconds
+# within SECONDS COMMAND...
+#                    as await, for SECONDS at most: a wait bound to what the waited-for step may take
+#                    (a script's own waits on its way out), not to a start under Wine
+# process_ended PID  whether process PID has ended (it is gone, or a zombie not yet waited for)
 # await_state TEXT COMMAND...
 #                    runs COMMAND (which reads a window's state or a file) every half second until it
 #                    prints TEXT (its lines joined by blanks, each without blanks at its ends), for
@@ -84,6 +88,15 @@ await() {
         sleep 0.2
     done
 }
+within() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.2
+    done
+}
+process_ended() { ! kill -0 "$1" 2>/dev/null || [ "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 await_state() {
     local want=$1 end=$((SECONDS + START_SECONDS))
     shift

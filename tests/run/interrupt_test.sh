@@ -40,21 +40,12 @@ of_prefix() {
 # wineserver -w) and a margin for the commands between them (15 s). A trap that waits for anything
 # longer (a foreground command that runs on, such as a desktop try or a program) fails here.
 ending_seconds=$((5 + 10 + 15))
-within() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < end)) || return 1
-        sleep 0.2
-    done
-}
 started() { grep -q '^display' "$work/out_$signal.txt" && [ "$(of_prefix | wc -l)" -ge 5 ] && notepad_runs; }
 notepad_runs() {
     local p
     for p in $(of_prefix); do tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q -i notepad && return 0; done
     return 1
 }
-ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(cut -d ' ' -f 3 "/proc/$pid/stat" 2>/dev/null)" = Z ]; }
 none_left() { [ -z "$(of_prefix)" ]; }
 
 set -m  # the script gets a process group of its own, and SIGINT is not ignored in it
@@ -71,7 +62,7 @@ for signal in INT TERM; do
     [ -n "$xvfb" ] || note_failure "$signal: no Xvfb holds $display"
     # The program runs until it is ended: a script that ends has ended at the signal.
     if [ $signal = INT ]; then kill -INT -- -$pid; else kill -TERM $pid; fi
-    within "$ending_seconds" ended || {
+    within "$ending_seconds" process_ended "$pid" || {
         note_failure "$signal: the script has not ended $ending_seconds s after the signal (the program's end, the wineserver's and a margin)"
         kill -KILL -- -$pid
     }
