@@ -11,15 +11,13 @@ set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
 source "$(dirname "$0")/script_stand_ins.sh"
-rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
-copy_scripts "$work/clone" tools/start_loop.sh
-make_stand_ins "$work/bin"
-cat >"$work/bin/cmake" <<'EOF'
+stand_in_work "$work" tools/start_loop.sh
+cat >"$bin/cmake" <<'EOF'
 #!/usr/bin/env bash
 [ "$1" = --build ] && exec held_step "$@"
 exit 0
 EOF
-chmod +x "$work/bin/cmake"
+chmod +x "$bin/cmake"
 
 # The end after the signal is waited for as long as the script's own waits on its way out may take,
 # and no longer: the build's end (5 s from SIGTERM to SIGKILL, qr4t_end_tree) and a margin for the
@@ -33,7 +31,7 @@ for row in scripts/run:TERM scripts/run:INT tools/start_loop.sh:TERM tools/start
     IFS=: read -r script signal <<<"$row"
     rm -f "$work/held"
     out="$work/out_${script##*/}_$signal.txt"
-    env PATH="$work/bin:$PATH" STAND_IN_WORK="$work" DISPLAY= "$work/clone/$script" >"$out" 2>&1 </dev/null &
+    env PATH="$bin:$PATH" STAND_IN_WORK="$work" DISPLAY= "$copy/$script" >"$out" 2>&1 </dev/null &
     pid=$!
     if ! await held; then
         kill -KILL -- -$pid 2>/dev/null

@@ -3,26 +3,23 @@
 # test).
 stand_ins_clone=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# copy_scripts COPY [FILE...]: the clone's scripts/ and the files given (paths in the clone) in folder
-# COPY, with a Wine prefix of the win build that is ready (its making is no part of these tests).
-copy_scripts() {
-    local copy=$1 file
+# stand_in_work WORK [FILE...]: the work folder WORK made afresh, with a copy of the clone's scripts/
+# and of the files given (paths in the clone) in WORK/clone ($copy), with a Wine prefix of the win build
+# that is ready (its making is no part of these tests), and in WORK/bin ($bin), to be put first on the
+# PATH, the stand-ins of Wine (wine, wineserver and wineboot: stand_in_wine.sh), of Debian's package
+# list (every package is installed) and held_step, a step that a test stops a script in: it writes
+# "<process> <arguments>" to $STAND_IN_WORK/held and runs until it is ended.
+stand_in_work() {
+    local work=$1 file name
     shift
+    copy="$work/clone" bin="$work/bin"
     local fonts="$copy/build/win/wineprefix/drive_c/windows/Fonts"
-    mkdir -p "$fonts" && cp -r "$stand_ins_clone/scripts" "$copy/" || fail "cannot copy the scripts"
+    rm -rf "$work" && mkdir -p "$fonts" "$bin" || fail "no work folder $work"
+    cp -r "$stand_ins_clone/scripts" "$copy/" || fail "cannot copy the scripts"
     for file in "$@"; do
         mkdir -p "$copy/$(dirname "$file")" && cp "$stand_ins_clone/$file" "$copy/$file" || fail "cannot copy $file"
     done
     touch "$copy/build/win/wineprefix/.qr4t-ready" "$fonts/marlett.ttf"
-}
-
-# make_stand_ins BIN: in folder BIN, to be put first on the PATH, the stand-ins of Wine (wine,
-# wineserver and wineboot: stand_in_wine.sh), of Debian's package list (every package is installed)
-# and held_step, a step that a test stops a script in: it writes "<process> <arguments>" to
-# $STAND_IN_WORK/held and runs until it is ended.
-make_stand_ins() {
-    local bin=$1 name
-    mkdir -p "$bin" || fail "no folder $bin"
     for name in wine wineserver wineboot; do ln -s "$stand_ins_clone/tests/run/stand_in_wine.sh" "$bin/$name"; done
     cat >"$bin/held_step" <<'END'
 #!/usr/bin/env bash

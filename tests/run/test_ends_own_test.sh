@@ -26,11 +26,7 @@ if [ -z "${STAND_IN_NAMESPACE:-}" ]; then
 fi
 source "$(dirname "$0")/../test_steps.sh"
 source "$(dirname "$0")/script_stand_ins.sh"
-rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
-copy="$work/clone"
-copy_scripts "$copy"
-bin="$work/bin"
-make_stand_ins "$bin"
+stand_in_work "$work"
 printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
 cat >"$bin/ctest" <<'EOF'
 #!/usr/bin/env bash

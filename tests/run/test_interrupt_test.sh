@@ -13,14 +13,10 @@ set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
 source "$(dirname "$0")/script_stand_ins.sh"
-rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
-copy="$work/clone"
-copy_scripts "$copy"
+stand_in_work "$work"
 
 # The stand-ins. A step held ($STAND_IN_HOLD: build or tests) is a held_step; any other step does
 # nothing and succeeds.
-bin="$work/bin"
-make_stand_ins "$bin"
 cat >"$bin/cmake" <<'EOF'
 #!/usr/bin/env bash
 [ "$1" = --build ] && [ "$STAND_IN_HOLD" = build ] && exec held_step "$@"
