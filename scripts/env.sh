@@ -169,6 +169,29 @@ qr4t_lock() {
     return 1
 }
 
+# The waits of the way out (qr4t_end_started), each bounded by the clock, not by a count of pauses: on
+# a loaded machine every pause, a command of its own, stretches (50 rounds of "sleep 0.1" may take far
+# more than 5 s). qr4t_ending_seconds is the longest that the way out waits in all: the program, the
+# desktop hold and the wineservers of the prefix used and of the prefix started; the commands between
+# the waits take their own time besides.
+QR4T_PROGRAM_END_SECONDS=5      # the program, from SIGTERM to SIGKILL (qr4t_end_program)
+QR4T_DESKTOP_END_SECONDS=5      # the desktop hold, from the end of its input to SIGKILL (qr4t_end_desktop)
+QR4T_WINESERVER_END_SECONDS=10  # a prefix's wineserver and its processes (wineserver -w), each prefix
+
+qr4t_ending_seconds() {
+    echo $((QR4T_PROGRAM_END_SECONDS + QR4T_DESKTOP_END_SECONDS + 2 * QR4T_WINESERVER_END_SECONDS))
+}
+
+# Waits until process $1 has ended, for $2 seconds by the clock at most; status 1 when it runs on.
+qr4t_await_end() {
+    local end=$((${EPOCHREALTIME/[.,]/} + $2 * 1000000))
+    while qr4t_running "$1"; do
+        ((${EPOCHREALTIME/[.,]/} < end)) || return 1
+        sleep 0.1
+    done
+    return 0
+}
+
 qr4t_end_started() {
     [ -n "$QR4T_CHILD" ] && qr4t_end_tree "$QR4T_CHILD"
     QR4T_CHILD=""
@@ -176,26 +199,22 @@ qr4t_end_started() {
     QR4T_PROGRAM=""
     qr4t_end_desktop
     if [ -n "$QR4T_WINE_USED" ]; then
-        WINEPREFIX=$QR4T_WINE_USED timeout 10 wineserver -w 2>/dev/null
+        WINEPREFIX=$QR4T_WINE_USED timeout "$QR4T_WINESERVER_END_SECONDS" wineserver -w 2>/dev/null
         QR4T_WINE_USED=""
     fi
     if [ -n "$QR4T_WINE_STARTED" ]; then
         # The server and its clients end before Xvfb does (a client that loses its display first says so).
         WINEPREFIX=$QR4T_WINE_STARTED wineserver -k 2>/dev/null
-        WINEPREFIX=$QR4T_WINE_STARTED timeout 10 wineserver -w 2>/dev/null
+        WINEPREFIX=$QR4T_WINE_STARTED timeout "$QR4T_WINESERVER_END_SECONDS" wineserver -w 2>/dev/null
         QR4T_WINE_STARTED=""
     fi
     qr4t_stop_xvfb
 }
 
-# Ends process $1 with SIGTERM, with SIGKILL when it has not ended 5 s later.
+# Ends process $1 with SIGTERM, with SIGKILL when it has not ended QR4T_PROGRAM_END_SECONDS later.
 qr4t_end_program() {
     kill "$1" 2>/dev/null || return 0
-    for _ in $(seq 50); do
-        qr4t_running "$1" || return 0
-        sleep 0.1
-    done
-    kill -KILL "$1" 2>/dev/null
+    qr4t_await_end "$1" "$QR4T_PROGRAM_END_SECONDS" || kill -KILL "$1" 2>/dev/null
 }
 
 # The processes of a tree that run, as words "PID:START" on one line (START: the process's start time,
@@ -416,15 +435,11 @@ qr4t_start_desktop() {
 }
 
 # Ends the hold of qr4t_start_desktop: its standard input ends (its tail is ended) and it ends by
-# itself; SIGKILL when it has not 5 s later.
+# itself; SIGKILL when it has not QR4T_DESKTOP_END_SECONDS later.
 qr4t_end_desktop() {
     [ -n "$QR4T_DESKTOP_FEED" ] && kill "$QR4T_DESKTOP_FEED" 2>/dev/null
     if [ -n "$QR4T_DESKTOP_HOLD" ]; then
-        for _ in $(seq 50); do
-            qr4t_running "$QR4T_DESKTOP_HOLD" || break
-            sleep 0.1
-        done
-        kill -KILL "$QR4T_DESKTOP_HOLD" 2>/dev/null
+        qr4t_await_end "$QR4T_DESKTOP_HOLD" "$QR4T_DESKTOP_END_SECONDS" || kill -KILL "$QR4T_DESKTOP_HOLD" 2>/dev/null
         wait "$QR4T_DESKTOP_HOLD" 2>/dev/null
     fi
     QR4T_DESKTOP_FEED="" QR4T_DESKTOP_HOLD="" QR4T_DESKTOP_HELD=""

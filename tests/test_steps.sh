@@ -43,6 +43,18 @@
 #                    waits for the started program to end (30 s by default; the test fails when it runs
 #                    on) and sets $program_status to its exit status
 # debian_python ...  Debian's python3 (whatever python3 the PATH finds first may lack Debian's modules)
+# end_with_test "$@"  (with the test's arguments) ties all that the test starts to the test's life,
+#                    however the test ends: its exit, a signal, or ctest's timeout, which SIGKILLs the
+#                    test's process alone and leaves what it started running. A server or an X server
+#                    also leaves the test's process tree (wineserver -p goes into the background, an
+#                    Xvfb outlives the script that started it), where no walk of the tree finds it. So
+#                    every process of the test carries its mark in its environment (QR4T_TEST_<pid of
+#                    the test>), and a watcher in a session of its own (end_with_test.sh) ends those
+#                    that carry it once the test has ended: SIGTERM, then SIGKILL END_SECONDS later.
+#                    The subshells that the test forks carry the environment that its process began
+#                    with, so the test begins afresh with the mark (exec: the same process, from its
+#                    first line). A test that starts a server or an X server, or a script that does,
+#                    calls it first, before it has done anything that must not be done twice.
 #
 # START_SECONDS      how long a test waits for a window of a program that is starting under Wine: its
 #                    first window, and each window of a case's set-up up to the progress log. Some 5-20 s
@@ -53,6 +65,7 @@
 
 failures=0
 START_SECONDS=300
+END_SECONDS=5
 
 fail() {
     echo "FAIL: $*" >&2
@@ -166,3 +179,9 @@ await_end() {
     QR4T_PROGRAM=""
 }
 debian_python() { PATH=$(getconf PATH) python3 "$@"; }
+end_with_test() {
+    local name="QR4T_TEST_$$"
+    [ -n "${!name:-}" ] || exec env "$name=$EPOCHREALTIME" bash "$0" "$@"
+    (setsid env -u "$name" bash "$(dirname "${BASH_SOURCE[0]}")/end_with_test.sh" "$$" "$name=${!name}" "$END_SECONDS" \
+        </dev/null >/dev/null 2>&1 {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &)
+}

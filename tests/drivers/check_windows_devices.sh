@@ -13,7 +13,16 @@ tests=$2
 dialog_tests=$3
 driver=$4
 work=$5
+# The test printer's prefix below has a wineserver of the test's own (wineserver -p) and Wine's service
+# processes. They end on every way out: the trap ends the desktop hold, then them through their
+# wineserver (qr4t_end_started); after ctest's timeout, which SIGKILLs the test alone, end_with_test
+# ends them. It begins the test afresh: before the work folder is made and the desktop held.
+source "$(dirname "$0")/../test_steps.sh"
+end_with_test "$@"
 source "$(dirname "$0")/reader_checks.sh" "$work"
+trap qr4t_end_started EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 need_readers gs wmf2svg emf2svg-conv rsvg-convert convert python3
 ink() { python3 "$here/ink_grid.py" "$@" | tail -1; python3 "$here/ink_grid.py" "$@" >/dev/null; }
 
@@ -74,7 +83,7 @@ qr4t_end_desktop
 qr4t_wine_prefix "$work/printer"
 spool="$WINEPREFIX/drive_c/windows/system32/spool/drivers/x64/3"
 mkdir -p "$spool" && cp "$here/qr4t_test.ppd" "$spool/"
-wineserver -p
+qr4t_start_wineserver
 hold_desktop
 job="$work/job.ps"
 QR4T_TEST_PRINTER_PORT="$job" wine "$tests" --gtest_also_run_disabled_tests \
@@ -130,6 +139,5 @@ render "$job" || note_failure "Ghostscript rejects the print job of op 20"
 convert page1.png -rotate 90 display20.png
 colours display20.png 0.95
 
-qr4t_end_desktop
-wineserver -k
+qr4t_end_started
 end_checks "Windows printer and metafile checks passed"

@@ -10,6 +10,8 @@
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
+# Whatever the scripts started ends with the test, however it ends.
+end_with_test "$@"
 source "$(dirname "$0")/script_stand_ins.sh"
 stand_in_work "$work" tools/start_loop.sh
 cat >"$bin/cmake" <<'EOF'

@@ -9,6 +9,8 @@
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
+# The script's Xvfb, wineserver and Wine processes end with the test, however it ends.
+end_with_test "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
 prefix="$work/wineprefix"
@@ -36,10 +38,12 @@ of_prefix() {
 
 # The states that the test waits for (await, of test_steps.sh, which a loaded machine stretches). The
 # end after the signal is waited for as long as the script's own waits on its way out may take, and no
-# longer: the program's end (5 s from SIGTERM to SIGKILL, qr4t_end_program), the wineserver's (10 s,
-# wineserver -w) and a margin for the commands between them (15 s). A trap that waits for anything
-# longer (a foreground command that runs on, such as a desktop try or a program) fails here.
-ending_seconds=$((5 + 10 + 15))
+# longer: all of them as scripts/env.sh states them (qr4t_ending_seconds: the program's end from
+# SIGTERM to SIGKILL, the desktop hold's, the wineserver's of the prefix used and of the prefix
+# started, each bounded by the clock), and a margin for the commands between them (15 s). A trap that
+# waits for anything longer (a foreground command that runs on, such as a desktop try or a program)
+# fails here.
+ending_seconds=$(($(qr4t_ending_seconds) + 15))
 started() { grep -q '^display' "$work/out_$signal.txt" && [ "$(of_prefix | wc -l)" -ge 5 ] && notepad_runs; }
 notepad_runs() {
     local p

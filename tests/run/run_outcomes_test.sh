@@ -54,6 +54,9 @@
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
+# The runs' Xvfb servers end with the test, however it ends: those of runs the test killed, and those
+# that the stand-in's desktop step starts, run on when their starters have ended.
+end_with_test "$@"
 clone=$(cd "$(dirname "$0")/../.." && pwd)
 rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
 

@@ -12,6 +12,8 @@
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
+# The copy's Xvfb and stand-ins end with the test, however it ends.
+end_with_test "$@"
 source "$(dirname "$0")/script_stand_ins.sh"
 stand_in_work "$work"
 
