@@ -143,7 +143,7 @@ qr4t_wine_env() {
 #   QR4T_CHILD          the command qr4t_child waits for
 # and may name in QR4T_AT_EXIT a command that runs after they have ended (scripts/run says there where
 # the run's files are). An interrupt exits with status 130, SIGTERM with 143.
-QR4T_XVFB_PID=""
+QR4T_XVFB_PID="" QR4T_XVFB_PARENT=""
 QR4T_WINE_STARTED=""
 QR4T_PROGRAM=""
 QR4T_WINE_USED=""
@@ -587,7 +587,7 @@ qr4t_start_xvfb() {
     for _ in $(seq 20); do
         while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
         setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
-        QR4T_XVFB_PID=$!
+        QR4T_XVFB_PID=$! QR4T_XVFB_PARENT=$BASHPID
         export DISPLAY=":$n"
         for _ in $(seq 50); do
             lock=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")
@@ -603,8 +603,15 @@ qr4t_start_xvfb() {
     return 1
 }
 
+# The Xvfb is ended only while it is still the child of the shell that started it: bash frees the number
+# of an Xvfb that has ended by itself, and another process may hold it by the time the script ends.
 qr4t_stop_xvfb() {
-    [ -n "$QR4T_XVFB_PID" ] && kill "$QR4T_XVFB_PID" 2>/dev/null && wait "$QR4T_XVFB_PID" 2>/dev/null
+    local stat="" fields=()
+    if [ -n "$QR4T_XVFB_PID" ] && read -r stat 2>/dev/null <"/proc/$QR4T_XVFB_PID/stat"; then
+        read -r -a fields <<<"${stat##*) }"
+        [ "${fields[1]}" = "$QR4T_XVFB_PARENT" ] && kill "$QR4T_XVFB_PID" 2>/dev/null &&
+            wait "$QR4T_XVFB_PID" 2>/dev/null
+    fi
     QR4T_XVFB_PID=""
 }
 
