@@ -12,7 +12,13 @@
 # shot_until NAME CHECK...
 #                    saves it again every half second until the command CHECK, given NAME, holds, for
 #                    START_SECONDS at most (status 1 then): a window that has just shown draws its
-#                    picture a moment later, many seconds later on a loaded machine
+#                    picture a moment later, many seconds later on a loaded machine, and what a program
+#                    drew reaches the screen some moments after the program has gone on. A check judges
+#                    the screenshot that it waited for, and says what it saw when the bound passes (the
+#                    CHECK sets a variable with its counts for the caller's message)
+# shot_within SECONDS NAME CHECK...
+#                    as shot_until, for SECONDS at most: where a picture that does not come is no failure
+#                    (a search through candidates, each given a bound of its own)
 # await COMMAND...   runs COMMAND every fifth of a second until it succeeds, for START_SECONDS at most
 #                    (status 1 then): a wait for an event, where no check counts seconds
 # within SECONDS COMMAND...
@@ -84,9 +90,10 @@ end_checks() {
 }
 
 shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"; }
-shot_until() {
-    local name=$1 end=$((SECONDS + START_SECONDS))
-    shift
+shot_until() { shot_within "$START_SECONDS" "$@"; }
+shot_within() {
+    local end=$((SECONDS + $1)) name=$2
+    shift 2
     while :; do
         shot "$name"
         "$@" "$name" && return 0

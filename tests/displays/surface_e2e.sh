@@ -72,13 +72,31 @@ read -r l t r b <<<"$(wine "$driver" wait "$WINDOW" 5 rect | tr -d '\r')"
 # The client area, without the caption above it.
 crop="$((r - l - 4))x$((b - t - 30))+$((l + 2))+$((t + 28))"
 echo "surface_e2e: window at $l $t $r $b, picture $crop"
-shot surface_window_opened
+# Whether screenshot $1 shows the picture: the vehicle on white (the main window below is cleared, and
+# the window shows for a while what lay under it).
+vehicle_on_white() {
+    local w h
+    IFS='x+' read -r w h _ _ <<<"$crop"
+    white=$(count_colour "$1" white)
+    shown="$white white pixels of $((w * h))"
+    ((white * 2 > w * h && w * h - white > 10000))
+}
+shot_until surface_window_opened vehicle_on_white ||
+    fail "the window shows no vehicle on white for $START_SECONDS s after it opened ($shown)"
 # The whole vehicle with its mirror image on white: nothing along the picture's edges. Fault: the window
 # cut the vehicle's tail off at its right edge.
 marks=$(edge_marks surface_window_opened)
 echo "surface_e2e: $marks marks along the picture's edges"
 ((marks == 0)) || fail "the vehicle runs off the edge of the window ($marks marks)"
 black_before=$(count_colour surface_window_opened black)
+# Whether screenshot $1 shows 30 black pixels more than $black_base (a streamline, or a selected
+# triangle); $black counts them. What the program drew reaches the screen some moments after its
+# fields show the change, so each candidate is given 30 s.
+blacker() {
+    black=$(count_colour "$1" black)
+    ((black > black_base + 30))
+}
+black_base=$black_before black=$black_before
 valid=""
 traced=0
 for start in "6 15 1 2 1 1" "6 15 1 1 1 1" "6 14 1 2 2 1" "5 15 1 2 1 1" "7 15 1 1 2 1"; do
@@ -92,14 +110,13 @@ for start in "6 15 1 2 1 1" "6 15 1 1 1 1" "6 14 1 2 2 1" "5 15 1 2 1 1" "7 15 1
     # The start of the next slot is the same element: refused once the streamline is traced.
     await_field "$STREAMLINES" IDC_STREAM_MESSAGE "A streamline has been set through this location."
     [ "$(field "$STREAMLINES" IDC_STREAM_COUNTER)" = "$traced" ] || fail "the counter reads $(field "$STREAMLINES" IDC_STREAM_COUNTER) after the trace"
-    shot surface_window_streamline
-    black_streamline=$(count_colour surface_window_streamline black)
-    if [ "$black_streamline" -gt $((black_before + 30)) ]; then
+    if shot_within 30 surface_window_streamline blacker; then
         valid=$start
         break
     fi
 done
-[ -n "$valid" ] || fail "no start gives a streamline in the picture ($traced traced, $black_before black pixels)"
+[ -n "$valid" ] || fail "no start gives a streamline in the picture ($traced traced, $black_before black pixels before, $black at the last)"
+black_streamline=$black
 echo "surface_e2e: streamline from division and element $valid: black pixels $black_before -> $black_streamline"
 # Without a valid start an advanced counter goes back.
 drive dialog "$STREAMLINES" 5 set IDC_STREAM_COUNTER $((traced + 1))
@@ -125,19 +142,19 @@ drive dialog "$PROPERTY" 5 set IDC_S3D_PROPERTY_SPIN -3
 # ---- a triangle of surface 1 hit by molecules and large enough to show black in the picture (the first
 # of a list), then an index beyond the surface
 selected=""
+black_base=$black_streamline
 for index in 1 2 4 8 16 32 64 128 256 512 1024; do
     drive dialog "$TRIANGLE" 5 set IDC_TRI_SURFACE 1 set IDC_TRI_TEN_THOUSANDS $((index / 10000)) set IDC_TRI_THOUSANDS $((index / 1000 % 10)) \
         set IDC_TRI_HUNDREDS $((index / 100 % 10)) set IDC_TRI_TENS $((index / 10 % 10)) set IDC_TRI_UNITS $((index % 10))
     drive wait "$WINDOW" 5 click left 100 100 sleep 700
     sample=$(field "$TRIANGLE" IDC_TRI_SAMPLE_SIZE)
     nonzero "$sample" || continue
-    shot surface_window_triangle
-    black_triangle=$(count_colour surface_window_triangle black)
-    if [ "$black_triangle" -gt $((black_streamline + 30)) ]; then
+    if shot_within 30 surface_window_triangle blacker; then
         selected=$index
         break
     fi
 done
+black_triangle=$black
 [ -n "$selected" ] || fail "no triangle of surface 1 in the list shows a sample and black pixels"
 echo "surface_e2e: triangle $selected of surface 1: sample size $sample, pressure $(field "$TRIANGLE" IDC_TRI_PRESSURE)," \
     "black pixels $black_streamline -> $black_triangle"

@@ -15,19 +15,20 @@ last=${6:-press IDCANCEL}
 argument=${7:-}
 source "$(dirname "$0")/../test_steps.sh"
 on_fail() { [ -n "$QR4T_PROGRAM" ] && kill "$QR4T_PROGRAM" 2>/dev/null; }
-not_blank() { [ "$(identify -format "%k" "$work/$1.png" 2>/dev/null)" -ge 16 ] 2>/dev/null; }
+# Whether screenshot $1 holds 16 colours or more; $colours counts them.
+not_blank() {
+    colours=$(identify -format "%k" "$work/$1.png" 2>/dev/null)
+    [ "$colours" -ge 16 ] 2>/dev/null
+}
 
 rm -rf "$work" && mkdir -p "$work"
 start_program "$program" $argument
 await_window "$title"
-shot="$work/$name.png"
-# The dialog paints some moments after its window shows (many seconds later on a loaded machine);
-# once it is no longer blank, a second more for the whole of it.
-shot_until "$name" not_blank && sleep 1
-shot "$name"
-colours=$(identify -format "%k" "$shot") || fail "the capture is no picture"
+# The dialog paints some moments after its window shows (many seconds later on a loaded machine): the
+# screen is taken again until the capture is no longer blank, for START_SECONDS at most.
+shot_until "$name" not_blank ||
+    fail "the capture $work/$name.png is blank (${colours:-no} colours read by ImageMagick) for $START_SECONDS s after the dialog showed"
 echo "$name.png: $colours colours"
-[ "$colours" -ge 16 ] || fail "the capture is blank ($colours colours)"
 drive wait "$title" $last
 await_end 60
 [ "$program_status" -eq 0 ] || fail "${program##*/} ended with status $program_status"
