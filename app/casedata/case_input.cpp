@@ -62,12 +62,17 @@ void read_items(float* values, int n, const std::string& item)
     note_read(read_list(UNIT_DATA, values, n, item), item);
 }
 
+std::string refusal_text(std::string_view file, const std::string& item, const std::string& value,
+                         const std::string& reason)
+{
+    const std::string shown = item == NULL_ITEM ? "null (the file gives no value)" : value;
+    return std::string(file) + " " + item + ": value " + shown + ": " + reason + item_line(file, item);
+}
+
 void refuse_item(std::string_view file, const std::string& item, const std::string& value,
                  const std::string& reason, std::source_location where)
 {
-    const std::string shown = item == NULL_ITEM ? "null (the file gives no value)" : value;
-    fatal_stop(std::string(file) + " " + item + ": value " + shown + ": " + reason + item_line(file, item),
-               where);
+    fatal_stop(refusal_text(file, item, value, reason), where);
 }
 
 void check_real(std::string_view file, const std::string& item, float value, double low, double high)

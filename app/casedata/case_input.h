@@ -47,6 +47,9 @@ std::string item_line(std::string_view file, const std::string& item);
 [[noreturn]] void refuse_item(std::string_view file, const std::string& item, const std::string& value,
                               const std::string& reason,
                               std::source_location where = std::source_location::current());
+// The message refuse_item stops with, for a reader that keeps it instead of stopping.
+std::string refusal_text(std::string_view file, const std::string& item, const std::string& value,
+                         const std::string& reason);
 
 // Range checks of real items. Every real of the data files is a finite number within the range its
 // meaning allows; a value outside stops the program with refuse_item's message ("outside 0 to 1",

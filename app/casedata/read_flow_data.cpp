@@ -232,19 +232,31 @@ void check_move_resolution()
                value_text(r.transit_width / sf) + " m (" +
                with_line(10 + d, element_names[d], per_division[d]) + ") over 2 x " +
                with_line(74, "moves per cell transit time", RUN.MOVES_PER_TRANSIT);
+        if (r.speed < r.transit_speed) {  // the thermal move across a faster stream
+            const float velocity[3] = {G.STREAM_U, G.STREAM_V, G.STREAM_W};
+            step += ", a step sized for the stream's speed along it, " +
+                    with_line(50 + d, std::string("stream velocity in ") + "xyz"[d], velocity[d]) +
+                    ", across which the molecules move at their mean thermal speed";
+        }
         change = "fewer elements or fewer moves per cell transit time";
         break;
     }
     }
+    // A move that fails at the far corner of the same box at the origin too fails over more of the box
+    // here: every point of it lies farther out.
+    const std::string at_origin = r.move() < MOVE_SPACINGS_LEAST * r.origin_spacing
+                                      ? ", as it would near the far limits of the same box at the origin, "
+                                        "but over more of the box here"
+                                      : ", while the same box at the origin would hold them";
     const int far = 2 * r.axis + (r.high_is_far ? 1 : 0);
     refuse_item(FLOW_DATA_FILE, flow_item(far + 1, limit_names[far]), value_text(READ_LIMITS[far]),
                 "the 4-byte reals that hold positions lie " + value_text(r.spacing / sf) +
                     " m apart there, more than twice the least move of the run, " +
                     value_text(r.move() / sf) + " m: a molecule of the " + (r.gas == 2 ? "secondary " : "") +
                     "stream at " + value_text(r.speed) + " m/s in a step of " + value_text(r.step / sf) +
-                    " s (" + step +
-                    "); such moves round back to where they start and the gas stands still, while the same "
-                    "box at the origin would hold them; move the box nearer the origin, or lengthen the step "
+                    " s (" + step + "); such moves round back to where they start and the gas stands still" +
+                    at_origin + "; move the box nearer the origin (a box whose " + "xyz"[r.axis] +
+                    " limits reach 0 holds them as the same box at the origin does), or lengthen the step "
                     "with " +
                     change);
 }

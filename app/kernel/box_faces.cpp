@@ -350,12 +350,20 @@ bool REFLECT_AT_MOVING_WALL(int N, float& X, float DX, float DTIM, float TLEFT, 
         X = XW1;
         return false;
     }
-    const float f = static_cast<float>((double(XW0) - x0) / ((double(u) - WS) * DTIM));
-    if (!(f < NO_FACE_MET) || !(face_fraction(f) < SDMIN))
+    // The molecule ends the sub-step at or behind the wall, so it meets the wall within the sub-step: a
+    // fraction beyond 1 comes only from the rounding of the 4-byte positions (far from the origin a
+    // spacing passes the molecule's gain on the wall in a sub-step), and is the sub-step's end. Taken as
+    // it came, a fraction of 1.1 or more was no hit, and one below it moved the molecule back from beyond
+    // the sub-step's end along its reflected path: both left it behind the wall at its clock (44 of 8000
+    // molecules, a spacing or two behind, in a box 10 km along x).
+    const float f = std::min(face_fraction((double(XW0) - x0) / ((double(u) - WS) * DTIM)), 1.0f);
+    if (!(f < SDMIN))
         return false;
-    SDMIN = face_fraction(f);
+    SDMIN = f;
     const float xh = static_cast<float>(double(SDMIN) * DX + x0);
     u = static_cast<float>(2.0 * WS - u);
-    X = static_cast<float>((1.0 - SDMIN) * u * DTIM + xh);
+    // Ahead of the wall as it stands at the end of the sub-step, also where the rounding of the 4-byte
+    // sums would put it a spacing behind (the reflected molecule is faster than the wall).
+    X = std::max(static_cast<float>((1.0 - SDMIN) * u * DTIM + xh), XW1);
     return true;
 }

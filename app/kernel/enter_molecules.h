@@ -11,6 +11,14 @@ void enter_at_box_sides();
 void enter_at_entry_triangles();
 void outgas_from_solid_triangles();
 
+// A molecule placed from a triangle a part of a small step along its velocity `vel`: where the straight
+// path from the triangle carries the position `pos` beyond sides of the box, the sides fold it back as
+// often as the path meets them (a plane of symmetry mirrors the position and reverses that velocity
+// component, a periodic x side brings it in at the opposite side), so that a kept position lies in the
+// box whatever the step. Returns false, the placement to be made again, where the path leaves the flow
+// through any other side or the position is no finite number.
+bool keep_placement_in_box(float pos[3], float vel[3]);
+
 // The speed ratio q of a molecule entering through a face with speed ratio s along the inward normal:
 // the flux-weighted density q exp(-(q - s)^2) sampled by acceptance-rejection on
 // [max(0, s - 3), max(3, s + 3)] with the constants A = s + sqrt(s^2 + 2) and B = 0.5 (1 + s (2s - A))

@@ -25,6 +25,7 @@
 #include "base/random.h"
 #include "base/units.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,34 +81,71 @@ void frame_to_xyz(int t, float vn, float c1, float c2, float v[3])
     v[2] = static_cast<float>(vn * nz + (nx * nz * c2 - c1 * ny) / A);
 }
 
-// A position beyond a side of the box: a triangle that touches the side, the velocity out through it
-// (the cell search would give it the cell at the side, and the molecule would stay outside the box). At
-// a plane of symmetry the mirror image of the molecule enters instead, its position and velocity
-// mirrored in the plane; at a periodic x side it comes in at the opposite side; at any other side the
-// molecule leaves the flow at once, and the placement is made again as one in no cell is. Returns
-// whether the position is kept.
-bool keep_placement_in_box(Placement& pl)
+// The code by which side `side` treats a placement carried beyond it: a plane of symmetry mirrors it back
+// into the box, a periodic x side brings it in at the opposite side, and every other side (the moving
+// wall's included) takes it out of the flow, as a y or z side of code 5 does (only the x sides are
+// periodic).
+int placement_side_code(int side)
 {
-    const auto& B = BOX;
-    const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
-    const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
-    for (int a = 0; a < 3; ++a) {
-        const bool below = pl.pos[a] < low[a];
-        const bool above = pl.pos[a] > high[a];
-        if (!below && !above)
-            continue;
-        const float face = below ? low[a] : high[a];
-        const int code = B.BOUNDARY_CODE(2 * a + (below ? 1 : 2));
-        if (code == BOUNDARY_PLANE) {
-            pl.pos[a] = static_cast<float>(2.0 * face - pl.pos[a]);
-            pl.vel[a] = -pl.vel[a];
-        } else if (code == BOUNDARY_PERIODIC && a == 0) {
-            pl.pos[a] =
-                static_cast<float>(double(pl.pos[a]) + (below ? 1.0 : -1.0) * (double(high[a]) - low[a]));
-        } else {
-            return false;
-        }
+    const int code = BOX.BOUNDARY_CODE(side);
+    return code == BOUNDARY_PERIODIC && side > 2 ? BOUNDARY_VACUUM : code;
+}
+
+// The part r (0 < r <= `width`) of the last of the widths that `beyond` spans: the distance from the
+// face it was last carried through to a point `beyond` past the face first met, in steps of `width`.
+// fmod is exact, so the part stays right however many widths `beyond` spans.
+double last_part(double beyond, double width)
+{
+    const double r = std::fmod(beyond, width);
+    return r > 0.0 ? r : width;
+}
+
+// One coordinate c of a placement in the span lo to hi, with its velocity component v, carried along a
+// straight path from inside the span: folded back by the sides it meets (placement_side_code `low` at
+// lo, `high` at hi) as often as the path meets them. Between two planes of symmetry the images repeat
+// every two widths, the component reversed at each face; beyond a periodic side the point comes in at
+// the opposite side as often as it takes. Returns false where the path leaves through a side that takes
+// it out of the flow. A path that ends on a face after a fold leaves the point on that face, moving
+// towards it.
+bool fold_coordinate(float& c, float& v, float lo, float hi, int low, int high)
+{
+    if (!(c < lo) && !(c > hi))
+        return true;
+    bool below = c < lo;
+    int turn = below ? low : high;
+    const int opposite = below ? high : low;
+    if (turn == BOUNDARY_PLANE && opposite != BOUNDARY_PLANE) {
+        // One plane: the mirror image lies inside, or beyond the opposite side, which does not mirror.
+        c = static_cast<float>(2.0 * (below ? lo : hi) - c);
+        v = -v;
+        if (!(c < lo) && !(c > hi))
+            return true;
+        below = !below;
+        turn = opposite;
     }
+    const double width = double(hi) - lo;
+    const double beyond = below ? double(lo) - c : double(c) - hi;
+    double to;
+    switch (turn) {
+    case BOUNDARY_PERIODIC:
+        // In at the opposite side, on in the same direction.
+        to = below ? hi - last_part(beyond, width) : lo + last_part(beyond, width);
+        break;
+    case BOUNDARY_PLANE: {
+        // Between two planes: an odd number of faces met leaves the point moving away from the face
+        // first met, an even number towards it.
+        const double r = last_part(beyond, 2.0 * width);
+        const bool odd = r <= width;
+        const double part = odd ? r : r - width;
+        to = below == odd ? lo + part : hi - part;
+        if (odd)
+            v = -v;
+        break;
+    }
+    default: return false;
+    }
+    // The span's width rounds only where its limits' magnitudes lie far apart.
+    c = std::clamp(static_cast<float>(to), lo, hi);
     return true;
 }
 
@@ -118,7 +156,7 @@ void place(const float P[3], Placement& out)
     const double f = 0.01 * random_uniform() * RUN.DTM;
     for (int i = 0; i < 3; ++i)
         out.pos[i] = static_cast<float>(P[i] + double(out.vel[i]) * f);
-    if (!keep_placement_in_box(out)) {
+    if (!keep_placement_in_box(out.pos, out.vel)) {
         out.cell = 0;
         return;
     }
@@ -220,6 +258,24 @@ double vibrational_dof(int s, float T)
 }
 
 }  // namespace
+
+// keep_placement_in_box: see enter_molecules.h.
+bool keep_placement_in_box(float pos[3], float vel[3])
+{
+    const auto& B = BOX;
+    const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
+    const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+    for (int a = 0; a < 3; ++a) {
+        // A step so long that the 4-byte position overflows carries the molecule through some side the
+        // fold cannot tell.
+        if (!std::isfinite(pos[a]))
+            return false;
+        if (!fold_coordinate(pos[a], vel[a], low[a], high[a], placement_side_code(2 * a + 1),
+                             placement_side_code(2 * a + 2)))
+            return false;
+    }
+    return true;
+}
 
 // enter_at_entry_triangles: for every flow-entry triangle and species, the molecules due by the rate
 // rule with the carried remainder; a molecule that finds no cell is reported and counted.

@@ -543,14 +543,40 @@ constexpr int MAX_SUB_STEPS = 100;
 
 namespace {
 
+// The hits on the moving wall and the far side that the rest of a move, DTIM with molecule N's velocity,
+// can make in the gap between them, each a sub-step that ends at the hit. Where the wall has closed in,
+// a molecule of a rarefied gas runs to and fro between them, gaining twice the wall's speed at every hit
+// on the wall: its speed u and the gap g keep u g about constant (each round trip takes 2 g / u, in
+// which the gap shrinks by 2 g WALL_SPEED / u and u grows by 2 WALL_SPEED: u g falls by a factor
+// 1 - (2 WALL_SPEED / u)^2). So it hits them at the rate u / g <= u0 g0 / g^2, which adds up over the
+// rest, while the gap shrinks from g0 to g1, to u0 (g0 - g1) / (WALL_SPEED g1) = u0 DTIM / g1, g1 the
+// gap at the end of the move (at the molecule's clock), the narrowest; a molecule slower than the wall
+// leaves its first hit with up to 2 WALL_SPEED more, so u0 is |u| + 2 WALL_SPEED, and 2 hits more cover
+// the ends (a 1-D count of the hits over 20000 draws of speeds, gaps and times stays within it). Near
+// the end of the wall's travel, with the gap half an element wide and the gas heated by every round
+// trip, that is far above the box's crossings: 800 elements along x in a gas of 300 K with a wall of
+// 1E4 m/s gave speeds of 1E7 m/s and hundreds of hits in a step.
+// Where the wall stands at or beyond the far side at the molecule's clock (the run's end rule finishes a
+// run before that), the hits have no bound, and none are added.
+double moving_wall_gap_reflections(int N, float DTIM)
+{
+    const auto& M = MOLECULES;
+    const double gap = double(face_inside(BOX.XMAX, false)) - moving_wall_position(M.MOL_TIME(N));
+    if (!(gap > 0.0))
+        return 0.0;
+    const double speed = std::fabs(double(M.PV(1, N))) + 2.0 * std::fabs(double(BOX.WALL_SPEED));
+    return speed * DTIM / gap + 2.0;
+}
+
 // The sub-steps that the rest of a move, DTIM with molecule N's velocity, can need. Along each axis the
 // molecule travels |velocity| DTIM (a face reverses the component; only the moving wall changes its
 // size). A sub-step ends where its path is cut at the division width less the tolerance (it then covers
 // that much of one axis's travel), at a face met or a periodic wrap (an axis has one more of these than
 // its crossings of the box between the faces, the extent less twice the tolerance), or at the end of the
-// time. MAX_SUB_STEPS more cover the moving wall's hits and the reflections within the smallest fraction
-// at a box edge. A step of many box widths (a cell's step formed from a heavy trace species) needs
-// hundreds; the budget is at most INT32_MAX.
+// time. MAX_SUB_STEPS more cover the reflections within the smallest fraction at a box edge. A step of
+// many box widths (a cell's step formed from a heavy trace species) needs hundreds; with the moving wall
+// the reflections in the gap ahead of it are added (moving_wall_gap_reflections). The budget is at most
+// INT32_MAX.
 int64_t sub_step_budget(int N, float DTIM, const MovePass& pass)
 {
     const LatticeSteps& L = pass.L;
@@ -561,6 +587,8 @@ int64_t sub_step_budget(int N, float DTIM, const MovePass& pass)
         const double span = std::max(L.extent[a] - 2.0 * L.tol, L.tol);
         needed += travel / clip + travel / span + 1.0;
     }
+    if (pass.moving_wall)
+        needed += moving_wall_gap_reflections(N, DTIM);
     return needed < double(INT32_MAX) ? static_cast<int64_t>(needed) : INT32_MAX;
 }
 

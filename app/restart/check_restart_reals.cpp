@@ -9,6 +9,7 @@
 // them anew before the kernel reads them, and a sound run can hold a non-finite one (the Mach number of a
 // cell whose sampled temperature is 0).
 #include "app/casedata/case_input.h"
+#include "app/restart/restart.h"
 #include "app/state/case_ranges.h"
 #include "app/state/constants.h"
 #include "app/restart/restart_check.h"
@@ -154,9 +155,14 @@ void check_element_resolution()
     }
 }
 
+// Set for a set read to be printed only (set_restart_print_only), and the refusal kept there.
+bool print_only = false;
+std::string continue_refusal;
+
 // Kept: the flow-data reader's move-resolution rule (move_resolution) on the set's box, stream, species
 // and moves per collision time and per transit, after their own ranges are checked: a set whose least
-// move rounds back to its start is refused where the flow data would be.
+// move rounds back to its start is refused where the flow data would be. Its values are all sound, so a
+// set read to be printed only goes on to the other checks with the refusal kept.
 void check_move_resolution()
 {
     const MoveResolution r = move_resolution();
@@ -188,15 +194,22 @@ void check_move_resolution()
     case LeastStep::TRANSIT:
         step = std::string("an element's transit along ") + "xyz"[r.transit_axis] + " over 2 x " +
                item_value(39, "MOVES_PER_TRANSIT", R.MOVES_PER_TRANSIT);
+        if (r.speed < r.transit_speed)
+            step += ", a step sized for the stream's " + value_text(r.transit_speed) + " m/s along " +
+                    "xyz"[r.transit_axis] + ", across which the molecules move at their mean thermal speed";
         break;
     }
-    refuse_item(restart_file(FILE_RUN_STATE),
-                "item " + std::to_string(12 + far) + " (" + limit_names[far] + ")", value_text(limits[far]),
-                "the 4-byte reals that hold positions lie " + value_text(r.spacing) +
-                    " apart there (scaled), more than twice the least move of the run, " +
-                    value_text(r.move()) + ": a molecule of the " + (r.gas == 2 ? "secondary " : "") +
-                    "stream at " + value_text(r.speed) + " m/s (" + step +
-                    "); such moves round back to where they start");
+    const std::string item = "item " + std::to_string(12 + far) + " (" + limit_names[far] + ")";
+    const std::string reason = "the 4-byte reals that hold positions lie " + value_text(r.spacing) +
+                               " apart there (scaled), more than twice the least move of the run, " +
+                               value_text(r.move()) + ": a molecule of the " +
+                               (r.gas == 2 ? "secondary " : "") + "stream at " + value_text(r.speed) +
+                               " m/s (" + step + "); such moves round back to where they start";
+    if (print_only) {
+        continue_refusal = refusal_text(restart_file(FILE_RUN_STATE), item, value_text(limits[far]), reason);
+        return;
+    }
+    refuse_item(restart_file(FILE_RUN_STATE), item, value_text(limits[far]), reason);
 }
 
 // The box, its division and element geometry, the stream and the run's constants: fixed ranges.
@@ -760,8 +773,20 @@ void check_entries()
 
 }  // namespace
 
+void set_restart_print_only(bool on)
+{
+    print_only = on;
+    continue_refusal.clear();
+}
+
+const std::string& restart_continue_refusal()
+{
+    return continue_refusal;
+}
+
 void check_restored_reals()
 {
+    continue_refusal.clear();
     check_constants();
     const std::vector<PlannedArray> plan = restart_plan();
     for (int file : {FILE_RUN_STATE, FILE_CELL_SUMS}) {

@@ -131,12 +131,23 @@ inline AxisResolution element_resolution(float low, float high, double elements)
 // - the step each output then sets from the cells' gas: its mean collision time over 2
 //   MOVES_PER_COLL_TIME at its mean thermal speed, at most an element's transit over 2
 //   MOVES_PER_TRANSIT at the speed that sets it (so that element's width over 2 MOVES_PER_TRANSIT).
-// It must span at least this part of the spacing at the box's farthest limit: a molecule at the speed
-// the step is sized for then leaves its place. A dense ring 320 and 640 m out (0.96 and 0.48 spacings)
-// moved as at the origin; at 1000 m (0.24 spacings) its molecules travelled 14 % less and spread 80 %
-// more. The rule holds what the box's place does: a case whose least move is under this part of the
-// spacing at the farthest limit of the same box put at the origin (its lower limits at 0) stands as still
-// there, and is not refused for its place.
+// The least move is taken at the gas's mean thermal speed in each of these steps too: an element's transit
+// step is sized for the stream's velocity along the axis where that is the faster, and across a fast
+// stream the molecules move at their thermal speed (a 1E5 m/s stream far out, read when its least move
+// was taken at the stream's speed, thinned the layer next to a vacuum y side less than at the
+// origin: 0.25 % against 0.73 %).
+// It must span at least this part of the spacing at the farthest limit of every axis along which the box
+// stands off the origin (its limits both above 0 or both below): a molecule at the speed the step is sized
+// for then leaves its place. A dense ring 320 and 640 m out (0.96 and 0.48 spacings) moved as at the
+// origin; at 1000 m (0.24 spacings) its molecules travelled 14 % less and spread 80 % more. An axis along
+// which the box reaches 0 (a limit at 0, or one on each side of it) bounds nothing: the spacing grows with
+// the distance from 0, so the part of such a box where moves round back is no longer than in the same box
+// put at the origin (its lower limit at 0), and the case stands as still there as the box's own size and
+// gas make it. Off the origin every point of the box lies farther out than the matching point of the box
+// at the origin, and where a move fails at the far limit it fails over more of the box: no such case gives
+// the flow of the box at the origin, however dense its gas. (The rule once also read every case whose
+// least move failed at the far limit of the box at the origin: the box 1000 m out then read 1.5E24 per m^3
+// and refused 1E24, and at 1.5E24 its first layer held 16 % more gas than the rest.)
 inline constexpr double MOVE_SPACINGS_LEAST = 0.5;
 
 // The least move of a case, from the box (scaled limits, divisions and elements), the stream and the
@@ -148,9 +159,11 @@ enum class LeastStep {
     TRANSIT      // an element's transit over 2 MOVES_PER_TRANSIT
 };
 struct MoveResolution {
-    int axis;               // 0 x, 1 y, 2 z: the axis whose farthest limit has the widest spacing
+    int axis;               // 0 x, 1 y, 2 z: of the axes along which the box stands off the origin, the
+                            // one whose farthest limit has the widest spacing
     bool high_is_far;       // its upper limit lies farther from the origin than its lower one
-    double spacing;         // the 4-byte reals' spacing at that limit
+    double spacing;         // the 4-byte reals' spacing at that limit; 0 where the box reaches 0 along
+                            // every axis
     double origin_spacing;  // the widest spacing at the farthest limits of the same box at the origin
     InitialTimeStep first;  // the initial DTM, whose half is the cells' first step
     LeastStep least;        // the step of the least move
@@ -159,6 +172,8 @@ struct MoveResolution {
     double step;       // the step
     int transit_axis;  // 0 x, 1 y, 2 z: for an element's transit, its axis
     double transit_width;  // and the element's width along it
+    double transit_speed;  // and the speed its step is sized for (m/s): more than `speed` where the move
+                           // is the thermal move across a faster stream
     double move() const { return speed * step; }
     // A first step that is no positive normal real is refused by the flow initialisation, and a gas
     // without molecules (every fraction 0) makes no move to hold.

@@ -721,11 +721,11 @@ TEST_F(CaseFolderTest, ElementResolutionRefusesOnlyTooCoarsePositions)
 }
 
 // The move-resolution rule refuses a case whose least move, the move its cells' least step is sized for,
-// is under half the spacing of the 4-byte reals at the box's farthest limit where the same box at the
-// origin holds it, naming the limit, the items that set the step with their lines, and what to change;
-// the same case nearer the origin is read. Before, a dense gas 1000 m out was read, and its moves rounded
-// back to where they started: the gas stood still. The template's box is 20 x 10 x 10 m (scale factor
-// 1), elements 5 x 2.5 x 5 m.
+// is under half the spacing of the 4-byte reals at the farthest limit of an axis along which the box
+// stands off the origin, naming the limit, the items that set the step with their lines, and what to
+// change; the same case nearer the origin is read. Before, a dense gas 1000 m out was read, and its moves
+// rounded back to where they started: the gas stood still. The template's box is 20 x 10 x 10 m (scale
+// factor 1), elements 5 x 2.5 x 5 m.
 TEST_F(CaseFolderTest, MoveResolutionRefusesMovesUnderHalfASpacing)
 {
     struct Case {
@@ -733,43 +733,87 @@ TEST_F(CaseFolderTest, MoveResolutionRefusesMovesUnderHalfASpacing)
         const char* xmax;
         const char* density;               // STREAM_N
         const char* transit_moves;         // MOVES2
+        const char* velocity;              // STREAM_U
         std::vector<std::string> refusal;  // pieces of the message, none when accepted
     } cases[] = {
         // A mean free path of 1.4 mm: the cells' first step, set by it, moves 46 um.
-        {"0.", "20.", "1.E21", "3", {}},
-        {"1000.", "1020.", "1.E21", "3", {}},  // 61 um between positions: 0.75 of a spacing
+        {"0.", "20.", "1.E21", "3", "0.", {}},
+        {"1000.", "1020.", "1.E21", "3", "0.", {}},  // 61 um between positions: 0.75 of a spacing
         {"2000.",
          "2020.",
          "1.E21",
-         "3",  // 122 um: 0.38
+         "3",
+         "0.",  // 122 um: 0.38
          {"QR4TD.DAT item 2 (XMAX): value 2020: the 4-byte reals that hold positions lie 0.00012207031 m "
           "apart there, more than twice the least move of the run, 4.6088244e-05 m",
           "half the initial time step, the cells' step until the first output, set by the stream's mean free "
           "path and collision time, from item 48 (stream number density) = 1e+21, line ",
-          "move the box nearer the origin, or lengthen the step with a thinner stream"}},
-        {"-2020.", "-2000.", "1.E21", "3", {"QR4TD.DAT item 1 (XMIN): value -2020"}},
-        // A gas 10,000 times denser stands as still at the origin (moves of 5 nm, positions 1.9 um
-        // apart at x = 20 m): the box's place is not what stops it, and it is read.
-        {"2000.", "2020.", "1.E25", "3", {}},
+          ", while the same box at the origin would hold them; ",
+          "move the box nearer the origin (a box whose x limits reach 0 holds them as the same box at the "
+          "origin does), or lengthen the step with a thinner stream"}},
+        {"-2020.", "-2000.", "1.E21", "3", "0.", {"QR4TD.DAT item 1 (XMIN): value -2020"}},
         // A thin stream and a million moves per transit of a 2.5 m element: moves of 1.25 um.
-        {"0.", "20.", "1.E15", "1000000", {}},
+        {"0.", "20.", "1.E15", "1000000", "0.", {}},
         {"2000.",
          "2020.",
          "1.E15",
          "1000000",
+         "0.",
          {"QR4TD.DAT item 2 (XMAX): value 2020",
           "the transit of an element's y width of 2.5 m (item 11 (ELEMENTS_PER_DIVISION_Y) = 2, line 11) "
           "over "
           "2 x item 74 (moves per cell transit time) = 1000000, line ",
           "fewer elements or fewer moves per cell transit time"}},
+        // A stream of 1E5 m/s along x and 1000 moves per transit: the step of a 5 m element's transit is
+        // 25 ns, in which the molecules move 14 um across the stream at their mean thermal speed of 575
+        // m/s. Before, the least move was taken at the stream's speed (2.5 mm) and the case was read 2000
+        // m out, where positions lie 122 um apart.
+        {"0.", "20.", "1.E15", "1000", "1.E5", {}},
+        {"200.", "220.", "1.E15", "1000", "1.E5", {}},  // 15 um apart: 0.94 of a spacing
+        {"2000.", "2020.", "1.E15", "1000", "0.", {}},  // a still gas: its thermal speed sets the step
+        {"2000.",
+         "2020.",
+         "1.E15",
+         "1000",
+         "1.E5",
+         {"QR4TD.DAT item 2 (XMAX): value 2020",
+          "the transit of an element's x width of 5 m (item 10 (ELEMENTS_PER_DIVISION_X) = 2, line 10) over "
+          "2 x item 74 (moves per cell transit time) = 1000, line ",
+          ", a step sized for the stream's speed along it, item 50 (stream velocity in x) = 1e+05, line ",
+          ", across which the molecules move at their mean thermal speed"}},
+        // A gas 10,000 times denser moves 5 nm, which the positions 1.9 um apart at the far limit of the
+        // box at the origin do not hold either. Placed where its x limits reach 0 it is read: moves round
+        // back over no more of its length than at the origin. Placed off the origin, by 1000 m or by a
+        // millimetre, every point of it lies farther out and they round back over more of it: refused.
+        // Before, such a case was read wherever it stood, and so was 1E23 per m^3 2000 m out while 1E21
+        // was refused there: the rule was not monotone in the density.
+        {"0.", "20.", "1.E25", "3", "0.", {}},
+        {"-10.", "10.", "1.E25", "3", "0.", {}},
+        {"-20.", "0.", "1.E25", "3", "0.", {}},
+        {"-2000.", "20.", "1.E25", "3", "0.", {}},
+        {"0.001",
+         "20.001",
+         "1.E25",
+         "3",
+         "0.",
+         {"QR4TD.DAT item 2 (XMAX): value 20.001: the 4-byte reals that hold positions lie 1.9073486e-06 "
+          "m "
+          "apart",
+          ", as it would near the far limits of the same box at the origin, but over more of the box "
+          "here; "}},
+        {"-20.001", "-0.001", "1.E25", "3", "0.", {"QR4TD.DAT item 1 (XMIN): value -20.001"}},
+        {"2000.", "2020.", "1.E23", "3", "0.", {"QR4TD.DAT item 2 (XMAX): value 2020"}},
+        {"2000.", "2020.", "1.E25", "3", "0.", {"QR4TD.DAT item 2 (XMAX): value 2020"}},
+        {"2000.", "2020.", "1.E27", "3", "0.", {"QR4TD.DAT item 2 (XMAX): value 2020"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.xmin) + " to " + c.xmax + ", n " + c.density + ", " + c.transit_moves +
-                     " moves per transit");
-        write_file(
-            "QR4TD.DAT",
-            flow_file(
-                {{"XMIN", c.xmin}, {"XMAX", c.xmax}, {"STREAM_N", c.density}, {"MOVES2", c.transit_moves}}));
+                     " moves per transit, u " + c.velocity);
+        write_file("QR4TD.DAT", flow_file({{"XMIN", c.xmin},
+                                           {"XMAX", c.xmax},
+                                           {"STREAM_N", c.density},
+                                           {"MOVES2", c.transit_moves},
+                                           {"STREAM_U", c.velocity}}));
         std::string message;
         try {
             READ_FLOW_DATA();

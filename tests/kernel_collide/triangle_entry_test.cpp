@@ -3,6 +3,7 @@
 // outgassing from a solid triangle with its surface sample and the adiabatic wall's degrees of freedom.
 #include "app/kernel/enter_molecules.h"
 
+#include "app/geometry/locate.h"
 #include "tests/kernel_collide/collide_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -229,6 +231,173 @@ TEST(FlowEntryTriangleEdge, MoleculesAreKeptInsideTheBox)
         }
         if (code == BOUNDARY_PLANE) {
             EXPECT_GT(mirrored, 0);
+        }
+    }
+}
+
+namespace {
+
+// The fold of keep_placement_in_box, one row per overshoot, in a box whose three spans differ (x 0 to 10,
+// y -1 to 1, z 100 to 104). A coordinate that lies past a side moves outward there (its velocity
+// component +1 past a max side, -1 past a min side, +1 inside); `turned` names the components the fold
+// reverses.
+struct FoldCase {
+    const char* what;
+    int codes[6];  // BOUNDARY_CODE of the six sides
+    float in[3];   // placement
+    bool kept;     // false: the placement leaves the flow and is made again
+    float out[3];  // the position kept; NAN: anywhere in the span, the component either way
+    const char* turned;
+};
+
+constexpr int P = BOUNDARY_PLANE, V = BOUNDARY_VACUUM, Q = BOUNDARY_PERIODIC, W = BOUNDARY_MOVING_WALL;
+
+const FoldCase FOLD_CASES[] = {
+    {"inside", {P, P, P, P, P, P}, {5, 0, 101}, true, {5, 0, 101}, ""},
+    {"on a face of each span", {P, V, V, P, P, V}, {10, -1, 104}, true, {10, -1, 104}, ""},
+    // Between two planes of symmetry.
+    {"under a width past", {P, P, P, P, P, P}, {13, 0, 101}, true, {7, 0, 101}, "x"},
+    {"widths past max x", {P, P, P, P, P, P}, {47, 0, 101}, true, {7, 0, 101}, ""},
+    {"widths past min x", {P, P, P, P, P, P}, {-37, 0, 101}, true, {3, 0, 101}, ""},
+    {"odd faces met past min x", {P, P, P, P, P, P}, {-23, 0, 101}, true, {3, 0, 101}, "x"},
+    {"onto the far face", {P, P, P, P, P, P}, {20, 0, 101}, true, {0, 0, 101}, "x"},
+    {"onto the near face", {P, P, P, P, P, P}, {30, 0, 101}, true, {10, 0, 101}, ""},
+    {"onto the near face, below", {P, P, P, P, P, P}, {-20, 0, 101}, true, {0, 0, 101}, ""},
+    {"into a corner", {V, V, P, P, P, P}, {5, 1.5f, 91}, true, {5, 0.5f, 101}, "yz"},
+    {"into a corner, widths past", {V, V, P, P, P, P}, {5, -9.5f, 133}, true, {5, -0.5f, 101}, "y"},
+    {"1E30 widths past", {P, P, P, P, P, P}, {1.0e31f, 0, 101}, true, {NAN, 0, 101}, ""},
+    // One plane, a side of another code opposite.
+    {"under a width, vacuum opposite", {V, P, P, P, P, P}, {13, 0, 101}, true, {7, 0, 101}, "x"},
+    {"on through vacuum opposite", {V, P, P, P, P, P}, {23, 0, 101}, false, {}, ""},
+    {"on through periodic opposite", {Q, P, P, P, P, P}, {25, 0, 101}, true, {5, 0, 101}, "x"},
+    {"under a width, wall opposite", {W, P, P, P, P, P}, {13, 0, 101}, true, {7, 0, 101}, "x"},
+    {"on through the wall's side", {W, P, P, P, P, P}, {23, 0, 101}, false, {}, ""},
+    // Periodic x sides.
+    {"widths past periodic max x", {Q, Q, P, P, P, P}, {37, 0, 101}, true, {7, 0, 101}, ""},
+    {"widths past periodic min x", {Q, Q, P, P, P, P}, {-27, 0, 101}, true, {3, 0, 101}, ""},
+    {"two widths past periodic x", {Q, Q, P, P, P, P}, {30, 0, 101}, true, {10, 0, 101}, ""},
+    // Sides that take the molecule out of the flow.
+    {"past vacuum min y", {P, P, V, P, P, P}, {5, -1.5f, 101}, false, {}, ""},
+    {"past stream max z", {P, P, P, P, P, BOUNDARY_STREAM}, {5, 0, 104.5f}, false, {}, ""},
+    {"past min y of code 5", {P, P, Q, Q, P, P}, {5, -1.5f, 101}, false, {}, ""},
+    {"behind the wall's side", {W, P, P, P, P, P}, {-0.5f, 0, 101}, false, {}, ""},
+    {"overflowed", {P, P, P, P, P, P}, {INFINITY, 0, 101}, false, {}, ""},
+};
+
+}  // namespace
+
+// Fault: a placement carried past a plane of symmetry by more than the box's width was mirrored once and
+// kept outside the box, and the restart set written then could not be read ("MOL_POS(2, 830): value
+// -18.86195: outside 0 to 10"). The fold brings it into the box however far it went, as the straight
+// path would reflect at the planes and wrap at periodic x sides, or gives it up where the path leaves
+// the flow.
+TEST(PlacementFold, FoldsEveryOvershootIntoTheBox)
+{
+    const float lo[3] = {0, -1, 100}, hi[3] = {10, 1, 104};
+    for (const FoldCase& row : FOLD_CASES) {
+        SCOPED_TRACE(row.what);
+        BOX = BoxState{};
+        BOX.XMIN = lo[0], BOX.XMAX = hi[0], BOX.YMIN = lo[1], BOX.YMAX = hi[1], BOX.ZMIN = lo[2],
+        BOX.ZMAX = hi[2];
+        for (int k = 1; k <= 6; ++k)
+            BOX.BOUNDARY_CODE(k) = row.codes[k - 1];
+        float pos[3], vel[3];
+        for (int a = 0; a < 3; ++a) {
+            pos[a] = row.in[a];
+            vel[a] = row.in[a] < lo[a] ? -1.0f : 1.0f;
+        }
+        const bool kept = keep_placement_in_box(pos, vel);
+        ASSERT_EQ(kept, row.kept);
+        if (!kept)
+            continue;
+        for (int a = 0; a < 3; ++a) {
+            SCOPED_TRACE("xyz"[a]);
+            EXPECT_GE(pos[a], lo[a]);
+            EXPECT_LE(pos[a], hi[a]);
+            if (std::isnan(row.out[a]))
+                continue;
+            EXPECT_EQ(pos[a], row.out[a]);
+            const bool turned = std::string(row.turned).find("xyz"[a]) != std::string::npos;
+            EXPECT_EQ(vel[a], (row.in[a] < lo[a] ? -1.0f : 1.0f) * (turned ? -1.0f : 1.0f));
+        }
+    }
+}
+
+namespace {
+
+// A row of the placements from a triangle: the step carries them `reach` (0.01 DTM vmp, in scaled units,
+// the box 10 wide) along their velocities, the box's sides as `codes` give them.
+struct OvershootCase {
+    const char* what;
+    Vec normal, corner;
+    double leg;
+    int codes[6];
+    double reach;
+};
+
+const OvershootCase OVERSHOOT_CASES[] = {
+    // A triangle at the edge of two planes (y = 0, z = 0), facing +x.
+    {"under a width, into a corner", {1, 0, 0}, {5, 0, 0}, 3.0, {V, V, P, V, P, V}, 2.0},
+    {"widths, every side a plane", {1, 0, 0}, {5, 0, 0}, 3.0, {P, P, P, P, P, P}, 30.0},
+    {"widths, into a corner, vacuum beyond", {1, 0, 0}, {5, 0, 0}, 3.0, {P, P, P, V, P, V}, 30.0},
+    {"widths, periodic x sides", {1, 0, 0}, {5, 0, 0}, 3.0, {Q, Q, P, P, P, P}, 30.0},
+    // A triangle lying in the plane z = 0, facing into the box: every placement starts on that face.
+    {"widths, from a plane of symmetry", {0, 0, 1}, {6, 3, 0}, 4.0, {P, P, P, P, P, P}, 30.0},
+    // A slanted triangle near max y, towards which its molecules go.
+    {"widths, slanted near a plane", {0.48, 0.6, 0.64}, {4, 8.5, 2}, 2.0, {P, P, P, P, P, P}, 30.0},
+};
+
+}  // namespace
+
+// Fault: the molecules of flow-entry and outgassing triangles whose step reached more than the box's
+// width past a plane of symmetry were kept outside the box. For each kind of triangle and each row,
+// every molecule due enters (none given up), inside the box and in the cell that its position finds.
+TEST(PlacementFold, TriangleMoleculesOfEveryOvershootLieInTheBox)
+{
+    const double vmp = std::sqrt(2.0 * K * 300.0 / NITROGEN.mass);
+    for (const int kind : {-1, +1}) {
+        for (const OvershootCase& row : OVERSHOOT_CASES) {
+            SCOPED_TRACE(std::string(kind < 0 ? "flow entry: " : "outgassing: ") + row.what);
+            RandomGuard keep;
+            DiagLog log;
+            make_surface_case(
+                [&] {
+                    set_triangle(kind, row.normal, row.corner, row.leg);
+                    for (int k = 1; k <= 6; ++k)
+                        BOX.BOUNDARY_CODE(k) = row.codes[k - 1];
+                    if (kind < 0) {
+                        SURFACE.ENTRY_PROPERTIES(4, 1) = 300.0f;
+                        SURFACE.ENTRY_PROPERTIES(5, 1) = 1.0e21f;
+                    } else {
+                        SURFACE.SOLID_PROPERTIES(1, 1) = 300.0f;
+                        SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = 1.0e-3f;
+                    }
+                },
+                1.0e14);
+            RUN.DTM = static_cast<float>(100.0 * row.reach / vmp);
+            const float rate = static_cast<float>(500.25 / RUN.DTM);
+            if (kind < 0)
+                SURFACE.ENTRY_SPECIES_PROPERTIES(2, 1, 1) = rate;
+            else
+                SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = rate;
+            const int n = run_entry(4);
+            EXPECT_GE(n, 2000);
+            EXPECT_EQ(RUN.ROUNDOFF_COUNT, 0);  // no molecule given up
+            int outside = 0, wrong_cell = 0;
+            for (int m = 1; m <= n; ++m) {
+                const Vec p = position(m);
+                if (!(p.x >= BOX.XMIN && p.x <= BOX.XMAX && p.y >= BOX.YMIN && p.y <= BOX.YMAX &&
+                      p.z >= BOX.ZMIN && p.z <= BOX.ZMAX)) {
+                    if (++outside == 1)
+                        ADD_FAILURE() << "molecule " << m << " at " << p.x << ", " << p.y << ", " << p.z;
+                    continue;
+                }
+                int cell = 0;
+                FIND_CELL(cell, float(p.x), float(p.y), float(p.z));
+                wrong_cell += MOLECULES.IP(IP_CELL, m) != cell;
+            }
+            EXPECT_EQ(outside, 0) << "of " << n;
+            EXPECT_EQ(wrong_cell, 0);
         }
     }
 }

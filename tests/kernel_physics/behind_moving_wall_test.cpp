@@ -34,11 +34,7 @@ BehindWall run_piston(float until)
     std::vector<double> counts(CELLS.CELL_COUNT + 1, 0.0);
     PhaseRun r;
     auto watch = [&](int) {
-        const auto& M = MOLECULES;
-        int behind = 0;
-        for (int n = 1; n <= M.NM; ++n)
-            if (M.MOL_POS(1, n) < moving_wall_position(M.MOL_TIME(n)))
-                ++behind;
+        const int behind = molecules_behind_moving_wall();
         if (behind > 0 && b.first_pass == 0)
             b.first_pass = r.passes;
         b.molecules = std::max(b.molecules, behind);

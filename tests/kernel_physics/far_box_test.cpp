@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -169,18 +170,20 @@ TEST_F(FarBox, StreamColumnGivesTheFlowOfTheBoxAtTheOrigin)
     }
 }
 
-// Argon at 2E21 per m^3 (a mean free path of about 0.5 mm, a fortieth of an element) streaming at
-// 300 m/s along x through the column of column_case closed into a ring (periodic x sides, planes of
-// symmetry elsewhere), with continuous indexing, so that no molecule leaves, enters or is renumbered.
-// The run makes no output: its cells keep their first step, half the initial DTM, set by the mean free
-// path (some 35 ns, a move of 14 um at the mean thermal speed).
-PhysicsCase dense_ring_case(double offset)
+// Argon at `density` per m^3 (at 2E21 a mean free path of about 0.5 mm, a fortieth of an element)
+// streaming at 300 m/s along x through the column of column_case closed into a ring (periodic x sides,
+// planes of symmetry elsewhere), with continuous indexing, so that no molecule leaves, enters or is
+// renumbered. The run makes no output: its cells keep their first step, half the initial DTM, set by the
+// mean free path (at 2E21 some 47 ns, a move of 19 um at the mean thermal speed).
+PhysicsCase dense_ring_case(double offset, double density)
 {
     const int codes[6] = {BOUNDARY_PERIODIC, BOUNDARY_PERIODIC, BOUNDARY_PLANE,
                           BOUNDARY_PLANE,    BOUNDARY_PLANE,    BOUNDARY_PLANE};
     PhysicsCase c = column_case(codes, 0, offset);
-    c.density = 2.0e21;
-    c.fnum = 5.0e15;  // some 1600 molecules
+    c.density = density;
+    c.fnum = density / 4.0e5;  // some 1600 molecules
+    // Still far beyond the run, within the 1E8 steps a run makes to an output.
+    c.output_interval = 1.0e4 * std::min(1.0, 1.0e22 / density);
     c.index_mode = 1;
     return c;
 }
@@ -190,19 +193,20 @@ PhysicsCase dense_ring_case(double offset)
 struct RingTravel {
     bool refused = false;
     std::string message;
-    double least_move = 0;  // the readers' least move over the spacing at the far limit
+    double least_move = 0;   // the readers' least move over the spacing at the far limit off the origin
+    double origin_move = 0;  // and over the spacing at the far limit of the same box at the origin
     int molecules = 0;
     double mean = 0, variance = 0;
 };
 
 constexpr int RING_PASSES = 300;
 
-RingTravel run_ring(double offset)
+RingTravel run_ring(double offset, double density)
 {
     RingTravel out;
     set_fatal_handler([](const std::string& m) { throw std::runtime_error(m); });
     try {
-        set_up_case(dense_ring_case(offset));
+        set_up_case(dense_ring_case(offset, density));
     } catch (const std::runtime_error& stop) {
         set_fatal_handler(nullptr);
         unit_close(UNIT_DATA);  // left open by the reader's stop
@@ -214,6 +218,7 @@ RingTravel run_ring(double offset)
     set_fatal_handler(nullptr);
     const MoveResolution r = move_resolution();
     out.least_move = r.move() / r.spacing;
+    out.origin_move = r.move() / r.origin_spacing;
     const int NM = MOLECULES.NM;
     const double length = double(BOX.XMAX) - BOX.XMIN;
     std::vector<double> x(NM + 1), travel(NM + 1, 0.0);
@@ -241,47 +246,118 @@ RingTravel run_ring(double offset)
     return out;
 }
 
-// The dense ring at the origin and out along x: out to the farthest offsets that the readers accept (160
-// m: the least move spans 1.9 spacings; 320 m: 0.96) the molecules travel as they do at the origin, the
-// mean travel and its variance within four standard errors of their differences; beyond them (640 m:
-// 0.48 spacings; 1000 m: 0.24) the flow data are refused, naming the limit and the items that set the
-// step. Before, the readers took every one of them, and at 1000 m the molecules travelled 14 % less and
-// spread 80 % more than at the origin.
+// The ring's mean travel and its variance against another run's: within four standard errors of their
+// differences.
+void expect_travel_as(const RingTravel& far, const RingTravel& origin)
+{
+    const double mean_band =
+        4.0 * std::sqrt(origin.variance / origin.molecules + far.variance / far.molecules);
+    EXPECT_NEAR(far.mean, origin.mean, mean_band);
+    const double variance_band = 4.0 * std::hypot(origin.variance * std::sqrt(2.0 / origin.molecules),
+                                                  far.variance * std::sqrt(2.0 / far.molecules));
+    EXPECT_NEAR(far.variance, origin.variance, variance_band);
+}
+
+void print_ring(double density, double offset, const RingTravel& far, const RingTravel& origin)
+{
+    std::printf("dense ring %g /m^3 x %6g m: %s least move %.2f spacings (%.2f at the origin), travel %.4g m "
+                "(origin %.4g m), variance %.4g m^2 (origin %.4g m^2)\n",
+                density, offset, far.refused ? "refused" : "read", far.least_move, far.origin_move, far.mean,
+                origin.mean, far.variance, origin.variance);
+}
+
+// The dense ring at the origin and out along x, at two densities: out to the farthest offsets that the
+// readers accept the molecules travel as they do at the origin, the mean travel and its variance within
+// four standard errors of their differences; beyond them the flow data are refused, naming the limit and
+// the items that set the step. At 2E21 per m^3, 160 m (the least move spans 1.9 spacings) and 320 m
+// (0.96) are read, 640 m (0.48) and 1000 m (0.24) refused: before, the readers took every one of them,
+// and at 1000 m the molecules travelled 14 % less and spread 80 % more than at the origin. Ten times
+// denser, the limit comes at 40.96 m, where the spacing doubles: 40 m (0.77 spacings) is read, 41 m
+// (0.39) refused.
 TEST_F(FarBox, DenseGasMovesAsAtTheOriginOrIsRefused)
 {
-    const RingTravel origin = run_ring(0.0);
-    ASSERT_FALSE(origin.refused) << origin.message;
-    // The travel the ring must show: the stream's 300 m/s over the run, a third of an element.
-    const double run_time = RING_PASSES * RUN.DTM / BOX.SCALE_FACTOR;
-    EXPECT_NEAR(origin.mean, 300.0 * run_time, 4.0 * std::sqrt(origin.variance / origin.molecules));
     struct Offset {
-        double offset;  // m along x
-        bool refused;   // by the readers' move-resolution rule
+        double density;  // per m^3
+        double offset;   // m along x
+        bool refused;    // by the readers' move-resolution rule
     };
-    for (const Offset& o :
-         {Offset{160.0, false}, Offset{320.0, false}, Offset{640.0, true}, Offset{1000.0, true}}) {
-        SCOPED_TRACE(std::to_string(o.offset) + " m out");
-        const RingTravel far = run_ring(o.offset);
-        std::printf(
-            "dense ring x %6g m: %s least move %.2f spacings, travel %.4g m (origin %.4g m), variance "
-            "%.4g m^2 (origin %.4g m^2)\n",
-            o.offset, far.refused ? "refused" : "read", far.least_move, far.mean, origin.mean, far.variance,
-            origin.variance);
+    const Offset offsets[] = {{2.0e21, 160.0, false}, {2.0e21, 320.0, false}, {2.0e21, 640.0, true},
+                              {2.0e21, 1000.0, true}, {2.0e22, 40.0, false},  {2.0e22, 41.0, true}};
+    double density = 0.0;
+    RingTravel origin;
+    for (const Offset& o : offsets) {
+        if (o.density != density) {
+            density = o.density;
+            origin = run_ring(0.0, density);
+            ASSERT_FALSE(origin.refused) << origin.message;
+            // The travel the ring must show: the stream's 300 m/s over the run.
+            const double run_time = RING_PASSES * RUN.DTM / BOX.SCALE_FACTOR;
+            EXPECT_NEAR(origin.mean, 300.0 * run_time, 4.0 * std::sqrt(origin.variance / origin.molecules));
+        }
+        SCOPED_TRACE(value_text(o.density) + " per m^3, " + std::to_string(o.offset) + " m out");
+        const RingTravel far = run_ring(o.offset, o.density);
+        print_ring(o.density, o.offset, far, origin);
         EXPECT_EQ(far.refused, o.refused) << far.message;
         if (far.refused) {
             EXPECT_NE(far.message.find("QR4TD.DAT item 2 (XMAX): value " + value_text(o.offset + 0.4)),
                       std::string::npos)
                 << far.message;
-            EXPECT_NE(far.message.find("item 48 (stream number density) = 2e+21"), std::string::npos)
+            EXPECT_NE(far.message.find("item 48 (stream number density) = " + value_text(float(o.density))),
+                      std::string::npos)
                 << far.message;
             continue;
         }
-        const double mean_band =
-            4.0 * std::sqrt(origin.variance / origin.molecules + far.variance / far.molecules);
-        EXPECT_NEAR(far.mean, origin.mean, mean_band);
-        const double variance_band = 4.0 * std::hypot(origin.variance * std::sqrt(2.0 / origin.molecules),
-                                                      far.variance * std::sqrt(2.0 / far.molecules));
-        EXPECT_NEAR(far.variance, origin.variance, variance_band);
+        expect_travel_as(far, origin);
+    }
+}
+
+// A ring so dense (2.5E24 per m^3: moves of 15 nm) that its moves round back at the far limit of the box
+// at the origin too, in its last fifth (x from 0.32 m, where the 4-byte reals lie 38 nm apart). The rule
+// is monotone in the distance: the box is read only where its x limits reach 0, and refused off the
+// origin however little. Put from -0.4 to 0 m it mirrors the box at the origin, its last fifth next to
+// its lower face, and travels as that box does; put from -0.2 to 0.2 m it holds every move (the reals lie
+// 19 nm apart at 0.2 m) and travels with the stream, at least as far as the box at the origin. Before,
+// the box 2 cm or 1000 m out was read as well, since its moves failed at the origin too: every point of
+// it lies farther out, and 1000 m out the gas stood still in the whole ring.
+TEST_F(FarBox, DenseGasFailingAtTheOriginIsReadOnlyWhereTheBoxReachesZero)
+{
+    constexpr double DENSITY = 2.5e24;
+    const RingTravel origin = run_ring(0.0, DENSITY);
+    ASSERT_FALSE(origin.refused) << origin.message;
+    // The fixture: the moves fail at the far limit of the box at the origin, and hold below 0.32 m, where
+    // the reals lie half as far apart.
+    EXPECT_LT(origin.origin_move, MOVE_SPACINGS_LEAST);
+    EXPECT_GE(origin.origin_move, MOVE_SPACINGS_LEAST / 2.0);
+    const double run_time = RING_PASSES * RUN.DTM / BOX.SCALE_FACTOR;
+    const double stream_travel = 300.0 * run_time;
+    struct Offset {
+        double offset;  // m along x
+        bool refused;
+    };
+    for (const Offset& o :
+         {Offset{-0.4, false}, Offset{-0.2, false}, Offset{0.02, true}, Offset{1000.0, true}}) {
+        SCOPED_TRACE(std::to_string(o.offset) + " m out");
+        const RingTravel far = run_ring(o.offset, DENSITY);
+        print_ring(DENSITY, o.offset, far, origin);
+        EXPECT_EQ(far.refused, o.refused) << far.message;
+        if (far.refused) {
+            EXPECT_NE(far.message.find("QR4TD.DAT item 2 (XMAX): value " + value_text(o.offset + 0.4)),
+                      std::string::npos)
+                << far.message;
+            EXPECT_NE(far.message.find("as it would near the far limits of the same box at the origin, but "
+                                       "over more of the box here"),
+                      std::string::npos)
+                << far.message;
+            continue;
+        }
+        const double band = 4.0 * std::sqrt(far.variance / far.molecules);
+        if (o.offset == -0.4) {
+            expect_travel_as(far, origin);
+        } else {
+            EXPECT_NEAR(far.mean, stream_travel, band);
+            EXPECT_GT(far.mean, origin.mean - 4.0 * std::sqrt(origin.variance / origin.molecules +
+                                                              far.variance / far.molecules));
+        }
     }
 }
 

@@ -253,6 +253,18 @@ struct PhaseRun {
     }
 };
 
+// The molecules that lie behind the moving wall at their own clocks, to the last unit of their 4-byte
+// positions.
+inline int molecules_behind_moving_wall()
+{
+    const auto& M = MOLECULES;
+    int behind = 0;
+    for (int n = 1; n <= M.NM; ++n)
+        if (M.MOL_POS(1, n) < moving_wall_position(M.MOL_TIME(n)))
+            ++behind;
+    return behind;
+}
+
 // The mean velocity and the translational temperature of all the molecules of the store (one species of
 // molecular mass m).
 struct StoreMoments {

@@ -8,7 +8,12 @@
 
 #include "base/machine_memory.h"
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <tuple>
@@ -529,6 +534,106 @@ TEST_F(RestartRefusalTest, FlowDataConditionsAreKept)
     RUN.AVERAGING_FRACTION = 1.0f;
     WRITE_RESTART();
     EXPECT_EQ(read_set(), "");
+}
+
+// A set whose case the move-resolution rule refuses, as a set of an earlier version of the program can
+// be (the rule came later, and it refuses more since): off the origin, 2000 units out, a million moves
+// per transit, or a gas so dense that its moves fail at the far limit of the box at the origin too.
+void make_refused_case(int row)
+{
+    make_case(true, true);
+    BOX.XMIN = 2000.0f;
+    BOX.XMAX = 2020.0f;
+    // The molecules and the cells with the box, so that every later check of the reader holds.
+    for (int m = 1; m <= MOLECULES.NM; ++m)
+        MOLECULES.MOL_POS(1, m) += 2000.0f;
+    for (int K = 1; K <= CELLS.CELL_COUNT; ++K)
+        for (int f : {CELL_LOW_X, CELL_HIGH_X, CELL_NODE_X})
+            CELLS.CELL_DATA(f, K) += 2000.0f;
+    if (row == 0)
+        RUN.MOVES_PER_TRANSIT = 1000000;
+    else
+        GAS.STREAM_DENSITY = 1.0e30f;
+}
+
+// Runs qr4t-dump with `option` in the current folder: its status, standard output and standard error.
+struct DumpRun {
+    int status = -1;
+    std::string out, err;
+};
+DumpRun run_dump(const std::string& option)
+{
+    const std::string command = std::string("'") + QR4T_DUMP + "' " + option + " >dump.out 2>dump.err";
+    const int status = std::system(command.c_str());
+    DumpRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = read_file("dump.out");
+    run.err = read_file("dump.err");
+    std::filesystem::remove("dump.out");
+    std::filesystem::remove("dump.err");
+    return run;
+}
+
+// A tool that only prints a set reads one whose case the move-resolution rule refuses whole, and keeps
+// the refusal: the message the reader stops the program with, which says why the run cannot go on from
+// it. qr4t-dump prints it with status 0 and names the refusal on standard error. Before, the dump of
+// such a set ended with that message and status 1 and printed nothing (a set of the dense chamber 1000 m
+// out that the readers took before they refused it). Every other check still holds in a print: a set
+// whose molecule lies outside the box is refused there too. A sound set prints without a word.
+TEST_F(RestartRefusalTest, SetThatCannotBeContinuedIsPrinted)
+{
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        make_refused_case(row);
+        WRITE_RESTART();
+        const std::vector<std::string> written = state_snapshot();
+        // The summary's row begins with the flow time and the molecule count.
+        char row_start[64];
+        std::snprintf(row_start, sizeof row_start, "\n%.15g,%d,", RUN.TIME / BOX.SCALE_FACTOR, MOLECULES.NM);
+        const std::string refusal = read_set();
+        EXPECT_EQ(refusal.rfind("Restart file QR4TV2.RES item 13 (XMAX): value 2020: the 4-byte reals that "
+                                "hold positions lie 0.00012207031 apart there (scaled), more than twice the "
+                                "least move of the run",
+                                0),
+                  0u)
+            << refusal;
+        set_restart_print_only(true);
+        EXPECT_EQ(read_set(), "");
+        EXPECT_EQ(restart_continue_refusal(), refusal);
+        EXPECT_TRUE(state_snapshot() == written) << "the set printed is not the set written";
+        set_restart_print_only(false);
+        EXPECT_EQ(restart_continue_refusal(), "");
+        EXPECT_EQ(read_set(), refusal) << "a read to continue the run after a print";
+
+        const DumpRun summary = run_dump("--summary");
+        EXPECT_EQ(summary.status, 0) << summary.err;
+        EXPECT_EQ(summary.out.substr(0, summary.out.find('\n')),
+                  "time[s],molecules,moves,collisions,surface_hits,entries,samples");
+        EXPECT_NE(summary.out.find(row_start), std::string::npos) << summary.out;
+        EXPECT_EQ(summary.err,
+                  "qr4t-dump: the set is printed, but the program cannot continue it: " + refusal + "\n");
+        const DumpRun cells = run_dump("--cells");
+        EXPECT_EQ(cells.status, 0) << cells.err;
+        EXPECT_EQ(std::count(cells.out.begin(), cells.out.end(), '\n'), CELLS.CELL_COUNT + 1) << cells.out;
+    }
+    // A molecule outside the box beside the refused case: refused in a print as well, by the later check.
+    make_refused_case(0);
+    MOLECULES.MOL_POS(1, 3) = BOX.XMAX + 10.0f;
+    WRITE_RESTART();
+    set_restart_print_only(true);
+    const std::string outside = read_set();
+    set_restart_print_only(false);
+    EXPECT_NE(outside.find("Restart file QR4TM1.RES item MOL_POS(1, 3)"), std::string::npos) << outside;
+    const DumpRun damaged = run_dump("--summary");
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out, "");
+    EXPECT_NE(damaged.err.find("item MOL_POS(1, 3)"), std::string::npos) << damaged.err;
+    // A sound set: printed, and nothing said.
+    make_case(true, true);
+    WRITE_RESTART();
+    const DumpRun sound = run_dump("--summary");
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_EQ(sound.err, "");
 }
 
 // The counts of the molecules that left a constant-pressure x side grow with the run: only the balance

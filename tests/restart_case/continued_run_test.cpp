@@ -564,6 +564,45 @@ TEST_F(ContinuedRunTest, SetsOfSoundRunsPastTheStreamsScalesContinueTheRun)
     }
 }
 
+// Fault: a closed tetrahedron at 1E8 K outgasses with its top face 1 mm under a plane of symmetry (side
+// 4) of a box 1 cm deep in y. Its molecules' placement steps reach several box depths, and a placement
+// carried past the plane by more than the depth was mirrored once and kept outside the box: the run
+// ended with status 0, and the set of its first output was refused ("Restart file QR4TM1.RES item
+// MOL_POS(2, 830): value -18.86195: outside 0 to 10"). Every set of the run must read back and continue.
+TEST_F(ContinuedRunTest, SetsOfABodyOutgassingUnderAPlaneOfSymmetryContinueTheRun)
+{
+    const std::string flow = stream_case({{4, {"0.01"}}, {8, {"1"}}, {25, {"1.E18"}}, {39, {"1.E14"}}});
+    const char* const tetrahedron = R"(1         surfaces
+4         points
+4         solid triangles
+0         flow entry triangles
+0.8 0.009 1.5
+1.2 0.009 1.5
+0.8 0.005 1.5
+0.8 0.009 2.5
+1 2 3     the face z = 1.5, facing -z
+1         solid
+1.E8      temperature
+0.        specular fraction
+0.        adsorbed fraction of species 1
+1.E-5     outgas mass flux of species 1
+1 4 2     the top face y = 0.009, facing +y
+0
+1 3 4
+0
+2 4 3
+0
+)";
+    EXPECT_EQ(sets_of_case_read_and_continue(
+                  [&] {
+                      write_file("QR4TD.DM1", flow);
+                      write_file("QR4SD.DM1", tetrahedron);
+                  },
+                  3),
+              "");
+    std::filesystem::current_path(folder_);
+}
+
 // A moving wall at 2.9E8 m/s, the largest speed the reader takes, crossed the box within the first time
 // step: its run made that pass with the wall beyond XMAX, where every molecule met it with no room in
 // front of it; later the run was finished before its first pass, with the initial state as its only

@@ -7,9 +7,11 @@
 //   --surface   solid triangle number, centroid x y z, then every surface result of the triangle
 //
 // The header line names each column after its quantity, with its SI unit in brackets. Lengths and
-// times are true values (divided by the scale factor). The diagnostic lines of the reader go to a
-// scratch log of the tool's own (private_log), so the run's own "DIAG.TXT" is left as it is, and the set
-// is read without completing an interrupted write: the tool never writes to the folder it reads.
+// times are true values (divided by the scale factor). A set that the program would not continue (a
+// case the readers now refuse) is printed all the same, and why goes to standard error. The diagnostic
+// lines of the reader go to a scratch log of the tool's own (private_log), so the run's own "DIAG.TXT" is
+// left as it is, and the set is read without completing an interrupted write: the tool never writes to
+// the folder it reads.
 #include "app/restart/restart.h"
 #include "app/restart/restart_items.h"
 #include "app/restart/restart_set.h"
@@ -64,8 +66,11 @@ const char* const HELP_AFTER_SAMPLE =
     "reflected ones carry away (negative), net_heat_flux their sum.\n"
     "Run it in a folder that holds a restart set: a run folder of scripts/run, run/<case>/, or an earlier\n"
     "run kept there, run/<case>/earlier/<date>_<time>/. A set that cannot be read ends the tool with its\n"
-    "message and status 1. The tool changes nothing in the folder: a set whose writing was interrupted is\n"
-    "read as its marker QR4TSET.NEW lists it, and is completed only by the next start of the program.\n";
+    "message and status 1. A set that is read whole but that the program would not continue (a set of an\n"
+    "earlier version whose case the readers now refuse, its gas too dense for the box's place) is printed\n"
+    "with status 0, and why it cannot be continued goes to standard error. The tool changes nothing in the\n"
+    "folder: a set whose writing was interrupted is read as its marker QR4TSET.NEW lists it, and is\n"
+    "completed only by the next start of the program.\n";
 
 void print_help(std::FILE* to)
 {
@@ -277,9 +282,13 @@ int main(int argc, char** argv)
     HEADLESS.record_calls = false;
     unit_open_or_stop(UNIT_DIAG, private_log(), UnitMode::WRITE_TEXT);
     set_restart_read_only(true);
+    set_restart_print_only(true);
     READ_RESTART();
     unit_close_all();
     remove_private_log();
+    if (!restart_continue_refusal().empty())
+        std::fprintf(stderr, "qr4t-dump: the set is printed, but the program cannot continue it: %s\n",
+                     restart_continue_refusal().c_str());
     if (what == "--summary")
         summary();
     else if (what == "--cells")
