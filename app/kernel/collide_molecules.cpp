@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #if defined(__SSE2__)
@@ -353,14 +354,28 @@ constexpr double FLOOR_SPEED_RATIO = 3.0;
 // pairs.
 int selection_count(double& A)
 {
-    if (A > 0.0 && A < 2.0e9)
+    if (A > 0.0 && A < SELECTION_LIMIT)
         return static_cast<int>(A);
     if (!(A > 0.0) || !std::isfinite(A)) {
         A = 0.0;
         return 0;
     }
-    A = 2.0e9;
-    return 2000000000;
+    A = SELECTION_LIMIT;
+    return SELECTION_LIMIT;
+}
+
+// note_held_selections: see the header. One note for all the intervals between two outputs, so that a
+// cell held in every pass does not write a line a pass.
+[[gnu::cold, gnu::noinline]] void note_held_selections(int cell, double asked, int made)
+{
+    HeldSelections& held = RUN.held_selections;
+    if (held.intervals < std::numeric_limits<int>::max())
+        ++held.intervals;
+    if (held.cell == 0 || asked > held.asked) {
+        held.cell = cell;
+        held.asked = asked;
+        held.made = made;
+    }
 }
 
 // collision_bound_floor: see the header.
@@ -520,7 +535,10 @@ void COLLIDE_MOLECULES()
             // unless a restart set says otherwise) has no pair, and its list draws would leave it.
             const int N = cells.ICELL(ICELL_COUNT, j);
             double A = candidate_pairs(cells, j, N, dtc, fnum, sf);
+            const double asked = A;
             const int nsel = selection_count(A);
+            if (nsel == SELECTION_LIMIT) [[unlikely]]
+                note_held_selections(j, asked, nsel);
             cells.CD(CELL_REMAINDER, j) = static_cast<float>(A - nsel);
             if (nsel <= 0 || N < 2)
                 continue;

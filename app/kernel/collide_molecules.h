@@ -26,6 +26,15 @@ void COLLIDE_MOLECULES();
 // remainder that the cell carries, lies in [0, 1].
 int selection_count(double& A);
 
+// The clamp of selection_count: the most pair selections of one collision interval.
+constexpr int SELECTION_LIMIT = 2000000000;
+
+// Notes a collision interval of cell `cell` whose pair selections were held at SELECTION_LIMIT: `asked`
+// its candidate number A, `made` the selections made (RUN.held_selections, said in the log at the next
+// output). Such a cell collides too little: a cold gas whose bound slow pairs raised showed a mean
+// collision time of 3.0E-7 s for a gas of 1.4E-11 s.
+void note_held_selections(int cell, double asked, int made);
+
 // The least bound on sigma_T c_r (CELL_DATA field 14) that the gas of a cell at translational
 // temperature T can need: sigma_T c_r of a pair at three times the most probable relative speed
 // sqrt(2 k T / m_r), the largest over the species pairs that the cell's present sample holds (over all

@@ -350,9 +350,11 @@ bool moving_wall = false;
     // the wall has passed at its entry time is taken back as one in no cell is. Entered there, it stayed
     // behind the wall (49 of 528 molecules at the end of a piston's run, in cells that the wall had
     // emptied and that were sampled), and the wall step sent one at rest through the wall at twice the
-    // wall's speed. The part of the face ahead of the wall admits its own share of the side's flux.
+    // wall's speed. The part of the face ahead of the wall admits its own share of the side's flux. The
+    // entry count counts the molecules admitted, so it drops the one taken back here.
     if (moving_wall && P[0] < moving_wall_position(RUN.TIME - owed)) {
         Mol.NM -= 1;
+        RUN.ENTRY_COUNT -= 1.0;
         return;
     }
     Mol.MOL_TIME(n) = RUN.TIME;

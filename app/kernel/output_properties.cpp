@@ -135,6 +135,10 @@ namespace {
 //    fields, by 0.7 to 4.8 standard deviations, 26 of them within the first rule).
 // Elsewhere the cell shows its window's own: a cell the gas has left (swept by a moving wall: 0 where
 // the field gives 150 to 600) shows as empty, one that has lost or gained too much of it no result.
+// A cell wholly behind the moving wall at the output's time keeps no field either: the wall has swept
+// its gas ahead, and the counts cannot tell that from a sparse gas's scatter (a field of about 6
+// molecules a sample passes the first rule with an empty window, and a closed box's count never
+// changes: 13 cells behind a piston's wall showed 1E20 /m^3 at 5300-11500 K).
 //
 // Every output notes these fields before it forms its own, since whether it is the run's last is known
 // only once it has set the new steps (the end at the moving wall reads them); the run's last output puts
@@ -142,7 +146,8 @@ namespace {
 class LastFields {
 public:
     // Notes the field of the last output in every cell whose window holds no result and whose last field
-    // still stands for the gas the window sampled (above). Made before the output forms its fields.
+    // still stands for the gas the window sampled, and which the moving wall has not passed (above). Made
+    // before the output forms its fields.
     void note();
     // Puts the noted fields back into VAR and SPECIES_VAR; returns the count of cells.
     int keep() const;
@@ -162,9 +167,14 @@ void LastFields::note()
     const double now = MOLECULES.NM, then = SAMPLES.NM_SAMPLE_START;
     if (samples < 1 || (now - then) * (now - then) > 9.0 * then)
         return;
+    // The moving wall at the output's time, where side 1 is one.
+    const bool moving_wall = BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL;
+    const float wall = moving_wall ? moving_wall_position(RUN.TIME) : 0.0f;
     for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
         const double had = VAR(VAR_SAMPLE_SIZE, c), m = VAR(VAR_MOLS_PER_CELL, c);
         if (!(had > VAR_NO_RESULT_SAMPLE && m > 0.0 && CELLS.CELL_DATA(CELL_VOLUME, c) > 0.0f))
+            continue;
+        if (moving_wall && !(wall < CELLS.CELL_DATA(CELL_HIGH_X, c)))
             continue;
         double window = 0.0;
         for (int s = 1; s <= species; ++s)
@@ -522,6 +532,22 @@ static void say_cut_short_moves()
     RUN.cut_short_moves = 0;
 }
 
+// The collision intervals since the last output whose pair selections were held at their limit, said in
+// the log in one line with the cell that asked the most, when there are any; the note then starts again.
+static void say_held_selections()
+{
+    HeldSelections& held = RUN.held_selections;
+    if (held.intervals == 0)
+        return;
+    write_list(UNIT_DIAG, {"Pair selections held at the limit of " + value_text(SELECTION_LIMIT) + " in " +
+                           value_text(held.intervals) +
+                           (held.intervals == 1 ? " collision interval" : " collision intervals") +
+                           " since the last output: the most asked, " + value_text(held.asked) + " in cell " +
+                           value_text(held.cell) + ", of which " + value_text(held.made) +
+                           " made; such a cell collides too little"});
+    held = HeldSelections{};
+}
+
 bool (*output_ends_run)() = nullptr;
 
 // The run's last output: the cells noted in `last` show the field of the last output again, said in
@@ -566,6 +592,7 @@ void OUTPUT_PROPERTIES()
     if (output_ends_run && output_ends_run())
         keep_last_fields(last);
     say_cut_short_moves();
+    say_held_selections();
     const int NM = MOLECULES.NM;
     if (RUN.SAMPLING_MODE == 1 &&
         std::abs(double(NM) - SAMPLES.NM_SAMPLE_START) > 8.0 * std::sqrt(double(NM))) {

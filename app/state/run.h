@@ -16,6 +16,15 @@ constexpr int INDEX_CONTINUOUS = 1;
 constexpr int SUBCELLS_NONE = 0;
 constexpr int SUBCELLS_TRANSIENT = 1;
 
+// The collision intervals since the last output whose pair selections were held at the kernel's limit
+// (note_held_selections), and of them the one that asked the most.
+struct HeldSelections {
+    int intervals = 0;   // intervals held, stopping at the largest 4-byte integer
+    int cell = 0;        // the cell of the interval that asked the most selections
+    double asked = 0.0;  // the selections it asked, its candidate number
+    int made = 0;        // the selections it made
+};
+
 struct RunState {
     // ---- settings from the flow data
     float FNUM = 0.0f;                 // real molecules represented by one simulated molecule
@@ -62,6 +71,7 @@ struct RunState {
     Array<float, 2> NM_HISTORY;      // (2, 200) flow time and NM of each sample
     int HISTORY_INDEX = 2;           // next NM_HISTORY entry to be written
     float OUTGAS_TOTAL = 0.0f;       // simulated molecules outgassed per unit time, all triangles
+    HeldSelections held_selections;  // since the last output (said in the log at the output, not saved)
     int SURFACE_ROW1_MAX = 0;        // largest field 1 of SURFACE_SPARE_2 (restart size record)
     int cut_short_moves = 0;         // moves that used up their sub-step budget and dropped the rest of
                                      // their step since the last output (count_cut_short_move; said in

@@ -4,6 +4,7 @@
 #include "tests/kernel_physics/physics_case.h"
 #include "tests/kernel_physics/run_folder.h"
 
+#include "app/kernel/collide_molecules.h"
 #include "app/kernel/reset_sample.h"
 #include "app/kernel/sample_flowfield.h"
 #include "app/kernel/samplers.h"
@@ -175,7 +176,9 @@ TEST_F(OutputTest, SmallSampleShowsZerosButKeepsSpeciesValues)
 // rule says (output_ends_run); an output before it shows 0 in a window without a result, as always. The
 // cell is one of a box of 1000 molecules. The last output: 5 samples of `last` molecules in the cell at
 // 300 K drifting at 100 m/s, at flow time 2 s; the window: one sample of `window` molecules at 3000 K at
-// rest.
+// rest. With side 1 a moving wall, the wall stands at `wall` at the window's output: a cell wholly
+// behind it holds no gas, and a sparse piston's emptied cells passed both counts (about 6 molecules a
+// cell and sample, a closed box: 13 cells 1 to 10 cm behind the wall showed 1E20 /m^3 at 5300-11500 K).
 TEST_F(OutputTest, TheRunsLastOutputKeepsAFieldOnlyForTheGasItStillStandsFor)
 {
     enum EndRule {
@@ -190,6 +193,7 @@ TEST_F(OutputTest, TheRunsLastOutputKeepsAFieldOnlyForTheGasItStillStandsFor)
         int window;   // molecules in the window's one sample
         int box_now;  // the box's molecules now; at the last output it held 1000
         bool kept;
+        float wall = -1.0f;  // x of the moving wall at side 1 at the window's output; -1: side 1 a plane
     } rows[] = {
         {"a short window of the same gas", LAST, 30, 30, 1000, true},
         {"50 molecules, the most without a result", LAST, 45, 50, 1000, true},
@@ -202,8 +206,19 @@ TEST_F(OutputTest, TheRunsLastOutputKeepsAFieldOnlyForTheGasItStillStandsFor)
         {"a draining box, the cell within its scatter", LAST, 40, 34, 700, false},
         {"an output before the run's last", NOT_LAST, 30, 30, 1000, false},
         {"an output outside the time-step loop", NO_LOOP, 30, 30, 1000, false},
+        {"a moving wall at its start", LAST, 30, 30, 1000, true, 0.0f},
+        {"a moving wall across the cell", LAST, 30, 30, 1000, true, 0.5f},
+        {"a moving wall just short of the cell's far side", LAST, 30, 30, 1000, true, 0.999f},
+        {"a moving wall at the cell's far side", LAST, 30, 30, 1000, false, 1.0f},
+        {"a moving wall past the cell", LAST, 30, 30, 1000, false, 1.75f},
     };
     static bool ends_run;
+    // Side 1 and the wall as the other tests of the file have them, however the test ends.
+    struct SideOne {
+        int code = BOX.BOUNDARY_CODE(1);
+        float xmin = BOX.XMIN, speed = BOX.WALL_SPEED;
+        ~SideOne() { BOX.BOUNDARY_CODE(1) = code, BOX.XMIN = xmin, BOX.WALL_SPEED = speed; }
+    } side_one;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         one_cell_gas(1000, 0, 0.0f);
@@ -211,6 +226,9 @@ TEST_F(OutputTest, TheRunsLastOutputKeepsAFieldOnlyForTheGasItStillStandsFor)
         RUN.MOVES_PER_COLL_TIME = RUN.MOVES_PER_TRANSIT = 2;
         for (int d = 0; d < 3; ++d)
             CELLS.CELL_DATA(CELL_HIGH_X + 2 * d, 1) = 1.0f;  // the unit cube, from 0 to 1 on each axis
+        BOX.XMIN = 0.0f;
+        BOX.BOUNDARY_CODE(1) = row.wall < 0.0f ? BOUNDARY_PLANE : BOUNDARY_MOVING_WALL;
+        BOX.WALL_SPEED = row.wall < 0.0f ? 0.0f : row.wall / 3.0f;  // the window's output is at time 3
         RUN.OUTPUT_COUNT = 0;
         output_ends_run = nullptr;
         RUN.TIME = 2.0;
@@ -265,6 +283,66 @@ TEST_F(OutputTest, TheRunsLastOutputKeepsAFieldOnlyForTheGasItStillStandsFor)
         if (row.window <= 50) {
             EXPECT_EQ(CELLS.CELL_DATA(CELL_TIME_STEP, 1), step);
         }
+    }
+}
+
+// Fault: a cell whose pair selections were held at the limit of 2E9 a collision interval (cold gases
+// whose bound slow pairs raised) collided far too little, a mean collision time of 3.0E-7 s shown for a
+// gas of 1.4E-11 s, and the log said nothing. The output says it in one line for all the intervals
+// held since the output before, with the cell that asked the most and what it asked and made; an
+// output after none says nothing, however many passes selected pairs before it.
+TEST_F(OutputTest, SelectionsHeldAtTheLimitAreSaidOnceAnOutput)
+{
+    struct Held {
+        int cell;
+        double asked;
+    };
+    const struct {
+        const char* what;
+        std::vector<Held> held;  // the intervals held since the output before, in turn
+        const char* line;        // the line of the output; nullptr: none
+    } rows[] = {
+        {"no interval held", {}, nullptr},
+        {"one interval",
+         {{1, 2.0e9}},
+         " Pair selections held at the limit of 2000000000 in 1 collision interval since the last output: "
+         "the most asked, 2e+09 in cell 1, of which 2000000000 made; such a cell collides too little"},
+        {"three intervals of two cells, the most asked in the second",
+         {{4, 3.4e10}, {9, 5.0e12}, {4, 2.5e9}},
+         " Pair selections held at the limit of 2000000000 in 3 collision intervals since the last output: "
+         "the most asked, 5e+12 in cell 9, of which 2000000000 made; such a cell collides too little"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        one_cell_gas(100, 0, 0.0f);
+        RUN.SAMPLING_MODE = 0;
+        RUN.MOVES_PER_COLL_TIME = RUN.MOVES_PER_TRANSIT = 2;
+        draw_equilibrium(300.0, 0.0f);
+        SAMPLE_FLOWFIELD();
+        for (const Held& h : row.held)
+            note_held_selections(h.cell, h.asked, SELECTION_LIMIT);
+        auto held_lines = [this](std::size_t from) {
+            const std::vector<std::string> all = log_->lines();
+            std::vector<std::string> held;
+            for (std::size_t i = from; i < all.size(); ++i)
+                if (all[i].find("Pair selections held") != std::string::npos)
+                    held.push_back(all[i]);
+            return held;
+        };
+        std::size_t lines = log_->lines().size();
+        OUTPUT_PROPERTIES();
+        const std::vector<std::string> said = held_lines(lines);
+        if (row.line) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0], row.line);
+        } else {
+            EXPECT_TRUE(said.empty());
+        }
+        // The next output, after none held, says nothing.
+        SAMPLE_FLOWFIELD();
+        lines = log_->lines().size();
+        OUTPUT_PROPERTIES();
+        EXPECT_TRUE(held_lines(lines).empty());
     }
 }
 

@@ -77,7 +77,9 @@ PhysicsCase piston_case(int side, int code)
 // too; there they stayed behind the wall (49 of 528 molecules at the end of a piston's run), in cells
 // the wall had emptied and that were sampled, and the wall step sent one at rest through the wall into
 // the gas at twice the wall's speed. Now only the part ahead of the wall at the entry time admits
-// molecules. The wall crosses 0.7 of the box; molecules do enter.
+// molecules. The wall crosses 0.7 of the box; molecules do enter. The entry count (the log dialog, the
+// summary) counts the molecules admitted, each of which is in the box or has left it: it counted those
+// taken back too.
 TEST_F(BehindMovingWall, SidesBesideTheWallAdmitOnlyAheadOfIt)
 {
     struct Row {
@@ -93,11 +95,17 @@ TEST_F(BehindMovingWall, SidesBesideTheWallAdmitOnlyAheadOfIt)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         set_up_case(piston_case(row.side, row.code));
+        const int nm0 = MOLECULES.NM;
+        const double entered0 = RUN.ENTRY_COUNT, removed0 = RUN.REMOVAL_COUNT;
+        const int lost0 = RUN.ROUNDOFF_COUNT;
         const BehindWall b = run_piston(static_cast<float>(BOX.XMIN + 0.7 * (BOX.XMAX - BOX.XMIN)));
         EXPECT_EQ(b.first_pass, 0) << "molecules behind the wall from pass " << b.first_pass << " of "
                                    << b.passes << ", at most " << b.molecules;
         EXPECT_EQ(b.sampled_pass, 0) << "a cell the wall had passed was sampled in pass " << b.sampled_pass;
         EXPECT_GT(RUN.ENTRY_COUNT, 100.0);
+        EXPECT_EQ(RUN.ENTRY_COUNT - entered0,
+                  double(MOLECULES.NM - nm0) + (RUN.REMOVAL_COUNT - removed0) + (RUN.ROUNDOFF_COUNT - lost0))
+            << "entered, against those in the box and those that left it";
         EXPECT_GT(b.passes, 20);
     }
 }

@@ -2,12 +2,16 @@
 # Usage: final_output_test.sh <qr4t-headless> <qr4t-dump> <folder with QR4TD.DM1 and QR4SD.DM1> <work folder>
 # The output at which a run finishes: a cell whose window sampled too few molecules for a result keeps
 # the field of the output before only where that field still stands for the gas the window sampled,
-# whichever path made the output, and DIAG.TXT counts the cells that do. Four changes of the small
+# whichever path made the output, and DIAG.TXT counts the cells that do. Five changes of the small
 # stream case (a 2 x 1 x 4 box, 64 cells, volume 8 m^3), each a fault of the rule that kept every such
-# cell's field in an output made between two outputs, and none elsewhere:
+# cell's field in an output made between two outputs, and none elsewhere, or (the sparse piston) of the
+# counts that followed it:
 #   - a piston (side 1 a wall at 2000 m/s, the other sides planes of symmetry) that ends at the far
 #     side: the cell at x = 1.0-1.5 m, empty since before output 4, showed output 4's 8.7E19 /m^3 at
 #     3307 K in the final set;
+#   - a sparse piston (16 divisions in x, about 6 molecules a cell and sample) whose last output falls
+#     with the wall 1.7 cm short of XMAX: 13 cells wholly behind the wall, without a molecule, showed
+#     output 13's 0.85-1.55E20 /m^3 at 5300-11500 K, and the log counted them as kept;
 #   - a hot gas (3E6 K) draining into vacuum on every side, its stop time 0.43 output intervals past
 #     output 1: 39 of 64 cells showed output 1's field, the mean density shown 29 % above the gas then
 #     in the box (2889 of the 4043 molecules left);
@@ -67,6 +71,21 @@ behind=$(awk -F, 'NR > 1 && $2 < 1.5 && $6 != 0' "$work/piston/cells.csv")
 [ -z "$behind" ] || note_failure "piston: cells the wall has emptied show gas: $(echo "$behind" | head -n 3)"
 [ -z "$(kept_line piston)" ] || note_failure "piston: $(kept_line piston)"
 [ "$(shown piston)" -ge 8 ] || note_failure "piston: only $(shown piston) cells ahead of the wall show the gas"
+
+# The sparse piston: the cells wholly behind the wall hold no molecule, yet their empty window passed
+# the cell's count with its field's few molecules a sample, and the closed box's count never changes.
+# No cell behind the wall shows gas, and the log counts no cell but one the wall has not passed.
+run sparse 7=16 27=0. 31=7 32=2 33=2 34=2 35=2 36=2 36+=2.E3 39=5.E17 41=0 42=7.3 "43=0.5|10" 44=
+wall=$(sed -n 's/.*the wall at x = \([0-9.eE+-]*\) m.*/\1/p' "$work/sparse/stderr.txt")
+[ -n "$wall" ] || note_failure "sparse: not ended by the wall: $(cat "$work/sparse/stderr.txt")"
+# A cell is 0.125 m wide in x (16 divisions over 2 m): those whose node lies more than half of that
+# behind the wall lie wholly behind it.
+behind=$(awk -F, -v wall="${wall:-0}" 'NR > 1 && $2 + 0.0625 <= wall && $6 != 0' "$work/sparse/cells.csv")
+[ -z "$behind" ] || note_failure "sparse: $(echo "$behind" | wc -l) cells behind the wall at x = $wall m show gas: $(echo "$behind" | head -n 3)"
+ahead=$(awk -F, -v wall="${wall:-0}" 'NR > 1 && $2 + 0.0625 > wall' "$work/sparse/cells.csv" | wc -l)
+kept=$(kept_line sparse | awk '{ print $1 }')
+[ "${kept:-0}" -le "$ahead" ] || note_failure "sparse: $ahead cells ahead of the wall; the log says: $(kept_line sparse)"
+[ "$(shown sparse)" -ge 8 ] || note_failure "sparse: only $(shown sparse) cells ahead of the wall show the gas"
 
 # The draining gas: no cell shows the denser gas of output 1; the mean density shown is at most the gas
 # the box holds at the end (NM x FNUM / 8 m^3), and no more than a few cells' scatter above it.
