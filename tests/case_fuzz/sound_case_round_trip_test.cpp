@@ -1733,6 +1733,33 @@ void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
                          " as the end of the wall's travel: " + err.substr(line, 300));
 }
 
+// Case c drawn again after the readers refused it (their message `err`), where the sizing's model of
+// the refusal is rough: a box far from the origin whose positions are too coarse for its elements or its
+// least move (the resolution rules: the model follows the readers' formulas, but not every rounding of
+// the gases' steps) half as far out; a weight that leaves a cell more molecules than the store can hold
+// (a separation boundary outside the box fills it with the stream) raised until that cell holds the
+// molecules the case was sized for. Whether it was.
+bool redraw_refused(SoundCase& c, const std::string& err)
+{
+    if (err.find("the 4-byte reals that hold positions lie") != std::string::npos &&
+        std::any_of(c.offset, c.offset + 3, [](double o) { return o != 0.0; })) {
+        for (double& o : c.offset)
+            o *= 0.5;
+        return true;
+    }
+    static const std::string store = " molecules of species ";
+    const std::size_t at = err.find("would take about ");
+    if (at == std::string::npos || err.find(store, at) == std::string::npos ||
+        err.find("that the molecule store can hold") == std::string::npos)
+        return false;
+    const double take = std::strtod(err.c_str() + at + std::string("would take about ").size(), nullptr);
+    if (!(take > 0.0))
+        return false;
+    c.fnum = static_cast<float>(c.fnum * std::min(take / std::max(c.target, 1.0), 1.0e30));
+    c.mnm = std::max(c.mnm, int(2.0 * c.target) + 50);
+    return true;
+}
+
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
 std::string kind_of(const std::string& fault)
 {
@@ -1761,24 +1788,32 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
-    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0;
+    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
-        const SoundCase c = make_case(number, outputs);
+        SoundCase c = make_case(number, outputs);
         pistons += c.piston ? 1 : 0;
         const auto started = std::chrono::steady_clock::now();
         const fs::path folder = work / std::to_string(number);
         const fs::path run = folder / "run";
-        fs::remove_all(folder);
-        fs::create_directories(run);
-        write_text(run / "QR4TD.DM1", flow_data(c));
-        write_text(run / "QR4SD.DM1", surface_data(c));
         std::vector<std::string> faults;
 
         // The new run, past its outputs. A run that ends by itself (at its stop time, or with its moving
         // wall at the far side) has an output at its end, its first where its first lay beyond its stop
-        // time.
-        const Outcome o = in_child([&] { run_program_in(run, 3, c.outputs, folder / "sets"); });
+        // time. A case that the readers refuse for what the sizing models only roughly (the resolution
+        // rules of a box far from the origin, the store's capacity) is drawn again nearer the origin or
+        // with heavier molecules (redraw_refused), so that every case runs.
+        Outcome o;
+        for (int attempt = 0;; ++attempt) {
+            fs::remove_all(folder);
+            fs::create_directories(run);
+            write_text(run / "QR4TD.DM1", flow_data(c));
+            write_text(run / "QR4SD.DM1", surface_data(c));
+            o = in_child([&] { run_program_in(run, 3, c.outputs, folder / "sets"); });
+            if (o.status != 1 || attempt == 8 || !redraw_refused(c, read_text(run / "stderr.txt")))
+                break;
+            ++redrawn;
+        }
         ++runs;
         bool finished = false;
         std::string wrong = judge_run(o, run, finished);
@@ -1860,8 +1895,9 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         if (seconds > 5.0)
             std::printf("case %d took %.0f s (%s)\n", number, seconds, c.describe().c_str());
     }
-    std::printf("round trip: %d cases (%d pistons), %d continued, %d sets read, %d faults\n", runs, pistons,
-                continued, sets_read, fault_count);
+    std::printf("round trip: %d cases (%d pistons, %d drawn again after a refusal), %d continued, %d sets read, "
+                "%d faults\n",
+                runs, pistons, redrawn, continued, sets_read, fault_count);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }
