@@ -3,6 +3,7 @@
 // triangles at each point, and the first capacities of the marking stage's triangle lists.
 #include "app/geometry/setup.h"
 
+#include "app/casedata/case_input.h"
 #include "app/state/box.h"
 #include "app/state/divisions.h"
 #include "app/state/surface.h"
@@ -140,6 +141,60 @@ void box_face_test(int s, int t, int k, int a, int b)
     }
 }
 
+// Refuses a triangle of open surface s that lies on a box face with its flow side facing out of the box.
+// An open surface keeps the gas on its flow side; such a triangle has the box's gas on its solid side,
+// where the elements it cuts are marked out of the flow (a strip on y = 0 from x = 0.5 to 1.5 m and z = 1
+// to 3 m in a box of 2 x 1 x 4 m filled 6492 molecules where the other order of its corners fills 8000,
+// and molecules that reached those elements were lost). A closed surface may rest a face on a box face:
+// its solid side there is the body's inside. The triangle lies on the face where all its corners lie
+// within GEOMETRY_TOLERANCE of it, as in the box-face test of the sides.
+void refuse_outward_triangles_on_faces(int s)
+{
+    const auto& S = SURFACE;
+    const auto& B = BOX;
+    const auto& G = S.TRIANGLE_GEOMETRY;
+    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
+    const struct {
+        int axis;     // 0 x, 1 y, 2 z
+        float limit;  // the face's coordinate (scaled)
+        bool low;     // the face is the axis's lower limit: its outward normal points down the axis
+        const char* name;  // the face in messages
+    } faces[6] = {{0, B.XMIN, true, "x = XMIN (side 1)"}, {0, B.XMAX, false, "x = XMAX (side 2)"},
+                  {1, B.YMIN, true, "y = YMIN (side 3)"}, {1, B.YMAX, false, "y = YMAX (side 4)"},
+                  {2, B.ZMIN, true, "z = ZMIN (side 5)"}, {2, B.ZMAX, false, "z = ZMAX (side 6)"}};
+    const int first = S.SURFACE_FIRST_TRIANGLE(s);
+    for (int j = 1; j <= S.SURFACE_TRIANGLE_COUNT(s); ++j) {
+        const int t = first + j;
+        for (const auto& f : faces) {
+            bool on = true;
+            for (int c = 1; c <= 3; ++c) {
+                const int p = S.TRIANGLE(c, t);
+                const float coordinate = f.axis == 0   ? S.POINT_X(p)
+                                         : f.axis == 1 ? S.POINT_Y(p)
+                                                       : S.POINT_Z(p);
+                on = on && std::fabs(double(coordinate) - f.limit) < tol;
+            }
+            const float normal = G(f.axis + 1, t);
+            if (!on || !(f.low ? normal < 0.0f : normal > 0.0f))
+                continue;
+            const int first_point = S.SURFACE_FIRST_POINT(s);
+            const std::string corners = value_text(S.TRIANGLE(1, t) - first_point) + " " +
+                                        value_text(S.TRIANGLE(2, t) - first_point) + " " +
+                                        value_text(S.TRIANGLE(3, t) - first_point);
+            const std::string face =
+                std::string(f.name) + " at " + value_text(f.limit / B.SCALE_FACTOR) + " m";
+            refuse_item(
+                SURFACE_DATA_FILE,
+                "item 6 (corner points of triangle " + std::to_string(j) + " of surface " +
+                    std::to_string(s) + ")",
+                corners,
+                "the triangle of the open surface " + std::to_string(s) + " lies on the box face " + face +
+                    " with its flow side facing out of the box, where there is no gas: list its corners "
+                    "in the other order");
+        }
+    }
+}
+
 // Triangles, side matching and closure of surface s.
 void connect_surface(int s)
 {
@@ -197,6 +252,7 @@ void connect_surface(int s)
     } else {
         write_list(UNIT_DIAG, {"Surface ", s, " is an open surface"});
         S.SURFACE_CLOSED(s) = 0;
+        refuse_outward_triangles_on_faces(s);
     }
 }
 

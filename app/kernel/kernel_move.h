@@ -135,7 +135,8 @@ bool moving_wall_met_at_far_side(double time);
 bool keep_ahead_of_moving_wall(int N, float& X, double t);
 
 // The least x (scaled) of the part of a surface triangle inside the box's y-z section, where the moving
-// wall, a plane across that section, first meets a surface; +inf with no surface there.
+// wall, a plane across that section, first meets a surface; +inf with no surface there. A triangle parallel
+// to x (on a y or z side of the box, or a plate along x) is one the wall slides along: it does not count.
 double moving_wall_surface_x();
 
 // The x (scaled) at which the moving wall's travel ends: the far side XMAX, or, nearer, the first

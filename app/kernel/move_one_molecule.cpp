@@ -307,6 +307,12 @@ void settle_surface_hit(int& N, int NCI, int& II, Path& p, int ITRI, float SDMIN
         return;
     float P[3] = {M.MOL_POS(1, N), M.MOL_POS(2, N), M.MOL_POS(3, N)};
     keep_inside_box(P);
+    // The molecule stays where it is kept until its clock, while the moving wall goes on: a stop short of
+    // a surface the wall slides along (a tube's wall on a y or z side) near the wall, or behind the start
+    // of a path just reflected by the wall, would leave it behind the wall at its clock. It is put on the
+    // wall instead, moving away from it.
+    if (p.pass->moving_wall && keep_ahead_of_moving_wall(N, P[0], M.MOL_TIME(N)) && in_division)
+        set_path_division(P, p.pass->L);
     const int CN = cell_of_point(P, in_division, *p.pass);
     for (int i = 1; i <= 3; ++i)
         M.MOL_POS(i, N) = P[i - 1];
@@ -405,6 +411,23 @@ void settle_at_faces(int& N, int NCI, int& II, Path& p, bool in_division)
     II = MOVE_KEPT;
 }
 
+// Whether the path meets a surface triangle at the fraction SDMIN of it (up to HIT_FRACTION_LIMIT) before
+// the moving wall. The wall is met first where the crossing lies at or behind the wall at the crossing's
+// time (at the end of the sub-step for a crossing just beyond the path's end): the wall then reflects
+// the molecule (settle_at_faces), and the surface behind the wall is not met. Without a moving wall, every
+// crossing found is met.
+bool surface_met_first(int N, const Path& p, float SDMIN)
+{
+    if (!(SDMIN <= HIT_FRACTION_LIMIT))
+        return false;
+    if (!p.pass->moving_wall || !(MOLECULES.PV(1, N) < BOX.WALL_SPEED))
+        return true;
+    const double f = std::min(double(SDMIN), 1.0);
+    const double x = p.P0[0] + f * p.d[0];
+    const double wall = moving_wall_position(MOLECULES.MOL_TIME(N) - p.left - (1.0 - f) * p.dt);
+    return x > wall;
+}
+
 // The path within division v (start and end division the same).
 void move_within_division(int& N, int NCI, int& II, Path& p, const float vel[3], const PathDivision& v)
 {
@@ -418,7 +441,7 @@ void move_within_division(int& N, int NCI, int& II, Path& p, const float vel[3],
         float SDMIN = NO_FACE_MET;
         int ITRI = 0;
         test_triangles(-MINLEV, p, vel, false, SDMIN, ITRI);
-        if (SDMIN <= HIT_FRACTION_LIMIT) {
+        if (surface_met_first(N, p, SDMIN)) {
             settle_surface_hit(N, NCI, II, p, ITRI, SDMIN, true);
             return;
         }
@@ -467,7 +490,7 @@ void move_across_divisions(int& N, int NCI, int& II, Path& p, const float vel[3]
             if (code < 0)
                 test_triangles(-code, p, vel, true, SDMIN, ITRI);
         }
-        if (SDMIN <= HIT_FRACTION_LIMIT) {
+        if (surface_met_first(N, p, SDMIN)) {
             settle_surface_hit(N, NCI, II, p, ITRI, SDMIN, false);
             return;
         }

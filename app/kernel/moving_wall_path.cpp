@@ -59,11 +59,34 @@ SectionPolygon clip(const SectionPolygon& in, bool on_y, double limit, bool lowe
     return out;
 }
 
+// Whether the wall's plane slides along triangle t instead of meeting it: the triangle is parallel to x
+// (lying on a y or z side of the box, as the walls of a tube do, or a plate along the flow), so that its
+// shadow on the y-z section is a line, no wider than GEOMETRY_TOLERANCE. The shadow's width is twice its
+// area over its longest side. The wall passes such a triangle as it passes the box's y and z sides; a
+// molecule kept short of it stays ahead of the wall (the move's surface hit).
+bool wall_slides_along(int t)
+{
+    const auto& S = SURFACE;
+    double y[3], z[3];
+    for (int k = 1; k <= 3; ++k) {
+        const int c = S.TRIANGLE(k, t);
+        y[k - 1] = S.POINT_Y(c), z[k - 1] = S.POINT_Z(c);
+    }
+    // Twice the shadow's area, the x component of (P2 - P1) x (P3 - P1).
+    const double twice_area = std::fabs((y[1] - y[0]) * (z[2] - z[0]) - (z[1] - z[0]) * (y[2] - y[0]));
+    double longest = 0.0;
+    for (int k = 0; k < 3; ++k)
+        longest = std::max(longest, std::hypot(y[(k + 1) % 3] - y[k], z[(k + 1) % 3] - z[k]));
+    return !(twice_area > double(DIVISIONS.GEOMETRY_TOLERANCE) * longest);
+}
+
 // The least x of triangle t inside the box's y-z section; +inf where no part of it lies inside.
 double least_x_in_section(int t)
 {
     const auto& B = BOX;
     const auto& S = SURFACE;
+    if (wall_slides_along(t))
+        return HUGE_VAL;
     SectionPolygon p;
     bool all_inside = true;
     for (int k = 1; k <= 3; ++k) {
@@ -87,9 +110,9 @@ double least_x_in_section(int t)
 }  // namespace
 
 // moving_wall_surface_x: see kernel_move.h. Every triangle counts, solid or flow-entry, whichever way
-// it faces: a plane across the box meets each of them at its least x. Formed at each call (the end rule
-// asks once or twice a pass; a few operations a triangle), so that it always holds for the surfaces as
-// they are.
+// it faces, but one parallel to x: a plane across the box meets each of them at its least x. Formed at each
+// call (the end rule asks once or twice a pass; a few operations a triangle), so that it always holds for the
+// surfaces as they are.
 double moving_wall_surface_x()
 {
     double least = HUGE_VAL;

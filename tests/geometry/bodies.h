@@ -49,6 +49,28 @@ inline Body block(float x0, float x1, float y0, float y1, float z0, float z1, in
     return b;
 }
 
+// Face `face` (1..6 as the box sides) of the block x0..x1, y0..y1, z0..z1 alone, as two triangles whose
+// normal points out of the block: a flat block (x0 = x1, say) gives a rectangle in a plane, facing down
+// its axis (an odd face) or up it (an even face).
+inline Body block_face(float x0, float x1, float y0, float y1, float z0, float z1, int face)
+{
+    Body b = block(x0, x1, y0, y1, z0, z1, 0, {face, face, face, face, face, face});
+    b.triangles.resize(2);
+    return b;
+}
+
+// A rectangle lo..hi lying on box side `side` (1..6: low x, high x, low y, ...), at the coordinate `at` of
+// that side's axis (lo and hi on that axis are not read), as two triangles whose normal points into the
+// box (`into`) or out of it.
+inline Body side_rectangle(int side, float at, Point3 lo, Point3 hi, bool into)
+{
+    const int axis = (side - 1) / 2;
+    lo[std::size_t(axis)] = hi[std::size_t(axis)] = at;
+    // A flat block's odd face faces down its axis: out of the box at a low side.
+    const bool low = side % 2 == 1;
+    return block_face(lo[0], hi[0], lo[1], hi[1], lo[2], hi[2], 2 * axis + (low != into ? 1 : 2));
+}
+
 // A UV sphere of `rings` latitude bands and `sectors` longitude sectors, normals outwards:
 // 2 sectors (rings - 1) triangles.
 inline Body sphere(Point3 centre, float radius, int rings, int sectors)

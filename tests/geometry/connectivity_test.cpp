@@ -143,6 +143,48 @@ TEST_F(ConnectivityTest, FailureLinesOfTheLog)
         << diag();
 }
 
+// Fault: an open surface lying on a box face with its flow side facing out of the box was taken. The gas
+// of the box lay on its solid side: a strip on y = 0 in a box of 2 x 1 x 4 m was filled with 6492
+// molecules where the other order of its corners fills 8000, and molecules that reached the elements it
+// marked were lost. Such a triangle is refused, naming the surface, the triangle and the face; the
+// strip facing into the box is taken, on every face, and so is a closed body resting a face on a box
+// face (its solid side there is its inside).
+TEST_F(ConnectivityTest, OpenSurfaceOnABoxFaceFacingOutIsRefused)
+{
+    const char* const faces[6] = {"x = XMIN (side 1)", "x = XMAX (side 2)", "y = YMIN (side 3)",
+                                  "y = YMAX (side 4)", "z = ZMIN (side 5)", "z = ZMAX (side 6)"};
+    struct Row {
+        int side;    // the strip of 20 x 20 lies on this side of the box 0..50
+        bool into;   // facing into the box (taken) or out of it (refused)
+        bool block;  // a closed block standing on the side instead, its face there facing out
+    };
+    std::vector<Row> rows;
+    for (int side = 1; side <= 6; ++side)
+        for (bool into : {true, false})
+            rows.push_back({side, into, false});
+    rows.push_back({3, false, true});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.block ? "closed block" : "strip") << " on side " << row.side
+                                        << (row.into ? ", facing into the box" : ", facing out"));
+        const float at = row.side % 2 == 1 ? 0.0f : 50.0f;
+        set_box(0.0f, 50.0f, 5, 5);
+        set_surfaces({row.block ? block(10, 30, 0, 5, 20, 40)
+                                : side_rectangle(row.side, at, {10, 10, 20}, {30, 30, 40}, row.into)});
+        const bool refuse = !row.into && !row.block;
+        try {
+            SET_DIVISIONS_AND_ELEMENTS();
+            EXPECT_FALSE(refuse) << "the set-up took it";
+        } catch (const FatalStop& stop) {
+            ASSERT_TRUE(refuse) << stop.message;
+            for (const std::string& part :
+                 {std::string("item 6 (corner points of triangle 1 of surface 1)"),
+                  std::string("the open surface 1 lies on the box face ") + faces[row.side - 1],
+                  std::string("its flow side facing out of the box")})
+                EXPECT_NE(stop.message.find(part), std::string::npos) << stop.message;
+        }
+    }
+}
+
 // A side along an edge of the box keeps the code of XMIN; the later face test logs without stopping.
 TEST_F(ConnectivityTest, SideOnTwoBoxFaces)
 {

@@ -258,4 +258,56 @@ TEST_F(SurfaceHitsTest, ClosedBodyIsNeverEntered)
     EXPECT_TRUE(index_consistent());
 }
 
+// Fault: with a tube's wall modelled as a diffuse strip on the box's side y = 0, a molecule whose path
+// met the moving wall and then the strip in one sub-step was given the strip's hit, at a point behind the
+// wall (the triangles of a surface division were settled first, and the wall never), and a molecule that
+// met the strip just ahead of the wall was kept where it met it until its clock, by which time the wall
+// had passed it. The wall moves at 1000 from x = 0: during the pass (clock 0 to 2e-4) from 0 to 0.2.
+//  - From (0.1, 0.1) with u = -500, v = -1000 the path meets the wall at a third of the sub-step (x =
+//    0.0667) and the strip, at half of it, at x = 0.05, behind the wall at 0.1. The wall reflects it
+//    (u' = 2000 + 500) and it crosses y = 0 at x = 0.15, beyond the strip's end at 0.12, where the plane
+//    of symmetry reflects it (less the tolerance 1e-5): no hit, at (0.4, 0.1) at its clock.
+//  - From (0.15, 0.02) with v = -1000 it meets the strip (x 0 to 0.3) at a tenth of the sub-step, ahead of
+//    the wall at 0.02, and stays there, while the wall at its clock stands at 0.2: it is put on the wall.
+TEST_F(SurfaceHitsTest, StripOnASideAndTheMovingWall)
+{
+    struct Case {
+        const char* what;
+        float strip_end;    // the strip on y = 0 spans x 0 to this, z 4 to 6, facing +y
+        float x0, y0, u;    // start (z 5), velocity (u, -1000, 0)
+        double hits;        // SURFACE_HIT_COUNT after the pass
+        float x, y, u_end;  // the molecule after the pass (NAN: not pinned, as after a diffuse hit)
+    } cases[] = {
+        {"wall met before the strip", 0.12f, 0.1f, 0.1f, -500.0f, 0.0, 0.4f, 0.1f + 2.0f * 1e-5f, 2500.0f},
+        {"strip met ahead of the wall", 0.3f, 0.15f, 0.02f, 0.0f, 1.0, 0.2f, NAN, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        make_case(CaseBox{}, {side_rectangle(3, 0, {0, 0, 4}, {c.strip_end, 0, 6}, true)}, 4);
+        BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+        BOX.WALL_SPEED = 1000.0f;
+        add(c.x0, c.y0, 5.0f, c.u, -1000.0f, 0.0f);
+        pass();
+        const auto& M = MOLECULES;
+        ASSERT_EQ(M.NM, 1);
+        EXPECT_EQ(RUN.SURFACE_HIT_COUNT, c.hits);
+        EXPECT_GE(M.MOL_POS(1, 1), moving_wall_position(M.MOL_TIME(1)));
+        EXPECT_NEAR(M.MOL_POS(1, 1), c.x, 1e-5);
+        if (!std::isnan(c.y)) {
+            EXPECT_NEAR(M.MOL_POS(2, 1), c.y, 1e-5);
+        }
+        if (!std::isnan(c.u_end)) {
+            EXPECT_FLOAT_EQ(M.PV(1, 1), c.u_end);
+            EXPECT_FLOAT_EQ(M.PV(2, 1), 1000.0f);
+        } else {
+            // Not moving into the wall.
+            EXPECT_GE(M.PV(1, 1), BOX.WALL_SPEED);
+        }
+        EXPECT_EQ(RUN.REMOVAL_COUNT + RUN.ROUNDOFF_COUNT, 0.0);
+        EXPECT_TRUE(index_consistent());
+        TearDown();
+    }
+}
+
 }  // namespace

@@ -147,10 +147,47 @@ TEST_F(BehindMovingWall, RunEndsWhereTheWallMeetsABody)
     }
 }
 
+// Fault: the wall's travel ended where a tube's wall modelled as diffuse triangles on a y or z side of
+// the box began (a strip from x = 1 to 1.5 m ended the run with the wall at 0.91 m; one over the whole
+// side ended it before its first pass). The wall slides along such a strip and crosses the box. A molecule
+// that meets the strip in the same sub-step as the wall, or that the stop short of the strip puts back
+// behind the wall, stays ahead of the wall. Diffuse strips at the gas temperature from x = 0.05 to
+// 0.15 m, or over the whole side, on each y and z side of the piston's box, facing into it.
+TEST_F(BehindMovingWall, PistonPassesATubesWallsOnTheSides)
+{
+    struct Row {
+        int side;      // of the box 0.2 x 0.1 x 0.1 m
+        float x0, x1;  // the strip's extent in x (m)
+    };
+    const Row rows[] = {
+        {3, 0.05f, 0.15f}, {4, 0.05f, 0.15f}, {5, 0.05f, 0.15f}, {6, 0.05f, 0.15f}, {3, 0, 0.2f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "strip on side " << row.side << " from x = " << row.x0 << " m to " << row.x1 << " m");
+        PhysicsCase c = piston_case(3, BOUNDARY_PLANE);
+        c.body = true;
+        c.shape = side_rectangle(row.side, row.side % 2 == 1 ? 0.0f : 0.1f, {row.x0, 0, 0},
+                                 {row.x1, 0.1f, 0.1f}, true);
+        set_up_case(c);
+        EXPECT_FLOAT_EQ(moving_wall_end_x(), BOX.XMAX);
+        const BehindWall b = run_piston(BOX.XMAX);
+        EXPECT_EQ(b.first_pass, 0) << "molecules behind the wall from pass " << b.first_pass << " of "
+                                   << b.passes << ", at most " << b.molecules;
+        EXPECT_EQ(b.sampled_pass, 0) << "a cell the wall had passed was sampled in pass " << b.sampled_pass;
+        // The run ended with the wall within an element of XMAX, past the strip, which the gas met.
+        const float wall = moving_wall_position(RUN.TIME);
+        EXPECT_GT(wall, BOX.XMAX - moving_wall_margin())
+            << "the run ended with the wall at " << wall / BOX.SCALE_FACTOR << " m";
+        EXPECT_GT(RUN.SURFACE_HIT_COUNT, 100.0);
+    }
+}
+
 // Where the wall's travel ends: the least x of the part of a surface triangle inside the box's y-z
 // section (a plane across the section meets it there), less the reach of the stop short of a surface
 // (0.015 of a division width and 0.1 of an element diagonal), at least XMIN; XMAX where no surface lies
 // nearer. A box of 0 to 10 on every axis, divisions 5 wide, elements of diagonal 2: a reach of 0.275.
+// Fault: a triangle lying on a y or z side of the box ended the travel at its least x, so that a piston
+// down a tube whose walls are modelled as triangles on those sides stopped where they begin.
 TEST(MovingWallEnd, FirstSurfaceInTheSectionOrTheFarSide)
 {
     struct Row {
@@ -166,7 +203,23 @@ TEST(MovingWallEnd, FirstSurfaceInTheSectionOrTheFarSide)
         // Its corner at x 2 lies below y 0: the part inside begins where y = 0, at x 4.
         {"a triangle reaching out of the section", {{{2, -4, 5}, {6, 4, 5}, {6, 4, 6}}}, 4.0, 3.725f},
         {"a triangle beside the section", {{{2, 11, 5}, {6, 12, 5}, {6, 12, 6}}}, none, 10.0f},
-        {"a triangle on the face y = 0", {{{3, 0, 2}, {7, 0, 2}, {5, 0, 8}}}, 3.0, 2.725f},
+        // Triangles parallel to x: the wall slides along them (a tube's walls on the y and z sides, a
+        // plate along the flow), facing either way.
+        {"a triangle on the face y = 0", {{{3, 0, 2}, {7, 0, 2}, {5, 0, 8}}}, none, 10.0f},
+        {"a triangle on the face y = 0, facing out", {{{3, 0, 2}, {5, 0, 8}, {7, 0, 2}}}, none, 10.0f},
+        {"a triangle on the face y = 10", {{{3, 10, 2}, {5, 10, 8}, {7, 10, 2}}}, none, 10.0f},
+        {"a triangle on the face y = 10, facing out", {{{3, 10, 2}, {7, 10, 2}, {5, 10, 8}}}, none, 10.0f},
+        {"a triangle on the face z = 0", {{{3, 2, 0}, {5, 8, 0}, {7, 2, 0}}}, none, 10.0f},
+        {"a triangle on the face z = 0, facing out", {{{3, 2, 0}, {7, 2, 0}, {5, 8, 0}}}, none, 10.0f},
+        {"a triangle on the face z = 10", {{{3, 2, 10}, {7, 2, 10}, {5, 8, 10}}}, none, 10.0f},
+        {"a triangle on the face z = 10, facing out", {{{3, 2, 10}, {5, 8, 10}, {7, 2, 10}}}, none, 10.0f},
+        {"a plate along x across the section", {{{3, 2, 2}, {7, 2, 2}, {5, 8, 8}}}, none, 10.0f},
+        // Tilted out of x: a shadow 0.5 wide on the section.
+        {"a plate tilted out of x", {{{3, 5, 2}, {7, 5.5f, 2}, {5, 5, 8}}}, 3.0, 2.725f},
+        {"a plate along x before a body",
+         {{{1, 0, 2}, {9, 0, 2}, {5, 0, 8}}, {{6, 2, 2}, {4, 3, 2}, {5, 2, 3}}},
+         4.0,
+         3.725f},
         {"a triangle reaching behind XMIN", {{{-1, 2, 2}, {4, 3, 2}, {5, 2, 3}}}, -1.0, 0.0f},
         {"a triangle within the reach of XMIN", {{{0.1f, 2, 2}, {4, 3, 2}, {5, 2, 3}}}, 0.1, 0.0f},
         {"a triangle on the far side", {{{10, 2, 2}, {10, 3, 2}, {10, 2, 3}}}, 10.0, 9.725f},
