@@ -163,11 +163,11 @@ struct SoundCase {
     bool piston = false;
     float body_x = 0.0f;
     // The edges of the wall's rules and of the surfaces' placements (draw_edges_before_sizing):
-    bool fine_lattice = false;  // a piston on 400 to 3200 elements along x
+    bool fine_lattice = false;   // a piston on 400 to 3200 elements along x
     bool sparse_piston = false;  // a piston into some 6 molecules a cell, unsteady, the final output late
-    int strip_side = 0;         // 3 to 6: a strip of two diffuse triangles lying on that side of the box
-    bool near_plane = false;    // body 1 just inside a plane of symmetry at side 4, its molecules fast
-    double final_window = 0.0;  // of a sparse end: the run's last window, in output intervals
+    int strip_side = 0;          // 3 to 6: a strip of two diffuse triangles lying on that side of the box
+    bool near_plane = false;     // body 1 just inside a plane of symmetry at side 4, its molecules fast
+    double final_window = 0.0;   // of a sparse end: the run's last window, in output intervals
     double passes_per_output = 0.0, first_step = 0.0, adapted_step = 0.0, target = 0.0;
 
     std::string describe() const
@@ -206,8 +206,8 @@ struct SoundCase {
         if (strip_side != 0)
             s << ", a strip of diffuse triangles on side " << strip_side;
         if (near_plane)
-            s << ", body 1 just inside side 4 (a plane of symmetry), its outgassing and entry at " << wall_temp
-              << " K and " << entry.temp << " K";
+            s << ", body 1 just inside side 4 (a plane of symmetry), its outgassing and entry at "
+              << wall_temp << " K and " << entry.temp << " K";
         s << (hot_wall ? ", a hot gas before the wall" : "") << (index_mode ? ", continuous" : ", normal")
           << " indexing, sub-cell mode " << subcell_mode << ", FNUM " << fnum << ", reference time "
           << ref_time << ", output interval " << output_interval << ", about " << passes_per_output
@@ -826,7 +826,8 @@ double beyond_wall_margin(const SoundCase& c)
     const double division_x = X / c.divisions[0];
     const double element[3] = {division_x / c.elements[0], Y / c.divisions[1] / c.elements[1],
                                Z / c.divisions[2] / c.elements[2]};
-    const double diagonal = std::sqrt(element[0] * element[0] + element[1] * element[1] + element[2] * element[2]);
+    const double diagonal =
+        std::sqrt(element[0] * element[0] + element[1] * element[1] + element[2] * element[2]);
     const double reach = double(std::max(HIT_STOP_PATH, HIT_STOP_PATH_ACROSS)) * division_x +
                          double(HIT_STOP_DIAGONAL) * diagonal;
     return 2.0 * (reach + element[0]);
@@ -1211,7 +1212,9 @@ std::string surface_data(const SoundCase& c)
     // it, its apex below, the body mirrored in y, so that each triangle's corners run the other way
     // round to keep its flow side outward.
     const double top = 0.5 * L * (1.0 - 2.0e-3);
-    const std::string y0 = real(oy + (c.near_plane ? top : c.touch == 1 ? 0.0 : 0.1 * L)),
+    const std::string y0 = real(oy + (c.near_plane   ? top
+                                      : c.touch == 1 ? 0.0
+                                                     : 0.1 * L)),
                       z0 = real(oz + (c.touch == 2 ? -L : -0.5 * L));
     const std::string y1 = real(oy + 0.1 * L), y4 = real(oy + (c.near_plane ? top - 0.3 * L : 0.4 * L)),
                       zl = real(oz - 0.5 * L), zh = real(oz + 0.5 * L);
@@ -1220,7 +1223,8 @@ std::string surface_data(const SoundCase& c)
     };
     const char* reactions = c.surface_reactions ? "0.5\n0.25\n" : "0.\n0.\n";
     std::ostringstream s;
-    s << (c.strip_side != 0 ? "3\n" : "2\n") << "4\n3\n1\n4\n2\n2\n" << (c.strip_side != 0 ? "4\n2\n0\n" : "");
+    s << (c.strip_side != 0 ? "3\n" : "2\n") << "4\n3\n1\n4\n2\n2\n"
+      << (c.strip_side != 0 ? "4\n2\n0\n" : "");
     s << bx(1) << " " << y0 << " " << z0 << "\n"
       << bx(2) << " " << y0 << " " << z0 << "\n"
       << bx(1) << " " << y4 << " " << z0 << "\n"
@@ -1408,17 +1412,18 @@ bool has_nan(const A& a)
                 if (!(CELLS.CELL_DATA(CELL_HIGH_X, c) <= wall) || !(V.VAR(VAR_NUMBER_DENSITY, c) > 0.0f))
                     continue;
                 if (emptied_with_gas++ == 0)
-                    std::snprintf(emptied, sizeof emptied,
-                                  "cell %d (x %.9g to %.9g) shows %.4g /m^3 at %.4g K, the wall at %.9g at %.9g", c,
-                                  CELLS.CELL_DATA(CELL_LOW_X, c), CELLS.CELL_DATA(CELL_HIGH_X, c),
-                                  V.VAR(VAR_NUMBER_DENSITY, c), V.VAR(VAR_TEMP, c), wall, since);
+                    std::snprintf(
+                        emptied, sizeof emptied,
+                        "cell %d (x %.9g to %.9g) shows %.4g /m^3 at %.4g K, the wall at %.9g at %.9g", c,
+                        CELLS.CELL_DATA(CELL_LOW_X, c), CELLS.CELL_DATA(CELL_HIGH_X, c),
+                        V.VAR(VAR_NUMBER_DENSITY, c), V.VAR(VAR_TEMP, c), wall, since);
             }
         }
         char stands[200];
         std::snprintf(stands, sizeof stands, "%.9g %.9g %.9g %.9g %.9g\n", moving_wall_position(RUN.TIME),
                       moving_wall_end_x(), moving_wall_margin(), BOX.XMIN, BOX.XMAX);
-        write_text("wall.txt", std::to_string(behind) + " " + stands + std::to_string(emptied_with_gas) + " " +
-                                   emptied + "\n" + first);
+        write_text("wall.txt", std::to_string(behind) + " " + stands + std::to_string(emptied_with_gas) +
+                                   " " + emptied + "\n" + first);
     }
     std::_Exit(0);
 }
@@ -1703,9 +1708,10 @@ void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
                              " molecules lie behind the moving wall at their own clocks, the first " +
                              k.first_behind);
         if (k.emptied_with_gas > 0)
-            faults.push_back(name + ": " + std::to_string(k.emptied_with_gas) +
-                             " cells wholly behind the moving wall since the output before show gas, the first " +
-                             k.first_emptied);
+            faults.push_back(
+                name + ": " + std::to_string(k.emptied_with_gas) +
+                " cells wholly behind the moving wall since the output before show gas, the first " +
+                k.first_emptied);
         const double spacing =
             std::ldexp(1.0, std::ilogb(std::max(std::fabs(k.xmin), std::fabs(k.xmax))) - 23);
         const double slack = 4.0 * spacing + 1.0e-5 * k.margin, gap = k.wall_end - k.wall;
@@ -1895,9 +1901,10 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         if (seconds > 5.0)
             std::printf("case %d took %.0f s (%s)\n", number, seconds, c.describe().c_str());
     }
-    std::printf("round trip: %d cases (%d pistons, %d drawn again after a refusal), %d continued, %d sets read, "
-                "%d faults\n",
-                runs, pistons, redrawn, continued, sets_read, fault_count);
+    std::printf(
+        "round trip: %d cases (%d pistons, %d drawn again after a refusal), %d continued, %d sets read, "
+        "%d faults\n",
+        runs, pistons, redrawn, continued, sets_read, fault_count);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }
