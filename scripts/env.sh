@@ -170,8 +170,7 @@ qr4t_lock() {
 }
 
 qr4t_end_started() {
-    # shellcheck disable=SC2046  # one process a word
-    [ -n "$QR4T_CHILD" ] && kill $(qr4t_tree "$QR4T_CHILD") 2>/dev/null
+    [ -n "$QR4T_CHILD" ] && qr4t_end_tree "$QR4T_CHILD"
     QR4T_CHILD=""
     [ -n "$QR4T_PROGRAM" ] && qr4t_end_program "$QR4T_PROGRAM"
     QR4T_PROGRAM=""
@@ -199,37 +198,79 @@ qr4t_end_program() {
     kill -KILL "$1" 2>/dev/null
 }
 
-# Process $1 and every process that it has started and that runs (its children, theirs, and so on), as
-# their numbers on one line: a command waited for in the background ends with what it started, which
-# would otherwise run on (the tests that a ctest has started, the compilers of a build).
+# The processes of a tree that run, as words "PID:START" on one line (START: the process's start time,
+# field 22 of its /proc/PID/stat, which tells it from a later process given the same number): process
+# $2 while it is still a child of process $1 (the shell that started it: bash frees the number of a
+# child as soon as it has ended, and the system may give it to any process after that), each process of
+# $3 (words "PID:START" found before) that is still the same process, and every process that any of
+# them has started, theirs, and so on. A command waited for in the background ends with what it
+# started, which would otherwise run on (the tests that a ctest has started, the compilers of a build).
 qr4t_tree() {
-    cat /proc/[0-9]*/stat 2>/dev/null | awk -v root="$1" '
-        { pid = $1; sub(/.*\) /, ""); children[$2] = children[$2] " " pid }
+    cat /proc/[0-9]*/stat 2>/dev/null | awk -v parent="$1" -v root="$2" -v known="$3" '
+        {
+            pid = $1; sub(/.*\) /, "")
+            state[pid] = $1; start[pid] = $20; children[$2] = children[$2] " " pid
+            if (pid == root) root_parent = $2
+        }
         END {
-            n = split(root, found)
-            for (i = 1; i <= n; i++) {
-                m = split(children[found[i]], more)
-                for (j = 1; j <= m; j++) found[++n] = more[j]
+            n = 0
+            if (root != "" && root_parent == parent) found[++n] = root
+            m = split(known, was)
+            for (i = 1; i <= m; i++) {
+                split(was[i], p, ":")
+                if (p[1] in start && start[p[1]] == p[2]) found[++n] = p[1]
             }
-            for (i = 1; i <= n; i++) printf "%s%s", found[i], (i < n ? " " : "\n")
+            for (i = 1; i <= n; i++) {
+                if (found[i] in seen) continue
+                seen[found[i]] = 1
+                k = split(children[found[i]], more)
+                for (j = 1; j <= k; j++) found[++n] = more[j]
+            }
+            line = ""
+            for (p0 in seen) if (state[p0] != "Z") line = line (line == "" ? "" : " ") p0 ":" start[p0]
+            print line
         }'
 }
 
-# Ends process $1 and what it started (qr4t_tree) with SIGTERM, and with SIGKILL those of them that
-# have not ended 5 s later.
+# Ends process $1, a child of the calling shell, and what it started (qr4t_tree) with SIGTERM, and with
+# SIGKILL those of them that have not ended 5 s later (by the clock: one walk of the process table takes
+# a good part of a second on a loaded machine). While any of them runs, the tree is walked again in each
+# round of the wait, from the processes found before as well (a process whose parent has ended is no
+# longer in its tree): a process started after a walk (a test's trap that starts its clean-up, ctest's
+# next test) is ended too. Each process is sent SIGTERM once: a second could cut short the clean-up
+# that the first began in a script's trap. A number that is no longer the shell's child (its command
+# has ended and bash has taken its status) is never walked from.
 qr4t_end_tree() {
-    local left=() running p
-    # shellcheck disable=SC2207  # one process a word
-    left=($(qr4t_tree "$1"))
-    kill "${left[@]}" 2>/dev/null
-    for _ in $(seq 50); do
-        running=()
-        for p in "${left[@]}"; do qr4t_running "$p" && running+=("$p"); done
-        [ ${#running[@]} -eq 0 ] && return 0
-        left=("${running[@]}")
+    local parent=$BASHPID found="" p pids=() end=$((${EPOCHREALTIME//[!0-9]/} + 5000000))
+    local -A told=()
+    while ((${EPOCHREALTIME//[!0-9]/} < end)); do
+        found=$(qr4t_tree "$parent" "$1" "${!told[*]}")
+        pids=()
+        for p in $found; do
+            [ -n "${told[$p]:-}" ] && continue
+            told[$p]=1
+            pids+=("${p%:*}")
+        done
+        [ ${#told[@]} -gt 0 ] || return 0
+        [ ${#pids[@]} -gt 0 ] && kill "${pids[@]}" 2>/dev/null
         sleep 0.1
+        # Only a process that runs starts another.
+        for p in "${!told[@]}"; do qr4t_runs_as "$p" && continue 2; done
+        return 0
     done
-    kill -KILL "${left[@]}" 2>/dev/null
+    pids=()
+    for p in $(qr4t_tree "$parent" "$1" "${!told[*]}"); do pids+=("${p%:*}"); done
+    [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
+    return 0
+}
+
+# Whether the process of word $1 ("PID:START", as qr4t_tree prints it) runs still: its number is that
+# of a process that started at that time and is no zombie.
+qr4t_runs_as() {
+    local stat="" fields
+    read -r stat 2>/dev/null <"/proc/${1%:*}/stat" || return 1
+    read -r -a fields <<<"${stat##*) }"
+    [ "${fields[0]}" != Z ] && [ "${fields[19]}" = "${1#*:}" ]
 }
 
 # Whether process $1 runs: a child of the script that has ended stays, until it is waited for, a

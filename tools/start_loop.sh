@@ -49,7 +49,8 @@ busy_pids=()
 end_busy() { [ ${#busy_pids[@]} -gt 0 ] && kill "${busy_pids[@]}" 2>/dev/null; }
 QR4T_AT_EXIT=end_busy
 
-qr4t_build_release win qr4t uidriver || exit 1
+# Waited for as qr4t_child, so that SIGTERM ends the build at once, as Ctrl-C does.
+qr4t_child qr4t_build_release win qr4t uidriver || exit 1
 build="$QR4T_ROOT/build/win-release"
 qr4t_run_prefix "$build" || exit 1
 mkdir -p "$folder" && cd "$folder" || exit 1

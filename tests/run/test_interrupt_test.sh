@@ -12,25 +12,11 @@
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
-clone=$(cd "$(dirname "$0")/../.." && pwd)
-rm -rf "$work" && mkdir -p "$work" || fail "no work folder $work"
+source "$(dirname "$0")/script_stand_ins.sh"
+stand_in_work "$work"
 
-# The copy: the scripts, and a Wine prefix that is ready (its making is no part of this).
-copy="$work/clone"
-fonts="$copy/build/win/wineprefix/drive_c/windows/Fonts"
-mkdir -p "$fonts" && cp -r "$clone/scripts" "$copy/" || fail "cannot copy the scripts"
-touch "$copy/build/win/wineprefix/.qr4t-ready" "$fonts/marlett.ttf"
-
-# The stand-ins. A step held ($STAND_IN_HOLD: build or tests) writes "<process> <name> <arguments>" to
-# $work/held and runs until it is ended; any other step does nothing and succeeds.
-bin="$work/bin"
-mkdir -p "$bin"
-for name in wine wineserver wineboot; do ln -s "$clone/tests/run/stand_in_wine.sh" "$bin/$name"; done
-cat >"$bin/held_step" <<'EOF'
-#!/usr/bin/env bash
-echo "$$ ${0##*/} $*" >>"$STAND_IN_WORK/held"
-exec sleep 600
-EOF
+# The stand-ins. A step held ($STAND_IN_HOLD: build or tests) is a held_step; any other step does
+# nothing and succeeds.
 cat >"$bin/cmake" <<'EOF'
 #!/usr/bin/env bash
 [ "$1" = --build ] && [ "$STAND_IN_HOLD" = build ] && exec held_step "$@"
@@ -42,30 +28,15 @@ cat >"$bin/ctest" <<'EOF'
 exit 0
 EOF
 cp "$bin/ctest" "$copy/scripts/fuzz"
-printf '#!/bin/sh\nfor p; do case $p in -*) ;; *) echo "$p install ok installed" ;; esac; done\n' >"$bin/dpkg-query"
-chmod +x "$bin"/* "$copy/scripts/fuzz"
+chmod +x "$bin/cmake" "$bin/ctest" "$copy/scripts/fuzz"
 
 # The end after the signal is waited for as long as the script's own waits on its way out may take,
-# and no longer: the background steps' ends (5 s each from SIGTERM to SIGKILL, qr4t_end_tree), the
-# wineserver's (10 s, wineserver -w) and a margin for the commands between them (15 s).
-ending_seconds=$((5 + 5 + 10 + 15))
+# and no longer: the ends of the step waited for and of the background steps (5 s each from SIGTERM to
+# SIGKILL, qr4t_end_tree), the wineserver's (10 s, wineserver -w) and a margin for the commands between
+# them (15 s).
+ending_seconds=$((5 + 5 + 5 + 10 + 15))
+ending_counts="the steps' ends, the wineserver's and a margin"
 held() { [ "$(wc -l 2>/dev/null <"$work/held")" -ge "${1}" ] 2>/dev/null; }
-# Process $1 and its descendants, one a line (the test's own walk of the process table: the scripts'
-# is under test).
-tree() {
-    local p stat parent
-    echo "$1"
-    for p in /proc/[0-9]*; do
-        read -r stat 2>/dev/null <"$p/stat" || continue
-        parent=${stat##*) }
-        parent=${parent#* }
-        [ "${parent%% *}" = "$1" ] && tree "${p#/proc/}"
-    done
-}
-running() {
-    local p
-    for p in "$@"; do qr4t_running "$p" && tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null && echo; done
-}
 
 # Each row: the step held, and how many held processes make it (the host build; the host tests, the
 # win tests and the fuzz pass).
@@ -80,21 +51,8 @@ for row in build:1 tests:3; do
         fail "$hold: the script did not reach its $hold: $(cat "$work/out_$hold.txt")"
     fi
     started=$(tree "$pid")
-    kill -TERM "$pid"
-    within "$ending_seconds" process_ended "$pid" || {
-        note_failure "$hold: the script has not ended $ending_seconds s after SIGTERM (the background steps' ends, the wineserver's and a margin)"
-        kill -KILL "$pid"
-    }
-    wait "$pid"
-    status=$?
-    [ $status -eq 143 ] || note_failure "$hold: exit status $status, not 143"
-    grep -q "scripts/test: terminated" "$work/out_$hold.txt" || note_failure "$hold: the script did not say it was terminated"
+    stop_script "$hold" "$pid" TERM "$work/out_$hold.txt" scripts/test
     # shellcheck disable=SC2086  # one process a word
-    left=$(running $started)
-    if [ -n "$left" ]; then
-        note_failure "$hold: left running after the script's end: $left"
-        # shellcheck disable=SC2086
-        kill -KILL $started 2>/dev/null
-    fi
+    none_left "$hold" $started
 done
 end_checks "run_test_interrupt: scripts/test ended at once on SIGTERM in its builds and in its tests, and left nothing running"
