@@ -1409,7 +1409,9 @@ bool has_nan(const A& a)
             in >> since;
             const float wall = moving_wall_position(since);
             for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
-                if (!(CELLS.CELL_DATA(CELL_HIGH_X, c) <= wall) || !(V.VAR(VAR_NUMBER_DENSITY, c) > 0.0f))
+                // A cell without volume (no element nearest its node) shows the stream's values.
+                if (!(CELLS.CELL_DATA(CELL_VOLUME, c) > 0.0f) || !(CELLS.CELL_DATA(CELL_HIGH_X, c) <= wall) ||
+                    !(V.VAR(VAR_NUMBER_DENSITY, c) > 0.0f))
                     continue;
                 if (emptied_with_gas++ == 0)
                     std::snprintf(
