@@ -850,7 +850,11 @@ void draw_edges_after_sizing(SoundCase& c, std::mt19937& random)
             return static_cast<float>(std::min(0.5 * c.species[L].mass * v * v / KB, 1.0e9));
         };
         c.wall_temp = hot(3);
+        // The entry triangle's inflow kept as the sizing set it: its density thinned as its speed grows.
+        const double before = vmp(c, 1, c.entry.temp);
         c.entry.temp = hot(2);
+        c.entry.density =
+            static_cast<float>(c.entry.density * std::min(1.0, before / vmp(c, 1, c.entry.temp)));
     }
 }
 
