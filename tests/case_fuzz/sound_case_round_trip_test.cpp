@@ -836,7 +836,7 @@ double beyond_wall_margin(const SoundCase& c)
 // The edges of draw_edges_before_sizing after it, from the times the sizing set: a sparse piston's
 // gas some 6 molecules a cell; the bodies of a moving wall's case beyond the end margin; body 1 just
 // inside side 4 with its outgassing and entry so hot that the first 0.01 of a step carries a molecule
-// at their most probable speeds 0.3 to 3 box heights (y).
+// at their most probable speeds 0.3 to 3 box heights (y), where that takes at most 1E8 K.
 void draw_edges_after_sizing(SoundCase& c, std::mt19937& random)
 {
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
@@ -844,15 +844,22 @@ void draw_edges_after_sizing(SoundCase& c, std::mt19937& random)
     if (c.side[1] == 7 && !c.piston && c.body_x < beyond_wall_margin(c) && beyond_wall_margin(c) < 0.7 * X)
         c.body_x = static_cast<float>(std::max(beyond_wall_margin(c), X / 20.0));
     if (c.near_plane) {
-        const double Y = 0.5 * c.length;
+        // The temperatures that give species L's most probable speed v = k Y / (0.01 first_step); the
+        // body stays where the other cases have it where that needs more than 1E8 K (a box whose steps
+        // are too short for its height: some asked for speeds beyond light's).
+        const double Y = 0.5 * c.length, k = uniform(0.3, 3.0);
         auto hot = [&](int L) {
-            const double v = uniform(0.3, 3.0) * Y / (0.01 * c.first_step);
-            return static_cast<float>(std::min(0.5 * c.species[L].mass * v * v / KB, 1.0e9));
+            const double v = k * Y / (0.01 * c.first_step);
+            return 0.5 * c.species[L].mass * v * v / KB;
         };
-        c.wall_temp = hot(3);
+        if (std::max(hot(2), hot(3)) > 1.0e8) {
+            c.near_plane = false;
+            return;
+        }
+        c.wall_temp = static_cast<float>(hot(3));
         // The entry triangle's inflow kept as the sizing set it: its density thinned as its speed grows.
         const double before = vmp(c, 1, c.entry.temp);
-        c.entry.temp = hot(2);
+        c.entry.temp = static_cast<float>(hot(2));
         c.entry.density =
             static_cast<float>(c.entry.density * std::min(1.0, before / vmp(c, 1, c.entry.temp)));
     }
