@@ -162,7 +162,12 @@ struct SoundCase {
     // body 1 at a twentieth of the box, body 2 at a quarter, as in every other case).
     bool piston = false;
     float body_x = 0.0f;
-    double final_window = 0.0;  // of a sparse end: the run's last window, in output intervals
+    // The edges of the wall's rules and of the surfaces' placements (draw_edges_before_sizing):
+    bool fine_lattice = false;   // a piston on 400 to 3200 elements along x
+    bool sparse_piston = false;  // a piston into some 6 molecules a cell, unsteady, the final output late
+    int strip_side = 0;          // 3 to 6: a strip of two diffuse triangles lying on that side of the box
+    bool near_plane = false;     // body 1 just inside a plane of symmetry at side 4, its molecules fast
+    double final_window = 0.0;   // of a sparse end: the run's last window, in output intervals
     double passes_per_output = 0.0, first_step = 0.0, adapted_step = 0.0, target = 0.0;
 
     std::string describe() const
@@ -194,6 +199,15 @@ struct SoundCase {
         if (piston)
             s << ", a piston, the bodies in its path from x = " << body_x << " m, " << moves_transit
               << " moves per transit";
+        if (fine_lattice)
+            s << ", " << divisions[0] * elements[0] << " elements along x";
+        if (sparse_piston)
+            s << ", some 6 molecules a cell before the piston";
+        if (strip_side != 0)
+            s << ", a strip of diffuse triangles on side " << strip_side;
+        if (near_plane)
+            s << ", body 1 just inside side 4 (a plane of symmetry), its outgassing and entry at "
+              << wall_temp << " K and " << entry.temp << " K";
         s << (hot_wall ? ", a hot gas before the wall" : "") << (index_mode ? ", continuous" : ", normal")
           << " indexing, sub-cell mode " << subcell_mode << ", FNUM " << fnum << ", reference time "
           << ref_time << ", output interval " << output_interval << ", about " << passes_per_output
@@ -275,9 +289,10 @@ double mean_speed(const SoundCase& c, const Gas& g)
     return sum > 0.0 ? speed / sum : 0.0;
 }
 
-// The widest spacing of the 4-byte reals at the farthest limits of the box as the flow-data reader
-// scales them (real metres), or with `at_origin` of the same box with its lower limits at 0.
-double farthest_spacing(const SoundCase& c, bool at_origin)
+// The widest spacing of the 4-byte reals at the farthest limit of the axes along which the box stands off
+// the origin (its limits both above 0 or both below; 0 where it reaches 0 along every axis), in metres
+// as the file gives them (the scale factor scales both the spacing and the moves alike).
+double farthest_spacing(const SoundCase& c)
 {
     const double L = c.length;
     const double* o = c.offset;
@@ -290,21 +305,24 @@ double farthest_spacing(const SoundCase& c, bool at_origin)
         extent[0] < 10.0f ? static_cast<float>(10.0 / std::min({extent[0], extent[1], extent[2]})) : 1.0f;
     double widest = 0.0;
     for (int d = 0; d < 3; ++d) {
-        const float far =
-            at_origin ? extent[d] : std::max(std::fabs(limits[2 * d]), std::fabs(limits[2 * d + 1]));
+        if (!(limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f))
+            continue;
+        const float far = std::max(std::fabs(limits[2 * d]), std::fabs(limits[2 * d + 1]));
         const float at = static_cast<float>(double(far) * sf);
         widest = std::max(widest, (double(std::nextafter(at, FLT_MAX)) - at) / sf);
     }
     return widest;
 }
 
-// The readers' move-resolution rule (move_resolution) on the case with stream s and secondary stream s2:
-// the least move its cells' steps are sized for (the first step, half the initial one, at the mean
-// thermal speed where the stream's mean free path or collision time sets it, 0.02 of an x division where
-// the transit does; each gas's collision time over 2 moves at its mean thermal speed; an element's width
-// over 2 moves per transit) spans MOVE_SPACINGS_LEAST of the spacing at the box's farthest limit, or
-// does not at the same box at the origin either. A dense gas far out stood still.
-bool moves_resolved(const SoundCase& c, const Gas& s, const Gas& s2)
+// The least move of the readers' move-resolution rule (move_resolution) on the case with stream s and
+// secondary stream s2: the least of the moves its cells' steps are sized for, each taken at the gas's
+// mean thermal speed too (across a fast stream the molecules move at that): the first step, half the
+// initial one, at each gas's mean thermal speed, and where the transit of an x division sets it, the 0.02
+// of the division at the speed that sets it; each gas's collision time over 2 moves at its mean thermal
+// speed; an element's transit over 2 moves per transit at the larger of the stream's speed along the
+// axis and species 1's most probable speed, taken at the lesser of that and the stream's mean thermal
+// speed.
+double least_move(const SoundCase& c, const Gas& s, const Gas& s2)
 {
     const double X = double(c.length) * c.xrel, Y = 0.5 * c.length, Z = 2.0 * c.length;
     const double division_x = X / c.divisions[0];
@@ -320,23 +338,34 @@ bool moves_resolved(const SoundCase& c, const Gas& s, const Gas& s2)
     if (ks.rate > 0.0)
         first = std::min(first, 0.1 / ks.rate);
     double least = transit <= first ? 0.02 * division_x : INFINITY;
-    for (double width : cell)
-        least = std::min(least, width / (2.0 * c.moves_transit));
+    const double thermal = mean_speed(c, s);
+    const double w = vmp(c, 1, s.temp);
+    const double stream[3] = {std::fabs(s.u), std::fabs(s.v), std::fabs(s.w)};
+    for (int d = 0; d < 3; ++d) {
+        const double along = std::max(stream[d], w);
+        const double mover = thermal > 0.0 ? std::min(along, thermal) : along;
+        least = std::min(least, cell[d] / (2.0 * c.moves_transit) * mover / along);
+    }
     for (const Gas* g : {&s, &s2}) {
         if (g == &s2 && !(c.initial_gas == 1 && s2.density > 0.0f))
             continue;
         const double mean = mean_speed(c, *g);
         if (!(mean > 0.0))
             continue;
-        if (first < transit)
-            least = std::min(least, mean * first / 2.0);
+        least = std::min(least, mean * first / 2.0);
         const Collisions k = collisions(c, *g);
         if (k.rate > 0.0)
             least = std::min(least, mean / k.rate / (2.0 * c.moves_coll));
     }
-    // A margin of a hundredth for the roundings in which the program forms the same values.
-    return least >= 1.01 * MOVE_SPACINGS_LEAST * farthest_spacing(c, false) ||
-           least < 0.99 * MOVE_SPACINGS_LEAST * farthest_spacing(c, true);
+    return least;
+}
+
+// The readers' move-resolution rule: the least move spans MOVE_SPACINGS_LEAST of the spacing at the
+// farthest limit of the axes along which the box stands off the origin. A dense gas far out stood still.
+// A margin of a hundredth for the roundings in which the program forms the same values.
+bool moves_resolved(const SoundCase& c, const Gas& s, const Gas& s2)
+{
+    return least_move(c, s, s2) >= 1.01 * MOVE_SPACINGS_LEAST * farthest_spacing(c);
 }
 
 // Molecules per second (real) of gas g entering at the sides of code 3 or 6: side 2 takes the secondary
@@ -715,6 +744,127 @@ void draw_piston_after_sizing(SoundCase& c, std::mt19937& random)
     c.wall_speed = static_cast<float>(std::clamp(c.body_x / (share * run), v2, 100.0 * v2));
 }
 
+// The shapes at the edges of the moving wall's rules and of the placement of the molecules that a surface
+// puts in the flow, drawn from a sequence of their own (`random`) so that every other case stays as it
+// was. Before the sizing:
+//  - a piston on a fine x lattice, 400 to 3200 elements along x, into a rarefied, cold or hot gas: the
+//    steps bounded by the wall's travel let the molecules in the closing gap reflect some hundred times
+//    in one step, and a third of them ended behind the wall;
+//  - a piston in a box moved along x (molecules stayed a spacing or two behind the wall at 5000 m);
+//  - a sparse unsteady piston, some 6 molecules a cell, whose final output comes after the wall has
+//    emptied cells (they showed the field of the output before: gas at thousands of kelvin behind the
+//    wall);
+//  - a strip of two diffuse triangles lying on a y or z side of the box beside a moving wall, a tube's
+//    wall (the wall's travel ended at its front, or before the first pass where it began at XMIN);
+//  - body 1 just inside side 4, a plane of symmetry, in a box without a moving wall, its outgassing and
+//    entering molecules so fast that the part of a step with which they start carries them across the
+//    box (a placement mirrored once lay outside the box, and its set was refused).
+// A moving wall's other cases have their bodies beyond the end margin of the wall's travel, on a lattice
+// of at least 16 elements along x: before, half of them ended before their first pass.
+void draw_edges_before_sizing(SoundCase& c, std::mt19937& random, double& target)
+{
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto log_uniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const double X = double(c.length) * c.xrel;
+    if (c.piston) {
+        if (chance(0.4)) {
+            c.fine_lattice = true;
+            static const int divisions[] = {4, 8, 16, 32};
+            c.divisions[0] = divisions[pick(4)];
+            c.elements[0] = std::max(1, int(std::lround(log_uniform(400.0, 3200.0) / c.divisions[0])));
+            for (int d = 1; d <= 2; ++d)
+                c.divisions[d] = c.elements[d] = 1;
+            // Rarefied, cold or hot (a mean free path of box lengths, 1 K, 3E6 K).
+            switch (pick(3)) {
+            case 0: c.stream.density = static_cast<float>(log_uniform(1.0e11, 1.0e14) / c.length); break;
+            case 1: c.stream.temp = static_cast<float>(log_uniform(0.5, 5.0)); break;
+            default: c.stream.temp = static_cast<float>(log_uniform(1.0e6, 3.0e6));
+            }
+        } else if (chance(0.35)) {
+            c.sparse_piston = true;
+            static const int grids[][6] = {{10, 1, 2, 4, 3, 2}, {16, 1, 1, 1, 1, 1}};
+            const int* grid = grids[pick(2)];
+            std::copy(grid, grid + 3, c.divisions);
+            std::copy(grid + 3, grid + 6, c.elements);
+            for (int k = 3; k <= 6; ++k)
+                c.side[k] = 2;
+            c.side[2] = 2;
+            c.sampling = 0;
+            c.averaging = 1.0f;
+            c.samples = 2 + pick(9);
+            c.gas_reactions = false;
+            target = 6.0 * c.divisions[0] * c.divisions[1] * c.divisions[2];
+        }
+        if (chance(0.25)) {
+            const double width = X / (double(c.divisions[0]) * c.elements[0]);
+            const double farthest = farthest_limit(width);
+            if (farthest > 2.0 * X)
+                c.offset[0] = (chance(0.5) ? 1.0 : -1.0) * log_uniform(X, std::min(farthest - X, 1.0e4));
+        }
+    } else if (c.side[1] == 7) {
+        if (c.divisions[0] * c.elements[0] < 16)
+            c.divisions[0] = (16 + c.elements[0] - 1) / c.elements[0];
+    } else if (!c.heavy_trace && !c.hot_wall && !c.sparse_end && chance(0.12)) {
+        c.near_plane = true;
+        c.side[3] = c.side[4] = 2;
+        c.touch = 0;
+    }
+    if (c.side[1] == 7 && !c.sparse_piston && chance(0.25)) {
+        c.strip_side = 3 + pick(4);
+        c.side[c.strip_side] = 2;
+    }
+}
+
+// The least distance from XMIN (m) at which a body stands beyond the moving wall's end margin: the
+// margin (an element along x) and the distance by which a molecule is kept short of a surface
+// (moving_wall_end_x), twice over.
+double beyond_wall_margin(const SoundCase& c)
+{
+    const double X = double(c.length) * c.xrel, Y = 0.5 * c.length, Z = 2.0 * c.length;
+    const double division_x = X / c.divisions[0];
+    const double element[3] = {division_x / c.elements[0], Y / c.divisions[1] / c.elements[1],
+                               Z / c.divisions[2] / c.elements[2]};
+    const double diagonal =
+        std::sqrt(element[0] * element[0] + element[1] * element[1] + element[2] * element[2]);
+    const double reach = double(std::max(HIT_STOP_PATH, HIT_STOP_PATH_ACROSS)) * division_x +
+                         double(HIT_STOP_DIAGONAL) * diagonal;
+    return 2.0 * (reach + element[0]);
+}
+
+// The edges of draw_edges_before_sizing after it, from the times the sizing set: a sparse piston's
+// gas some 6 molecules a cell; the bodies of a moving wall's case beyond the end margin; body 1 just
+// inside side 4 with its outgassing and entry so hot that the first 0.01 of a step carries a molecule
+// at their most probable speeds 0.3 to 3 box heights (y), where that takes at most 1E8 K.
+void draw_edges_after_sizing(SoundCase& c, std::mt19937& random)
+{
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    const double X = double(c.length) * c.xrel;
+    if (c.side[1] == 7 && !c.piston && c.body_x < beyond_wall_margin(c) && beyond_wall_margin(c) < 0.7 * X)
+        c.body_x = static_cast<float>(std::max(beyond_wall_margin(c), X / 20.0));
+    if (c.near_plane) {
+        // The temperatures that give species L's most probable speed v = k Y / (0.01 first_step); the
+        // body stays where the other cases have it where that needs more than 1E8 K (a box whose steps
+        // are too short for its height: some asked for speeds beyond light's).
+        const double Y = 0.5 * c.length, k = uniform(0.3, 3.0);
+        auto hot = [&](int L) {
+            const double v = k * Y / (0.01 * c.first_step);
+            return 0.5 * c.species[L].mass * v * v / KB;
+        };
+        if (std::max(hot(2), hot(3)) > 1.0e8) {
+            c.near_plane = false;
+            return;
+        }
+        c.wall_temp = static_cast<float>(hot(3));
+        // The entry triangle's inflow kept as the sizing set it: its density thinned as its speed grows.
+        const double before = vmp(c, 1, c.entry.temp);
+        c.entry.temp = static_cast<float>(hot(2));
+        c.entry.density =
+            static_cast<float>(c.entry.density * std::min(1.0, before / vmp(c, 1, c.entry.temp)));
+    }
+}
+
 // Case `number` of the pass: the side codes turn through every code on every side as the number grows
 // (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed over the
 // range the flow-data and surface-data readers accept, scales over orders of magnitude. Case 0 is a
@@ -908,6 +1058,9 @@ SoundCase make_case(int number, int outputs)
     std::mt19937 pistons(c.seed ^ 0x27d4eb2fu);
     if (number != 0)
         draw_piston_before_sizing(c, pistons);
+    std::mt19937 edges(c.seed ^ 0x61c88647u);
+    if (number != 0)
+        draw_edges_before_sizing(c, edges, target);
     // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
     size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
               std::max(c.heavy_trace ? target / 5.0 : target, 100.0));
@@ -920,6 +1073,7 @@ SoundCase make_case(int number, int outputs)
     }
     draw_shapes_after_sizing(c, shapes);
     draw_piston_after_sizing(c, pistons);
+    draw_edges_after_sizing(c, edges);
     // A moving wall that reaches the far side between 30 and 90 % of the run's time, where that speed
     // lies within the range of the wall speeds drawn above (up to 100 times species 2's most probable
     // speed): the run ends there. (Faster, a wall at 1.7E8 m/s into a 0.1 K gas beside a dense 10 K one
@@ -1022,6 +1176,40 @@ std::string flow_data(const SoundCase& c)
     return f.str();
 }
 
+// The third surface of a case with a strip (strip_side): two diffuse triangles at the stream's
+// temperature lying on that side of the box, their flow side into the box, from a quarter to three
+// quarters of the box along x (the whole side in a third of the cases, drawn from the seed) and across
+// the whole side.
+std::string side_strip(const SoundCase& c)
+{
+    const double L = c.length, X = L * c.xrel;
+    const double lo[3] = {c.offset[0], c.offset[1], c.offset[2] - L};
+    const double hi[3] = {c.offset[0] + X, c.offset[1] + 0.5 * L, c.offset[2] + L};
+    const bool whole = c.seed % 3 == 0;
+    const double x0 = whole ? lo[0] : lo[0] + 0.25 * X, x1 = whole ? hi[0] : lo[0] + 0.75 * X;
+    const int k = c.strip_side, axis = (k - 1) / 2, across = axis == 1 ? 2 : 1;  // y sides span z
+    const double at = k % 2 == 1 ? lo[axis] : hi[axis];
+    // Corners 1 to 4 in the order that makes the flow side (the right-handed normal of 1 2 3) face +y
+    // on side 3 and +z on side 5; the opposite sides take them the other way round.
+    double p[4][3];
+    const double corner[4][2] = {{x0, lo[across]}, {x0, hi[across]}, {x1, hi[across]}, {x1, lo[across]}};
+    for (int i = 0; i < 4; ++i) {
+        p[i][0] = corner[i][0];
+        p[i][axis] = at;
+        p[i][across] = corner[i][1];
+    }
+    if (axis == 2)  // x then y turns the normal to +z the other way: swap corners 2 and 4
+        std::swap(p[1], p[3]);
+    std::ostringstream s;
+    for (const auto& q : p)
+        s << real(q[0]) << " " << real(q[1]) << " " << real(q[2]) << "\n";
+    const bool inward = k % 2 == 1;
+    s << (inward ? "1 2 3" : "1 3 2") << "\n1\n"
+      << real(c.stream.temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n"
+      << (inward ? "1 3 4" : "1 4 3") << "\n0\n";
+    return s.str();
+}
+
 // The surface data: two tetrahedra, the first with an outgassing solid triangle, surface reactions and
 // a flow-entry triangle, the second with a stream-boundary element. `touch` puts the first on a box
 // face, so that its entry triangle and its outgassing triangle meet the face. Their positions follow
@@ -1031,25 +1219,35 @@ std::string surface_data(const SoundCase& c)
     const double L = c.length, sx = L * c.xrel / 20.0, x0 = c.offset[0], oy = c.offset[1], oz = c.offset[2];
     // The x of the bodies' points, k twentieths of the box from XMIN, or from body_x on (a piston's).
     auto bx = [&](int k) { return real(x0 + (c.body_x > 0.0f ? c.body_x + (k - 1) * sx : k * sx)); };
-    const std::string y0 = real(oy + (c.touch == 1 ? 0.0 : 0.1 * L)),
+    // Body 1 just inside side 4 (near_plane): its face 1 2 4 a thousandth of the box's height (y) under
+    // it, its apex below, the body mirrored in y, so that each triangle's corners run the other way
+    // round to keep its flow side outward.
+    const double top = 0.5 * L * (1.0 - 2.0e-3);
+    const std::string y0 = real(oy + (c.near_plane   ? top
+                                      : c.touch == 1 ? 0.0
+                                                     : 0.1 * L)),
                       z0 = real(oz + (c.touch == 2 ? -L : -0.5 * L));
-    const std::string y1 = real(oy + 0.1 * L), y4 = real(oy + 0.4 * L), zl = real(oz - 0.5 * L),
-                      zh = real(oz + 0.5 * L);
+    const std::string y1 = real(oy + 0.1 * L), y4 = real(oy + (c.near_plane ? top - 0.3 * L : 0.4 * L)),
+                      zl = real(oz - 0.5 * L), zh = real(oz + 0.5 * L);
+    auto corners = [&](const char* a, const char* b, const char* d) {
+        return c.near_plane ? std::string(a) + " " + d + " " + b : std::string(a) + " " + b + " " + d;
+    };
     const char* reactions = c.surface_reactions ? "0.5\n0.25\n" : "0.\n0.\n";
     std::ostringstream s;
-    s << "2\n4\n3\n1\n4\n2\n2\n";
+    s << (c.strip_side != 0 ? "3\n" : "2\n") << "4\n3\n1\n4\n2\n2\n"
+      << (c.strip_side != 0 ? "4\n2\n0\n" : "");
     s << bx(1) << " " << y0 << " " << z0 << "\n"
       << bx(2) << " " << y0 << " " << z0 << "\n"
       << bx(1) << " " << y4 << " " << z0 << "\n"
       << bx(1) << " " << y0 << " " << zh << "\n";
-    s << "1 3 2\n1\n"
+    s << corners("1", "3", "2") << "\n1\n"
       << real(c.wall_temp) << "\n"
       << real(c.specular) << "\n0.\n0.\n0.1\n0.\n0.\n"
       << real(c.outgas) << "\n"
       << reactions;
-    s << "1 2 4\n0\n2 3 4\n0\n";
+    s << corners("1", "2", "4") << "\n0\n" << corners("2", "3", "4") << "\n0\n";
     const Gas& e = c.entry;
-    s << "1 4 3\n2\n"
+    s << corners("1", "4", "3") << "\n2\n"
       << real(e.u) << "\n"
       << real(e.v) << "\n"
       << real(e.w) << "\n"
@@ -1064,6 +1262,8 @@ std::string surface_data(const SoundCase& c)
       << bx(5) << " " << y1 << " " << zh << "\n";
     s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n"
       << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
+    if (c.strip_side != 0)
+        s << side_strip(c);
     return s.str();
 }
 
@@ -1209,10 +1409,34 @@ bool has_nan(const A& a)
                               "molecule %d at x = %.9g, the wall at %.9g at its clock %.9g", n,
                               M.MOL_POS(1, n), wall, M.MOL_TIME(n));
         }
+        // The cells wholly behind the wall at the flow time in "window.txt" (the set before's, where the
+        // samples of an unsteady output began or later), which no molecule entered in the output's window
+        // and so show no gas, and the first of them that shows some.
+        int emptied_with_gas = 0;
+        char emptied[200] = "-";
+        if (fs::exists("window.txt")) {
+            std::istringstream in(read_text("window.txt"));
+            double since = 0.0;
+            in >> since;
+            const float wall = moving_wall_position(since);
+            for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
+                // A cell without volume (no element nearest its node) shows the stream's values.
+                if (!(CELLS.CELL_DATA(CELL_VOLUME, c) > 0.0f) || !(CELLS.CELL_DATA(CELL_HIGH_X, c) <= wall) ||
+                    !(V.VAR(VAR_NUMBER_DENSITY, c) > 0.0f))
+                    continue;
+                if (emptied_with_gas++ == 0)
+                    std::snprintf(
+                        emptied, sizeof emptied,
+                        "cell %d (x %.9g to %.9g) shows %.4g /m^3 at %.4g K, the wall at %.9g at %.9g", c,
+                        CELLS.CELL_DATA(CELL_LOW_X, c), CELLS.CELL_DATA(CELL_HIGH_X, c),
+                        V.VAR(VAR_NUMBER_DENSITY, c), V.VAR(VAR_TEMP, c), wall, since);
+            }
+        }
         char stands[200];
         std::snprintf(stands, sizeof stands, "%.9g %.9g %.9g %.9g %.9g\n", moving_wall_position(RUN.TIME),
                       moving_wall_end_x(), moving_wall_margin(), BOX.XMIN, BOX.XMAX);
-        write_text("wall.txt", std::to_string(behind) + " " + stands + first);
+        write_text("wall.txt", std::to_string(behind) + " " + stands + std::to_string(emptied_with_gas) +
+                                   " " + emptied + "\n" + first);
     }
     std::_Exit(0);
 }
@@ -1301,6 +1525,10 @@ struct KeptSet {
     // margin and the box's x limits (scaled).
     int behind = -1;
     std::string first_behind;
+    // With a moving wall and unsteady samples, once read: the cells wholly behind the wall at the set
+    // before's flow time that show gas, and the first of them.
+    int emptied_with_gas = 0;
+    std::string first_emptied;
     double wall = 0.0, wall_end = 0.0, margin = 0.0, xmin = 0.0, xmax = 0.0;
 };
 std::vector<KeptSet> kept_sets(const fs::path& sets)
@@ -1347,10 +1575,15 @@ std::string count_at_same_time(const std::vector<KeptSet>& sets, std::size_t fro
 
 // Reads every kept set, with the cells of each that hold a result; the refusals and faults, one line
 // each.
-std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read)
+std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read, bool unsteady)
 {
     std::vector<std::string> faults;
     for (KeptSet& k : sets) {
+        if (unsteady && &k != &sets.front()) {
+            char since[40];
+            std::snprintf(since, sizeof since, "%.17g\n", (&k - 1)->time);
+            write_text(k.folder / "window.txt", since);
+        }
         const Outcome o = in_child([&] { read_set_in(k.folder); });
         ++read;
         const std::string name =
@@ -1360,7 +1593,8 @@ std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read)
             in >> k.result_cells >> k.cells;
             if (fs::exists(k.folder / "wall.txt")) {
                 std::istringstream w(read_text(k.folder / "wall.txt"));
-                w >> k.behind >> k.wall >> k.wall_end >> k.margin >> k.xmin >> k.xmax;
+                w >> k.behind >> k.wall >> k.wall_end >> k.margin >> k.xmin >> k.xmax >> k.emptied_with_gas;
+                std::getline(w >> std::ws, k.first_emptied);
                 std::getline(w >> std::ws, k.first_behind);
             }
             continue;
@@ -1486,6 +1720,11 @@ void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
             faults.push_back(name + ": " + std::to_string(k.behind) + " of " + std::to_string(k.nm) +
                              " molecules lie behind the moving wall at their own clocks, the first " +
                              k.first_behind);
+        if (k.emptied_with_gas > 0)
+            faults.push_back(
+                name + ": " + std::to_string(k.emptied_with_gas) +
+                " cells wholly behind the moving wall since the output before show gas, the first " +
+                k.first_emptied);
         const double spacing =
             std::ldexp(1.0, std::ilogb(std::max(std::fabs(k.xmin), std::fabs(k.xmax))) - 23);
         const double slack = 4.0 * spacing + 1.0e-5 * k.margin, gap = k.wall_end - k.wall;
@@ -1511,6 +1750,33 @@ void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
     if (err.compare(line + said.size(), end.size(), end) != 0)
         faults.push_back(who + ": its end line does not name " + end +
                          " as the end of the wall's travel: " + err.substr(line, 300));
+}
+
+// Case c drawn again after the readers refused it (their message `err`), where the sizing's model of
+// the refusal is rough: a box far from the origin whose positions are too coarse for its elements or its
+// least move (the resolution rules: the model follows the readers' formulas, but not every rounding of
+// the gases' steps) half as far out; a weight that leaves a cell more molecules than the store can hold
+// (a separation boundary outside the box fills it with the stream) raised until that cell holds the
+// molecules the case was sized for. Whether it was.
+bool redraw_refused(SoundCase& c, const std::string& err)
+{
+    if (err.find("the 4-byte reals that hold positions lie") != std::string::npos &&
+        std::any_of(c.offset, c.offset + 3, [](double o) { return o != 0.0; })) {
+        for (double& o : c.offset)
+            o *= 0.5;
+        return true;
+    }
+    static const std::string store = " molecules of species ";
+    const std::size_t at = err.find("would take about ");
+    if (at == std::string::npos || err.find(store, at) == std::string::npos ||
+        err.find("that the molecule store can hold") == std::string::npos)
+        return false;
+    const double take = std::strtod(err.c_str() + at + std::string("would take about ").size(), nullptr);
+    if (!(take > 0.0))
+        return false;
+    c.fnum = static_cast<float>(c.fnum * std::min(take / std::max(c.target, 1.0), 1.0e30));
+    c.mnm = std::max(c.mnm, int(2.0 * c.target) + 50);
+    return true;
 }
 
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
@@ -1541,24 +1807,32 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
-    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0;
+    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
-        const SoundCase c = make_case(number, outputs);
+        SoundCase c = make_case(number, outputs);
         pistons += c.piston ? 1 : 0;
         const auto started = std::chrono::steady_clock::now();
         const fs::path folder = work / std::to_string(number);
         const fs::path run = folder / "run";
-        fs::remove_all(folder);
-        fs::create_directories(run);
-        write_text(run / "QR4TD.DM1", flow_data(c));
-        write_text(run / "QR4SD.DM1", surface_data(c));
         std::vector<std::string> faults;
 
         // The new run, past its outputs. A run that ends by itself (at its stop time, or with its moving
         // wall at the far side) has an output at its end, its first where its first lay beyond its stop
-        // time.
-        const Outcome o = in_child([&] { run_program_in(run, 3, c.outputs, folder / "sets"); });
+        // time. A case that the readers refuse for what the sizing models only roughly (the resolution
+        // rules of a box far from the origin, the store's capacity) is drawn again nearer the origin or
+        // with heavier molecules (redraw_refused), so that every case runs.
+        Outcome o;
+        for (int attempt = 0;; ++attempt) {
+            fs::remove_all(folder);
+            fs::create_directories(run);
+            write_text(run / "QR4TD.DM1", flow_data(c));
+            write_text(run / "QR4SD.DM1", surface_data(c));
+            o = in_child([&] { run_program_in(run, 3, c.outputs, folder / "sets"); });
+            if (o.status != 1 || attempt == 8 || !redraw_refused(c, read_text(run / "stderr.txt")))
+                break;
+            ++redrawn;
+        }
         ++runs;
         bool finished = false;
         std::string wrong = judge_run(o, run, finished);
@@ -1590,7 +1864,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
 
         // Every set it wrote, read; a finished run's final set holds a flow field where the output before
         // it held one; no move cut short.
-        for (const std::string& f : read_every_set(sets, sets_read))
+        for (const std::string& f : read_every_set(sets, sets_read, c.sampling == 0))
             faults.push_back(f);
         flow_faults(sets, finished, run, "run", faults);
         if (const std::string w = wall_end_wrong(c, run); !w.empty())
@@ -1614,7 +1888,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             if (!cw.empty())
                 faults.push_back("continued run from set " + std::to_string(from) + ": " + cw);
             std::vector<KeptSet> more = kept_sets(folder / "continued_sets");
-            for (const std::string& f : read_every_set(more, sets_read))
+            for (const std::string& f : read_every_set(more, sets_read, c.sampling == 0))
                 faults.push_back(f);
             flow_faults(more, ended, again, "continued run", faults);
             if (const std::string w = wall_end_wrong(c, again); !w.empty())
@@ -1640,8 +1914,10 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         if (seconds > 5.0)
             std::printf("case %d took %.0f s (%s)\n", number, seconds, c.describe().c_str());
     }
-    std::printf("round trip: %d cases (%d pistons), %d continued, %d sets read, %d faults\n", runs, pistons,
-                continued, sets_read, fault_count);
+    std::printf(
+        "round trip: %d cases (%d pistons, %d drawn again after a refusal), %d continued, %d sets read, "
+        "%d faults\n",
+        runs, pistons, redrawn, continued, sets_read, fault_count);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }
