@@ -1755,7 +1755,7 @@ void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
 // Case c drawn again after the readers refused it (their message `err`), where the sizing's model of
 // the refusal is rough: a box far from the origin whose positions are too coarse for its elements or its
 // least move (the resolution rules: the model follows the readers' formulas, but not every rounding of
-// the gases' steps) half as far out; a weight that leaves a cell more molecules than the store can hold
+// the gases' steps) a quarter as far out; a weight that leaves a cell more molecules than the store can hold
 // (a separation boundary outside the box fills it with the stream) raised until that cell holds the
 // molecules the case was sized for. Whether it was.
 bool redraw_refused(SoundCase& c, const std::string& err)
@@ -1763,7 +1763,7 @@ bool redraw_refused(SoundCase& c, const std::string& err)
     if (err.find("the 4-byte reals that hold positions lie") != std::string::npos &&
         std::any_of(c.offset, c.offset + 3, [](double o) { return o != 0.0; })) {
         for (double& o : c.offset)
-            o *= 0.5;
+            o *= 0.25;
         return true;
     }
     static const std::string store = " molecules of species ";
