@@ -1755,15 +1755,29 @@ void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
 // Case c drawn again after the readers refused it (their message `err`), where the sizing's model of
 // the refusal is rough: a box far from the origin whose positions are too coarse for its elements or its
 // least move (the resolution rules: the model follows the readers' formulas, but not every rounding of
-// the gases' steps) a quarter as far out; a weight that leaves a cell more molecules than the store can hold
-// (a separation boundary outside the box fills it with the stream) raised until that cell holds the
-// molecules the case was sized for. Whether it was.
+// the gases' steps) a quarter as far out; a weight that leaves a cell, or one time step's entering gas,
+// more molecules than the store can hold (a separation boundary outside the box fills it with the stream;
+// an entry triangle's gas enters at its own temperature) raised until they are the molecules the case was
+// sized for. Whether it was.
 bool redraw_refused(SoundCase& c, const std::string& err)
 {
     if (err.find("the 4-byte reals that hold positions lie") != std::string::npos &&
         std::any_of(c.offset, c.offset + 3, [](double o) { return o != 0.0; })) {
         for (double& o : c.offset)
             o *= 0.25;
+        return true;
+    }
+    // "... about N molecules would enter in each time step, more than the M that ... can hold: the
+    // molecule weight is too small ...": the entering gas the sizing models only for the sides.
+    static const std::string entering = "about ";
+    const std::size_t per_step = err.find(" molecules would enter in each time step");
+    if (per_step != std::string::npos) {
+        const std::size_t at = err.rfind(entering, per_step);
+        const double take =
+            at == std::string::npos ? 0.0 : std::strtod(err.c_str() + at + entering.size(), nullptr);
+        if (!(take > 0.0))
+            return false;
+        c.fnum = static_cast<float>(c.fnum * std::min(take / std::max(c.target, 1.0), 1.0e30));
         return true;
     }
     static const std::string store = " molecules of species ";
