@@ -213,7 +213,7 @@ std::vector<SoundSet> make_sound_sets()
     } cases[] = {
         {one_species, fuzz_source_file("tests/casedata/fixtures/one_species/QR4SD.DAT")},
         {flow_file({{"FNUM", "1.E21"}, {"MNM", "1000"}, {"INDEX", "1"}, {"SR_IN2", "1"}, {"OUTPUT", "20."}}),
-         surface_file({{"PROB", "0.9"}})},
+         surface_into_box({{"PROB", "0.9"}})},
     };
     std::vector<SoundSet> sets;
     for (const auto& c : cases) {

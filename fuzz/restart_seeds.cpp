@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         std::string flow, surface;
     } cases[] = {
         {"one_species", one_species, fuzz_source_file("tests/casedata/fixtures/one_species/QR4SD.DAT")},
-        {"reacting_gas", flow_file({{"FNUM", "1.E21"}, {"MNM", "1000"}, {"INDEX", "1"}}), surface_file()},
+        {"reacting_gas", flow_file({{"FNUM", "1.E21"}, {"MNM", "1000"}, {"INDEX", "1"}}), surface_into_box()},
     };
     for (const auto& c : cases) {
         const char* fixture = c.name;

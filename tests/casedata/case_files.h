@@ -249,4 +249,14 @@ inline std::string surface_file(const Items& overrides = {})
     return fill_template(SURFACE_TEMPLATE, SURFACE_DEFAULTS, overrides);
 }
 
+// The surface template with both triangles' flow sides into the box, for a case that is set up and run:
+// as the readers' defaults list them, the two lie on the box faces z = ZMIN and y = YMIN facing out of
+// the box, which the set-up refuses (an open surface there would take the box's gas for its solid side).
+inline std::string surface_into_box(Items overrides = {})
+{
+    overrides.emplace("T1", "1 2 3");
+    overrides.emplace("T2", "1 4 2");
+    return surface_file(overrides);
+}
+
 #endif
