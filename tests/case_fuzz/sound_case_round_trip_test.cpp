@@ -1793,6 +1793,28 @@ bool redraw_refused(SoundCase& c, const std::string& err)
     return true;
 }
 
+// Where a case with a strip on a side of the box (strip_side) says its wall's travel ends, in its first
+// set: no nearer than body 1's front less twice the end margin (beyond_wall_margin), since the wall slides
+// along a surface parallel to x. Before, the strip's least x ended the travel, and a strip along the whole
+// side ended the run before its first pass. "" otherwise.
+std::string strip_ends_wall(const SoundCase& c, const std::vector<KeptSet>& sets)
+{
+    if (c.strip_side == 0 || sets.empty() || sets.front().behind < 0)
+        return "";
+    const KeptSet& k = sets.front();
+    const double X = double(c.length) * c.xrel, scale = (k.xmax - k.xmin) / X;
+    const double front = std::min(c.body_x > 0.0f ? double(c.body_x) : X / 20.0, X);
+    const double least = k.xmin + scale * (front - beyond_wall_margin(c));
+    if (!(k.wall_end < least))
+        return "";
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "its moving wall's travel ends at x = %.9g, short of body 1's front at %.9g less twice the "
+                  "end margin (scaled lengths): the strip on side %d ended it",
+                  k.wall_end, k.xmin + scale * front, c.strip_side);
+    return text;
+}
+
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
 std::string kind_of(const std::string& fault)
 {
@@ -1884,6 +1906,8 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         if (const std::string w = wall_end_wrong(c, run); !w.empty())
             faults.push_back("run: " + w);
         wall_faults(sets, finished, run, "run", faults);
+        if (const std::string w = strip_ends_wall(c, sets); !w.empty())
+            faults.push_back("run: " + w);
 
         // The run continued from a set before its last, as far as the new run went.
         if (sets.size() >= 2) {
