@@ -11,6 +11,7 @@
 
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
+#include "app/kernel/kernel_move.h"
 #include "app/state/constants.h"
 #include "app/kernel/molecule_store.h"
 #include "app/kernel/samplers.h"
@@ -163,6 +164,22 @@ void place(const float P[3], Placement& out)
     FIND_CELL(out.cell, out.pos[0], out.pos[1], out.pos[2]);
 }
 
+// Whether side 1 is the moving wall and a molecule placed at x lies behind it at its clock. The
+// first part of a step with which a triangle's molecule starts can carry it past the wall where the wall
+// stands close to a body (a hot entry or outgassing gas, a face toward the wall); kept there, it stayed
+// behind the wall at the end of the pass.
+bool placed_behind_moving_wall(float x, double clock)
+{
+    return BOX.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL && x < moving_wall_position(clock);
+}
+
+// Takes back molecule n, the last in the store and in no cell list yet, as never admitted.
+void take_back_placement(int n)
+{
+    MOLECULES.NM = n - 1;
+    RUN.ENTRY_COUNT -= 1.0;
+}
+
 // A new molecule in slot NM + 1 (the store grown when full) at the placement.
 int append_molecule(const Placement& pl)
 {
@@ -305,6 +322,10 @@ void enter_at_entry_triangles()
                 const double dtc = CELLS.CELL_DATA(CELL_TIME_STEP, pl.cell);
                 Mol.MOL_TIME(mol) = RUN.TIME + (2.0 * random_uniform() - 1.0) * dtc;
                 Mol.MOL_TIME(mol) -= random_uniform() * RUN.DTM;
+                if (placed_behind_moving_wall(Mol.MOL_POS(1, mol), Mol.MOL_TIME(mol))) {
+                    take_back_placement(mol);
+                    continue;
+                }
                 set_cell(mol, pl.cell);
             }
         }
@@ -334,6 +355,8 @@ void outgas_from_solid_triangles()
                     count_roundoff();
                     continue;
                 }
+                if (placed_behind_moving_wall(pl.pos[0], RUN.TIME))
+                    continue;  // not emitted: nothing sampled, nothing entered
                 if (S.SOLID_PROPERTIES(1, k) <= 0.0f)
                     SAMPLES.ADIABATIC_SAMPLE(1, t) += vibrational_dof(s, T);
                 const int mol = append_molecule(pl);

@@ -2,6 +2,7 @@
 // normal-velocity distribution in the triangle's frame), a triangle whose molecules find no cell, and
 // outgassing from a solid triangle with its surface sample and the adiabatic wall's degrees of freedom.
 #include "app/kernel/enter_molecules.h"
+#include "app/kernel/kernel_move.h"
 
 #include "app/geometry/locate.h"
 #include "tests/kernel_collide/collide_fixture.h"
@@ -399,6 +400,50 @@ TEST(PlacementFold, TriangleMoleculesOfEveryOvershootLieInTheBox)
             EXPECT_EQ(outside, 0) << "of " << n;
             EXPECT_EQ(wrong_cell, 0);
         }
+    }
+}
+
+// Fault: a triangle's molecule starts a part of a step along its velocity from the triangle, which
+// carried it past a moving wall standing close to the body, and it stayed behind the wall. A flow-entry
+// and an outgassing triangle facing the wall half a unit ahead of it, their molecules reaching two units
+// in that part: none kept lies behind the wall at its own clock, some were taken back, and the entry
+// count counts only those kept.
+TEST(PlacementFold, NoTriangleMoleculeIsPlacedBehindTheMovingWall)
+{
+    const double vmp = std::sqrt(2.0 * K * 300.0 / NITROGEN.mass);
+    for (const int kind : {-1, +1}) {
+        SCOPED_TRACE(kind < 0 ? "flow entry" : "outgassing");
+        RandomGuard keep;
+        DiagLog log;
+        make_surface_case(
+            [&] {
+                set_triangle(kind, {-1, 0, 0}, {5, 3, 3}, 3.0);
+                BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
+                if (kind < 0) {
+                    SURFACE.ENTRY_PROPERTIES(4, 1) = 300.0f;
+                    SURFACE.ENTRY_PROPERTIES(5, 1) = 1.0e21f;
+                } else {
+                    SURFACE.SOLID_PROPERTIES(1, 1) = 300.0f;
+                    SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = 1.0e-3f;
+                }
+            },
+            1.0e14);
+        RUN.TIME = 0.0;
+        RUN.DTM = static_cast<float>(100.0 * 2.0 / vmp);
+        BOX.WALL_SPEED = static_cast<float>(4.5 / RUN.DTM);  // at x = 4.5 after the step
+        const float rate = static_cast<float>(1000.25 / RUN.DTM);
+        if (kind < 0)
+            SURFACE.ENTRY_SPECIES_PROPERTIES(2, 1, 1) = rate;
+        else
+            SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = rate;
+        const int n = run_entry(1);
+        int behind = 0;
+        for (int m = 1; m <= n; ++m)
+            behind += MOLECULES.MOL_POS(1, m) < moving_wall_position(MOLECULES.MOL_TIME(m));
+        EXPECT_EQ(behind, 0) << "of " << n;
+        EXPECT_GT(n, 100);
+        EXPECT_LT(n, 950);  // the wall took some back
+        EXPECT_EQ(RUN.ENTRY_COUNT, double(n));
     }
 }
 
