@@ -1755,16 +1755,19 @@ void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
 // Case c drawn again after the readers refused it (their message `err`), where the sizing's model of
 // the refusal is rough: a box far from the origin whose positions are too coarse for its elements or its
 // least move (the resolution rules: the model follows the readers' formulas, but not every rounding of
-// the gases' steps) a quarter as far out; a weight that leaves a cell, or one time step's entering gas,
-// more molecules than the store can hold (a separation boundary outside the box fills it with the stream;
-// an entry triangle's gas enters at its own temperature) raised until they are the molecules the case was
-// sized for. Whether it was.
+// the gases' steps) a quarter as far out, and at the origin once within a few widths of it; a weight that
+// leaves a cell, or one time step's entering gas, more molecules than the store can hold (a separation
+// boundary outside the box fills it with the stream; an entry triangle's gas enters at its own temperature)
+// raised until they are the molecules the case was sized for. Whether it was.
 bool redraw_refused(SoundCase& c, const std::string& err)
 {
     if (err.find("the 4-byte reals that hold positions lie") != std::string::npos &&
         std::any_of(c.offset, c.offset + 3, [](double o) { return o != 0.0; })) {
-        for (double& o : c.offset)
-            o *= 0.25;
+        // A box that reaches the origin along an axis is bounded by nothing there, however fine its
+        // moves: within a width of it, the axis's offset goes to 0.
+        const double extent[3] = {double(c.length) * c.xrel, 0.5 * c.length, 2.0 * c.length};
+        for (int d = 0; d < 3; ++d)
+            c.offset[d] = std::fabs(c.offset[d]) < 4.0 * extent[d] ? 0.0 : 0.25 * c.offset[d];
         return true;
     }
     // "... about N molecules would enter in each time step, more than the M that ... can hold: the
