@@ -155,9 +155,9 @@ void refuse_outward_triangles_on_faces(int s)
     const auto& G = S.TRIANGLE_GEOMETRY;
     const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
     const struct {
-        int axis;     // 0 x, 1 y, 2 z
-        float limit;  // the face's coordinate (scaled)
-        bool low;     // the face is the axis's lower limit: its outward normal points down the axis
+        int axis;          // 0 x, 1 y, 2 z
+        float limit;       // the face's coordinate (scaled)
+        bool low;          // the face is the axis's lower limit: its outward normal points down the axis
         const char* name;  // the face in messages
     } faces[6] = {{0, B.XMIN, true, "x = XMIN (side 1)"}, {0, B.XMAX, false, "x = XMAX (side 2)"},
                   {1, B.YMIN, true, "y = YMIN (side 3)"}, {1, B.YMAX, false, "y = YMAX (side 4)"},
