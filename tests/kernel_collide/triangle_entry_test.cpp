@@ -328,6 +328,28 @@ namespace {
 
 // A row of the placements from a triangle: the step carries them `reach` (0.01 DTM vmp, in scaled units,
 // the box 10 wide) along their velocities, the box's sides as `codes` give them.
+// Triangle 1 (kind -1 flow-entry, +1 solid) at 300 K: the entry gas at 1E21 per cubic metre, or an
+// outgassing flux of species 1 (its rate set by set_rate once the case is made).
+void set_gas_at_300_k(int kind)
+{
+    if (kind < 0) {
+        SURFACE.ENTRY_PROPERTIES(4, 1) = 300.0f;
+        SURFACE.ENTRY_PROPERTIES(5, 1) = 1.0e21f;
+    } else {
+        SURFACE.SOLID_PROPERTIES(1, 1) = 300.0f;
+        SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = 1.0e-3f;
+    }
+}
+
+// The molecules per unit time that triangle 1 of `kind` enters or outgasses.
+void set_rate(int kind, float rate)
+{
+    if (kind < 0)
+        SURFACE.ENTRY_SPECIES_PROPERTIES(2, 1, 1) = rate;
+    else
+        SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = rate;
+}
+
 struct OvershootCase {
     const char* what;
     Vec normal, corner;
@@ -366,21 +388,12 @@ TEST(PlacementFold, TriangleMoleculesOfEveryOvershootLieInTheBox)
                     set_triangle(kind, row.normal, row.corner, row.leg);
                     for (int k = 1; k <= 6; ++k)
                         BOX.BOUNDARY_CODE(k) = row.codes[k - 1];
-                    if (kind < 0) {
-                        SURFACE.ENTRY_PROPERTIES(4, 1) = 300.0f;
-                        SURFACE.ENTRY_PROPERTIES(5, 1) = 1.0e21f;
-                    } else {
-                        SURFACE.SOLID_PROPERTIES(1, 1) = 300.0f;
-                        SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = 1.0e-3f;
-                    }
+                    set_gas_at_300_k(kind);
                 },
                 1.0e14);
             RUN.DTM = static_cast<float>(100.0 * row.reach / vmp);
             const float rate = static_cast<float>(500.25 / RUN.DTM);
-            if (kind < 0)
-                SURFACE.ENTRY_SPECIES_PROPERTIES(2, 1, 1) = rate;
-            else
-                SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = rate;
+            set_rate(kind, rate);
             const int n = run_entry(4);
             EXPECT_GE(n, 2000);
             EXPECT_EQ(RUN.ROUNDOFF_COUNT, 0);  // no molecule given up
@@ -419,23 +432,14 @@ TEST(PlacementFold, NoTriangleMoleculeIsPlacedBehindTheMovingWall)
             [&] {
                 set_triangle(kind, {-1, 0, 0}, {5, 3, 3}, 3.0);
                 BOX.BOUNDARY_CODE(1) = BOUNDARY_MOVING_WALL;
-                if (kind < 0) {
-                    SURFACE.ENTRY_PROPERTIES(4, 1) = 300.0f;
-                    SURFACE.ENTRY_PROPERTIES(5, 1) = 1.0e21f;
-                } else {
-                    SURFACE.SOLID_PROPERTIES(1, 1) = 300.0f;
-                    SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = 1.0e-3f;
-                }
+                set_gas_at_300_k(kind);
             },
             1.0e14);
         RUN.TIME = 0.0;
         RUN.DTM = static_cast<float>(100.0 * 2.0 / vmp);
         BOX.WALL_SPEED = static_cast<float>(4.5 / RUN.DTM);  // at x = 4.5 after the step
         const float rate = static_cast<float>(1000.25 / RUN.DTM);
-        if (kind < 0)
-            SURFACE.ENTRY_SPECIES_PROPERTIES(2, 1, 1) = rate;
-        else
-            SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 1) = rate;
+        set_rate(kind, rate);
         const int n = run_entry(1);
         int behind = 0;
         for (int m = 1; m <= n; ++m)
