@@ -4,6 +4,7 @@
 #include "tests/kernel_physics/physics_case.h"
 #include "tests/kernel_physics/run_folder.h"
 
+#include "app/kernel/cell_index.h"
 #include "app/kernel/collide_molecules.h"
 #include "app/kernel/reset_sample.h"
 #include "app/kernel/sample_flowfield.h"
@@ -17,10 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -46,12 +49,14 @@ void set_pair_constants()
     P(PAIR_GAMMA_FACTOR, 1, 1) = static_cast<float>(1.0 / std::tgamma(2.5 - OMEGA));
 }
 
-// One cell of volume 1, one species of mass MASS, rotating with 2 degrees of freedom and one
-// vibrational mode of characteristic temperature theta.
-void one_cell_gas(int molecules, int rot_dof, float theta)
+// One cell of volume 1 holding the gas (beside `empty` more cells of volume 1 without molecules), one
+// species of mass MASS, rotating with 2 degrees of freedom and one vibrational mode of characteristic
+// temperature theta.
+void one_cell_gas(int molecules, int rot_dof, float theta, int empty = 0)
 {
     int vib = theta > 0.0f ? 1 : 0;
-    make_store(molecules + 10, 1, INDEX_NORMAL, vib, rot_dof > 0 ? 4 : 3, 2);
+    const int cells = 1 + empty;
+    make_store(molecules + 10, cells, INDEX_NORMAL, vib, rot_dof > 0 ? 4 : 3, 2);
     GAS.SPECIES_COUNT = 1;
     GAS.SPECIES_DATA.allocate(4, 1);
     GAS.SPECIES_DATA(4, 1) = static_cast<float>(MASS);
@@ -67,14 +72,15 @@ void one_cell_gas(int molecules, int rot_dof, float theta)
     RUN.FNUM = 1.0e15f;
     RUN.NM_HISTORY.allocate(2, 200);
     RUN.HISTORY_INDEX = 2;
-    CELLS.CELL_DATA(CELL_VOLUME, 1) = 1.0f;
+    for (int j = 1; j <= cells; ++j)
+        CELLS.CELL_DATA(CELL_VOLUME, j) = 1.0f;
     SAMPLES = SampleSums{};
-    SAMPLES.CELL_SAMPLE.allocate(8 + vib, 1, 1);
-    SAMPLES.CELL_COLL_COUNT.allocate(1);
-    SAMPLES.CELL_SEP_SUM.allocate(1);
+    SAMPLES.CELL_SAMPLE.allocate(8 + vib, cells, 1);
+    SAMPLES.CELL_COLL_COUNT.allocate(cells);
+    SAMPLES.CELL_SEP_SUM.allocate(cells);
     RESULTS = FlowResults{};
-    RESULTS.VAR.allocate(18, 1);
-    RESULTS.SPECIES_VAR.allocate(11, 1, 1);
+    RESULTS.VAR.allocate(18, cells);
+    RESULTS.SPECIES_VAR.allocate(11, cells, 1);
     SURFACE = SurfaceState{};
     MOLECULES.NM = molecules;
     for (int n = 1; n <= molecules; ++n)
@@ -286,6 +292,17 @@ TEST_F(OutputTest, TheRunsLastOutputKeepsAFieldOnlyForTheGasItStillStandsFor)
     }
 }
 
+// The lines of the log from line `from` on that say pair selections were held.
+std::vector<std::string> held_selection_lines(const DiagLog& log, std::size_t from)
+{
+    const std::vector<std::string> all = log.lines();
+    std::vector<std::string> held;
+    for (std::size_t i = from; i < all.size(); ++i)
+        if (all[i].find("Pair selections held") != std::string::npos)
+            held.push_back(all[i]);
+    return held;
+}
+
 // Fault: a cell whose pair selections were held at the limit of 2E9 a collision interval (cold gases
 // whose bound slow pairs raised) collided far too little, a mean collision time of 3.0E-7 s shown for a
 // gas of 1.4E-11 s, and the log said nothing. The output says it in one line for all the intervals
@@ -321,17 +338,9 @@ TEST_F(OutputTest, SelectionsHeldAtTheLimitAreSaidOnceAnOutput)
         SAMPLE_FLOWFIELD();
         for (const Held& h : row.held)
             note_held_selections(h.cell, h.asked, SELECTION_LIMIT);
-        auto held_lines = [this](std::size_t from) {
-            const std::vector<std::string> all = log_->lines();
-            std::vector<std::string> held;
-            for (std::size_t i = from; i < all.size(); ++i)
-                if (all[i].find("Pair selections held") != std::string::npos)
-                    held.push_back(all[i]);
-            return held;
-        };
         std::size_t lines = log_->lines().size();
         OUTPUT_PROPERTIES();
-        const std::vector<std::string> said = held_lines(lines);
+        const std::vector<std::string> said = held_selection_lines(*log_, lines);
         if (row.line) {
             ASSERT_EQ(said.size(), 1u);
             EXPECT_EQ(said[0], row.line);
@@ -342,7 +351,92 @@ TEST_F(OutputTest, SelectionsHeldAtTheLimitAreSaidOnceAnOutput)
         SAMPLE_FLOWFIELD();
         lines = log_->lines().size();
         OUTPUT_PROPERTIES();
-        EXPECT_TRUE(held_lines(lines).empty());
+        EXPECT_TRUE(held_selection_lines(*log_, lines).empty());
+    }
+}
+
+// Fault: the test above notes the held intervals itself, and the collision loop's own note could go
+// (its call deleted, or its condition never true) with a held cell's log silent and that test passing.
+// Here the collisions run, in two cells: a first pass tests every cell in turn, and a pass after two that
+// passed the held cell by tests only the cells that are due (the other cell waits 100 passes). A cell of
+// two or more molecules held at the limit makes every one of its 2E9 selections (minutes in the
+// sanitized build), so the held cells hold fewer than two molecules: their candidate number has no pair
+// term and is their carried remainder alone, which the loop clamps as any other, and they select no
+// pair. Such a cell makes none of the selections that the line says were made, so only the line's head
+// is compared (the test above compares the whole line). Beside them the same clamp just below the
+// limit, an infinite remainder, a held cell that is not due, and a gas of 100 molecules that selects
+// pairs say nothing.
+TEST_F(OutputTest, SelectionsHeldInTheCollisionLoopAreSaidAtTheNextOutput)
+{
+    constexpr float LIMIT = float(SELECTION_LIMIT);  // 2E9, a 4-byte real
+    const float below_limit = std::nextafter(LIMIT, 0.0f);
+    const float infinite = std::numeric_limits<float>::infinity();
+    const char* const held =
+        " Pair selections held at the limit of 2000000000 in 1 collision interval since the "
+        "last output: the most asked, ";
+    const struct {
+        const char* what;
+        int molecules;      // in cell 1; cell 2 is empty
+        int cell;           // the cell of `remainder` and `lag`; the other carries 0.5 and lags by `other`
+        float remainder;    // its carried remainder
+        double lag;         // the flow time less its clock at the first pass, in steps (of 1, as DTM)
+        double other;       // the other cell's lag
+        int passes;         // one DTM apart
+        const char* asked;  // the line's head after `held`; nullptr: no line
+        float left;         // its remainder after the passes (-1: not compared)
+    } rows[] = {
+        {"100 molecules selecting pairs", 100, 1, 0.5f, 1.5, -100.0, 1, nullptr, -1.0f},
+        {"an empty cell carrying the limit beside 100 molecules selecting pairs", 100, 2, LIMIT, 1.5, 1.5, 1,
+         "2e+09 in cell 2,", 0.0f},
+        {"one molecule carrying the largest 4-byte real", 1, 1, FLT_MAX, 1.5, -100.0, 1,
+         "3.4028235e+38 in cell 1,", 0.0f},
+        {"one molecule carrying the limit, due after two passes that passed it by", 1, 1, LIMIT, -1.5, -100.0,
+         4, "2e+09 in cell 1,", 0.0f},
+        {"one molecule carrying the largest real below the limit", 1, 1, below_limit, 1.5, -100.0, 1, nullptr,
+         0.0f},
+        {"one molecule carrying an infinite remainder", 1, 1, infinite, 1.5, -100.0, 1, nullptr, 0.0f},
+        {"an empty cell carrying the limit, not due", 100, 2, LIMIT, 0.5, 1.5, 1, nullptr, LIMIT},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        one_cell_gas(row.molecules, 0, 0.0f, 1);
+        RUN.SAMPLING_MODE = 0;
+        RUN.MOVES_PER_COLL_TIME = RUN.MOVES_PER_TRANSIT = 2;
+        draw_equilibrium(300.0, 0.0f);
+        INDEX_MOLECULES();
+        auto& CD = CELLS.CELL_DATA;
+        RUN.DTM = 1.0f;
+        RUN.TIME = 10.0;
+        const int other = 3 - row.cell;
+        for (int j = 1; j <= 2; ++j) {
+            CD(CELL_TIME_STEP, j) = RUN.DTM;
+            CD(CELL_SIGMA_CR_MAX, j) = collision_bound_floor(300.0, 0);  // some 6000 selections of 100
+        }
+        CD(CELL_REMAINDER, row.cell) = row.remainder;
+        CD(CELL_REMAINDER, other) = 0.5f;
+        CELLS.CELL_TIME(row.cell) = RUN.TIME - row.lag;
+        CELLS.CELL_TIME(other) = RUN.TIME - row.other;
+        for (int pass = 1; pass <= row.passes; ++pass) {
+            if (pass > 1)
+                RUN.TIME += RUN.DTM;
+            COLLIDE_MOLECULES();
+        }
+        const bool selecting = row.molecules >= 2 && (row.cell == 1 ? row.lag : row.other) > 1.0;
+        EXPECT_EQ(RUN.COLLISION_COUNT > 0.0, selecting) << "collisions: " << RUN.COLLISION_COUNT;
+        if (row.left >= 0.0f) {
+            EXPECT_EQ(CD(CELL_REMAINDER, row.cell), row.left);
+        }
+        SAMPLE_FLOWFIELD();
+        const std::size_t from = log_->lines().size();
+        OUTPUT_PROPERTIES();
+        std::vector<std::string> expected;
+        if (row.asked)
+            expected.push_back(held + std::string(row.asked));
+        std::vector<std::string> said = held_selection_lines(*log_, from);
+        if (row.asked)
+            for (std::string& line : said)
+                line.resize(std::min(line.size(), expected[0].size()));
+        EXPECT_EQ(said, expected);
     }
 }
 
