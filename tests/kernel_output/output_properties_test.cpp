@@ -392,8 +392,8 @@ TEST_F(OutputTest, SelectionsHeldInTheCollisionLoopAreSaidAtTheNextOutput)
          "3.4028235e+38 in cell 1,", 0.0f},
         {"one molecule carrying the limit, due after two passes that passed it by", 1, 1, LIMIT, -1.5, -100.0,
          4, "2e+09 in cell 1,", 0.0f},
-        {"one molecule carrying the largest real below the limit", 1, 1, below_limit, 1.5, -100.0, 1, nullptr,
-         0.0f},
+        {"one molecule carrying the largest 4-byte real below the limit", 1, 1, below_limit, 1.5, -100.0, 1,
+         nullptr, 0.0f},
         {"one molecule carrying an infinite remainder", 1, 1, infinite, 1.5, -100.0, 1, nullptr, 0.0f},
         {"an empty cell carrying the limit, not due", 100, 2, LIMIT, 0.5, 1.5, 1, nullptr, LIMIT},
     };
