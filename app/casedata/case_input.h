@@ -6,6 +6,7 @@
 #include "base/array.h"
 #include "base/fatal.h"
 
+#include <cmath>
 #include <cstddef>
 #include <source_location>
 #include <string>
@@ -74,6 +75,27 @@ void check_temperature_speeds(std::string_view file, const std::string& item, fl
 // fast wall gains twice the wall's speed), and a sound run writes them. The bound keeps the squares
 // and the sums of squares of a cell's samples far inside the range of the reals.
 constexpr double MOLECULE_SPEED_LIMIT = 1.0e12;
+// The fastest moving wall that a lattice of `elements_x` elements along x holds: the molecules it drives
+// stay within MOLECULE_SPEED_LIMIT. A molecule caught in the gap that closes between the wall and the end
+// of its travel (the far side, or a surface in its path) leaves every hit on the wall with 2 WALL_SPEED
+// more, and the gap shrinks so that its speed relative to the wall times the gap at the hit stays the same:
+// a round trip at u across a gap g takes 2 g / (u + WALL_SPEED) and leaves a gap g (u - WALL_SPEED) /
+// (u + WALL_SPEED), while u - WALL_SPEED grows to u + WALL_SPEED (the hits that the move's sub-step budget
+// counts in that gap). The wall meets a molecule at rest in a gap of at most the box's x extent,
+// elements_x element widths, and leaves it at WALL_SPEED relative to itself; the run ends before a
+// molecule can meet the wall within half an element of the end of its travel (the end margin), so the
+// molecule leaves its last hit at no more than (2 elements_x + 1) WALL_SPEED. A wall of 2E8 m/s on 3200
+// elements drove a rarefied gas to 1.08E12 m/s, and the run's last set could not be read back. The bound
+// is below SPEED_LIMIT from 1667 elements on. The gas's own speed towards the wall is multiplied the same
+// way, 2 elements_x times; the bound leaves it the room between the narrowest gap of the last pass and
+// half an element (a 300 K gas adds some 1E7 m/s on 3200 elements).
+// The result is the fastest 4-byte speed within that bound.
+inline float moving_wall_speed_most(double elements_x)
+{
+    const double most = MOLECULE_SPEED_LIMIT / (2.0 * elements_x + 1.0);
+    const float fastest = static_cast<float>(most);
+    return double(fastest) > most ? std::nextafter(fastest, 0.0f) : fastest;
+}
 // Energies of one reaction (joules): far beyond any molecular bond energy (about 1E-18 J).
 constexpr double REACTION_ENERGY_LIMIT = 1.0e-15;
 
