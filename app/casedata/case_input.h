@@ -96,6 +96,9 @@ inline float moving_wall_speed_most(double elements_x)
     const float fastest = static_cast<float>(most);
     return double(fastest) > most ? std::nextafter(fastest, 0.0f) : fastest;
 }
+// Why a wall speed above moving_wall_speed_most(elements_x) is refused: what the molecules ahead of it
+// reach, on the lattice that `lattice` names (its items), and the fastest wall it holds.
+std::string moving_wall_speed_reason(float speed, double elements_x, const std::string& lattice);
 // Energies of one reaction (joules): far beyond any molecular bond energy (about 1E-18 J).
 constexpr double REACTION_ENERGY_LIMIT = 1.0e-15;
 

@@ -223,20 +223,13 @@ void check_wall_speed_on_lattice()
 {
     const auto& B = BOX;
     const double elements = double(B.DIVISIONS_X) * B.ELEMENTS_PER_DIVISION_X;
-    const float most = moving_wall_speed_most(elements);
-    if (B.WALL_SPEED <= most)
+    if (B.WALL_SPEED <= moving_wall_speed_most(elements))
         return;
     refuse_item(FLOW_DATA_FILE, flow_item(55, "speed of the moving wall"), value_text(B.WALL_SPEED),
-                "a molecule caught in the gap closing ahead of the wall gains twice the wall's speed at "
-                "every hit, up to " +
-                    value_text((2.0 * elements + 1.0) * B.WALL_SPEED) + " m/s before the wall comes within " +
-                    "half an element of the end of its travel on the " +
-                    std::to_string(static_cast<long long>(elements)) + " elements along x of " +
+                moving_wall_speed_reason(
+                    B.WALL_SPEED, elements,
                     item_with_line(7, "DIVISIONS_X", B.DIVISIONS_X) + " times " +
-                    item_with_line(10, "ELEMENTS_PER_DIVISION_X", B.ELEMENTS_PER_DIVISION_X) +
-                    ", beyond the " + value_text(MOLECULE_SPEED_LIMIT) +
-                    " m/s that a restart set holds: a wall speed of at most " + value_text(most) +
-                    " m/s is needed, or fewer elements along x");
+                        item_with_line(10, "ELEMENTS_PER_DIVISION_X", B.ELEMENTS_PER_DIVISION_X)));
 }
 
 // Item 54: the code of each side, with the moving-wall rule, then item 55.

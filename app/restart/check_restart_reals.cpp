@@ -222,18 +222,13 @@ void check_moving_wall_speed()
     if (!wall_speed_given(B.BOUNDARY_CODE(MOVING_WALL_SIDE)))
         return;
     const double elements = double(B.DIVISIONS_X) * B.ELEMENTS_PER_DIVISION_X;
-    const float most = moving_wall_speed_most(elements);
-    if (B.WALL_SPEED <= most)
+    if (B.WALL_SPEED <= moving_wall_speed_most(elements))
         return;
     const std::string item = "item 164 (WALL_SPEED)";
-    const std::string reason =
-        "a molecule caught in the gap closing ahead of the wall reaches up to " +
-        value_text((2.0 * elements + 1.0) * B.WALL_SPEED) + " m/s on the " +
-        std::to_string(static_cast<long long>(elements)) +
-        " elements along x of item 5 (DIVISIONS_X) = " + std::to_string(B.DIVISIONS_X) +
-        " times item 27 (ELEMENTS_PER_DIVISION_X) = " + std::to_string(B.ELEMENTS_PER_DIVISION_X) +
-        ", beyond the " + value_text(MOLECULE_SPEED_LIMIT) +
-        " m/s that a set holds: a wall speed of at most " + value_text(most) + " m/s is needed";
+    const std::string reason = moving_wall_speed_reason(
+        B.WALL_SPEED, elements,
+        "item 5 (DIVISIONS_X) = " + std::to_string(B.DIVISIONS_X) +
+            " times item 27 (ELEMENTS_PER_DIVISION_X) = " + std::to_string(B.ELEMENTS_PER_DIVISION_X));
     if (print_only) {
         if (continue_refusal.empty())
             continue_refusal =
