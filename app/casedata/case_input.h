@@ -75,21 +75,20 @@ void check_temperature_speeds(std::string_view file, const std::string& item, fl
 // fast wall gains twice the wall's speed), and a sound run writes them. The bound keeps the squares
 // and the sums of squares of a cell's samples far inside the range of the reals.
 constexpr double MOLECULE_SPEED_LIMIT = 1.0e12;
-// The fastest moving wall that a lattice of `elements_x` elements along x holds: the molecules it drives
-// stay within MOLECULE_SPEED_LIMIT. A molecule caught in the gap that closes between the wall and the end
-// of its travel (the far side, or a surface in its path) leaves every hit on the wall with 2 WALL_SPEED
-// more, and the gap shrinks so that its speed relative to the wall times the gap at the hit stays the same:
-// a round trip at u across a gap g takes 2 g / (u + WALL_SPEED) and leaves a gap g (u - WALL_SPEED) /
-// (u + WALL_SPEED), while u - WALL_SPEED grows to u + WALL_SPEED (the hits that the move's sub-step budget
-// counts in that gap). The wall meets a molecule at rest in a gap of at most the box's x extent,
-// elements_x element widths, and leaves it at WALL_SPEED relative to itself; the run ends before a
-// molecule can meet the wall within half an element of the end of its travel (the end margin), so the
-// molecule leaves its last hit at no more than (2 elements_x + 1) WALL_SPEED. A wall of 2E8 m/s on 3200
-// elements drove a rarefied gas to 1.08E12 m/s, and the run's last set could not be read back. The bound
-// is below SPEED_LIMIT from 1667 elements on. The gas's own speed towards the wall is multiplied the same
-// way, 2 elements_x times; the bound leaves it the room between the narrowest gap of the last pass and
-// half an element (a 300 K gas adds some 1E7 m/s on 3200 elements).
-// The result is the fastest 4-byte speed within that bound.
+// The fastest moving wall that a lattice of `elements_x` elements along x holds, as a 4-byte speed: the
+// molecules it drives stay within MOLECULE_SPEED_LIMIT. A molecule caught in the gap that closes between
+// the wall and the end of its travel (the far side, or a surface in its path) runs to and fro there (the
+// hits that a move's sub-step budget counts): leaving the wall at u, it crosses a gap g and comes back to
+// the wall in 2 g / (u + WALL_SPEED), which leaves a gap g (u - WALL_SPEED) / (u + WALL_SPEED), and
+// leaves that hit at u + 2 WALL_SPEED, so that (u - WALL_SPEED) g is the same at every hit. The wall
+// meets a molecule at rest in a gap of at most the box's x extent, elements_x element widths, and leaves
+// it at WALL_SPEED relative to itself; the run ends before a molecule could meet the wall within half an
+// element of the end of its travel (moving_wall_margin), so the molecule leaves its last hit at less than
+// (2 elements_x + 1) WALL_SPEED. A wall of 2E8 m/s on 3200 elements drove a rarefied gas to 1.08E12 m/s,
+// and the run's last set could not be read back; at the bound such a gas reached 0.93 of it, a dense
+// one on 1700 elements 0.78. The bound lies below SPEED_LIMIT from 1667 elements on. The gas's own speed
+// towards the wall is multiplied likewise, by up to 2 elements_x: the last hits, in a gap wider than
+// half an element, leave it that room (a 300 K gas adds some 1E7 m/s on 3200 elements).
 inline float moving_wall_speed_most(double elements_x)
 {
     const double most = MOLECULE_SPEED_LIMIT / (2.0 * elements_x + 1.0);
