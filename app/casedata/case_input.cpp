@@ -121,3 +121,17 @@ void stop_allocation(std::string_view log_line, std::string_view file, const std
                    ": the arrays sized by it could not be allocated" + item_line(file, item),
                where);
 }
+
+// moving_wall_speed_reason: see case_input.h.
+std::string moving_wall_speed_reason(float speed, double elements_x, const std::string& lattice)
+{
+    const double factor = 2.0 * elements_x + 1.0;
+    return "a molecule caught in the gap closing ahead of the wall gains twice the wall's speed at every "
+           "hit, up to " +
+           std::to_string(static_cast<long long>(factor)) + " times it (" + value_text(factor * speed) +
+           " m/s) before the wall comes within half an element of the end of its travel on the " +
+           std::to_string(static_cast<long long>(elements_x)) + " elements along x of " + lattice +
+           ", and a restart set holds speeds up to " + value_text(MOLECULE_SPEED_LIMIT) +
+           " m/s: a wall speed of at most " + value_text(moving_wall_speed_most(elements_x)) +
+           " m/s is needed, or fewer elements along x";
+}

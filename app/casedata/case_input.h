@@ -6,6 +6,7 @@
 #include "base/array.h"
 #include "base/fatal.h"
 
+#include <cmath>
 #include <cstddef>
 #include <source_location>
 #include <string>
@@ -74,6 +75,29 @@ void check_temperature_speeds(std::string_view file, const std::string& item, fl
 // fast wall gains twice the wall's speed), and a sound run writes them. The bound keeps the squares
 // and the sums of squares of a cell's samples far inside the range of the reals.
 constexpr double MOLECULE_SPEED_LIMIT = 1.0e12;
+// The fastest moving wall that a lattice of `elements_x` elements along x holds, as a 4-byte speed: the
+// molecules it drives stay within MOLECULE_SPEED_LIMIT. A molecule caught in the gap that closes between
+// the wall and the end of its travel (the far side, or a surface in its path) runs to and fro there (the
+// hits that a move's sub-step budget counts): leaving the wall at u, it crosses a gap g and comes back to
+// the wall in 2 g / (u + WALL_SPEED), which leaves a gap g (u - WALL_SPEED) / (u + WALL_SPEED), and
+// leaves that hit at u + 2 WALL_SPEED, so that (u - WALL_SPEED) g is the same at every hit. The wall
+// meets a molecule at rest in a gap of at most the box's x extent, elements_x element widths, and leaves
+// it at WALL_SPEED relative to itself; the run ends before a molecule could meet the wall within half an
+// element of the end of its travel (moving_wall_margin), so the molecule leaves its last hit at less than
+// (2 elements_x + 1) WALL_SPEED. A wall of 2E8 m/s on 3200 elements drove a rarefied gas to 1.08E12 m/s,
+// and the run's last set could not be read back; at the bound such a gas reached 0.93 of it, a dense
+// one on 1700 elements 0.78. The bound lies below SPEED_LIMIT from 1667 elements on. The gas's own speed
+// towards the wall is multiplied likewise, by up to 2 elements_x: the last hits, in a gap wider than
+// half an element, leave it that room (a 300 K gas adds some 1E7 m/s on 3200 elements).
+inline float moving_wall_speed_most(double elements_x)
+{
+    const double most = MOLECULE_SPEED_LIMIT / (2.0 * elements_x + 1.0);
+    const float fastest = static_cast<float>(most);
+    return double(fastest) > most ? std::nextafter(fastest, 0.0f) : fastest;
+}
+// Why a wall speed above moving_wall_speed_most(elements_x) is refused: what the molecules ahead of it
+// reach, on the lattice that `lattice` names (its items), and the fastest wall it holds.
+std::string moving_wall_speed_reason(float speed, double elements_x, const std::string& lattice);
 // Energies of one reaction (joules): far beyond any molecular bond energy (about 1E-18 J).
 constexpr double REACTION_ENERGY_LIMIT = 1.0e-15;
 

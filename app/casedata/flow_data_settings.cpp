@@ -130,10 +130,18 @@ void check_fraction(float value, int number, const std::string& what)
 }
 
 // "item N (what) = value, line L", naming an item that a derived value comes from.
-std::string item_with_line(int number, const std::string& what, float value)
+std::string item_with_line(int number, const std::string& what, const std::string& value)
 {
     const std::string item = flow_item(number, what);
-    return item + " = " + value_text(value) + item_line(FLOW_DATA_FILE, item);
+    return item + " = " + value + item_line(FLOW_DATA_FILE, item);
+}
+std::string item_with_line(int number, const std::string& what, float value)
+{
+    return item_with_line(number, what, value_text(value));
+}
+std::string item_with_line(int number, const std::string& what, int value)
+{
+    return item_with_line(number, what, value_text(value));
 }
 
 // The stream's constants that the set-up forms from items 48 to 53 and the species' masses and
@@ -209,6 +217,21 @@ void read_stream()
 constexpr const char* TRANSVERSE_PERIODIC_TEXT =
     "Only the x sides are periodic: this side only removes molecules";
 
+// Item 55 against the x lattice (moving_wall_speed_most): a wall that drives the molecules caught ahead
+// of it beyond the speeds a restart set holds is refused, naming the lattice's items.
+void check_wall_speed_on_lattice()
+{
+    const auto& B = BOX;
+    const double elements = double(B.DIVISIONS_X) * B.ELEMENTS_PER_DIVISION_X;
+    if (B.WALL_SPEED <= moving_wall_speed_most(elements))
+        return;
+    refuse_item(FLOW_DATA_FILE, flow_item(55, "speed of the moving wall"), value_text(B.WALL_SPEED),
+                moving_wall_speed_reason(
+                    B.WALL_SPEED, elements,
+                    item_with_line(7, "DIVISIONS_X", B.DIVISIONS_X) + " times " +
+                        item_with_line(10, "ELEMENTS_PER_DIVISION_X", B.ELEMENTS_PER_DIVISION_X)));
+}
+
 // Item 54: the code of each side, with the moving-wall rule, then item 55.
 void read_boundaries()
 {
@@ -261,6 +284,7 @@ void read_boundaries()
         if (!(B.WALL_SPEED >= WALL_SPEED_LEAST))
             refuse_item(FLOW_DATA_FILE, flow_item(55, "speed of the moving wall"), value_text(B.WALL_SPEED),
                         "the wall moves into the flow: a speed of 0 or more is needed");
+        check_wall_speed_on_lattice();
     }
 }
 

@@ -212,6 +212,32 @@ void check_move_resolution()
     refuse_item(restart_file(FILE_RUN_STATE), item, value_text(limits[far]), reason);
 }
 
+// Kept: the flow-data reader's moving-wall rule (moving_wall_speed_most) on the set's wall speed and x
+// lattice, after their own ranges are checked: a run whose wall drives the molecules caught ahead of it
+// beyond the speeds a set holds ends with a set that cannot be read back. Its values are all sound, so a
+// set read to be printed only goes on to the other checks with the refusal kept (where no other is).
+void check_moving_wall_speed()
+{
+    const auto& B = BOX;
+    if (!wall_speed_given(B.BOUNDARY_CODE(MOVING_WALL_SIDE)))
+        return;
+    const double elements = double(B.DIVISIONS_X) * B.ELEMENTS_PER_DIVISION_X;
+    if (B.WALL_SPEED <= moving_wall_speed_most(elements))
+        return;
+    const std::string item = "item 164 (WALL_SPEED)";
+    const std::string reason = moving_wall_speed_reason(
+        B.WALL_SPEED, elements,
+        "item 5 (DIVISIONS_X) = " + std::to_string(B.DIVISIONS_X) +
+            " times item 27 (ELEMENTS_PER_DIVISION_X) = " + std::to_string(B.ELEMENTS_PER_DIVISION_X));
+    if (print_only) {
+        if (continue_refusal.empty())
+            continue_refusal =
+                refusal_text(restart_file(FILE_RUN_STATE), item, value_text(B.WALL_SPEED), reason);
+        return;
+    }
+    refuse_item(restart_file(FILE_RUN_STATE), item, value_text(B.WALL_SPEED), reason);
+}
+
 // The box, its division and element geometry, the stream and the run's constants: fixed ranges.
 // Kept, every row: the ranges of the flow data for the constants the run keeps as read (the limit of the
 // reals where any value is read), and for the values formed from them once at the start (stream speed,
@@ -795,6 +821,7 @@ void check_restored_reals()
     }
     check_gas_arrays();
     check_move_resolution();
+    check_moving_wall_speed();
     check_times();
     check_molecules();
     check_cells();

@@ -16,8 +16,9 @@ void WRITE_RESTART();
 void READ_RESTART();
 
 // A tool that only prints a set (qr4t-dump) and never continues its run: with `on`, READ_RESTART reads a
-// set whose case the move-resolution rule refuses (an earlier version's set of a case the readers now
-// refuse: its gas would stand still) whole, with every other check, and keeps the refusal's message for
+// set whose case the move-resolution rule or the moving-wall rule refuses (an earlier version's set of a
+// case the readers now refuse: its gas would stand still, or its wall would drive molecules beyond the
+// speeds a set holds) whole, with every other check, and keeps the refusal's message for
 // restart_continue_refusal instead of stopping. Off by default: the refusal stops the program.
 void set_restart_print_only(bool on);
 // The message that refused the last set READ_RESTART read for printing; "" when the run can go on from it.

@@ -120,6 +120,82 @@ TEST_F(CaseEdgeTest, MovingWallAtSideOne)
     EXPECT_NE(HEADLESS.calls.back().find("|Boundary   3 has been"), std::string::npos);
 }
 
+// Fault: a wall of 2E8 m/s on 3200 elements along x was read, and its run ended with status 0 after
+// driving a rarefied gas caught ahead of the wall to 1.08E12 m/s, in a last set that could not be read
+// back. The wall speed is held to 1E12 / (2 elements + 1) m/s: the fastest 4-byte speed within that is
+// read, the next one refused, from the coarsest lattice, where the speed of light bounds the wall, to the
+// finest the box holds along x.
+TEST_F(CaseEdgeTest, WallSpeedAgainstTheXLattice)
+{
+    struct Row {
+        const char* divisions;  // along x
+        const char* elements;   // per division along x
+        const char* speed;      // of the wall (m/s)
+        bool read;
+    };
+    const Row rows[] = {
+        {"1", "1", "3.E8", true},           // 1 element: 3.3E11 m/s, above the speed of light
+        {"2", "833", "3.E8", true},         // 1666 elements: 3.0003E8 m/s
+        {"1", "1667", "3.E8", false},       // 1667 elements: 2.9985007E8 m/s
+        {"1", "1667", "299850048", true},   // the fastest 4-byte speed within it
+        {"1", "1667", "299850080", false},  // the next
+        {"32", "100", "2.E8", false},       // 3200 elements: 1.5622559E8 m/s
+        {"32", "100", "156225584", true},
+        {"32", "100", "156225600", false},
+        {"512", "512", "1907344.875", true},  // 262144 elements: 1907344.99 m/s
+        {"512", "512", "1907345", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.divisions) + " x " + row.elements + " elements, " + row.speed + " m/s");
+        reopen_log();
+        write_file("QR4TD.DAT", flow_file({{"DIVX", row.divisions},
+                                           {"ELX", row.elements},
+                                           {"SIDE1", "7"},
+                                           {"SIDE2", "2"},
+                                           {"WALL", row.speed}}));
+        if (row.read) {
+            EXPECT_NO_THROW(READ_FLOW_DATA());
+            EXPECT_EQ(BOX.WALL_SPEED, std::stof(row.speed));
+            continue;
+        }
+        try {
+            READ_FLOW_DATA();
+            ADD_FAILURE() << "read";
+        } catch (const FatalStopped& stop) {
+            const std::string message = stop.what();
+            EXPECT_NE(message.find("QR4TD.DAT item 55 (speed of the moving wall): value "), std::string::npos)
+                << message;
+            EXPECT_NE(message.find(
+                          std::string(" elements along x of item 7 (DIVISIONS_X) = ") + row.divisions +
+                          ", line 7 times item 10 (ELEMENTS_PER_DIVISION_X) = " + row.elements + ", line 10"),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find("and a restart set holds speeds up to 1e+12 m/s"), std::string::npos)
+                << message;
+        }
+    }
+    // The message of the case that showed the fault: the speed its molecules can reach and the fastest
+    // wall the lattice holds.
+    reopen_log();
+    write_file("QR4TD.DAT", flow_file({{"DIVX", "32"}, {"ELX", "100"}, {"SIDE1", "7"}, {"WALL", "2.E8"}}));
+    try {
+        READ_FLOW_DATA();
+        ADD_FAILURE() << "read";
+    } catch (const FatalStopped& stop) {
+        const std::string message = stop.what();
+        EXPECT_NE(message.find("value 2e+08: a molecule caught in the gap closing ahead of the wall gains "
+                               "twice the wall's speed at every hit, up to 6401 times it (1.2802e+12 m/s) "
+                               "before the wall comes within half an element of the end of its travel on the "
+                               "3200 elements along x"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("a wall speed of at most 156225584 m/s is needed, or fewer elements along x, "
+                               "line "),
+                  std::string::npos)
+            << message;
+    }
+}
+
 // The reaction-pair tables of reactions 1 and 2 between species 2 and 1 and reaction 3 between two
 // molecules of species 1: symmetric counts and lists, reactants kept as read.
 TEST_F(CaseEdgeTest, ReactionPairTables)

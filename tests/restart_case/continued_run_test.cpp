@@ -20,6 +20,9 @@
 #include "tests/restart/restart_test_support.h"
 #include "toolkit/win/entry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -633,6 +636,118 @@ TEST_F(ContinuedRunTest, AWallAtTheLargestSpeedCrossesTheBoxInPassesAndEndsNearT
     ASSERT_EQ(run_program(1, close_after(5)), "");
     EXPECT_NE(read_file("DIAG.TXT").find("the run is finished and makes no pass"), std::string::npos);
     EXPECT_EQ(read_file("DIAG.TXT").find(" TIME "), std::string::npos);
+    std::filesystem::current_path(folder_);
+}
+
+// The fastest velocity component of the molecules in the store (m/s).
+double fastest_molecule()
+{
+    double fastest = 0.0;
+    for (int m = 1; m <= MOLECULES.NM; ++m)
+        for (int d = 1; d <= 3; ++d)
+            fastest = std::max(fastest, std::fabs(double(MOLECULES.PV(d, m))));
+    return fastest;
+}
+
+// Fault: a closed box of 3200 elements along x (the small stream case, 1E16 /m^3 at rest) whose wall
+// moved at 2E8 m/s, which the reader took, ran to the end of the wall's travel and said "the run is
+// finished" with status 0, and its last set was refused: "Restart file QR4TM2.RES item PV(1, 1): value
+// -1078840655872: outside -1e+12 to 1e+12". A molecule caught in the gap closing ahead of the wall gains
+// twice the wall's speed at every hit. The flow data now hold the wall to 1E12 / (2 elements + 1) m/s.
+// On each side of that bound, on the finest lattices it reaches (1700 and 3200 elements along x, one
+// across y and z) in a thin gas that does not collide and a dense one that does, and on a coarse lattice
+// at the reader's 3E8 m/s: the fastest wall within it runs to the end of its travel, every set of the run
+// reads back, and its molecules stay within the sets' 1E12 m/s; the wall a 4-byte step above it is refused
+// before any set is written. A set of the run with its wall raised that step is refused for continuing the
+// run, and read to be printed.
+TEST_F(ContinuedRunTest, AWallTheXLatticeHoldsEndsWithSetsThatReadBack)
+{
+    const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
+    // The small stream case as a closed box whose wall moves at `speed`, with `divisions` of `elements`
+    // along x and one element across y and z, its gas at rest at `density` with some 800 molecules.
+    auto piston = [&](const char* divisions, const char* elements, const char* density, const char* speed) {
+        auto changes = closed_box_wall(speed);
+        changes[7] = {divisions}, changes[8] = {"1"}, changes[9] = {"1"};
+        changes[10] = {elements}, changes[11] = {"1"}, changes[12] = {"1"};
+        changes[25] = {density}, changes[27] = {"0."};
+        changes[39] = {value_text(std::stod(density) * 8.0 / 800.0)};
+        const std::string flow = stream_case(changes);
+        return [flow, &surface] {
+            write_file("QR4TD.DM1", flow);
+            write_file("QR4SD.DM1", surface);
+        };
+    };
+    const struct {
+        const char* what;
+        const char* divisions;
+        const char* elements;
+        const char* density;
+        const char* below;  // the fastest 4-byte wall speed within the bound
+        const char* above;  // the next ("" none: the reader's 3E8 m/s)
+    } rows[] = {
+        {"a thin gas, 3200 elements", "32", "100", "1.E16", "156225584", "156225600"},
+        {"a dense gas, 1700 elements", "17", "100", "1.E20", "294031136", "294031168"},
+        {"a thin gas, 20 elements", "4", "5", "1.E16", "3.E8", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string lattice = std::string("item 7 (DIVISIONS_X) = ") + row.divisions +
+                                    ", line 7 times item 10 (ELEMENTS_PER_DIVISION_X) = " + row.elements +
+                                    ", line 10";
+        if (*row.above)
+            expect_refused_before_any_set(
+                piston(row.divisions, row.elements, row.density, row.above),
+                {std::string("QR4TD.DAT item 55 (speed of the moving wall): value ") + row.above, lattice,
+                 std::string("a wall speed of at most ") + row.below + " m/s is needed", ", line 37"});
+        const std::string failure = sets_of_case_read_and_continue(
+            piston(row.divisions, row.elements, row.density, row.below), 100000);
+        EXPECT_EQ(failure, "");
+        if (!failure.empty()) {
+            std::filesystem::current_path(folder_);
+            continue;
+        }
+        // The run ended with the wall near the far side, and its last set (the working folder now) was
+        // read and continued, making no pass.
+        const std::string run_log = read_file(folder_ / ("run" + std::to_string(runs_)) / "DIAG.TXT");
+        EXPECT_NE(run_log.find("The moving wall has come near the far side"), std::string::npos);
+        EXPECT_NE(read_file("DIAG.TXT").find("the run is finished and makes no pass"), std::string::npos);
+        // Within the sets' range, and above half the bound's: the bound is near what the run reaches (a
+        // thin gas on 3200 elements reached 0.93 of it, a dense one on 1700 0.78), so that a wall twice
+        // as fast would pass that range.
+        const double bound =
+            (2.0 * BOX.DIVISIONS_X * BOX.ELEMENTS_PER_DIVISION_X + 1.0) * double(BOX.WALL_SPEED);
+        const double fastest = fastest_molecule();
+        EXPECT_LE(fastest, 1.0e12);
+        EXPECT_GT(fastest, 0.5 * bound);
+        if (*row.above) {
+            // The last set with the wall a step faster: refused for continuing, read to be printed.
+            reopen_log();
+            BOX.WALL_SPEED = std::stof(row.above);
+            WRITE_RESTART();
+            const std::string refusal = read_set();
+            EXPECT_EQ(refusal.rfind(std::string("Restart file QR4TV2.RES item 164 (WALL_SPEED): value ") +
+                                        row.above +
+                                        ": a molecule caught in the gap closing ahead of the wall",
+                                    0),
+                      0u)
+                << refusal;
+            EXPECT_NE(refusal.find(std::string("item 5 (DIVISIONS_X) = ") + row.divisions +
+                                   " times item 27 (ELEMENTS_PER_DIVISION_X) = " + row.elements),
+                      std::string::npos)
+                << refusal;
+            set_restart_print_only(true);
+            EXPECT_EQ(read_set(), "");
+            EXPECT_EQ(restart_continue_refusal(), refusal);
+            set_restart_print_only(false);
+        }
+        std::filesystem::current_path(folder_);
+    }
+    // The case that showed the fault.
+    expect_refused_before_any_set(
+        piston("32", "100", "1.E16", "2.E8"),
+        {"QR4TD.DAT item 55 (speed of the moving wall): value 2e+08: a molecule caught "
+         "in the gap closing ahead of the wall gains twice the wall's speed at every "
+         "hit, up to 6401 times it (1.2802e+12 m/s)"});
     std::filesystem::current_path(folder_);
 }
 
