@@ -334,7 +334,10 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
                         0.02 * row.body_volume + 2.0)
                 << diag();
         } catch (const FatalStop& stop) {
-            ASSERT_FALSE(row.refused.empty()) << stop.message;
+            if (row.refused.empty()) {
+                ADD_FAILURE() << "refused: " << stop.message;
+                continue;
+            }
             EXPECT_NE(stop.message.find(row.refused), std::string::npos) << stop.message;
             EXPECT_NE(stop.message.find("QR4SD.DAT item 6 (corner points of triangle "), std::string::npos)
                 << stop.message;
