@@ -24,7 +24,7 @@
 #include "app/state/divisions.h"
 #include "app/state/surface.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -62,16 +62,34 @@ bool lies_on(int t, const BoxFace& f)
     return true;
 }
 
-// The first surface triangle (of any surface) met by the paths from the point P on face f into the box.
-// Five paths: straight in, and four leaning different ways (by uneven amounts, so that a path through
-// the middle of a triangle of a block laid out on the lattice passes no edge of another), since a body
-// may reach across the box (a column from floor to ceiling, open at the ceiling) where the straight path
-// meets none of its walls. Triangles met within GEOMETRY_TOLERANCE of P (one standing on the face there)
-// are passed over.
+// Whether triangle u lies wholly beyond the box lo..hi on some axis: no path within that box meets it.
+bool apart(int u, const double lo[3], const double hi[3])
+{
+    for (int a = 0; a < 3; ++a) {
+        bool below = true, above = true;
+        for (int c = 1; c <= 3; ++c) {
+            const double x = coordinate(SURFACE.TRIANGLE(c, u), a);
+            below = below && x < lo[a];
+            above = above && x > hi[a];
+        }
+        if (below || above)
+            return true;
+    }
+    return false;
+}
+
+// The first surface triangle (of any surface) met by a path from the point P on face f into the box.
+// The path straight in is taken first; where it meets none, paths leaning four ways (by uneven amounts,
+// so that a path through the middle of a triangle of a block laid out on the lattice passes no edge of
+// another) in turn, since a body may reach across the box (a column from floor to ceiling, open at the
+// ceiling) where the straight path meets none of its walls. Where the surfaces close their bodies
+// consistently, every path that meets one tells the same. Triangles met within GEOMETRY_TOLERANCE of P
+// (one standing on the face there) are passed over.
 FirstMet first_surface_met(const BoxFace& f, const double P[3])
 {
     const auto& S = SURFACE;
     const auto& B = BOX;
+    const auto& G = S.TRIANGLE_GEOMETRY;
     const double reach = 2.0 * std::sqrt(double(B.XMAX - B.XMIN) * (B.XMAX - B.XMIN) +
                                          double(B.YMAX - B.YMIN) * (B.YMAX - B.YMIN) +
                                          double(B.ZMAX - B.ZMIN) * (B.ZMAX - B.ZMIN));
@@ -83,9 +101,15 @@ FirstMet first_surface_met(const BoxFace& f, const double P[3])
         D[(f.axis + 1) % 3] = l[0];
         D[(f.axis + 2) % 3] = l[1];
         const double length = std::sqrt(1.0 + l[0] * l[0] + l[1] * l[1]);
-        for (double& d : D)
-            d *= reach / length;
+        double lo[3], hi[3];  // the path's extent, with a margin of the tolerance
+        for (int a = 0; a < 3; ++a) {
+            D[a] *= reach / length;
+            lo[a] = std::min(P[a], P[a] + D[a]) - DIVISIONS.GEOMETRY_TOLERANCE;
+            hi[a] = std::max(P[a], P[a] + D[a]) + DIVISIONS.GEOMETRY_TOLERANCE;
+        }
         for (int u = 1; u <= S.TRIANGLE_COUNT; ++u) {
+            if (apart(u, lo, hi))
+                continue;
             float fraction = NO_CROSSING;
             PATH_CROSSES_TRIANGLE(u, float(P[0]), float(P[1]), float(P[2]), float(D[0]), float(D[1]),
                                   float(D[2]), fraction);
@@ -93,11 +117,12 @@ FirstMet first_surface_met(const BoxFace& f, const double P[3])
             if (fraction == NO_CROSSING || !(distance > DIVISIONS.GEOMETRY_TOLERANCE) ||
                 (first.triangle != 0 && distance >= first.distance))
                 continue;
-            const auto& G = S.TRIANGLE_GEOMETRY;
             first.triangle = u;
             first.distance = distance;
             first.from_solid = double(G(1, u)) * D[0] + double(G(2, u)) * D[1] + double(G(3, u)) * D[2] > 0.0;
         }
+        if (first.triangle != 0)
+            break;
     }
     return first;
 }
