@@ -109,9 +109,8 @@ std::vector<RefusedCase> refused_cases()
         {"a side shared by three triangles", three, "shared by more than two triangles"},
         {"a triangle of zero area", flat, "has zero area"},
         {"a corner outside the box", outside,
-         "item 5 (coordinates of point 5 of surface 1): value 23.4 23.5 56.5: the point, corner 2 of "
-         "triangle 1, "
-         "lies outside the flowfield box, x 0 to 50 m, y 0 to 50 m, z 0 to 50 m"},
+         "item 5 (coordinates of point 5 of surface 1): value 23.4 23.5 56.5: the point, "
+         "corner 2 of triangle 1, lies outside the flowfield box, x 0 to 50 m, y 0 to 50 m, z 0 to 50 m"},
         {"a side without partner", loose, "no other triangle of the surface shares the side"},
     };
 }
@@ -182,7 +181,9 @@ TEST_F(ConnectivityTest, OpenSurfaceOnABoxFaceFacingOutIsRefused)
             for (const std::string& part :
                  {std::string("item 6 (corner points of triangle 1 of surface 1)"),
                   std::string("the open surface 1 lies on the box face ") + faces[row.side - 1],
-                  std::string("its flow side facing out of the box")})
+                  std::string(
+                      "its flow side facing out of the box, and its solid side toward the gas of the box, "
+                      "which no surface closes off there: list its corners in the other order")})
                 EXPECT_NE(stop.message.find(part), std::string::npos) << stop.message;
         }
     }
@@ -297,8 +298,7 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
         reverse_triangles_in_plane(reversed, 2, 0.0f);
         rows.push_back({"the cap facing into the body", {reversed}, 0.0, into + "triangle"});
         // The cap alone, without the shell: it encloses nothing.
-        Body lone_cap = cap;
-        rows.push_back({"a cap without its body", {lone_cap}, 0.0, "which no surface closes off there"});
+        rows.push_back({"a cap without its body", {cap}, 0.0, "which no surface closes off there"});
     }
     // A column from the floor to the ceiling, open there: a path straight up from its bottom meets none
     // of its walls.
