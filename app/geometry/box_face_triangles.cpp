@@ -25,8 +25,11 @@
 #include "app/state/surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,67 +65,140 @@ bool lies_on(int t, const BoxFace& f)
     return true;
 }
 
-// Whether triangle u lies wholly beyond the box lo..hi on some axis: no path within that box meets it.
-bool apart(int u, const double lo[3], const double hi[3])
-{
-    for (int a = 0; a < 3; ++a) {
-        bool below = true, above = true;
-        for (int c = 1; c <= 3; ++c) {
-            const double x = coordinate(SURFACE.TRIANGLE(c, u), a);
-            below = below && x < lo[a];
-            above = above && x > hi[a];
+// The triangles listed by the cells of a grid over the box's section across one axis: those that a path
+// along that axis through a cell may meet. Each triangle is listed in every cell that its extent, widened
+// by GEOMETRY_TOLERANCE, reaches. A path tested against every triangle made the check grow with the
+// square of the triangles (a tube of 12800 triangles on the box's sides took minutes).
+class SectionGrid {
+public:
+    void build(int axis)
+    {
+        const auto& S = SURFACE;
+        const auto& B = BOX;
+        const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
+        axis_ = axis;
+        const int across[2] = {(axis + 1) % 3, (axis + 2) % 3};
+        const double low[3] = {B.XMIN, B.YMIN, B.ZMIN}, high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+        // The cells each triangle reaches, from its extent across the axis.
+        std::vector<std::array<double, 4>> extent(std::size_t(S.TRIANGLE_COUNT));
+        for (int u = 1; u <= S.TRIANGLE_COUNT; ++u) {
+            auto& e = extent[std::size_t(u - 1)];
+            for (int k = 0; k < 2; ++k) {
+                e[2 * k] = e[2 * k + 1] = coordinate(S.TRIANGLE(1, u), across[k]);
+                for (int c = 2; c <= 3; ++c) {
+                    const double x = coordinate(S.TRIANGLE(c, u), across[k]);
+                    e[2 * k] = std::min(e[2 * k], x);
+                    e[2 * k + 1] = std::max(e[2 * k + 1], x);
+                }
+                e[2 * k] -= tol;
+                e[2 * k + 1] += tol;
+            }
         }
-        if (below || above)
-            return true;
+        // About as many cells as triangles, fewer where large triangles would list too many entries.
+        n_ = std::clamp(static_cast<int>(std::ceil(std::sqrt(double(S.TRIANGLE_COUNT)))), 1, 256);
+        for (;;) {
+            for (int k = 0; k < 2; ++k) {
+                low_[k] = low[across[k]];
+                width_[k] = (high[across[k]] - low[across[k]]) / n_;
+            }
+            long long entries = 0;
+            for (const auto& e : extent)
+                entries +=
+                    (long long)(cell(e[1], 0) - cell(e[0], 0) + 1) * (cell(e[3], 1) - cell(e[2], 1) + 1);
+            if (n_ == 1 || entries <= 8LL * S.TRIANGLE_COUNT + (long long)n_ * n_)
+                break;
+            n_ /= 2;
+        }
+        start_.assign(std::size_t(n_) * n_ + 1, 0);
+        for (const auto& e : extent)
+            for (int i = cell(e[0], 0); i <= cell(e[1], 0); ++i)
+                for (int k = cell(e[2], 1); k <= cell(e[3], 1); ++k)
+                    ++start_[std::size_t(i * n_ + k) + 1];
+        for (std::size_t q = 1; q < start_.size(); ++q)
+            start_[q] += start_[q - 1];
+        list_.assign(std::size_t(start_.back()), 0);
+        std::vector<int> next(start_.begin(), start_.end() - 1);
+        for (int u = 1; u <= S.TRIANGLE_COUNT; ++u) {
+            const auto& e = extent[std::size_t(u - 1)];
+            for (int i = cell(e[0], 0); i <= cell(e[1], 0); ++i)
+                for (int k = cell(e[2], 1); k <= cell(e[3], 1); ++k)
+                    list_[std::size_t(next[std::size_t(i * n_ + k)]++)] = u;
+        }
     }
-    return false;
+
+    // The triangles listed in the cell of the point P.
+    std::span<const int> at(const double P[3]) const
+    {
+        const int q = cell(P[(axis_ + 1) % 3], 0) * n_ + cell(P[(axis_ + 2) % 3], 1);
+        return {list_.data() + start_[std::size_t(q)], list_.data() + start_[std::size_t(q) + 1]};
+    }
+
+private:
+    // The cell of coordinate x along the section's axis k (0 or 1), within 0 .. n - 1.
+    int cell(double x, int k) const
+    {
+        const double i = std::floor((x - low_[k]) / width_[k]);
+        return i < 0.0 ? 0 : i >= n_ - 1 ? n_ - 1 : static_cast<int>(i);
+    }
+
+    int axis_ = 0;
+    int n_ = 1;                 // cells along each axis of the section
+    double low_[2] = {0, 0};    // the section's low corner (scaled)
+    double width_[2] = {1, 1};  // a cell's widths (scaled)
+    std::vector<int> start_;    // (n x n + 1) start of each cell's list in list_
+    std::vector<int> list_;     // the triangles of every cell, cell after cell
+};
+
+// Takes triangle u, met by the path from P along D at `fraction` of it, as the first met when nearer
+// than the first so far and farther than GEOMETRY_TOLERANCE from P (one standing on the face there is
+// passed over).
+void note_met(int u, const double D[3], double reach, float fraction, FirstMet& first)
+{
+    const auto& G = SURFACE.TRIANGLE_GEOMETRY;
+    const double distance = double(fraction) * reach;
+    if (fraction == NO_CROSSING || !(distance > DIVISIONS.GEOMETRY_TOLERANCE) ||
+        (first.triangle != 0 && distance >= first.distance))
+        return;
+    first.triangle = u;
+    first.distance = distance;
+    first.from_solid = double(G(1, u)) * D[0] + double(G(2, u)) * D[1] + double(G(3, u)) * D[2] > 0.0;
 }
 
-// The first surface triangle (of any surface) met by a path from the point P on face f into the box.
-// The path straight in is taken first; where it meets none, paths leaning four ways (by uneven amounts,
-// so that a path through the middle of a triangle of a block laid out on the lattice passes no edge of
-// another) in turn, since a body may reach across the box (a column from floor to ceiling, open at the
-// ceiling) where the straight path meets none of its walls. Where the surfaces close their bodies
-// consistently, every path that meets one tells the same. Triangles met within GEOMETRY_TOLERANCE of P
-// (one standing on the face there) are passed over.
-FirstMet first_surface_met(const BoxFace& f, const double P[3])
+// The first surface triangle (of any surface) met by a path along `axis`, up it or down it (`up`), from
+// P, for as far as the box reaches.
+void meet_along(const SectionGrid& grid, int axis, bool up, const double P[3], FirstMet& first)
 {
-    const auto& S = SURFACE;
     const auto& B = BOX;
-    const auto& G = S.TRIANGLE_GEOMETRY;
-    const double reach = 2.0 * std::sqrt(double(B.XMAX - B.XMIN) * (B.XMAX - B.XMIN) +
-                                         double(B.YMAX - B.YMIN) * (B.YMAX - B.YMIN) +
-                                         double(B.ZMAX - B.ZMIN) * (B.ZMAX - B.ZMIN));
-    const double lean[5][2] = {{0.0, 0.0}, {0.61, 0.37}, {-0.53, 0.29}, {0.41, -0.67}, {-0.47, -0.59}};
+    const double reach = 2.0 * std::max({B.XMAX - B.XMIN, B.YMAX - B.YMIN, B.ZMAX - B.ZMIN});
+    double D[3] = {0.0, 0.0, 0.0};
+    D[axis] = up ? reach : -reach;
+    for (int u : grid.at(P)) {
+        float fraction = NO_CROSSING;
+        PATH_CROSSES_TRIANGLE(u, float(P[0]), float(P[1]), float(P[2]), float(D[0]), float(D[1]), float(D[2]),
+                              fraction);
+        note_met(u, D, reach, fraction, first);
+    }
+}
+
+// The first surface triangle (of any surface) met from the point P on face f: on the path straight into
+// the box; where that meets none, on the four paths along the face from a hundredth of an element inside
+// it, the nearest of them, since a body may reach across the box (a column from floor to ceiling, open
+// at the ceiling) where the straight path meets none of its walls. Where the surfaces close their
+// bodies consistently, every path that meets one tells the same.
+FirstMet first_surface_met(const BoxFace& f, const double P[3], const SectionGrid grids[3])
+{
+    const auto& D = DIVISIONS;
     FirstMet first;
-    for (const auto& l : lean) {
-        double D[3];
-        D[f.axis] = f.low ? 1.0 : -1.0;
-        D[(f.axis + 1) % 3] = l[0];
-        D[(f.axis + 2) % 3] = l[1];
-        const double length = std::sqrt(1.0 + l[0] * l[0] + l[1] * l[1]);
-        double lo[3], hi[3];  // the path's extent, with a margin of the tolerance
-        for (int a = 0; a < 3; ++a) {
-            D[a] *= reach / length;
-            lo[a] = std::min(P[a], P[a] + D[a]) - DIVISIONS.GEOMETRY_TOLERANCE;
-            hi[a] = std::max(P[a], P[a] + D[a]) + DIVISIONS.GEOMETRY_TOLERANCE;
-        }
-        for (int u = 1; u <= S.TRIANGLE_COUNT; ++u) {
-            if (apart(u, lo, hi))
-                continue;
-            float fraction = NO_CROSSING;
-            PATH_CROSSES_TRIANGLE(u, float(P[0]), float(P[1]), float(P[2]), float(D[0]), float(D[1]),
-                                  float(D[2]), fraction);
-            const double distance = double(fraction) * reach;
-            if (fraction == NO_CROSSING || !(distance > DIVISIONS.GEOMETRY_TOLERANCE) ||
-                (first.triangle != 0 && distance >= first.distance))
-                continue;
-            first.triangle = u;
-            first.distance = distance;
-            first.from_solid = double(G(1, u)) * D[0] + double(G(2, u)) * D[1] + double(G(3, u)) * D[2] > 0.0;
-        }
-        if (first.triangle != 0)
-            break;
+    meet_along(grids[f.axis], f.axis, f.low, P, first);
+    if (first.triangle != 0)
+        return first;
+    const double widths[3] = {D.ELEMENT_WIDTH_X, D.ELEMENT_WIDTH_Y, D.ELEMENT_WIDTH_Z};
+    double inside[3] = {P[0], P[1], P[2]};
+    inside[f.axis] += (f.low ? 0.01 : -0.01) * widths[f.axis];
+    for (int k = 1; k <= 2; ++k) {
+        const int along = (f.axis + k) % 3;
+        meet_along(grids[along], along, true, inside, first);
+        meet_along(grids[along], along, false, inside, first);
     }
     return first;
 }
@@ -183,6 +259,8 @@ void refuse_box_face_triangles_facing_the_wrong_way()
         {2, B.ZMIN, true, "z = ZMIN (side 5)"}, {2, B.ZMAX, false, "z = ZMAX (side 6)"}};
     // The centroid and three points nearer each corner: a triangle only partly under a body (a floor
     // plate reaching out from under it) disagrees with what lies over it at one of them at least.
+    SectionGrid grids[3];  // built at the first triangle on a face
+    bool built = false;
     const double weights[4][3] = {
         {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0}, {0.6, 0.2, 0.2}, {0.2, 0.6, 0.2}, {0.2, 0.2, 0.6}};
     for (int s = 1; s <= S.SURFACE_COUNT; ++s)
@@ -191,6 +269,10 @@ void refuse_box_face_triangles_facing_the_wrong_way()
             for (const BoxFace& f : faces) {
                 if (!lies_on(t, f))
                     continue;
+                if (!built)
+                    for (int a = 0; a < 3; ++a)
+                        grids[a].build(a);
+                built = true;
                 // Its flow side faces out of the box: the box's side of it is inside a body.
                 const float normal = G(f.axis + 1, t);
                 const bool faces_out = f.low ? normal < 0.0f : normal > 0.0f;
@@ -200,7 +282,7 @@ void refuse_box_face_triangles_facing_the_wrong_way()
                         for (int a = 0; a < 3; ++a)
                             P[a] += w[c - 1] * coordinate(S.TRIANGLE(c, t), a);
                     P[f.axis] = f.limit;
-                    const FirstMet met = first_surface_met(f, P);
+                    const FirstMet met = first_surface_met(f, P, grids);
                     if (met.from_solid != faces_out)
                         refuse_triangle(s, j, f, faces_out, met);
                 }

@@ -303,6 +303,18 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
     // A column from the floor to the ceiling, open there: a path straight up from its bottom meets none
     // of its walls.
     rows.push_back({"a column open at the ceiling", {block(20, 30, 0, 50, 20, 30, 4)}, 10.0 * 50.0 * 10.0});
+    // A tube along x: its walls on the box's y and z sides, facing into the box, each of four strips
+    // (every path straight in from one wall meets the one across).
+    {
+        std::vector<Body> walls;
+        for (int side = 3; side <= 6; ++side)
+            for (float x0 : {0.0f, 25.0f})
+                for (float a0 : {0.0f, 25.0f}) {
+                    Point3 lo{x0, a0, a0}, hi{x0 + 25.0f, a0 + 25.0f, a0 + 25.0f};
+                    walls.push_back(side_rectangle(side, side % 2 == 1 ? 0.0f : 50.0f, lo, hi, true));
+                }
+        rows.push_back({"a tube on the box's y and z sides", walls, 0.0});
+    }
     // A closed block resting on the floor.
     rows.push_back({"a closed block on the floor", {block(20, 30, 0, 10, 20, 30)}, 10.0 * 10.0 * 10.0});
     // A strip on the floor facing out, a closed block standing over it off the floor: gas between.
