@@ -38,6 +38,12 @@ void read_items(float* values, int n, const std::string& item);
 // not read under that name (a group of items, a derived value) and for any other file.
 std::string item_line(std::string_view file, const std::string& item);
 
+// Names of the surface-data items that the geometry refuses after the reading, as the reader names
+// them, so that a refusal finds the line the value was read from: "item 5 (coordinates of point 3 of
+// surface 1)", "item 6 (corner points of triangle 9 of surface 1)" (local numbers).
+std::string surface_point_item(int point, int surface);
+std::string triangle_corners_item(int triangle, int surface);
+
 // value_text (base/fatal.h) gives the text of a value for a refusal message.
 
 // Stops the program because an item holds a value the data model cannot hold. The message names the

@@ -138,17 +138,16 @@ void read_surface_counts(int n)
 void read_point(int i, int n)
 {
     auto& S = SURFACE;
-    const std::string what = "coordinates of point " + std::to_string(i) + " of surface " + std::to_string(n);
+    const std::string item = surface_point_item(i, n);
     float xyz[3] = {0.0f, 0.0f, 0.0f};
-    read_items(xyz, 3, surface_item(5, what));
+    read_items(xyz, 3, item);
     write_list(UNIT_SUMMARY, {"Point", i, " is at", xyz[0], xyz[1], xyz[2]});
     int p = ++S.POINT_COUNT;
     float* stored[3] = {&S.POINT_X(p), &S.POINT_Y(p), &S.POINT_Z(p)};
     for (int d = 0; d < 3; ++d) {
         *stored[d] = static_cast<float>(static_cast<double>(xyz[d]) * BOX.SCALE_FACTOR);
         if (!std::isfinite(*stored[d]))
-            refuse_item(SURFACE_DATA_FILE, surface_item(5, what), value_text(xyz[d]),
-                        "not a finite coordinate once scaled");
+            refuse_item(SURFACE_DATA_FILE, item, value_text(xyz[d]), "not a finite coordinate once scaled");
     }
 }
 
@@ -365,14 +364,14 @@ void copy_previous(TriangleCursor& cur, int t, int j, int n)
 void read_triangle(TriangleCursor& cur, int j, int n)
 {
     auto& S = SURFACE;
-    const std::string corners_name = of_triangle("corner points", j, n);
+    const std::string corners_item = triangle_corners_item(j, n);
     int c[3] = {0, 0, 0};
-    read_items(c, 3, surface_item(6, corners_name));
+    read_items(c, 3, corners_item);
     write_list(UNIT_SUMMARY, {"Triangle", j, " is defined by points", c[0], c[1], c[2]});
     int points = S.SURFACE_POINT_COUNT(n);
     for (int i = 0; i < 3; ++i) {
         if (c[i] < 1 || c[i] > points)
-            refuse_item(SURFACE_DATA_FILE, surface_item(6, corners_name), value_text(c[i]),
+            refuse_item(SURFACE_DATA_FILE, corners_item, value_text(c[i]),
                         "not a point of the surface (1 to " + std::to_string(points) + ")");
     }
     int t = ++S.TRIANGLE_COUNT;
@@ -380,7 +379,7 @@ void read_triangle(TriangleCursor& cur, int j, int n)
         S.TRIANGLE(i + 1, t) = c[i] + S.SURFACE_FIRST_POINT(n);
     S.TRIANGLE_SURFACE(t) = n;
     if (degenerate(t))
-        refuse_item(SURFACE_DATA_FILE, surface_item(6, corners_name),
+        refuse_item(SURFACE_DATA_FILE, corners_item,
                     value_text(c[0]) + " " + value_text(c[1]) + " " + value_text(c[2]),
                     "the corners lie on one line: the triangle has no area");
 
@@ -420,6 +419,17 @@ void read_triangle(TriangleCursor& cur, int j, int n)
 }
 
 }  // namespace
+
+std::string surface_point_item(int point, int surface)
+{
+    return surface_item(5, "coordinates of point " + std::to_string(point) + " of surface " +
+                               std::to_string(surface));
+}
+
+std::string triangle_corners_item(int triangle, int surface)
+{
+    return surface_item(6, of_triangle("corner points", triangle, surface));
+}
 
 void READ_SURFACE_DATA()
 {

@@ -39,7 +39,8 @@ std::string triangle_name(int s, int t)
 // Refuses a triangle whose corners are not points of the data or lie outside the flowfield box: every
 // later stage indexes the points and locates the corners in the lattice. A corner beyond a face by less
 // than the geometric tolerance counts as on it, as in the box-face test of the sides: data rounded at a
-// plane of symmetry are taken.
+// plane of symmetry are taken. A corner outside is refused by the point's item and line, with its
+// coordinates and the box's limits in the units of the data files.
 void check_corners(int s, int t)
 {
     const auto& S = SURFACE;
@@ -48,6 +49,8 @@ void check_corners(int s, int t)
     const auto within = [tol](float c, float low, float high) {
         return double(c) - low > -tol && double(c) - high < tol;
     };
+    // A scaled coordinate as the data file gave it.
+    const auto written = [&B](float c) { return value_text(static_cast<float>(double(c) / B.SCALE_FACTOR)); };
     for (int c = 1; c <= 3; ++c) {
         int p = S.TRIANGLE(c, t);
         if (p < 1 || p > S.POINT_COUNT)
@@ -55,9 +58,13 @@ void check_corners(int s, int t)
                        std::to_string(p) + ", not one of the points 1 to " + std::to_string(S.POINT_COUNT));
         float x = S.POINT_X(p), y = S.POINT_Y(p), z = S.POINT_Z(p);
         if (!(within(x, B.XMIN, B.XMAX) && within(y, B.YMIN, B.YMAX) && within(z, B.ZMIN, B.ZMAX)))
-            fatal_stop(triangle_name(s, t) + ": corner point " + std::to_string(p) + " at (" +
-                       std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
-                       ") lies outside the flowfield box");
+            refuse_item(SURFACE_DATA_FILE, surface_point_item(p - S.SURFACE_FIRST_POINT(s), s),
+                        written(x) + " " + written(y) + " " + written(z),
+                        "the point, corner " + std::to_string(c) + " of triangle " +
+                            std::to_string(t - S.SURFACE_FIRST_TRIANGLE(s)) +
+                            ", lies outside the flowfield box, x " + written(B.XMIN) + " to " +
+                            written(B.XMAX) + " m, y " + written(B.YMIN) + " to " + written(B.YMAX) +
+                            " m, z " + written(B.ZMIN) + " to " + written(B.ZMAX) + " m");
     }
 }
 
@@ -141,60 +148,6 @@ void box_face_test(int s, int t, int k, int a, int b)
     }
 }
 
-// Refuses a triangle of open surface s that lies on a box face with its flow side facing out of the box.
-// An open surface keeps the gas on its flow side; such a triangle has the box's gas on its solid side,
-// where the elements it cuts are marked out of the flow (a strip on y = 0 from x = 0.5 to 1.5 m and z = 1
-// to 3 m in a box of 2 x 1 x 4 m filled 6492 molecules where the other order of its corners fills 8000,
-// and molecules that reached those elements were lost). A closed surface may rest a face on a box face:
-// its solid side there is the body's inside. The triangle lies on the face where all its corners lie
-// within GEOMETRY_TOLERANCE of it, as in the box-face test of the sides.
-void refuse_outward_triangles_on_faces(int s)
-{
-    const auto& S = SURFACE;
-    const auto& B = BOX;
-    const auto& G = S.TRIANGLE_GEOMETRY;
-    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
-    const struct {
-        int axis;          // 0 x, 1 y, 2 z
-        float limit;       // the face's coordinate (scaled)
-        bool low;          // the face is the axis's lower limit: its outward normal points down the axis
-        const char* name;  // the face in messages
-    } faces[6] = {{0, B.XMIN, true, "x = XMIN (side 1)"}, {0, B.XMAX, false, "x = XMAX (side 2)"},
-                  {1, B.YMIN, true, "y = YMIN (side 3)"}, {1, B.YMAX, false, "y = YMAX (side 4)"},
-                  {2, B.ZMIN, true, "z = ZMIN (side 5)"}, {2, B.ZMAX, false, "z = ZMAX (side 6)"}};
-    const int first = S.SURFACE_FIRST_TRIANGLE(s);
-    for (int j = 1; j <= S.SURFACE_TRIANGLE_COUNT(s); ++j) {
-        const int t = first + j;
-        for (const auto& f : faces) {
-            bool on = true;
-            for (int c = 1; c <= 3; ++c) {
-                const int p = S.TRIANGLE(c, t);
-                const float coordinate = f.axis == 0   ? S.POINT_X(p)
-                                         : f.axis == 1 ? S.POINT_Y(p)
-                                                       : S.POINT_Z(p);
-                on = on && std::fabs(double(coordinate) - f.limit) < tol;
-            }
-            const float normal = G(f.axis + 1, t);
-            if (!on || !(f.low ? normal < 0.0f : normal > 0.0f))
-                continue;
-            const int first_point = S.SURFACE_FIRST_POINT(s);
-            const std::string corners = value_text(S.TRIANGLE(1, t) - first_point) + " " +
-                                        value_text(S.TRIANGLE(2, t) - first_point) + " " +
-                                        value_text(S.TRIANGLE(3, t) - first_point);
-            const std::string face =
-                std::string(f.name) + " at " + value_text(f.limit / B.SCALE_FACTOR) + " m";
-            refuse_item(
-                SURFACE_DATA_FILE,
-                "item 6 (corner points of triangle " + std::to_string(j) + " of surface " +
-                    std::to_string(s) + ")",
-                corners,
-                "the triangle of the open surface " + std::to_string(s) + " lies on the box face " + face +
-                    " with its flow side facing out of the box, where there is no gas: list its corners "
-                    "in the other order");
-        }
-    }
-}
-
 // Triangles, side matching and closure of surface s.
 void connect_surface(int s)
 {
@@ -252,7 +205,6 @@ void connect_surface(int s)
     } else {
         write_list(UNIT_DIAG, {"Surface ", s, " is an open surface"});
         S.SURFACE_CLOSED(s) = 0;
-        refuse_outward_triangles_on_faces(s);
     }
 }
 
@@ -268,6 +220,8 @@ void set_triangle_connectivity()
     if (S.SURFACE_COUNT > 0)
         for (int s = 1; s <= S.SURFACE_COUNT; ++s)
             connect_surface(s);
+    // Once every triangle has its plane: a triangle on a box face may be judged by another surface.
+    refuse_box_face_triangles_facing_the_wrong_way();
 
     // Triangles per point; the largest count is the first capacity of a surface element's list.
     S.POINT_TRIANGLE_COUNT.fill(0);

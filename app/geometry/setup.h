@@ -40,6 +40,11 @@ void allocate_division_arrays();
 // The "Triangle Connectivity" stage.
 void set_triangle_connectivity();
 
+// Refuses a surface triangle that lies on a face of the box and takes the box's side of it for the flow
+// where the surfaces close a body there, or for a body's inside where the box's gas lies; a triangle
+// lies on a face where its corners lie within GEOMETRY_TOLERANCE of it. Needs every triangle's plane.
+void refuse_box_face_triangles_facing_the_wrong_way();
+
 // The "Mark surface elements" stage, with the surface index and the arrays of the element analysis.
 void mark_surface_elements();
 

@@ -108,7 +108,9 @@ std::vector<RefusedCase> refused_cases()
     return {
         {"a side shared by three triangles", three, "shared by more than two triangles"},
         {"a triangle of zero area", flat, "has zero area"},
-        {"a corner outside the box", outside, "outside the flowfield box"},
+        {"a corner outside the box", outside,
+         "item 5 (coordinates of point 5 of surface 1): value 23.4 23.5 56.5: the point, "
+         "corner 2 of triangle 1, lies outside the flowfield box, x 0 to 50 m, y 0 to 50 m, z 0 to 50 m"},
         {"a side without partner", loose, "no other triangle of the surface shares the side"},
     };
 }
@@ -125,7 +127,7 @@ TEST_P(RefusedSurfaceTest, RefusedSurfaces)
         ADD_FAILURE() << c.what << ": not refused";
     } catch (const FatalStop& stop) {
         EXPECT_NE(stop.message.find(c.message), std::string::npos) << c.what << ": " << stop.message;
-        EXPECT_NE(stop.message.find("surface 1, triangle"), std::string::npos) << stop.message;
+        EXPECT_NE(stop.message.find("surface 1"), std::string::npos) << stop.message;
     }
 }
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedSurfaceTest, ::testing::ValuesIn(refused_cases()));
@@ -179,8 +181,180 @@ TEST_F(ConnectivityTest, OpenSurfaceOnABoxFaceFacingOutIsRefused)
             for (const std::string& part :
                  {std::string("item 6 (corner points of triangle 1 of surface 1)"),
                   std::string("the open surface 1 lies on the box face ") + faces[row.side - 1],
-                  std::string("its flow side facing out of the box")})
+                  std::string(
+                      "its flow side facing out of the box, and its solid side toward the gas of the box, "
+                      "which no surface closes off there: list its corners in the other order")})
                 EXPECT_NE(stop.message.find(part), std::string::npos) << stop.message;
+        }
+    }
+}
+
+// The triangles of a body lying in the plane `axis` = `at` with their corners listed the other way.
+void reverse_triangles_in_plane(Body& b, int axis, float at)
+{
+    for (auto& t : b.triangles) {
+        bool in = true;
+        for (int c : t)
+            in = in && b.points[std::size_t(c - 1)][std::size_t(axis)] == at;
+        if (in)
+            std::swap(t[1], t[2]);
+    }
+}
+
+// A half-model of a block 10 wide on box side `floor` (its bottom there, facing out of the block and
+// the box) and cut by the plane of symmetry on box side `plane` (no face there), in the box 0..50. Its
+// extent along the plane's axis is 15, along the floor's 10.
+struct HalfModel {
+    Point3 lo{20, 20, 20}, hi{30, 30, 30};
+    Body shell;  // the block without its face on the plane
+};
+
+HalfModel half_model(int floor, int plane)
+{
+    HalfModel h;
+    const auto put = [&h](int side, float depth) {
+        const std::size_t axis = std::size_t((side - 1) / 2);
+        if (side % 2 == 1)
+            h.lo[axis] = 0, h.hi[axis] = depth;
+        else
+            h.lo[axis] = 50 - depth, h.hi[axis] = 50;
+    };
+    put(floor, 10);
+    put(plane, 15);
+    h.shell = block(h.lo[0], h.hi[0], h.lo[1], h.hi[1], h.lo[2], h.hi[2], plane);
+    return h;
+}
+
+// The flow volume the set-up logged last.
+double logged_flow_volume(const std::string& log)
+{
+    const std::string key = " Total Flow Volume is";
+    const auto at = log.rfind(key);
+    return at == std::string::npos ? -1.0 : std::strtod(log.c_str() + at + key.size(), nullptr);
+}
+
+// Fault: a triangle lying on a box face with its flow side facing out of the box was refused for every
+// open surface, whether or not a body lay on the box's side of it: the bottom of a half-model resting
+// on a floor and cut by a plane of symmetry was refused ("... where there is no gas: list its corners in
+// the other order"), and listing its corners in the other order, as advised, made a case that was read
+// with the inside of the body in the flow (65 molecules inside the solid block after 20 passes). A
+// triangle on a box face is now judged by the region the surfaces close together with the box's faces:
+// the half-model with its bottom on each box face, a body closed by a cap on the plane that has points of
+// its own, a bottom given as a surface of its own, and a column open at the ceiling are read, with the
+// flow volume of the box less the body; the bottom or the cap facing into the body, a strip facing out
+// under a body that stands off the floor, and a floor plate reaching out from under the body are
+// refused, each with what lies on the box's side of the triangle.
+TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
+{
+    struct Row {
+        std::string what;
+        std::vector<Body> surfaces;
+        double body_volume;        // read, with this volume out of the flow; or refused with:
+        std::string refused = "";  // a part of the message
+    };
+    const std::string into = "with its flow side facing into the box, where a body lies: ";
+    std::vector<Row> rows;
+    for (int floor = 1; floor <= 6; ++floor) {
+        // The plane of symmetry on a face of the next axis, low or high.
+        const int plane = 2 * (((floor - 1) / 2 + 1) % 3) + 1 + floor % 2;
+        const HalfModel h = half_model(floor, plane);
+        const std::string where =
+            " on side " + std::to_string(floor) + ", cut on side " + std::to_string(plane);
+        rows.push_back({"half-model" + where, {h.shell}, 10.0 * 10.0 * 15.0});
+        Body reversed = h.shell;
+        const int axis = (floor - 1) / 2;
+        reverse_triangles_in_plane(reversed, axis, floor % 2 == 1 ? 0.0f : 50.0f);
+        rows.push_back({"half-model, bottom facing into it" + where, {reversed}, 0.0, into + "triangle"});
+    }
+    {
+        // The half-model of the issue's layout on the floor y = 0, cut at z = 0: its bottom as surface 2.
+        const HalfModel h = half_model(3, 5);
+        Body shell = block(h.lo[0], h.hi[0], h.lo[1], h.hi[1], h.lo[2], h.hi[2], 5, {1, 2, 4, 6, 3, 5});
+        Body bottom = side_rectangle(3, 0.0f, h.lo, h.hi, false);
+        shell.triangles.resize(8);  // the bottom (face 3, listed after the others) left out
+        rows.push_back({"two surfaces: shell and bottom", {shell, bottom}, 10.0 * 10.0 * 15.0});
+        rows.push_back(
+            {"two surfaces, the bottom facing into the shell",
+             {shell, side_rectangle(3, 0.0f, h.lo, h.hi, true)},
+             0.0,
+             "the open surface 2 lies on the box face y = YMIN (side 3) at 0 m " + into + "triangle"});
+    }
+    {
+        // A block standing off the floor, cut by z = 0 and closed there by a cap of points of its own:
+        // the cap's sides are not the shell's, so the surface is open.
+        Body shell = block(20, 30, 20, 30, 0, 15, 5);
+        Body with_cap = shell;
+        Body cap = block_face(20, 30, 20, 30, 0, 15, 5);
+        const int n = static_cast<int>(with_cap.points.size());
+        for (const Point3& p : cap.points)
+            with_cap.points.push_back(p);
+        for (auto t : cap.triangles) {
+            for (int& c : t)
+                c += n;
+            with_cap.triangles.push_back(t);
+        }
+        rows.push_back({"a cap on the plane of points of its own", {with_cap}, 10.0 * 10.0 * 15.0});
+        Body reversed = with_cap;
+        reverse_triangles_in_plane(reversed, 2, 0.0f);
+        rows.push_back({"the cap facing into the body", {reversed}, 0.0, into + "triangle"});
+        // The cap alone, without the shell: it encloses nothing.
+        rows.push_back({"a cap without its body", {cap}, 0.0, "which no surface closes off there"});
+    }
+    // A column from the floor to the ceiling, open there: a path straight up from its bottom meets none
+    // of its walls.
+    rows.push_back({"a column open at the ceiling", {block(20, 30, 0, 50, 20, 30, 4)}, 10.0 * 50.0 * 10.0});
+    // A tube along x: its walls on the box's y and z sides, facing into the box, each of four strips
+    // (every path straight in from one wall meets the one across).
+    {
+        std::vector<Body> walls;
+        for (int side = 3; side <= 6; ++side)
+            for (float x0 : {0.0f, 25.0f})
+                for (float a0 : {0.0f, 25.0f}) {
+                    Point3 lo{x0, a0, a0}, hi{x0 + 25.0f, a0 + 25.0f, a0 + 25.0f};
+                    walls.push_back(side_rectangle(side, side % 2 == 1 ? 0.0f : 50.0f, lo, hi, true));
+                }
+        rows.push_back({"a tube on the box's y and z sides", walls, 0.0});
+    }
+    // A closed block resting on the floor.
+    rows.push_back({"a closed block on the floor", {block(20, 30, 0, 10, 20, 30)}, 10.0 * 10.0 * 10.0});
+    // A strip on the floor facing out, a closed block standing over it off the floor: gas between.
+    rows.push_back(
+        {"a strip facing out under a block off the floor",
+         {side_rectangle(3, 0.0f, {20, 0, 20}, {30, 0, 30}, false), block(18, 32, 10, 20, 18, 32)},
+         0.0,
+         "with its flow side facing out of the box, and its solid side toward the gas of the box, on "
+         "the flow side of triangle "});
+    // A floor plate facing out, reaching out from under the half-model's shell (given without a bottom).
+    {
+        const HalfModel h = half_model(3, 5);
+        Body shell = block(h.lo[0], h.hi[0], h.lo[1], h.hi[1], h.lo[2], h.hi[2], 5, {1, 2, 4, 6, 3, 5});
+        shell.triangles.resize(8);
+        rows.push_back({"a floor plate reaching out from under the shell",
+                        {shell, side_rectangle(3, 0.0f, {16, 0, 0}, {34, 0, 19}, false)},
+                        0.0,
+                        "and its solid side toward the gas of the box"});
+    }
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        set_box(0.0f, 50.0f, 5, 5);
+        set_surfaces(row.surfaces);
+        try {
+            SET_DIVISIONS_AND_ELEMENTS();
+            EXPECT_TRUE(row.refused.empty()) << "the set-up took it";
+            EXPECT_NEAR(logged_flow_volume(diag()), 50.0 * 50.0 * 50.0 - row.body_volume,
+                        0.02 * row.body_volume + 2.0)
+                << diag();
+        } catch (const FatalStop& stop) {
+            if (row.refused.empty()) {
+                ADD_FAILURE() << "refused: " << stop.message;
+                continue;
+            }
+            EXPECT_NE(stop.message.find(row.refused), std::string::npos) << stop.message;
+            EXPECT_NE(stop.message.find("QR4SD.DAT item 6 (corner points of triangle "), std::string::npos)
+                << stop.message;
+            // Beyond a periodic or stream side there is gas: the message does not say what lies beyond.
+            EXPECT_EQ(stop.message.find("no gas"), std::string::npos) << stop.message;
         }
     }
 }
