@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct LatticeSteps;
+
 // The kernel keeps the short names of its routines' arguments, so that the code reads like the method's
 // own listing. Glossary:
 //   N      the molecule in hand, a molecule number 1 .. NM; a routine that removes it steps N back by one
@@ -56,6 +58,15 @@ private:
     std::unique_ptr<Pass> pass_;  // read when the series is made
 };
 
+// The longest displacement of a sub-step along axis a of lattice L: a division width less
+// GEOMETRY_TOLERANCE.
+double sub_step_clip(const LatticeSteps& L, int a);
+
+// The displacement d of a sub-step of MOVE_ONE_MOLECULE with velocity `vel` over the time dt: velocity
+// times time as 4-byte reals, cut on each axis in the order x, y, z to `clip` (sub_step_clip), the time
+// moved dt shortened with it. The sub-step ends at its start plus d, in 4-byte sums.
+void sub_step_displacement(const float vel[3], const double clip[3], float d[3], float& dt);
+
 // MOVE_ONE_MOLECULE: moves molecule N (in cell NCI) for DTIM along a straight path, at most one
 // division width per axis. II (MOVE_PENDING on the call) comes back MOVE_KEPT when the molecule is still
 // in the flow, with NCI its new cell and DTIM the time still to move (the part cut off at a division
@@ -73,6 +84,17 @@ double face_tolerance(float face);
 
 // The 4-byte position face_tolerance(face) inside the box from a lower (`lower`) or an upper face.
 float face_inside(float face, bool lower);
+
+// The box limit of side `side` (1 to 6: XMIN, XMAX, YMIN, YMAX, ZMIN, ZMAX; scaled), the coordinate of its
+// face.
+float box_side_limit(int side);
+
+// The 4-byte coordinate along axis `axis` (0 x, 1 y, 2 z) of a position formed as `value`, held within the
+// box's 4-byte limits (at most on a face): the rule for every position that the kernel forms and stores
+// for a molecule from a box's, a cell's or a division's limits, whose sums round. Far from the origin they
+// round a spacing of the 4-byte reals past a face (a cell's upper limit, its lower limit plus its elements,
+// lay a spacing above ZMAX at 273093.72 m), and a molecule stored there was refused by the restart reader.
+float box_coordinate(int axis, double value);
 
 // APPLY_BOX_FACES: applies the six sides' codes to the end point (X, Y, Z) of a sub-step with
 // displacement (DX, DY, DZ). SDMIN: 1.1 no face met, a fraction >= 1e-5 a reflection, -1 removal. Only
