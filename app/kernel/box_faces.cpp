@@ -89,21 +89,6 @@ float face_inside(float face, bool lower)
     return static_cast<float>(lower ? face + t : face - t);
 }
 
-// box_side_limit: see kernel_move.h.
-float box_side_limit(int side)
-{
-    const auto& B = BOX;
-    const float limits[BOX_SIDES] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
-    return limits[side - 1];
-}
-
-// box_coordinate: see kernel_move.h. A value within the limits keeps its 4-byte rounding, so that a point
-// formed inside the box is stored as it always was.
-float box_coordinate(int axis, double value)
-{
-    return std::clamp(static_cast<float>(value), box_side_limit(2 * axis + 1), box_side_limit(2 * axis + 2));
-}
-
 // APPLY_BOX_FACES: the sides in the order min x, max x, min y, max y, min z, max z. A removal decided at
 // one side stands even when a later side reflects the molecule. Only the plane of symmetry met first
 // (the smallest fraction) reflects: its coordinate is put on its face and its velocity component

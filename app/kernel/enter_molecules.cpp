@@ -248,6 +248,9 @@ bool inside_body(const float P[3])
 // Whether side 1 is the moving wall, formed at the start of each entry at the box sides.
 bool moving_wall = false;
 
+// sub_step_clip of each axis, formed at the start of each entry at the box sides.
+double sub_step_clips[3];
+
 // Molecule n, on the face of side `side` with its velocity into the box, owed the time `owed`: where its
 // first sub-step, formed as the move forms it (sub_step_displacement: the start plus the 4-byte
 // displacement, cut at a division width), would end on the face, the face would remove it. That happens
@@ -257,14 +260,13 @@ bool moving_wall = false;
 // 18 % at 1.3E5 scaled units at 1E18 per m^3). Such a molecule starts one spacing in instead, the nearest
 // position inside the box that the 4-byte reals hold, and its first sub-step moves it on from there. A
 // face at 0 never rounds a travel away; a face elsewhere near the origin very rarely.
-void start_inside_face(int side, int n, float owed, const LatticeSteps& L)
+void start_inside_face(int side, int n, float owed)
 {
     const auto& Mol = MOLECULES;
     const float vel[3] = {Mol.PV(1, n), Mol.PV(2, n), Mol.PV(3, n)};
-    const double clip[3] = {sub_step_clip(L, 0), sub_step_clip(L, 1), sub_step_clip(L, 2)};
     float d[3];
     float dt = owed;
-    sub_step_displacement(vel, clip, d, dt);
+    sub_step_displacement(vel, sub_step_clips, d, dt);
     const int axis = (side - 1) / 2;
     float& across = MOLECULES.MOL_POS(axis + 1, n);
     if (across + d[axis] == across)
@@ -351,7 +353,7 @@ void start_inside_face(int side, int n, float owed, const LatticeSteps& L)
     if (RUN.INDEX_MODE == INDEX_CONTINUOUS)
         INSERT_INTO_CELL_LIST(cell, n);
     if (owed > 0.0f) {
-        start_inside_face(side, n, owed, L);
+        start_inside_face(side, n, owed);
         int N = n, NCI = cell, II = MOVE_PENDING;
         moves.move_for_time(N, NCI, owed, II);
     }
@@ -501,6 +503,8 @@ void enter_at_box_sides()
     std::unique_ptr<MoveSeries> moves;  // made at the first entry
     static std::vector<Admission> due;  // work list of one side, kept from step to step
     moving_wall = B.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL;
+    for (int a = 0; a < 3; ++a)
+        sub_step_clips[a] = sub_step_clip(L, a);
     auto enter = [&](int side, const SideLattice& lattice, int i1, int i2, int s, int gas, int n) {
         if (!moves)
             moves = std::make_unique<MoveSeries>();

@@ -34,20 +34,6 @@ double sub_step_clip(const LatticeSteps& L, int a)
     return L.width[a] - L.tol;
 }
 
-// sub_step_displacement: see kernel_move.h. An axis cut after others were formed re-forms them with the
-// shortened time.
-void sub_step_displacement(const float vel[3], const double clip[3], float d[3], float& dt)
-{
-    using move_detail::clip_displacement;
-    clip_displacement(vel[0], clip[0], d[0], dt);
-    if (clip_displacement(vel[1], clip[1], d[1], dt))
-        d[0] = static_cast<float>(double(vel[0]) * dt);
-    if (clip_displacement(vel[2], clip[2], d[2], dt)) {
-        d[0] = static_cast<float>(double(vel[0]) * dt);
-        d[1] = static_cast<float>(double(vel[1]) * dt);
-    }
-}
-
 namespace move_detail {
 
 LatticeTables lattice_tables()
