@@ -100,31 +100,32 @@ int molecules_due(int side, int s, int gas, bool pressure_balance)
 }
 
 // The face point of a molecule entering side `side` through division (ix, iy, iz): the side's box
-// limit across the side and a random point of the division face along the two other axes.
+// limit across the side and a random point of the division face along the two other axes, within the
+// box (the last division's upper limit, the lower limit plus its widths, can round past the face).
 void face_point(int side, int ix, int iy, int iz, float P[3])
 {
     const auto& B = BOX;
     const auto& D = DIVISIONS;
-    auto along = [](int index, float width, float lower) {
-        return static_cast<float>((double(index) - random_uniform()) * width + lower);
+    auto along = [](int axis, int index, float width, float lower) {
+        return box_coordinate(axis, (double(index) - random_uniform()) * width + lower);
     };
     switch (side) {
     case 1:
     case 2:
-        P[0] = side == 1 ? B.XMIN : B.XMAX;
-        P[1] = along(iy, D.DIVISION_WIDTH_Y, B.YMIN);
-        P[2] = along(iz, D.DIVISION_WIDTH_Z, B.ZMIN);
+        P[0] = box_side_limit(side);
+        P[1] = along(1, iy, D.DIVISION_WIDTH_Y, B.YMIN);
+        P[2] = along(2, iz, D.DIVISION_WIDTH_Z, B.ZMIN);
         break;
     case 3:
     case 4:
-        P[1] = side == 3 ? B.YMIN : B.YMAX;
-        P[0] = along(ix, D.DIVISION_WIDTH_X, B.XMIN);
-        P[2] = along(iz, D.DIVISION_WIDTH_Z, B.ZMIN);
+        P[1] = box_side_limit(side);
+        P[0] = along(0, ix, D.DIVISION_WIDTH_X, B.XMIN);
+        P[2] = along(2, iz, D.DIVISION_WIDTH_Z, B.ZMIN);
         break;
     default:
-        P[2] = side == 5 ? B.ZMIN : B.ZMAX;
-        P[0] = along(ix, D.DIVISION_WIDTH_X, B.XMIN);
-        P[1] = along(iy, D.DIVISION_WIDTH_Y, B.YMIN);
+        P[2] = box_side_limit(side);
+        P[0] = along(0, ix, D.DIVISION_WIDTH_X, B.XMIN);
+        P[1] = along(1, iy, D.DIVISION_WIDTH_Y, B.YMIN);
         break;
     }
 }
@@ -244,41 +245,32 @@ bool inside_body(const float P[3])
     return best >= 0.0 && best_plane < 0.0;
 }
 
-// The box limit of side `side`, the coordinate of its face (scaled).
-float side_limit(int side)
-{
-    const auto& B = BOX;
-    const float limits[BOX_SIDES] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
-    return limits[side - 1];
-}
-
-// Whether the 4-byte reals at the face of side `side` lie wider apart than GEOMETRY_TOLERANCE (a face
-// far from the origin, beyond 128 scaled units), where face_inside lies a spacing from the face.
-bool coarse_face(int side)
-{
-    return face_tolerance(side_limit(side)) > DIVISIONS.GEOMETRY_TOLERANCE;
-}
-
-// coarse_face of each side (1 to 6), formed at the start of each entry at the box sides.
-bool coarse_faces[BOX_SIDES + 1];
-
 // Whether side 1 is the moving wall, formed at the start of each entry at the box sides.
 bool moving_wall = false;
 
-// Molecule n, on the face of side `side` with its velocity into the box, and owed the time `owed`, at a
-// coarse face: where its travel across the face in that time is less than half a spacing of the 4-byte
-// reals there, its end point would round back onto the face and the face would remove it, a share of
-// the entries that grew with the box's distance from the origin (18 % at 1.3E5 scaled units). It
-// starts at face_inside instead, one spacing in: the nearest position inside the box that the 4-byte
-// reals hold. (At a face within 128 scaled units of the origin such a travel is below half the
-// tolerance, a few entries in a million at most and none at a face at 0; they are left as they were,
-// and with them the results of every box near the origin.)
-[[gnu::cold, gnu::noinline]] void start_inside_face(int side, int n, float owed)
+// sub_step_clip of each axis, formed at the start of each entry at the box sides.
+double sub_step_clips[3];
+
+// Molecule n, on the face of side `side` with its velocity into the box, owed the time `owed`: where its
+// first sub-step, formed as the move forms it (sub_step_displacement: the start plus the 4-byte
+// displacement, cut at a division width), would end on the face, the face would remove it. That happens
+// where its travel across the face is less than half a spacing of the 4-byte reals there: a share of the
+// entries that grows with the face's distance from the origin and with the density, whose short time
+// step shortens the travel (a fifth of the entries of 3E23 per m^3 at 1000 m/s through a face 3 m out,
+// 18 % at 1.3E5 scaled units at 1E18 per m^3). Such a molecule starts one spacing in instead, the nearest
+// position inside the box that the 4-byte reals hold, and its first sub-step moves it on from there. A
+// face at 0 never rounds a travel away; a face elsewhere near the origin very rarely.
+void start_inside_face(int side, int n, float owed)
 {
+    const auto& Mol = MOLECULES;
+    const float vel[3] = {Mol.PV(1, n), Mol.PV(2, n), Mol.PV(3, n)};
+    float d[3];
+    float dt = owed;
+    sub_step_displacement(vel, sub_step_clips, d, dt);
     const int axis = (side - 1) / 2;
     float& across = MOLECULES.MOL_POS(axis + 1, n);
-    if (static_cast<float>(across + double(MOLECULES.PV(axis + 1, n)) * owed) == across)
-        across = face_inside(across, side % 2 == 1);
+    if (across + d[axis] == across)
+        across = std::nextafter(across, side % 2 == 1 ? HUGE_VALF : -HUGE_VALF);
 }
 
 // One molecule of species s entering side `side` through division (ix, iy, iz) with gas `gas`; L is the
@@ -361,8 +353,7 @@ bool moving_wall = false;
     if (RUN.INDEX_MODE == INDEX_CONTINUOUS)
         INSERT_INTO_CELL_LIST(cell, n);
     if (owed > 0.0f) {
-        if (coarse_faces[side]) [[unlikely]]
-            start_inside_face(side, n, owed);
+        start_inside_face(side, n, owed);
         int N = n, NCI = cell, II = MOVE_PENDING;
         moves.move_for_time(N, NCI, owed, II);
     }
@@ -511,9 +502,9 @@ void enter_at_box_sides()
     const LatticeSteps L = lattice_steps();
     std::unique_ptr<MoveSeries> moves;  // made at the first entry
     static std::vector<Admission> due;  // work list of one side, kept from step to step
-    for (int side = 1; side <= BOX_SIDES; ++side)
-        coarse_faces[side] = coarse_face(side);
     moving_wall = B.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL;
+    for (int a = 0; a < 3; ++a)
+        sub_step_clips[a] = sub_step_clip(L, a);
     auto enter = [&](int side, const SideLattice& lattice, int i1, int i2, int s, int gas, int n) {
         if (!moves)
             moves = std::make_unique<MoveSeries>();

@@ -101,15 +101,16 @@ double last_part(double beyond, double width)
     return r > 0.0 ? r : width;
 }
 
-// One coordinate c of a placement in the span lo to hi, with its velocity component v, carried along a
-// straight path from inside the span: folded back by the sides it meets (placement_side_code `low` at
-// lo, `high` at hi) as often as the path meets them. Between two planes of symmetry the images repeat
-// every two widths, the component reversed at each face; beyond a periodic side the point comes in at
-// the opposite side as often as it takes. Returns false where the path leaves through a side that takes
-// it out of the flow. A path that ends on a face after a fold leaves the point on that face, moving
-// towards it.
-bool fold_coordinate(float& c, float& v, float lo, float hi, int low, int high)
+// Coordinate c along axis `axis` of a placement, with its velocity component v, carried along a straight
+// path from inside the box's span lo to hi on that axis: folded back by the sides it meets
+// (placement_side_code `low` at lo, `high` at hi) as often as the path meets them. Between two planes of
+// symmetry the images repeat every two widths, the component reversed at each face; beyond a periodic side
+// the point comes in at the opposite side as often as it takes. Returns false where the path leaves through a
+// side that takes it out of the flow. A path that ends on a face after a fold leaves the point on that face,
+// moving towards it.
+bool fold_coordinate(float& c, float& v, int axis, int low, int high)
 {
+    const float lo = box_side_limit(2 * axis + 1), hi = box_side_limit(2 * axis + 2);
     if (!(c < lo) && !(c > hi))
         return true;
     bool below = c < lo;
@@ -146,7 +147,7 @@ bool fold_coordinate(float& c, float& v, float lo, float hi, int low, int high)
     default: return false;
     }
     // The span's width rounds only where its limits' magnitudes lie far apart.
-    c = std::clamp(static_cast<float>(to), lo, hi);
+    c = box_coordinate(axis, to);
     return true;
 }
 
@@ -279,15 +280,12 @@ double vibrational_dof(int s, float T)
 // keep_placement_in_box: see enter_molecules.h.
 bool keep_placement_in_box(float pos[3], float vel[3])
 {
-    const auto& B = BOX;
-    const float low[3] = {B.XMIN, B.YMIN, B.ZMIN};
-    const float high[3] = {B.XMAX, B.YMAX, B.ZMAX};
     for (int a = 0; a < 3; ++a) {
         // A step so long that the 4-byte position overflows carries the molecule through some side the
         // fold cannot tell.
         if (!std::isfinite(pos[a]))
             return false;
-        if (!fold_coordinate(pos[a], vel[a], low[a], high[a], placement_side_code(2 * a + 1),
+        if (!fold_coordinate(pos[a], vel[a], a, placement_side_code(2 * a + 1),
                              placement_side_code(2 * a + 2)))
             return false;
     }

@@ -64,10 +64,12 @@ bool placement_accepted(int cell, int i)
            D.SUB_ELEMENTS;
 }
 
-// A uniform coordinate between lo and hi (one random number).
-float random_between(float lo, float hi)
+// A uniform coordinate along axis `axis` between a cell's limits lo and hi (one random number), within the
+// box: a cell's upper limit, formed from the elements' widths, can lie a spacing of the 4-byte reals past
+// the box's face, and the cell search takes a point there as one in the last element.
+float random_between(int axis, float lo, float hi)
 {
-    return static_cast<float>(random_uniform() * (double(hi) - lo) + lo);
+    return box_coordinate(axis, random_uniform() * (double(hi) - lo) + lo);
 }
 
 // A normal deviate of variance 1/2: sin(2 pi b) sqrt(-ln a), a drawn before b.
@@ -165,9 +167,9 @@ void fill_with_gas(const FillGas& g, float& R)
             int T = M.NM + N;
             int failures = 0;
             while (failures < MAX_FAILED_PLACEMENTS && M.NM < T) {
-                const float x = random_between(CELL_DATA(CELL_LOW_X, i), CELL_DATA(CELL_HIGH_X, i));
-                const float y = random_between(CELL_DATA(CELL_LOW_Y, i), CELL_DATA(CELL_HIGH_Y, i));
-                const float z = random_between(CELL_DATA(CELL_LOW_Z, i), CELL_DATA(CELL_HIGH_Z, i));
+                const float x = random_between(0, CELL_DATA(CELL_LOW_X, i), CELL_DATA(CELL_HIGH_X, i));
+                const float y = random_between(1, CELL_DATA(CELL_LOW_Y, i), CELL_DATA(CELL_HIGH_Y, i));
+                const float z = random_between(2, CELL_DATA(CELL_LOW_Z, i), CELL_DATA(CELL_HIGH_Z, i));
                 if (separated && (g.secondary ? !(x > sep) : !(x < sep))) {
                     --T;  // the far side of the boundary: one molecule fewer, not a failure
                     continue;

@@ -4,7 +4,13 @@
 #ifndef QR4T_APP_KERNEL_KERNEL_MOVE_H
 #define QR4T_APP_KERNEL_KERNEL_MOVE_H
 
+#include "app/state/box.h"
+
+#include <algorithm>
+#include <cmath>
 #include <memory>
+
+struct LatticeSteps;
 
 // The kernel keeps the short names of its routines' arguments, so that the code reads like the method's
 // own listing. Glossary:
@@ -56,6 +62,38 @@ private:
     std::unique_ptr<Pass> pass_;  // read when the series is made
 };
 
+// The longest displacement of a sub-step along axis a of lattice L: a division width less
+// GEOMETRY_TOLERANCE.
+double sub_step_clip(const LatticeSteps& L, int a);
+
+// Displacement along one axis for the time DT, shortened (with DT) to `limit`, the division width less
+// the tolerance. Returns whether it was shortened.
+inline bool clip_displacement(float velocity, double limit, float& d, float& DT)
+{
+    d = static_cast<float>(double(velocity) * DT);
+    if (std::fabs(d) > limit) {
+        d = static_cast<float>(d > 0.0f ? limit : -limit);
+        DT = static_cast<float>(double(d) / velocity);
+        return true;
+    }
+    return false;
+}
+
+// The displacement d of a sub-step of MOVE_ONE_MOLECULE with velocity `vel` over the time dt: velocity
+// times time as 4-byte reals, cut on each axis in the order x, y, z to `clip` (sub_step_clip), the time
+// moved dt shortened with it; an axis cut after others were formed re-forms them with the shortened
+// time. The sub-step ends at its start plus d, in 4-byte sums.
+inline void sub_step_displacement(const float vel[3], const double clip[3], float d[3], float& dt)
+{
+    clip_displacement(vel[0], clip[0], d[0], dt);
+    if (clip_displacement(vel[1], clip[1], d[1], dt))
+        d[0] = static_cast<float>(double(vel[0]) * dt);
+    if (clip_displacement(vel[2], clip[2], d[2], dt)) {
+        d[0] = static_cast<float>(double(vel[0]) * dt);
+        d[1] = static_cast<float>(double(vel[1]) * dt);
+    }
+}
+
 // MOVE_ONE_MOLECULE: moves molecule N (in cell NCI) for DTIM along a straight path, at most one
 // division width per axis. II (MOVE_PENDING on the call) comes back MOVE_KEPT when the molecule is still
 // in the flow, with NCI its new cell and DTIM the time still to move (the part cut off at a division
@@ -73,6 +111,33 @@ double face_tolerance(float face);
 
 // The 4-byte position face_tolerance(face) inside the box from a lower (`lower`) or an upper face.
 float face_inside(float face, bool lower);
+
+// The box limit of side `side` (1 to 6: XMIN, XMAX, YMIN, YMAX, ZMIN, ZMAX; scaled), the coordinate of its
+// face.
+inline float box_side_limit(int side)
+{
+    const auto& B = BOX;
+    switch (side) {
+    case 1: return B.XMIN;
+    case 2: return B.XMAX;
+    case 3: return B.YMIN;
+    case 4: return B.YMAX;
+    case 5: return B.ZMIN;
+    default: return B.ZMAX;
+    }
+}
+
+// The 4-byte coordinate along axis `axis` (0 x, 1 y, 2 z) of a position formed as `value`, held within the
+// box's 4-byte limits (at most on a face): the rule for every position that the kernel forms and stores
+// for a molecule from a box's, a cell's or a division's limits, whose sums round. Far from the origin they
+// round a spacing of the 4-byte reals past a face (a cell's upper limit, its lower limit plus its elements,
+// lay a spacing above ZMAX at 273093.72 m), and a molecule stored there was refused by the restart reader.
+// A value within the limits keeps its 4-byte rounding, so that a point formed inside the box is stored as
+// it always was.
+inline float box_coordinate(int axis, double value)
+{
+    return std::clamp(static_cast<float>(value), box_side_limit(2 * axis + 1), box_side_limit(2 * axis + 2));
+}
 
 // APPLY_BOX_FACES: applies the six sides' codes to the end point (X, Y, Z) of a sub-step with
 // displacement (DX, DY, DZ). SDMIN: 1.1 no face met, a fraction >= 1e-5 a reflection, -1 removal. Only

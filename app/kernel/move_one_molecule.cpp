@@ -28,6 +28,12 @@
 #include <memory>
 #include <vector>
 
+// sub_step_clip: see kernel_move.h.
+double sub_step_clip(const LatticeSteps& L, int a)
+{
+    return L.width[a] - L.tol;
+}
+
 namespace move_detail {
 
 LatticeTables lattice_tables()
@@ -67,7 +73,7 @@ MovePass move_pass()
                   surface_tables()};
     const LatticeSteps& L = pass.L;
     for (int a = 0; a < 3; ++a) {
-        pass.clip_limit[a] = L.width[a] - L.tol;
+        pass.clip_limit[a] = sub_step_clip(L, a);
         const double start_margin =
             START_MARGIN_SCALE * L.divisions_per_length[a] * (std::fabs(L.low[a]) + L.extent[a] + L.width[a]);
         pass.start_half[a] = 0.5 - 2.0 * (locate_detail::QUOTIENT_NEAR + start_margin);
@@ -516,13 +522,7 @@ void move_one_molecule(int& N, int& NCI, float& DTIM, int& II, const MovePass& p
     // Displacement, end point, and the divisions of both; the end point's becomes the present one.
     const float vel[3] = {M.PV(1, N), M.PV(2, N), M.PV(3, N)};
     p.dt = DTIM;
-    clip_displacement(vel[0], pass.clip_limit[0], p.d[0], p.dt);
-    if (clip_displacement(vel[1], pass.clip_limit[1], p.d[1], p.dt))
-        p.d[0] = static_cast<float>(double(vel[0]) * p.dt);
-    if (clip_displacement(vel[2], pass.clip_limit[2], p.d[2], p.dt)) {
-        p.d[0] = static_cast<float>(double(vel[0]) * p.dt);
-        p.d[1] = static_cast<float>(double(vel[1]) * p.dt);
-    }
+    sub_step_displacement(vel, pass.clip_limit, p.d, p.dt);
     for (int i = 0; i < 3; ++i)
         p.P1[i] = p.P0[i] + p.d[i];
     p.left = DTIM - p.dt;

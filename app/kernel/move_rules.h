@@ -127,19 +127,6 @@ inline void elements_of(const MovePass& pass, const float P[3], const PathDivisi
     e[2] = element_index(pass.L, 2, P[2], v.k);
 }
 
-// Displacement along one axis for the time DT, shortened (with DT) to `limit`, the division width less
-// the tolerance. Returns whether it was shortened.
-inline bool clip_displacement(float velocity, double limit, float& d, float& DT)
-{
-    d = static_cast<float>(double(velocity) * DT);
-    if (std::fabs(d) > limit) {
-        d = static_cast<float>(d > 0.0f ? limit : -limit);
-        DT = static_cast<float>(double(d) / velocity);
-        return true;
-    }
-    return false;
-}
-
 // Makes division v and its element e the present ones (CURRENT_DIVISION_X/Y/Z, CURRENT_ELEMENT_X/Y/Z),
 // which the cell search within a division, the recovery of lost points and the surface interaction read.
 // Every path writes them here: the general one at each cell search, the open ones for the last molecule

@@ -52,6 +52,7 @@ struct PhysicsCase {
     double temperature = 300.0;  // stream temperature (K)
     double velocity[3] = {0.0, 0.0, 0.0};
     int codes[6] = {2, 2, 2, 2, 2, 2};  // sides min x, max x, min y, max y, min z, max z
+    int initial_state = 1;              // 1 the stream fills the box at the start, 0 it starts empty
     double wall_speed = 0.0;            // with code 7 at side 1: the moving wall's speed (m/s)
     double fnum = 4.0e13;               // real molecules per simulated molecule
     double ref_time = 1.0e-4;           // reference time (s)
@@ -68,7 +69,9 @@ struct PhysicsCase {
     double body_low[3] = {0.06, 0.06, 0.08};
     double body_high[3] = {0.14, 0.14, 0.12};
     double wall_temperature = 300.0;
-    Body shape;  // with `body`, this surface instead of the block when it has triangles
+    double outgas_flux = 0.0;  // with `body`: the outgas mass flux of its walls (kg/(m^2 s))
+    Body shape;                // with `body`, this surface instead of the block when it has triangles
+    int digits = 6;            // significant digits of the reals written to the data files
 };
 
 // Nitrogen (Bird 1994, appendix A) at 1e19 per m^3 in the closed box around a block of 8 x 8 x 4 cm
@@ -117,6 +120,7 @@ constexpr double STREAM_BOX_VOLUME = 0.1 * 0.2 * 0.2;  // m^3
 inline void write_flow_data(const PhysicsCase& c)
 {
     std::ofstream f("QR4TD.DAT", std::ios::binary);
+    f.precision(c.digits);
     for (int d = 0; d < 3; ++d)
         f << c.low[d] << "\r\n" << c.high[d] << "\r\n";
     for (int d = 0; d < 3; ++d)
@@ -139,7 +143,7 @@ inline void write_flow_data(const PhysicsCase& c)
         f << code << "\r\n";
     if (c.codes[0] == 7)
         f << c.wall_speed << "\r\n";
-    f << "1\r\n0\r\n";  // the stream fills the box; a homogeneous gas
+    f << c.initial_state << "\r\n0\r\n";  // a homogeneous gas
     f << c.fnum << "\r\n" << c.ref_time << "\r\n" << c.sampling_mode << "\r\n" << c.output_interval << "\r\n";
     if (c.sampling_mode == 0)
         f << "1.\r\n";  // the whole interval is averaged
@@ -151,10 +155,11 @@ inline void write_flow_data(const PhysicsCase& c)
 }
 
 // No surface, or the body (the block as 12 solid triangles, or the given shape) as one surface,
-// diffuse, nothing adsorbed or outgassed.
+// diffuse, nothing adsorbed, outgassing `outgas_flux`.
 inline void write_surface_data(const PhysicsCase& c)
 {
     std::ofstream f("QR4SD.DAT", std::ios::binary);
+    f.precision(c.digits);
     if (!c.body) {
         f << "0\r\n";
         return;
@@ -168,7 +173,7 @@ inline void write_surface_data(const PhysicsCase& c)
         f << p[0] << " " << p[1] << " " << p[2] << "\r\n";
     for (const auto& t : b.triangles) {
         f << t[0] << " " << t[1] << " " << t[2] << "\r\n";
-        f << "1\r\n" << c.wall_temperature << "\r\n0.\r\n0.\r\n0.\r\n";
+        f << "1\r\n" << c.wall_temperature << "\r\n0.\r\n0.\r\n" << c.outgas_flux << "\r\n";
     }
 }
 
