@@ -215,8 +215,8 @@ TEST_F(FarStream, StreamAlongTheFarAxisPastAPlateGivesTheOriginsFlow)
 // x, y or z (at 3000 m 10.7 spacings, rounded by 2.9 %, root mean square); a 1 K stream at 1E4 m/s 100 m
 // and 1000 m out (42.7 spacings, 1.1 %). Refused: the 200 K stream 10 times denser, whose mean free path
 // sets a first step of 123 ns (5.9 spacings, 6.2 %), and the 1 K stream 3000 m out (10.7 spacings, its
-// thermal spread a sixtieth of one: 4.6 %). Before, the rule took the thermal move across the stream
-// along its own axis too, and refused the 200 K stream 3000 m out and the 1 K stream 1000 m out.
+// thermal spread a fiftieth of one: 4.6 %). Before, the rule took the thermal move across the stream
+// along its own axis too, and refused every one of them but the 200 K stream 1000 m out.
 TEST_F(FarStream, ReadersReadAStreamWhoseTravelAlongTheFarAxisRoundsAsAtTheOrigin)
 {
     struct Row {
@@ -325,7 +325,7 @@ ColdRun run_cold()
 // The cold stream 100 m and 1000 m out along x against the box at the origin. At 100 m its travel in a
 // move spans 51.2 spacings of 7.8 um and rounds to 51: the readers read it, and it carries its molecules
 // as at the origin within the rule's thirty-second. At 1000 m it spans 6.4 spacings of 62.5 um and
-// rounds to 6 for every molecule (its thermal spread is a fiftieth of a spacing): the stream travels
+// rounds to 6 for every molecule (its thermal spread is a ninetieth of a spacing): the stream travels
 // 6.25 % slower and the box holds 6.7 % more gas than at the origin. The readers refuse it, naming the
 // stream's travel and its rounding; run past them, its flow is that. Before, the rule compared the
 // thermal move across the stream, and refused both.
@@ -347,6 +347,8 @@ TEST_F(FarStream, ColdStreamIsReadWhereItsTravelRoundsAsAtTheOrigin)
         const PhysicsCase far_case = cold_case(row.offset);
         const std::string refusal = refusal_of(far_case);
         EXPECT_EQ(refusal.empty(), !row.refused) << refusal;
+        if (!refusal.empty() && !row.refused)
+            continue;  // nothing set up to run
         if (row.refused) {
             for (const std::string piece :
                  {"QR4TD.DAT item 2 (XMAX): value 1000.2: the 4-byte reals that hold positions lie 6.25e-05 "
