@@ -90,20 +90,26 @@ void gas_moves(int gas, MoveResolution& r)
                BOX.SCALE_FACTOR * time / (2.0 * RUN.MOVES_PER_COLL_TIME));
 }
 
+// The velocity component along axis d (m/s) of the stream (gas 1) or the secondary stream (gas 2).
+double gas_velocity(int gas, int d)
+{
+    const auto& G = GAS;
+    const float velocity[2][3] = {{G.STREAM_U, G.STREAM_V, G.STREAM_W},
+                                  {G.SECONDARY_U, G.SECONDARY_V, G.SECONDARY_W}};
+    return velocity[gas - 1][d];
+}
+
 // The root mean square of the rounding to `spacing` of the travels of the stream (gas 1) or the
 // secondary stream (gas 2) along axis d in a move of twice `step`, over the gas's travel there
-// (STREAM_ROUNDING_MOST): the species' mean squares in their shares of the gas. Infinite for a gas that does
-// not travel along d, and for a stream without molecules, which carries nothing (the axis stays bounded by
-// the transit moves of the gas its surfaces give off); 0 for a secondary stream without molecules, which
-// makes no move.
+// (STREAM_ROUNDING_MOST): the species' mean squares in their shares of the gas. Infinite for a gas that
+// does not travel along d, and for a stream without molecules, which carries none (the axis stays bounded
+// as for a gas at rest); 0 for a secondary stream without molecules, which makes no move.
 double carried_error(int gas, int d, double step, double spacing)
 {
     const auto& G = GAS;
     const bool stream = gas == 1;
     const double temp = stream ? G.STREAM_TEMP : G.SECONDARY_TEMP;
     const Array<float, 1>& fraction = stream ? G.STREAM_FRACTION : G.SECONDARY_FRACTION;
-    const float velocity[3] = {stream ? G.STREAM_U : G.SECONDARY_U, stream ? G.STREAM_V : G.SECONDARY_V,
-                               stream ? G.STREAM_W : G.SECONDARY_W};
     const double move = 2.0 * step;
     double fractions = 0.0, square = 0.0;
     for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
@@ -114,7 +120,7 @@ double carried_error(int gas, int d, double step, double spacing)
     }
     if (!(fractions > 0.0))
         return stream ? INFINITY : 0.0;
-    const double travel = std::fabs(double(velocity[d])) * move;
+    const double travel = std::fabs(gas_velocity(gas, d)) * move;
     return travel > 0.0 ? std::sqrt(square / fractions) * spacing / travel : INFINITY;
 }
 
@@ -182,14 +188,11 @@ MoveResolution move_resolution()
         }
         if (error <= STREAM_ROUNDING_MOST)
             continue;
-        const float velocity[3] = {carrier == 1 ? G.STREAM_U : G.SECONDARY_U,
-                                   carrier == 1 ? G.STREAM_V : G.SECONDARY_V,
-                                   carrier == 1 ? G.STREAM_W : G.SECONDARY_W};
         r.axis = d;
         r.high_is_far = a.high_is_far;
         r.spacing = a.spacing;
         r.carrier = carrier;
-        r.carried_speed = std::fabs(double(velocity[d]));
+        r.carried_speed = std::fabs(gas_velocity(carrier, d));
         r.carried_error = error;
     }
     return r;

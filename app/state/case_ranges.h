@@ -170,7 +170,7 @@ inline constexpr double MOVE_SPACINGS_LEAST = 0.5;
 // of the order of the stream's speed. Nitrogen at 200 K streaming at 7500 m/s along x through a box
 // 1 x 0.4 x 0.4 m of 1 cm elements 3000 m out (moves of 0.28 spacings across the stream; 10.7 spacings of
 // travel along it, rounded by 2.9 %) past a plate across it, refused before, gave the origin's drag
-// (10.42 N against 10.44 N, three runs each) and its gas ahead of the plate within 0.7 %, 0.45 % of which
+// (10.42 N, six runs each) and its gas ahead of the plate within 0.7 %, 0.45 % of which
 // shows 100 m out as well, where the spacing is 32 times finer; a 1 K stream at 1E4 m/s 1000 m out (42.7
 // spacings, 1.1 %) likewise. A 1 K stream 1000 m out in cells of one element, whose first step gave a
 // travel of 6.4 spacings, rounded every travel to 6: it went 6.25 % slower and its box held 6.7 % more
