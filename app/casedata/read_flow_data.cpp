@@ -184,8 +184,9 @@ void check_element_resolution()
 }
 
 // The whole case against the move-resolution rule (move_resolution): its least move, the stream's mean
-// thermal speed times the least step its cells take in the stream, must span a spacing of the 4-byte
-// reals at the box's farthest limit. The message names the limit, the items that set the step and what
+// thermal speed times the least step its cells take in the stream, must span half a spacing of the
+// 4-byte reals at the far limit of each axis along which the box stands off the origin and the stream
+// does not carry its molecules. The message names the limit, the items that set the step and what
 // to change.
 void check_move_resolution()
 {
@@ -254,8 +255,8 @@ void check_move_resolution()
                     " m apart there, more than twice the least move of the run, " +
                     value_text(r.move() / sf) + " m: a molecule of the " + (r.gas == 2 ? "secondary " : "") +
                     "stream at " + value_text(r.speed) + " m/s in a step of " + value_text(r.step / sf) +
-                    " s (" + step + "); such moves round back to where they start and the gas stands still" +
-                    at_origin + "; move the box nearer the origin (a box whose " + "xyz"[r.axis] +
+                    " s (" + step + "); " + r.outcome(sf, " m") + at_origin +
+                    "; move the box nearer the origin (a box whose " + "xyz"[r.axis] +
                     " limits reach 0 holds them as the same box at the origin does), or lengthen the step "
                     "with " +
                     change);

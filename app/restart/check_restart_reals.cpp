@@ -204,7 +204,7 @@ void check_move_resolution()
                                " apart there (scaled), more than twice the least move of the run, " +
                                value_text(r.move()) + ": a molecule of the " +
                                (r.gas == 2 ? "secondary " : "") + "stream at " + value_text(r.speed) +
-                               " m/s (" + step + "); such moves round back to where they start";
+                               " m/s (" + step + "); " + r.outcome(1.0, " (scaled)");
     if (print_only) {
         continue_refusal = refusal_text(restart_file(FILE_RUN_STATE), item, value_text(limits[far]), reason);
         return;

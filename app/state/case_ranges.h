@@ -19,6 +19,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 // The values from low to high.
 struct ItemRange {
@@ -137,10 +138,11 @@ inline AxisResolution element_resolution(float low, float high, double elements)
 // was taken at the stream's speed, thinned the layer next to a vacuum y side less than at the
 // origin: 0.25 % against 0.73 %).
 // It must span at least this part of the spacing at the farthest limit of every axis along which the box
-// stands off the origin (its limits both above 0 or both below): a molecule at the speed the step is sized
-// for then leaves its place. A dense ring 320 and 640 m out (0.96 and 0.48 spacings) moved as at the
-// origin; at 1000 m (0.24 spacings) its molecules travelled 14 % less and spread 80 % more. An axis along
-// which the box reaches 0 (a limit at 0, or one on each side of it) bounds nothing: the spacing grows with
+// stands off the origin (its limits both above 0 or both below) and the stream does not carry its
+// molecules (STREAM_ROUNDING_MOST): a molecule at the speed the step is sized for then leaves its place.
+// A dense ring 320 and 640 m out (0.96 and 0.48 spacings) moved as at the origin; at 1000 m (0.24
+// spacings) its molecules travelled 14 % less and spread 80 % more. An axis along which the box reaches 0
+// (a limit at 0, or one on each side of it) bounds nothing: the spacing grows with
 // the distance from 0, so the part of such a box where moves round back is no longer than in the same box
 // put at the origin (its lower limit at 0), and the case stands as still there as the box's own size and
 // gas make it. Off the origin every point of the box lies farther out than the matching point of the box
@@ -149,6 +151,35 @@ inline AxisResolution element_resolution(float low, float high, double elements)
 // least move failed at the far limit of the box at the origin: the box 1000 m out then read 1.5E24 per m^3
 // and refused 1E24, and at 1.5E24 its first layer held 16 % more gas than the rest.)
 inline constexpr double MOVE_SPACINGS_LEAST = 0.5;
+
+// Along an axis that the stream runs along, its molecules travel with it, and their moves there do not
+// round back: in a move (a molecule's clock advances by twice its cell's step) each travels the stream's
+// component times the move plus a thermal part that spreads normally, with a standard deviation of
+// sqrt(kT/m) times the move. The 4-byte position rounds that travel to a whole number of spacings (the
+// start lies on a spacing): what rounds away is the thermal spread along the axis where it is narrower
+// than a spacing. Over the normal spread the rounding error's mean square is 1/12 plus the sum over
+// k >= 1 of (-1)^k cos(2 pi k t) exp(-2 pi^2 k^2 d^2) / (pi^2 k^2) spacings squared (the Fourier series of
+// the error, t the mean travel and d the spread in spacings): at most 1/12 plus that sum without its signs
+// and cosines, and never more than 1/4 (a cold stream, whose molecules all round alike). Where its root
+// mean square is at most this part of the stream's travel, for every gas that fills the box (the stream,
+// and a secondary stream beyond a separation boundary), the stream carries its molecules along the axis:
+// their mean travel there, so the stream's transport and its density, and their spread about it are the
+// origin's within as much as the element-resolution rule lets rounding move an element's share of the
+// molecules (ELEMENT_SPACINGS_LEAST), whatever their thermal move, and the axis bounds nothing. Gas that
+// the stream's collisions bring to rest (before a body, a closed side) is heated by it, to a thermal speed
+// of the order of the stream's speed. Nitrogen at 200 K streaming at 7500 m/s along x through a box
+// 1 x 0.4 x 0.4 m of 1 cm elements 3000 m out (moves of 0.28 spacings across the stream; 10.7 spacings of
+// travel along it, rounded by 2.9 %) past a plate across it, refused before, gave the origin's drag
+// (10.42 N, six runs each) and its gas ahead of the plate within 0.7 %, 0.45 % of which
+// shows 100 m out as well, where the spacing is 32 times finer; a 1 K stream at 1E4 m/s 1000 m out (42.7
+// spacings, 1.1 %) likewise. A 1 K stream 1000 m out in cells of one element, whose first step gave a
+// travel of 6.4 spacings, rounded every travel to 6: it went 6.25 % slower and its box held 6.7 % more
+// gas than at the origin.
+inline constexpr double STREAM_ROUNDING_MOST = 1.0 / ELEMENT_SPACINGS_LEAST;
+
+// The root mean square of the error of rounding to whole spacings the travels that spread normally
+// with standard deviation `spread` spacings about any mean: at most half a spacing (STREAM_ROUNDING_MOST).
+double rounding_error_rms(double spread);
 
 // The least move of a case, from the box (scaled limits, divisions and elements), the stream and the
 // secondary stream (a separation boundary), the species and the moves per collision time and per transit
@@ -159,8 +190,9 @@ enum class LeastStep {
     TRANSIT      // an element's transit over 2 MOVES_PER_TRANSIT
 };
 struct MoveResolution {
-    int axis;               // 0 x, 1 y, 2 z: of the axes along which the box stands off the origin, the
-                            // one whose farthest limit has the widest spacing
+    int axis;               // 0 x, 1 y, 2 z: of the axes along which the box stands off the origin and
+                            // no gas is carried (STREAM_ROUNDING_MOST), the one whose farthest limit has
+                            // the widest spacing
     bool high_is_far;       // its upper limit lies farther from the origin than its lower one
     double spacing;         // the 4-byte reals' spacing at that limit; 0 where the box reaches 0 along
                             // every axis
@@ -174,7 +206,16 @@ struct MoveResolution {
     double transit_width;  // and the element's width along it
     double transit_speed;  // and the speed its step is sized for (m/s): more than `speed` where the move
                            // is the thermal move across a faster stream
+    double least_step;     // the least of the steps, whatever the speed of its move
+    int carrier;           // the gas that `axis` is least carried along: 1 the stream, 2 the secondary
+    double carried_speed;  // that gas's velocity component along `axis` (m/s)
+    double carried_error;  // the root mean square of the rounding of its travels along `axis` in a move,
+                           // over its travel there: infinite where it does not travel along it
     double move() const { return speed * step; }
+    // What the least move comes to at the spacing: its moves round back to where they start, or, where
+    // the carrier travels along `axis` at least half a spacing in a move, that travel rounds to whole
+    // spacings; lengths divided by `per_length` and named with `unit` (" m", or " (scaled)").
+    std::string outcome(double per_length, const char* unit) const;
     // A first step that is no positive normal real is refused by the flow initialisation, and a gas
     // without molecules (every fraction 0) makes no move to hold.
     bool holds() const;

@@ -771,16 +771,29 @@ TEST_F(CaseFolderTest, MoveResolutionRefusesMovesUnderHalfASpacing)
         {"0.", "20.", "1.E15", "1000", "1.E5", {}},
         {"200.", "220.", "1.E15", "1000", "1.E5", {}},  // 15 um apart: 0.94 of a spacing
         {"2000.", "2020.", "1.E15", "1000", "0.", {}},  // a still gas: its thermal speed sets the step
+        // 2000 m out the box stands off the origin only along x, the stream's own axis, along which its
+        // molecules travel with it, 5 mm (41 spacings) in a move of twice the step: rounding that travel
+        // to whole spacings shifts it by at most 1.2 % (root mean square), and the stream carries its
+        // molecules as at the origin. Before, this case was refused for the thermal move across the
+        // stream, which the y and z axes, reaching 0, hold.
+        {"2000.", "2020.", "1.E15", "1000", "1.E5", {}},
+        // 2700 moves per transit: a travel of 1.85 mm, 15.2 spacings, rounded by 3.0 %; 2800: 1.79 mm,
+        // 14.6 spacings, 3.14 %, more than the thirty-second the rule allows.
+        {"2000.", "2020.", "1.E15", "2700", "1.E5", {}},
         {"2000.",
          "2020.",
          "1.E15",
-         "1000",
+         "2800",
          "1.E5",
          {"QR4TD.DAT item 2 (XMAX): value 2020",
           "the transit of an element's x width of 5 m (item 10 (ELEMENTS_PER_DIVISION_X) = 2, line 10) over "
-          "2 x item 74 (moves per cell transit time) = 1000, line ",
+          "2 x item 74 (moves per cell transit time) = 2800, line ",
           ", a step sized for the stream's speed along it, item 50 (stream velocity in x) = 1e+05, line ",
-          ", across which the molecules move at their mean thermal speed"}},
+          ", across which the molecules move at their mean thermal speed",
+          "such moves round back to where they start, and the stream's own travel along x at 1e+05 m/s, "
+          "0.0017857143 m in a move (twice the least step), rounds to whole spacings there by 3.13",
+          " % of it (root mean square over its molecules), more than the 3.125 % that keeps its transport "
+          "along x the origin's, while the same box at the origin would hold them; "}},
         // A gas 10,000 times denser moves 5 nm, which the positions 1.9 um apart at the far limit of the
         // box at the origin do not hold either. Placed where its x limits reach 0 it is read: moves round
         // back over no more of its length than at the origin. Placed off the origin, by 1000 m or by a

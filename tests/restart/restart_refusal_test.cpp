@@ -636,6 +636,38 @@ TEST_F(RestartRefusalTest, SetThatCannotBeContinuedIsPrinted)
     EXPECT_EQ(sound.err, "");
 }
 
+// A set of a stream along the axis on which the box stands off the origin, as the program wrote it
+// before the move-resolution rule counted the stream's travel along its own axis: 2000 units out along
+// x, the stream at 1E5 m/s along x and 1000 moves per transit, so that the molecules move 1.1E-5 units
+// across the stream and 5E-3 units (41 spacings) along it in a move. The reader continues it and
+// qr4t-dump prints it without a word; before, both refused it. The same set with a million moves per
+// transit (travels of 5E-6 units, a twenty-fourth of a spacing, which round back) is refused as before.
+TEST_F(RestartRefusalTest, SetOfAStreamAlongTheFarAxisIsContinued)
+{
+    for (const int transit_moves : {1000, 1000000}) {
+        SCOPED_TRACE(transit_moves);
+        make_refused_case(0);
+        GAS.STREAM_U = 1.0e5f;
+        RUN.MOVES_PER_TRANSIT = transit_moves;
+        WRITE_RESTART();
+        const std::string message = read_set();
+        const DumpRun summary = run_dump("--summary");
+        EXPECT_EQ(summary.status, 0) << summary.err;
+        if (transit_moves == 1000) {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(summary.err, "");
+        } else {
+            EXPECT_EQ(message.rfind("Restart file QR4TV2.RES item 13 (XMAX): value 2020: ", 0), 0u)
+                << message;
+            EXPECT_NE(message.find("; such moves round back to where they start and the gas stands still"),
+                      std::string::npos)
+                << message;
+            EXPECT_EQ(summary.err,
+                      "qr4t-dump: the set is printed, but the program cannot continue it: " + message + "\n");
+        }
+    }
+}
+
 // The counts of the molecules that left a constant-pressure x side grow with the run: only the balance
 // of a separation case (initial gas 1, side 1 of code 6) enters them again, all at once at the first
 // face division of each x side that admits molecules. A set of an ordinary outlet of code 6, whose run

@@ -1,0 +1,389 @@
+// A stream along the axis on which the box stands far from the origin. Its molecules travel with it
+// there, and the 4-byte positions round each travel to a whole number of spacings: where the travel spans
+// many spacings the stream carries its molecules as at the origin, though the spacing is wider than its
+// thermal move (the readers' move-resolution rule reads the case, move_resolution); where it spans a few
+// spacings of a cold stream, every molecule's travel rounds alike and the stream's transport is out by up
+// to half a spacing a move (the rule refuses the case). Each case runs far out and at the origin; a case
+// the flow-data reader refuses is read at the origin and its box moved out before it is set up.
+#include "tests/kernel_physics/physics_case.h"
+
+#include "tests/kernel_physics/run_folder.h"
+
+#include "app/state/case_ranges.h"
+#include "base/fatal.h"
+#include "base/units.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using FarStream = KernelRunTest;
+
+// Sets up case c as set_up_case does, with its box moved `offset` m along `axis` after the flow data
+// are read at the origin: past the flow-data reader's move-resolution rule, which refuses some such
+// cases. The surface data are read with the box moved, and the body with it.
+void set_up_moved_case(PhysicsCase c, int axis, double offset)
+{
+    clear_every_state_group();
+    HEADLESS.reset();
+    write_flow_data(c);
+    READ_FLOW_DATA();
+    const double sf = BOX.SCALE_FACTOR;
+    float* const limits[3][2] = {{&BOX.XMIN, &BOX.XMAX}, {&BOX.YMIN, &BOX.YMAX}, {&BOX.ZMIN, &BOX.ZMAX}};
+    for (float* limit : limits[axis])
+        *limit = static_cast<float>(*limit + offset * sf);
+    c.body_low[axis] += offset;
+    c.body_high[axis] += offset;
+    write_surface_data(c);
+    READ_SURFACE_DATA();
+    SET_DIVISIONS_AND_ELEMENTS();
+    SET_UP_CELLS();
+    INITIALIZE_FLOW();
+}
+
+// Sets up case c through the readers (with `set_up`; else reads its flow data only): the refusal's
+// message, or "" where it is read.
+std::string refusal_of(const PhysicsCase& c, bool set_up = true)
+{
+    set_fatal_handler([](const std::string& m) { throw std::runtime_error(m); });
+    try {
+        if (set_up) {
+            set_up_case(c);
+        } else {
+            write_flow_data(c);
+            READ_FLOW_DATA();
+        }
+    } catch (const std::runtime_error& stop) {
+        set_fatal_handler(nullptr);
+        unit_close(UNIT_DATA);  // left open by the reader's stop
+        unit_close(UNIT_SUMMARY);
+        return stop.what();
+    }
+    set_fatal_handler(nullptr);
+    return "";
+}
+
+// The mean of batch means and its standard error.
+struct Mean {
+    double mean = 0, se = 0;
+};
+Mean mean_of(const std::vector<double>& v)
+{
+    Mean m;
+    for (double x : v)
+        m.mean += x;
+    m.mean /= v.size();
+    double var = 0;
+    for (double x : v)
+        var += (x - m.mean) * (x - m.mean);
+    m.se = std::sqrt(var / (v.size() - 1) / v.size());
+    return m;
+}
+
+// The far run's mean against two runs at the origin: within four standard errors of the difference,
+// the spread between the origin's runs counted in (a run's cells take their steps from its own samples,
+// which the batches of one run do not show): the band, or 0 when the far run lies outside it.
+double expect_same(const char* what, const Mean& far, const Mean& origin, const Mean& again)
+{
+    const double runs = (origin.mean - again.mean) / std::numbers::sqrt2;
+    const double band = 4.0 * std::sqrt(far.se * far.se + origin.se * origin.se + runs * runs);
+    std::printf("  %-28s far %10.4g +- %-8.2g origin %10.4g +- %-8.2g and %10.4g +- %.2g\n", what, far.mean,
+                far.se, origin.mean, origin.se, again.mean, again.se);
+    EXPECT_NEAR(far.mean, origin.mean, band) << what;
+    return band;
+}
+
+// ---- A plate across the stream.
+
+// Nitrogen streaming along `axis` through a box 1 m long along it and 0.4 m across, 10 divisions of
+// 10 elements of 1 cm along it and 4 across; it enters at the lower side of that axis and leaves at the
+// upper one into a vacuum, planes of symmetry elsewhere, the stream filling the box at the start. A
+// diffuse plate at 300 K, 0.2 x 0.2 m across the stream and 2 cm thick, stands half way along.
+PhysicsCase plate_case(int axis, double temperature, double speed)
+{
+    PhysicsCase c;
+    for (int d = 0; d < 3; ++d) {
+        c.high[d] = 0.4;
+        c.divisions[d] = 4;
+        c.elements[d] = 10;
+        c.body_low[d] = 0.1;
+        c.body_high[d] = 0.3;
+    }
+    c.high[axis] = 1.0;
+    c.divisions[axis] = 10;
+    c.body_low[axis] = 0.5;
+    c.body_high[axis] = 0.52;
+    c.diameter = 3.5e-10;
+    c.omega = 0.75;
+    c.mass = 4.65e-26;
+    c.rotation = 2;
+    c.density = 1.0e20;  // a mean free path of 2 cm at 200 K
+    c.temperature = temperature;
+    c.velocity[axis] = speed;
+    c.codes[2 * axis] = BOUNDARY_STREAM;
+    c.codes[2 * axis + 1] = BOUNDARY_VACUUM;
+    c.fnum = 3.2e15;  // 5000 molecules in the stream, 7500 with the plate
+    c.ref_time = 1.0e-5;
+    c.output_interval = 1.0;
+    c.samples_per_output = 5;
+    c.steady_after = 3;
+    c.mnm = 100000;
+    c.body = true;
+    c.wall_temperature = 300.0;
+    return c;
+}
+
+// Over the later passes: the molecules in the column 0.1 m deep just ahead of the plate, and the drag (the
+// momentum the plate takes along the stream per unit time), as batch means.
+struct PlateRun {
+    Mean ahead, drag;
+};
+
+PlateRun run_plate(const PhysicsCase& c, int axis)
+{
+    const double sf = BOX.SCALE_FACTOR;
+    const float low[3] = {BOX.XMIN, BOX.YMIN, BOX.ZMIN};
+    PhaseRun run;
+    run.run(600);  // 2 transits of the box
+    std::vector<double> ahead, drag;
+    for (int b = 0; b < 8; ++b) {
+        double before = 0, momentum = 0, time = 0;
+        double last = SAMPLES.SURF_FORCE_SAMPLE(axis + 1, 1);
+        float start = SAMPLES.SAMPLE_START_TIME;
+        constexpr int PASSES = 200;
+        run.run(PASSES, [&](int) {
+            for (int m = 1; m <= MOLECULES.NM; ++m) {
+                bool in = true;
+                for (int d = 0; d < 3; ++d) {
+                    const double p = (MOLECULES.MOL_POS(d + 1, m) - low[d]) / sf;
+                    in = in && (d == axis ? p > 0.4 && p < 0.5 : p > 0.1 && p < 0.3);
+                }
+                before += in;
+            }
+            // A pass whose output started a new sample is left out with its time.
+            const double now = SAMPLES.SURF_FORCE_SAMPLE(axis + 1, 1);
+            if (SAMPLES.SAMPLE_START_TIME == start) {
+                momentum += now - last;
+                time += RUN.DTM / sf;
+            }
+            last = now;
+            start = SAMPLES.SAMPLE_START_TIME;
+        });
+        ahead.push_back(before / PASSES);
+        drag.push_back(momentum * c.fnum / time);
+    }
+    return {mean_of(ahead), mean_of(drag)};
+}
+
+// A stream along the axis on which the box stands far out, past a plate across it: read (before, the
+// readers refused each, since the thermal move across the stream, a fraction of the spacing there, was
+// taken for its move along its own axis too), and the gas just ahead of the plate and the drag are those of
+// the same box at the origin within four standard errors of their difference. Nitrogen at 200 K and 7500 m/s
+// 3000 m out (its travel in a move 10.7 spacings), and at 1 K and 1E4 m/s 1000 m out (42.7 spacings).
+TEST_F(FarStream, StreamAlongTheFarAxisPastAPlateGivesTheOriginsFlow)
+{
+    const PhysicsCase origin_case = plate_case(0, 200.0, 7500.0);
+    ASSERT_EQ(refusal_of(origin_case), "");
+    const PlateRun origin = run_plate(origin_case, 0);
+    ASSERT_EQ(refusal_of(origin_case), "");
+    const PlateRun again = run_plate(origin_case, 0);  // the random numbers drawn on
+    PhysicsCase far_case = origin_case;
+    far_case.low[0] += 3000.0;
+    far_case.high[0] += 3000.0;
+    far_case.body_low[0] += 3000.0;
+    far_case.body_high[0] += 3000.0;
+    ASSERT_EQ(refusal_of(far_case), "");
+    EXPECT_EQ(move_resolution().spacing, 0.0) << "no axis bounds the moves";
+    const PlateRun far = run_plate(far_case, 0);
+    std::printf("200 K at 7500 m/s along x, 3000 m out:\n");
+    // The statistics the bands rest on: they show a change of 7 % ahead of the plate or in the drag.
+    EXPECT_LT(expect_same("molecules ahead of the plate", far.ahead, origin.ahead, again.ahead),
+              0.07 * origin.ahead.mean);
+    EXPECT_LT(expect_same("drag (N)", far.drag, origin.drag, again.drag), 0.07 * origin.drag.mean);
+}
+
+// The flow-data reader on the streams of plate_case along each axis, off the origin along it only: the
+// stream's travel in a move against the spacing there. Read: 200 K at 7500 m/s 1000 m and 3000 m out along
+// x, y or z (at 3000 m 10.7 spacings, rounded by 2.9 %, root mean square); a 1 K stream at 1E4 m/s 100 m
+// and 1000 m out (42.7 spacings, 1.1 %). Refused: the 200 K stream 10 times denser, whose mean free path
+// sets a first step of 123 ns (5.9 spacings, 6.2 %), and the 1 K stream 3000 m out (10.7 spacings, its
+// thermal spread a fiftieth of one: 4.6 %). Before, the rule took the thermal move across the stream
+// along its own axis too, and refused every one of them but the 200 K stream 1000 m out.
+TEST_F(FarStream, ReadersReadAStreamWhoseTravelAlongTheFarAxisRoundsAsAtTheOrigin)
+{
+    struct Row {
+        int axis;
+        double temperature, speed, density, offset;
+        bool refused;
+    } rows[] = {
+        {0, 200.0, 7500.0, 1.0e20, 3000.0, false}, {1, 200.0, 7500.0, 1.0e20, 3000.0, false},
+        {2, 200.0, 7500.0, 1.0e20, 3000.0, false}, {0, 200.0, 7500.0, 1.0e21, 3000.0, true},
+        {0, 200.0, 7500.0, 1.0e20, 1000.0, false}, {0, 1.0, 1.0e4, 1.0e20, 100.0, false},
+        {0, 1.0, 1.0e4, 1.0e20, 1000.0, false},    {0, 1.0, 1.0e4, 1.0e20, 3000.0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.temperature) + " K, " + std::to_string(row.density) + " per m^3, " +
+                     "xyz"[row.axis] + " " + std::to_string(row.offset) + " m out");
+        PhysicsCase c = plate_case(row.axis, row.temperature, row.speed);
+        c.density = row.density;
+        c.fnum = row.density * 0.16 / 5000.0;
+        c.low[row.axis] += row.offset;
+        c.high[row.axis] += row.offset;
+        const std::string refusal = refusal_of(c, false);
+        EXPECT_EQ(refusal.empty(), !row.refused) << refusal;
+        if (row.refused) {
+            const std::string limit = std::string("QR4TD.DAT item ") + "246"[row.axis] + " (" +
+                                      "XYZ"[row.axis] + "MAX): value " + value_text(float(c.high[row.axis]));
+            EXPECT_EQ(refusal.rfind(limit, 0), 0u) << refusal;
+            EXPECT_NE(refusal.find(std::string("and the stream's own travel along ") + "xyz"[row.axis]),
+                      std::string::npos)
+                << refusal;
+        }
+    }
+}
+
+// ---- A cold stream whose travel spans a few spacings.
+
+// Nitrogen at 1 K streaming at 1E4 m/s along x through a box 0.2 x 0.04 x 0.04 m, 20 divisions of one
+// element of 1 cm along x (so that every cell is one element), entering at side 1 into a vacuum at
+// side 2, planes of symmetry elsewhere, the stream filling the box at the start, continuous indexing.
+// No output within the run: the cells keep their first step, half the initial DTM, 0.02 of an x
+// division's transit, 20 ns: a travel of 0.4 mm in a move.
+PhysicsCase cold_case(double offset)
+{
+    PhysicsCase c;
+    c.low[0] = offset;
+    c.high[0] = offset + 0.2;
+    c.high[1] = c.high[2] = 0.04;
+    c.divisions[0] = 20;
+    c.divisions[1] = c.divisions[2] = 1;
+    for (int& e : c.elements)
+        e = 1;
+    c.diameter = 3.5e-10;
+    c.omega = 0.75;
+    c.mass = 4.65e-26;
+    c.rotation = 2;
+    c.density = 1.0e20;
+    c.temperature = 1.0;
+    c.velocity[0] = 1.0e4;
+    c.codes[0] = BOUNDARY_STREAM;
+    c.codes[1] = BOUNDARY_VACUUM;
+    c.fnum = 6.4e12;  // 5000 molecules
+    c.ref_time = 1.0e-5;
+    c.output_interval = 1.0e3;
+    c.mnm = 40000;
+    c.index_mode = 1;
+    return c;
+}
+
+// Over the later passes: the molecules in the box, and their travel along x per unit time over the
+// stream's speed (of the molecules that neither collided, entered nor left in a pass: their velocity and
+// slot unchanged), as batch means.
+struct ColdRun {
+    Mean molecules, transport;
+};
+
+ColdRun run_cold()
+{
+    auto& M = MOLECULES;
+    PhaseRun run;
+    run.run(600);  // a transit and a fifth
+    std::vector<double> molecules, transport;
+    for (int b = 0; b < 4; ++b) {
+        double count = 0, travel = 0, time = 0;
+        constexpr int PASSES = 200;
+        std::vector<float> x, u;
+        for (int p = 0; p < PASSES; ++p) {
+            const int NM = M.NM;
+            x.resize(NM + 1);
+            u.resize(NM + 1);
+            for (int m = 1; m <= NM; ++m)
+                x[m] = M.MOL_POS(1, m), u[m] = M.PV(1, m);
+            run.run(1);
+            count += M.NM;
+            for (int m = 1; m <= std::min(NM, M.NM); ++m) {
+                if (M.PV(1, m) != u[m])
+                    continue;
+                travel += double(M.MOL_POS(1, m)) - x[m];
+                time += RUN.DTM * double(u[m]);
+            }
+        }
+        molecules.push_back(count / PASSES);
+        transport.push_back(travel / time);
+    }
+    return {mean_of(molecules), mean_of(transport)};
+}
+
+// The cold stream 100 m and 1000 m out along x against the box at the origin. At 100 m its travel in a
+// move spans 51.2 spacings of 7.8 um and rounds to 51: the readers read it, and it carries its molecules
+// as at the origin within the rule's thirty-second. At 1000 m it spans 6.4 spacings of 62.5 um and
+// rounds to 6 for every molecule (its thermal spread is a ninetieth of a spacing): the stream travels
+// 6.25 % slower and the box holds 6.7 % more gas than at the origin. The readers refuse it, naming the
+// stream's travel and its rounding; run past them, its flow is that. Before, the rule compared the
+// thermal move across the stream, and refused both.
+TEST_F(FarStream, ColdStreamIsReadWhereItsTravelRoundsAsAtTheOrigin)
+{
+    const PhysicsCase origin_case = cold_case(0.0);
+    ASSERT_EQ(refusal_of(origin_case), "");
+    const ColdRun origin = run_cold();
+    std::printf("cold stream at the origin: molecules %.1f +- %.1f, transport %.5f +- %.2g\n",
+                origin.molecules.mean, origin.molecules.se, origin.transport.mean, origin.transport.se);
+    EXPECT_NEAR(origin.transport.mean, 1.0, 4.0 * origin.transport.se + 1e-3);
+    struct Row {
+        double offset;
+        bool refused;
+        double travel;  // spacings in a move
+    };
+    for (const Row& row : {Row{100.0, false, 51.2}, Row{1000.0, true, 6.4}}) {
+        SCOPED_TRACE(std::to_string(row.offset) + " m out");
+        const PhysicsCase far_case = cold_case(row.offset);
+        const std::string refusal = refusal_of(far_case);
+        EXPECT_EQ(refusal.empty(), !row.refused) << refusal;
+        if (!refusal.empty() && !row.refused)
+            continue;  // nothing set up to run
+        if (row.refused) {
+            for (const std::string piece :
+                 {"QR4TD.DAT item 2 (XMAX): value 1000.2: the 4-byte reals that hold positions lie 6.25e-05 "
+                  "m "
+                  "apart there",
+                  "such moves round back to where they start, and the stream's own travel along x at 10000 "
+                  "m/s, "
+                  "4e-04 m in a move (twice the least step), rounds to whole spacings there by ",
+                  " % of it (root mean square over its molecules), more than the 3.125 % that keeps its "
+                  "transport along x the origin's"})
+                EXPECT_NE(refusal.find(piece), std::string::npos) << piece << "\nin: " << refusal;
+            set_up_moved_case(cold_case(0.0), 0, row.offset);
+        }
+        // The fixture: the stream's travel in a move of the readers' least step, in spacings at XMAX.
+        const double spacing = element_resolution(BOX.XMIN, BOX.XMAX, 20.0).spacing;
+        EXPECT_NEAR(2.0 * move_resolution().least_step * 1.0e4 / spacing, row.travel, 1e-4);
+        const ColdRun far = run_cold();
+        const double rounded = std::nearbyint(row.travel) / row.travel;
+        std::printf("cold stream %g m out: molecules %.1f +- %.1f, transport %.5f +- %.2g (rounding %.5f)\n",
+                    row.offset, far.molecules.mean, far.molecules.se, far.transport.mean, far.transport.se,
+                    rounded);
+        // Its transport is the rounded travel's, and the density follows it.
+        EXPECT_NEAR(far.transport.mean, rounded, 4.0 * far.transport.se + 1e-3);
+        const double ratio = far.molecules.mean / origin.molecules.mean;
+        // The count hardly varies between batches (the stream enters at its rate to the molecule): a
+        // thousandth at least.
+        const double ratio_band = std::max(1e-3, 4.0 * ratio *
+                                                     std::hypot(far.molecules.se / far.molecules.mean,
+                                                                origin.molecules.se / origin.molecules.mean));
+        EXPECT_NEAR(ratio, 1.0 / rounded, ratio_band);
+        if (row.refused)
+            EXPECT_GT(std::fabs(far.transport.mean - 1.0), STREAM_ROUNDING_MOST);
+        else
+            EXPECT_LE(std::fabs(far.transport.mean - 1.0), STREAM_ROUNDING_MOST);
+    }
+}
+
+}  // namespace
