@@ -78,7 +78,8 @@ std::string speed_cause()
         return "collisions share the energy of the gas among the species, and hand a heavy species' energy "
                "to a light one far beyond the speeds of the streams and surfaces: slower streams (" +
                flow_data_item(50, "stream velocity in x", value_text(G.STREAM_U) + " m/s") +
-               ", and the items after it), cooler streams and surfaces, or species of closer masses (item "
+               ", and the items after it), cooler streams and surfaces, or species of closer masses "
+               "(QR4TD.DAT item "
                "21) are needed";
     const double elements = double(B.DIVISIONS_X) * B.ELEMENTS_PER_DIVISION_X;
     return "the moving wall, " +
