@@ -510,6 +510,7 @@ void check_molecules()
     const auto& B = BOX;
     const double low[3] = {B.XMIN, B.YMIN, B.ZMIN};
     const double high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+    const HeldRange speeds = molecule_speed_range();
     for (int m = 1; m <= M.NM; ++m) {
         for (int d = 1; d <= 3; ++d) {
             // Kept: the kernel's rule (a pass ends with every molecule inside the box); outside it the
@@ -518,13 +519,12 @@ void check_molecules()
             if (!inside(x, low[d - 1], high[d - 1]))
                 refuse_real(FILE_MOLS_POS, element_name("MOL_POS", M.MOL_POS, (m - 1) * 3 + d - 1), x,
                             low[d - 1], high[d - 1]);
-            // Kept: the limit of the reals (MOLECULE_SPEED_LIMIT keeps the squares and the sums of
-            // squares of a cell's samples far inside them).
+            // Kept: the limit of the reals (molecule_speed_range, which the writer holds every set to).
             const double u = M.PV(d, m);
-            if (!inside(u, -MOLECULE_SPEED_LIMIT, MOLECULE_SPEED_LIMIT))
+            if (!speeds.holds(u))
                 refuse_real(FILE_MOLS_PV,
                             element_name("PV", M.PV, std::size_t(m - 1) * M.PV_ROWS + std::size_t(d - 1)), u,
-                            -MOLECULE_SPEED_LIMIT, MOLECULE_SPEED_LIMIT);
+                            speeds.low, speeds.high);
         }
         // Kept: the limit of the reals and the kernel's rule (an energy is 0 or more: the collisions
         // share the pair's energy out, and the root of a negative translational share is no number).
@@ -674,10 +674,12 @@ void check_cell_samples()
             // Kept: the kernel's rule (a sample counts at most the NM <= MNM molecules of the store).
             check(CS_COUNT, 0.0, most);
             const double N = CS(CS_COUNT, K, s);
-            // Kept: the kernel's rule, each sum one of N molecules within the speed limit above.
+            // Kept: the kernel's rule, each sum one of N molecules within the speed limit above (the
+            // writer holds every set to these ranges).
+            const HeldRange sums = speed_sum_range(N), squares = speed_square_sum_range(N);
             for (int d = 0; d < 3; ++d) {
-                check(CS_U + d, -N * MOLECULE_SPEED_LIMIT, N * MOLECULE_SPEED_LIMIT);
-                check(CS_U2 + d, 0.0, N * MOLECULE_SPEED_LIMIT * MOLECULE_SPEED_LIMIT);
+                check(CS_U + d, sums.low, sums.high);
+                check(CS_U2 + d, squares.low, squares.high);
             }
             // Kept: the kernel's rule, a sum of N energies of 0 or more. Dropped: N times the fixed
             // 1E-15 J, as for the molecules' energies.

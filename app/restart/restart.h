@@ -7,7 +7,11 @@
 
 // Writes "QR4TP.RES", "QR4TM1.RES" ... "QR4TCS.RES" ("QR4TM5.RES" only with continuous indexing) from
 // the process-wide state. The files are written under temporary names and renamed over the previous
-// set only when every one of them is complete. Expects the diagnostic log (unit 9) open.
+// set only when every one of them is complete. Expects the diagnostic log (unit 9) open. A state the
+// reader would refuse is not written: arrays without the extents of the size record, a record too long
+// for its length word, and molecules' speeds or cells' sums of them beyond the ranges a set holds (a gas
+// driven by a moving wall or by collisions with a heavy fast stream) stop the program, naming the value,
+// with the previous set in place.
 void WRITE_RESTART();
 
 // Rebuilds the whole state from the restart set: allocates every state array from the size record,

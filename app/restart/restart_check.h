@@ -1,6 +1,32 @@
-// Internal to the restart reader: the range checks of the numbers in a restored state.
+// Internal to the restart reader and writer: the range checks of the numbers in a restored state, and
+// the ranges of the molecules' speeds that the writer holds a set to before writing it.
 #ifndef QR4T_APP_RESTART_RESTART_CHECK_H
 #define QR4T_APP_RESTART_RESTART_CHECK_H
+
+#include "app/casedata/case_input.h"
+
+// A range of reals that a set holds an item to: low <= value <= high (false for NaN).
+struct HeldRange {
+    double low;
+    double high;
+    bool holds(double value) const { return value >= low && value <= high; }
+};
+// The molecules' velocity components, and a cell's sums of `count` samples of a component and of its
+// square: within MOLECULE_SPEED_LIMIT, which keeps the squares and the sums of squares of a cell's
+// samples far inside the reals. The writer stops a run before it writes a set beyond them
+// (WRITE_RESTART), and the reader refuses such a set.
+inline HeldRange molecule_speed_range()
+{
+    return {-MOLECULE_SPEED_LIMIT, MOLECULE_SPEED_LIMIT};
+}
+inline HeldRange speed_sum_range(double count)
+{
+    return {-count * MOLECULE_SPEED_LIMIT, count * MOLECULE_SPEED_LIMIT};
+}
+inline HeldRange speed_square_sum_range(double count)
+{
+    return {0.0, count * MOLECULE_SPEED_LIMIT * MOLECULE_SPEED_LIMIT};
+}
 
 // Stops the program, naming the file, the array element and the value, when a restored number that
 // later steps use as a subscript (corner, triangle, species, cell, reaction or list number) lies

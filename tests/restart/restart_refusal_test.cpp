@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -22,6 +23,18 @@ namespace {
 
 class RestartRefusalTest : public RestartTest {
 protected:
+    // Writes the state's records as they stand, without the writer's checks and without a set list, as
+    // a damaged disk or another program could leave them: the writer itself stops before a speed beyond
+    // what a set holds (WriterStopsBeforeSpeedsBeyondWhatASetHolds).
+    static void write_set_as_it_stands()
+    {
+        const std::vector<std::string> records = state_snapshot();
+        for (int file = 0; file < RESTART_FILE_COUNT; ++file)
+            if (restart_file_in_set(file))
+                write_file(RESTART_FILE_NAME[file], records[file]);
+        std::filesystem::remove(SET_LIST_FILE);
+    }
+
     void SetUp() override
     {
         RestartTest::SetUp();
@@ -343,7 +356,7 @@ TEST_F(RestartRefusalTest, RealsOutsideTheRunsRangesAreRefused)
         SCOPED_TRACE(piece);
         make_case(true, true);
         c.damage(c.value);
-        WRITE_RESTART();
+        write_set_as_it_stands();
         std::string message = read_set();
         EXPECT_EQ(message.substr(0, piece.size()), piece) << message;
     }
@@ -920,6 +933,97 @@ TEST_F(RestartRefusalTest, WriterRefusesAnUnreadableSet)
         EXPECT_NE(std::string(stop.what()).find("2147483647"), std::string::npos) << stop.what();
     }
     EXPECT_FALSE(std::filesystem::exists("QR4TP.RES"));
+}
+
+// The writer holds every set to the ranges in which the reader takes the molecules' speeds and the
+// cells' sums of them (molecule_speed_range): a run whose gas passes them stops there with the value
+// named, and the set written before stays in place, since a set beyond them cannot be read back (runs
+// ended with status 0 after writing one, refused "item PV(1, 1): value -1526496624640: outside -1e+12 to
+// 1e+12"). At the edge of each range, and on either side of zero, the set is written and read back.
+TEST_F(RestartRefusalTest, WriterStopsBeforeSpeedsBeyondWhatASetHolds)
+{
+    const double edge = 1.0e12f;  // 999999995904: the fastest 4-byte speed within the range
+    const double beyond = std::nextafter(1.0e12f, FLT_MAX);
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    // An item of the set: a molecule's velocity component (a 4-byte real) or a sum of cell 2's samples of
+    // species 1 (an 8-byte one).
+    struct Item {
+        int d = 0, m = 0;  // PV(d, m)
+        int field = 0;     // else CELL_SAMPLE(field, 2, 1)
+        double get() const { return m ? double(MOLECULES.PV(d, m)) : SAMPLES.CELL_SAMPLE(field, 2, 1); }
+        void set(double v) const
+        {
+            if (m)
+                MOLECULES.PV(d, m) = static_cast<float>(v);
+            else
+                SAMPLES.CELL_SAMPLE(field, 2, 1) = v;
+        }
+    };
+    auto count = [] { return SAMPLES.CELL_SAMPLE(CS_COUNT, 2, 1); };
+    const struct {
+        const char* what;
+        Item item;
+        std::function<double()> value;
+        std::string stop;  // a piece of the writer's stop ("" written and read back)
+    } rows[] = {
+        {"a speed at the edge", {1, 3}, [&] { return edge; }, ""},
+        {"a speed a step beyond",
+         {1, 3},
+         [&] { return beyond; },
+         "molecule 3 of species 2 moves along x at 1000000061440 m/s, outside -1e+12 to 1e+12, the range a "
+         "restart set holds"},
+        {"a negative speed at the edge", {3, 7}, [&] { return -edge; }, ""},
+        {"a negative speed a step beyond",
+         {3, 7},
+         [&] { return -beyond; },
+         "molecule 7 of species 2 moves along z at -1000000061440 m/s"},
+        {"a speed that is no number",
+         {2, 5},
+         [&] { return NaN; },
+         "molecule 5 of species 2 moves along y at nan m/s"},
+        {"a sum at the edge", {0, 0, CS_U}, [&] { return speed_sum_range(count()).low; }, ""},
+        {"a sum beyond",
+         {0, 0, CS_U},
+         [&] { return std::nextafter(speed_sum_range(count()).low, -DBL_MAX); },
+         "the sum of the velocities along x of the "},
+        {"a sum of squares at the edge",
+         {0, 0, CS_U2 + 2},
+         [&] { return speed_square_sum_range(count()).high; },
+         ""},
+        {"a sum of squares beyond",
+         {0, 0, CS_U2 + 2},
+         [&] { return std::nextafter(speed_square_sum_range(count()).high, DBL_MAX); },
+         "the sum of the squared velocities along z of the "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        make_case(true, true);
+        std::vector<std::string> previous;
+        for (const char* name : RESTART_FILE_NAME)
+            previous.push_back(read_file(name));
+        RUN.TIME += 1.0;
+        const double value = row.value();
+        row.item.set(value);
+        std::string stop;
+        try {
+            WRITE_RESTART();
+        } catch (const FatalStopped& stopped) {
+            unit_close(UNIT_RESTART);
+            stop = stopped.what();
+        }
+        if (row.stop.empty()) {
+            EXPECT_EQ(stop, "");
+            EXPECT_EQ(read_set(), "");
+            EXPECT_EQ(row.item.get(), value);
+            continue;
+        }
+        EXPECT_EQ(stop.rfind("Restart files not written at the flow time ", 0), 0u) << stop;
+        EXPECT_NE(stop.find(row.stop), std::string::npos) << stop;
+        EXPECT_NE(stop.find("The restart set written before is kept"), std::string::npos) << stop;
+        for (int f = 0; f < RESTART_FILE_COUNT; ++f)
+            EXPECT_TRUE(read_file(RESTART_FILE_NAME[f]) == previous[f]) << RESTART_FILE_NAME[f];
+        EXPECT_EQ(read_set(), "");
+    }
 }
 
 // Damaged sets: each file cut at several places, and words of each file replaced by zero, -1, a huge

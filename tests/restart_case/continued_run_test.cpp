@@ -751,6 +751,96 @@ TEST_F(ContinuedRunTest, AWallTheXLatticeHoldsEndsWithSetsThatReadBack)
     std::filesystem::current_path(folder_);
 }
 
+// Fault: the flow data hold a moving wall to 1E12 / (2 NX + 1) m/s on NX elements along x
+// (moving_wall_speed_most), but the gap closing ahead of the wall multiplies the gas's own speed towards
+// it as well, by up to 2 NX: the small stream case as a closed box of 3200 elements along x, its thin gas
+// streaming at 1E8 m/s towards the fastest wall the lattice holds, ran to the end of the wall's travel
+// and said "the run is finished" with status 0, and its last set was refused ("item PV(1, 1): value
+// -1526496624640: outside -1e+12 to 1e+12"); so did a 1E12 K gas at rest (1.0002E12 m/s). Without a
+// wall, a stream at 2.9E8 m/s against a plane of symmetry whose second species is 1E9 times lighter than
+// the first had its collisions hand the heavy species' energy to light molecules beyond 1E12 m/s, and
+// its set was refused for a cell's sum of their squares ("item CELL_SAMPLE(5, 31, 2): value
+// 3.0224236e+25: outside 0 to 1.1e+25"). Such a run now stops with status 1 before it writes a set that
+// cannot be read back, naming the molecule's speed, what drove it and the items to change, and the set
+// written before stays in place and reads back. Beside each, the same case with the gas a hundred times
+// slower writes sets that read back and continue.
+TEST_F(ContinuedRunTest, ARunStopsBeforeASetBeyondTheSpeedsItHolds)
+{
+    const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
+    // A closed box of 32 x 100 elements along x, one across y and z, and some 800 molecules of a thin
+    // gas at `temperature` streaming at `stream` m/s along x towards the fastest wall the lattice holds.
+    auto piston = [](const char* temperature, const char* stream) {
+        auto changes = closed_box_wall("156225584");
+        changes[7] = {"32"}, changes[8] = {"1"}, changes[9] = {"1"};
+        changes[10] = {"100"}, changes[11] = {"1"}, changes[12] = {"1"};
+        changes[25] = {"1.E16"}, changes[26] = {temperature}, changes[27] = {stream}, changes[39] = {"1.E14"};
+        return changes;
+    };
+    // Two species, the second 1E9 times lighter, in a stream of `stream` m/s entering at side 1 against
+    // a plane of symmetry at side 2; some 1000 molecules, a reference time of 1E-9 s.
+    auto light_species = [](const char* stream) {
+        return std::map<int, std::vector<std::string>>{
+            {13, {"2"}},          {23, {"5", "3.5E-10", "273.", "0.75", "4.65E-35", "0"}},
+            {25, {"1.E20"}},      {27, {stream}},
+            {30, {"0.5", "0.5"}}, {32, {"2"}},
+            {39, {"1.E18"}},      {40, {"1.E-9"}}};
+    };
+    const struct {
+        const char* what;
+        std::map<int, std::vector<std::string>> changes;
+        int passes;
+        std::vector<std::string> stop;  // pieces of the stop (none: every set reads back and continues)
+    } rows[] = {
+        {"a gas at 1E8 m/s towards the wall",
+         piston("300.", "-1.E8"),
+         100000,
+         {" of species 1 moves along x at -", " m/s, outside -1e+12 to 1e+12, the range a restart set holds",
+          "the moving wall, QR4TD.DAT item 55 (speed of the moving wall) = 156225584 m/s, line 37, drives a "
+          "molecule caught in the gap closing ahead of it to up to 6401 times the wall's speed and 6400 "
+          "times its own speed towards the wall, on the 3200 elements along x (QR4TD.DAT item 7 "
+          "(DIVISIONS_X) = 32, line 7 times QR4TD.DAT item 10 (ELEMENTS_PER_DIVISION_X) = 100, line 10)",
+          "QR4TD.DAT item 50 (stream velocity in x) = -1e+08 m/s, line 27"}},
+        {"a gas at 1E6 m/s towards the wall", piston("300.", "-1.E6"), 100000, {}},
+        // The gas's thermal speeds towards the wall: a 1E12 K gas at rest reached 1.0002E12 m/s.
+        {"a gas of 1E13 K at rest",
+         piston("1.E13", "0."),
+         100000,
+         {" of species 1 moves along x at ", "QR4TD.DAT item 49 (stream temperature) = 1e+13 K, line 26"}},
+        {"a gas of 1E9 K at rest", piston("1.E9", "0."), 100000, {}},
+        {"a light species in a stream at 2.9E8 m/s",
+         light_species("2.9E8"),
+         1000,
+         {" of species 2 moves along ", "collisions share the energy of the gas among the species",
+          "QR4TD.DAT item 50 (stream velocity in x) = 2.9e+08 m/s, line 32"}},
+        {"a light species in a stream at 2.9E6 m/s", light_species("2.9E6"), 1000, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string flow = stream_case(row.changes);
+        auto write_files = [&] {
+            write_file("QR4TD.DM1", flow);
+            write_file("QR4SD.DM1", surface);
+        };
+        if (row.stop.empty()) {
+            EXPECT_EQ(sets_of_case_read_and_continue(write_files, row.passes), "");
+            std::filesystem::current_path(folder_);
+            continue;
+        }
+        enter_new_run_folder("run", write_files);
+        PASSES = row.passes;
+        const std::string stop = run_program(3, close_after_passes);
+        PASSES = 60;
+        EXPECT_EQ(stop.rfind("Restart files not written at the flow time ", 0), 0u) << stop;
+        for (const std::string& piece : row.stop)
+            EXPECT_NE(stop.find(piece), std::string::npos) << "stop: " << stop << "\nlacks: " << piece;
+        // The set in place, the last one written, reads back.
+        EXPECT_FALSE(KEPT.empty());
+        reopen_log();
+        EXPECT_EQ(read_set(), "");
+        std::filesystem::current_path(folder_);
+    }
+}
+
 // Runs that are finished between two outputs: at a stop time that is no whole number of output intervals
 // (unsteady, steady and sampling type 2), before their first output, or with the moving wall at the far
 // side of the box. A run whose stop time came between two outputs computed the passes since its last
