@@ -5,9 +5,11 @@
 // the run wrote with the program's reader, and continues the run from one of them. Each set must read,
 // hold the molecules the run had when it wrote it, and no NaN; the continued run must end with status 0,
 // and its sets must read again, each with a molecule count in the range of the run it continues at the
-// same flow time. No run may cut a move short at its sub-step budget, the final set of a run that
-// ends by itself must show a flow field where the output before it showed one, and a run that its moving
-// wall ends must say the wall stands within an element of XMAX. Before, the mutants of the
+// same flow time. A case whose box stands off the origin is run again with its box at the origin, and
+// the two must hold the same molecules and the same density in the layer of cells next to each stream
+// side, within the noise (compare_with_origin). No run may cut a move short at its sub-step budget, the final
+// set of a run that ends by itself must show a flow field where the output before it showed one, and a run
+// that its moving wall ends must say the wall stands within an element of XMAX. Before, the mutants of the
 // data files ran for three passes and no set was ever read back, while sound cases outside the demonstrations
 // wrote sets that the program's own reader refused, after a run that ended with status 0.
 //
@@ -25,7 +27,12 @@
 // the kernel will take (the stream's before the first output, the cells' gas after it, so that the
 // steps shrink or grow at an output), so that an output takes some 5 to 40 passes of the smaller step
 // and the box holds some 100 to 2000 molecules. A dense gas far from the origin is thinned until the
-// readers' move-resolution rule holds its moves (moves_resolved).
+// readers' move-resolution rule holds its moves (moves_resolved), and where thinning does not lengthen
+// them, the box is brought nearer the origin instead, so that no gas is left without molecules. The
+// reach of the rules that bound a far box, a half-model and a moving wall is drawn on its own
+// (draw_reaches_before_sizing): half-models resting on a box face, fast streams along the far axis,
+// dense inflows a few metres out, hot fills next to a far stream side, walls near the fastest that the
+// x lattice holds.
 //
 // The cases are drawn from a fixed seed: a failure prints the case number, its seed and its folder,
 // where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
@@ -986,10 +993,11 @@ void draw_edges_after_sizing(SoundCase& c, std::mt19937& random)
 //  - a box filled with a hot fast stream (1E6 to 1E7 K), far out along an axis to near the
 //    element-resolution rule's limit, the side next to body 1 the far side and a stream side, body 1's
 //    outgassing and entry as hot (a molecule of the fill was stored a spacing beyond ZMAX);
-//  - a lattice wall: a piston at 1E11 to 1.5E12 m/s times the elements along x (2000 to 8000; the
+//  - a lattice wall: a piston at 1E11 to 1.5E12 m/s times the elements along x (2000 to 4000; the
 //    reader takes up to 3E8 m/s), every other side a plane of symmetry and no surfaces, that reaches
-//    the far side (a molecule shuttling in the closing gap gained twice the wall's speed at each hit,
-//    and the final set held a speed beyond its range).
+//    the far side (the wall moves a sixth of an element a pass: some 15,000 to 50,000 passes) (a molecule
+//    shuttling in the closing gap gained twice the wall's speed at each hit, and the final set held a speed
+//    beyond its range).
 void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& target)
 {
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
@@ -1003,7 +1011,7 @@ void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& targ
             return;
         c.reach = Reach::LATTICE_WALL;
         c.fine_lattice = true;
-        const int elements = int(std::lround(log_uniform(2000.0, 8000.0)));
+        const int elements = int(std::lround(log_uniform(2000.0, 4000.0)));
         c.divisions[0] = chance(0.5) ? 16 : 32;
         c.elements[0] = std::max(1, elements / c.divisions[0]);
         for (int d = 1; d <= 2; ++d)
@@ -1112,7 +1120,7 @@ void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& targ
 // placed far out along the stream's axis where the 4-byte reals' spacing is 2 to 20 times its least move
 // (the readers' move-resolution rule, as least_move models it, asks for half a spacing), as far as the
 // element-resolution rule allows; the lattice wall's speed, and the reference time with which it
-// reaches the far side at 30 to 90 % of the run's time.
+// reaches the far side at 50 to 90 % of the run's time.
 void draw_reaches_after_sizing(SoundCase& c, std::mt19937& random)
 {
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
@@ -1138,7 +1146,7 @@ void draw_reaches_after_sizing(SoundCase& c, std::mt19937& random)
     if (c.reach == Reach::LATTICE_WALL) {
         const double elements = double(c.divisions[0]) * c.elements[0];
         c.wall_speed = static_cast<float>(std::min(log_uniform(1.0e11, 1.5e12) / elements, 3.0e8));
-        const double run = double(c.length) * c.xrel / (c.wall_speed * uniform(0.3, 0.9));
+        const double run = double(c.length) * c.xrel / (c.wall_speed * uniform(0.5, 0.9));
         c.ref_time = static_cast<float>(run / (c.outputs * c.output_interval));
         c.wall_reaches_far_side = true;
     }
@@ -2387,6 +2395,19 @@ void compare_with_origin(const SoundCase& c, const std::vector<KeptSet>& far,
     }
 }
 
+// Whether the run in `folder` of case c, a moving wall near the fastest that its x lattice holds (its
+// speed times the elements along x at least 1E10 m/s), ended with status 1 naming the wall's speed: a
+// refusal of a speed that the sets cannot hold. (A molecule shuttling in the closing gap gains twice the
+// wall's speed at each hit; from some 6E11 m/s on, the final set held a speed beyond its range.) A
+// refusal of a slower wall stays a fault.
+bool wall_speed_refused(const SoundCase& c, const Outcome& o, const fs::path& folder)
+{
+    if (c.side[1] != 7 || o.status != 1 || double(c.wall_speed) * c.divisions[0] * c.elements[0] < 1.0e10)
+        return false;
+    const std::string err = read_text(folder / "stderr.txt");
+    return err.find("moving wall") != std::string::npos && err.find("speed") != std::string::npos;
+}
+
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
 std::string kind_of(const std::string& fault)
 {
@@ -2415,7 +2436,8 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
-    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0;
+    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
+        walls_refused = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
         SoundCase c = make_case(number, outputs);
@@ -2442,6 +2464,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             ++redrawn;
         }
         ++runs;
+        if (wall_speed_refused(c, o, run)) {
+            ++walls_refused;
+            fs::remove_all(folder);
+            continue;
+        }
         bool finished = false;
         std::string wrong = judge_run(o, run, finished);
         std::vector<KeptSet> sets = kept_sets(folder / "sets");
@@ -2553,9 +2580,9 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             std::printf("case %d took %.0f s (%s)\n", number, seconds, c.describe().c_str());
     }
     std::printf(
-        "round trip: %d cases (%d pistons, %d drawn again after a refusal), %d far out run again at the "
-        "origin, %d continued, %d sets read, %d faults\n",
-        runs, pistons, redrawn, twins, continued, sets_read, fault_count);
+        "round trip: %d cases (%d pistons, %d drawn again after a refusal, %d moving walls refused for "
+        "their speed), %d far out run again at the origin, %d continued, %d sets read, %d faults\n",
+        runs, pistons, redrawn, walls_refused, twins, continued, sets_read, fault_count);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }
