@@ -994,8 +994,9 @@ void draw_edges_after_sizing(SoundCase& c, std::mt19937& random)
 //    element-resolution rule's limit, the side next to body 1 the far side and a stream side, body 1's
 //    outgassing and entry as hot (a molecule of the fill was stored a spacing beyond ZMAX);
 //  - a lattice wall: a piston at 1E11 to 1.5E12 m/s times the elements along x (2000 to 4000; the
-//    reader takes up to 3E8 m/s), every other side a plane of symmetry and no surfaces, that reaches
-//    the far side (the wall moves a sixth of an element a pass: some 15,000 to 50,000 passes) (a molecule
+//    reader takes up to 3E8 m/s), every other side a plane of symmetry and no surfaces, into a gas
+//    without collisions, that reaches the far side (the wall moves a sixth of an element a pass: some
+//    15,000 to 50,000 passes) (a molecule
 //    shuttling in the closing gap gained twice the wall's speed at each hit, and the final set held a speed
 //    beyond its range).
 void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& target)
@@ -1019,7 +1020,13 @@ void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& targ
         for (int k = 2; k <= 6; ++k)
             c.side[k] = 2;
         std::fill(c.offset, c.offset + 3, 0.0);
-        target = log_uniform(100.0, 300.0);
+        // Without collisions (the least diameter the reader takes), so that each molecule in the closing
+        // gap keeps what it gains: with them, the gas squeezed into a few cells made millions of
+        // collisions, and a case of 150 molecules on 4080 elements had not ended after 600 s.
+        for (int L = 1; L <= 3; ++L)
+            c.species[L].diameter = 2.0e-23f;
+        c.gas_reactions = false;
+        target = log_uniform(60.0, 150.0);
         return;
     }
     if (c.side[1] == 7 || !chance(0.5))
@@ -1353,7 +1360,7 @@ SoundCase make_case(int number, int outputs)
         draw_reaches_before_sizing(c, reaches, target);
     // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
     size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
-              std::max(c.heavy_trace ? target / 5.0 : target, 100.0));
+              std::max(c.heavy_trace ? target / 5.0 : target, c.reach == Reach::LATTICE_WALL ? 60.0 : 100.0));
     // Drawn after the sizing, from the times it set, so that the draws before stay as they were. A run
     // that ends at its stop time has its first output beyond it in a third of the cases (the stop time,
     // in seconds, where it was): its only output is the one at its end.
@@ -2158,7 +2165,12 @@ std::string wall_end_wrong(const SoundCase& c, const fs::path& folder)
     std::strtod(err.c_str() + at + said.size(), &end);
     const double gap = std::strtod(end + std::string(" m, ").size(), nullptr);
     const double element = double(c.length) * c.xrel / (double(c.divisions[0]) * c.elements[0]);
-    if (gap > 0.5 * element * (1.0 - 1e-5) && gap <= element * (1.0 + 1e-5))
+    // The wall stands at a 4-byte position: within two of their spacings at the box's farther x limit (a
+    // wall 7.5 mm from XMAX = 20 m, on elements of 7.5 mm, stood 1.3E-6 m more than an element short).
+    float limits[6];
+    box_limits(c, limits);
+    const double slack = 2.0 * spacing_at(std::max(std::fabs(limits[0]), std::fabs(limits[1])));
+    if (gap > 0.5 * element * (1.0 - 1e-5) - slack && gap <= element * (1.0 + 1e-5) + slack)
         return "";
     return "its moving wall ended " + std::to_string(gap) + " m from XMAX, not within an element (" +
            std::to_string(element) + " m) and beyond half of one";
