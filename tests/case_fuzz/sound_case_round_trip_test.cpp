@@ -511,8 +511,7 @@ void size_case(SoundCase& c, std::mt19937& random, double passes, double target)
     // The longest step a run can take after an output: a box that starts empty holds only the thin gas
     // that entered when the first output sets the steps, so they may grow to the transit of a cell
     // without collisions at the coldest gas of the case (DTM a fifth of the mean cell step).
-    // (A dense inflow's own gas keeps them at the stream's.)
-    const bool starts_empty = stream_share <= 0.0 && secondary_share <= 0.0 && c.reach != Reach::DENSE_INFLOW;
+    const bool starts_empty = stream_share <= 0.0 && secondary_share <= 0.0;
     double coldest = std::min(c.stream.temp, c.entry.temp);
     if (separated)
         coldest = std::min(coldest, double(c.secondary.temp));
@@ -995,10 +994,9 @@ void draw_edges_after_sizing(SoundCase& c, std::mt19937& random)
 //    outgassing and entry as hot (a molecule of the fill was stored a spacing beyond ZMAX);
 //  - a lattice wall: a piston at 1E11 to 1.5E12 m/s times the elements along x (2000 to 4000; the
 //    reader takes up to 3E8 m/s), every other side a plane of symmetry and no surfaces, into a gas
-//    without collisions, that reaches the far side (the wall moves a sixth of an element a pass: some
-//    15,000 to 50,000 passes) (a molecule
-//    shuttling in the closing gap gained twice the wall's speed at each hit, and the final set held a speed
-//    beyond its range).
+//    without collisions, that reaches the far side, the wall moving a sixth of an element a pass (a
+//    molecule shuttling in the closing gap gained twice the wall's speed at each hit, and the final set
+//    held a speed beyond its range).
 void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& target)
 {
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
@@ -1071,13 +1069,13 @@ void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& targ
             for (int d = 0; d < 3; ++d)
                 c.divisions[d] = c.elements[d] = 1;
             c.divisions[a] = 4 + pick(7);
-            const double extent = c.divisions[a] * depth;
-            c.length = static_cast<float>(a == 1 ? 2.0 * extent : 0.5 * extent);
+            const double span = c.divisions[a] * depth;  // the box along a
+            c.length = static_cast<float>(a == 1 ? 2.0 * span : 0.5 * span);
             c.samples = 5 + pick(16);
             // The box within one binade, 2 to 4, 4 to 8 or 8 to 16 m out, so that the spacing at its
             // stream side is the one its moves are sized for.
-            const double low = uniform(binade, 2.0 * binade - extent);  // the limit nearer the origin
-            c.offset[a] = (up ? low : -(low + extent)) + (a == 2 ? c.length : 0.0);
+            const double low = uniform(binade, 2.0 * binade - span);  // the limit nearer the origin
+            c.offset[a] = (up ? low : -(low + span)) + (a == 2 ? c.length : 0.0);
         }
         // A fast stream thin enough (a mean free path of some hundredths of the box and more) that its
         // collisions bound its moves less than its thermal move across: far out, a dense one stands still
@@ -1551,8 +1549,8 @@ std::string half_model(const SoundCase& c, std::string& counts)
         return real(block[(i - 1) & 1][0]) + " " + real(block[((i - 1) >> 1) & 1][1]) + " " +
                real(block[((i - 1) >> 2) & 1][2]) + "\n";
     };
-    // The two triangles of the face of the block on side k (1 to 6), its corners numbered from `first`
-    // (the bottom of a surface of its own has its four corners only, in the order of the block's).
+    // The two triangles of the face of the block on side k (1 to 6), block corner i - 1 numbered
+    // number[i - 1] (the bottom of a surface of its own has its four corners only, in the block's order).
     auto face = [&](int k, const int* number) {
         const int d = (k - 1) / 2, u = (d + 1) % 3, v = (d + 2) % 3;  // u x v is +d
         const int at = k % 2 == 0 ? 1 << d : 0;
