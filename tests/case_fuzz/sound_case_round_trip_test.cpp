@@ -565,7 +565,10 @@ void size_case(SoundCase& c, std::mt19937& random, double passes, double target)
         const double inflow = side_inflow(c, s, false) + side_inflow(c, s2, true);
         const double first_output = passes * std::min(dtm0, dtm1);
         const double entering = c.outputs * std::max(first_output, longest(dtm0, dtm1)) * inflow;
-        c.fnum = static_cast<float>(std::max({fill, entering, 1.0e6 * X * Y * Z}) / target);
+        // (A gas whose species' fractions all but vanish holds its molecules too; a box without gas
+        // takes a weight of 1E6 /m^3.)
+        const double gas = std::max(fill, entering);
+        c.fnum = static_cast<float>((gas > 0.0 ? gas : 1.0e6 * X * Y * Z) / target);
         // A box that starts empty takes in some 20 molecules by its first output: its steps grow only
         // with gas in its cells, and a dense inflow at the first steps brought none in a whole run.
         if (starts_empty && inflow > 0.0)
