@@ -5,9 +5,11 @@
 // the run wrote with the program's reader, and continues the run from one of them. Each set must read,
 // hold the molecules the run had when it wrote it, and no NaN; the continued run must end with status 0,
 // and its sets must read again, each with a molecule count in the range of the run it continues at the
-// same flow time. No run may cut a move short at its sub-step budget, the final set of a run that
-// ends by itself must show a flow field where the output before it showed one, and a run that its moving
-// wall ends must say the wall stands within an element of XMAX. Before, the mutants of the
+// same flow time. A case whose box stands off the origin is run again with its box at the origin, and
+// the two must hold the same molecules and the same density in the layer of cells next to each stream
+// side, within the noise (compare_with_origin). No run may cut a move short at its sub-step budget, the final
+// set of a run that ends by itself must show a flow field where the output before it showed one, and a run
+// that its moving wall ends must say the wall stands within an element of XMAX. Before, the mutants of the
 // data files ran for three passes and no set was ever read back, while sound cases outside the demonstrations
 // wrote sets that the program's own reader refused, after a run that ended with status 0.
 //
@@ -25,7 +27,12 @@
 // the kernel will take (the stream's before the first output, the cells' gas after it, so that the
 // steps shrink or grow at an output), so that an output takes some 5 to 40 passes of the smaller step
 // and the box holds some 100 to 2000 molecules. A dense gas far from the origin is thinned until the
-// readers' move-resolution rule holds its moves (moves_resolved).
+// readers' move-resolution rule holds its moves (moves_resolved), and where thinning does not lengthen
+// them, the box is brought nearer the origin instead, so that no gas is left without molecules. The
+// reach of the rules that bound a far box, a half-model and a moving wall is drawn on its own
+// (draw_reaches_before_sizing): half-models resting on a box face, fast streams along the far axis,
+// dense inflows a few metres out, hot fills next to a far stream side, walls near the fastest that the
+// x lattice holds.
 //
 // The cases are drawn from a fixed seed: a failure prints the case number, its seed and its folder,
 // where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
@@ -101,6 +108,25 @@ int env_int(const char* name, int fallback)
 constexpr double PI = 3.141592653589793;
 constexpr double KB = 1.3806e-23;  // Boltzmann's constant (J/K)
 
+// The cases drawn at the reach of the rules that bound a box far from the origin, a half-model and a
+// moving wall (draw_reaches_before_sizing).
+enum class Reach {
+    NONE,
+    HALF_MODEL,    // a block cut by a plane of symmetry, resting on another box face
+    FAR_STREAM,    // a fast stream along the axis along which the box stands far out
+    DENSE_INFLOW,  // a dense gas entering at a stream side, the box a few metres out
+    HOT_FILL,      // the box filled, a hot body next to a stream side far out
+    LATTICE_WALL   // a moving wall near the fastest that the x lattice holds, no surfaces
+};
+// How a half-model's bottom (on the face it rests on) closes it: triangles of its surface, none (the
+// box face closes it), or a surface of its own.
+enum class HalfBottom {
+    IN_SURFACE,
+    NONE,
+    OWN_SURFACE
+};
+constexpr int HALF_BOTTOMS = 3;
+
 // One species of a case, items 18 to 27.
 struct Species {
     float diameter, ref_temp, omega, mass;
@@ -168,7 +194,14 @@ struct SoundCase {
     int strip_side = 0;          // 3 to 6: a strip of two diffuse triangles lying on that side of the box
     bool near_plane = false;     // body 1 just inside a plane of symmetry at side 4, its molecules fast
     double final_window = 0.0;   // of a sparse end: the run's last window, in output intervals
+    // The cases of draw_reaches_before_sizing: which, and the axis (0 x, 1 y, 2 z) and sides they use.
+    Reach reach = Reach::NONE;
+    int reach_axis = 0;
+    int half_plane = 0, half_floor = 0;  // a half-model's plane of symmetry and the face it rests on
+    HalfBottom half_bottom = HalfBottom::IN_SURFACE;
+    double reach_ratio = 0.0;  // a fast stream's least move over the spacing at the far limit
     double passes_per_output = 0.0, first_step = 0.0, adapted_step = 0.0, target = 0.0;
+    double expected_molecules = 0.0;  // the sizing's: the initial fill and the gas entering at the sides
 
     std::string describe() const
     {
@@ -205,6 +238,30 @@ struct SoundCase {
             s << ", some 6 molecules a cell before the piston";
         if (strip_side != 0)
             s << ", a strip of diffuse triangles on side " << strip_side;
+        switch (reach) {
+        case Reach::HALF_MODEL:
+            s << ", a half-model open at side " << half_plane << ", resting on side " << half_floor
+              << (half_bottom == HalfBottom::IN_SURFACE ? ", its bottom in its surface"
+                  : half_bottom == HalfBottom::NONE     ? ", no bottom"
+                                                        : ", its bottom a surface of its own");
+            break;
+        case Reach::FAR_STREAM:
+            s << ", a fast stream along "
+              << "xyz"[reach_axis] << " far out, its least move " << reach_ratio << " spacings there";
+            break;
+        case Reach::DENSE_INFLOW:
+            s << ", a dense inflow along "
+              << "xyz"[reach_axis];
+            break;
+        case Reach::HOT_FILL:
+            s << ", a hot fill, body 1 next to a far stream side along "
+              << "xyz"[reach_axis];
+            break;
+        case Reach::LATTICE_WALL:
+            s << ", a moving wall near the fastest the x lattice holds, no surfaces";
+            break;
+        case Reach::NONE: break;
+        }
         if (near_plane)
             s << ", body 1 just inside side 4 (a plane of symmetry), its outgassing and entry at "
               << wall_temp << " K and " << entry.temp << " K";
@@ -289,15 +346,30 @@ double mean_speed(const SoundCase& c, const Gas& g)
     return sum > 0.0 ? speed / sum : 0.0;
 }
 
+// The box's limits XMIN, XMAX, YMIN, YMAX, ZMIN, ZMAX as the flow data gives them (4-byte reals, metres).
+void box_limits(const SoundCase& c, float limits[6])
+{
+    const double L = c.length;
+    const double* o = c.offset;
+    const double exact[6] = {o[0], o[0] + L * c.xrel, o[1], o[1] + 0.5 * L, o[2] - L, o[2] + L};
+    for (int i = 0; i < 6; ++i)
+        limits[i] = static_cast<float>(exact[i]);
+}
+
+// The spacing of the 4-byte reals at v (their step from v away from 0).
+double spacing_at(float v)
+{
+    const float at = std::fabs(v);
+    return double(std::nextafter(at, FLT_MAX)) - at;
+}
+
 // The widest spacing of the 4-byte reals at the farthest limit of the axes along which the box stands off
 // the origin (its limits both above 0 or both below; 0 where it reaches 0 along every axis), in metres
 // as the file gives them (the scale factor scales both the spacing and the moves alike).
 double farthest_spacing(const SoundCase& c)
 {
-    const double L = c.length;
-    const double* o = c.offset;
-    const float limits[6] = {float(o[0]),           float(o[0] + L * c.xrel), float(o[1]),
-                             float(o[1] + 0.5 * L), float(o[2] - L),          float(o[2] + L)};
+    float limits[6];
+    box_limits(c, limits);
     float extent[3];
     for (int d = 0; d < 3; ++d)
         extent[d] = static_cast<float>(double(limits[2 * d + 1]) - limits[2 * d]);
@@ -308,8 +380,7 @@ double farthest_spacing(const SoundCase& c)
         if (!(limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f))
             continue;
         const float far = std::max(std::fabs(limits[2 * d]), std::fabs(limits[2 * d + 1]));
-        const float at = static_cast<float>(double(far) * sf);
-        widest = std::max(widest, (double(std::nextafter(at, FLT_MAX)) - at) / sf);
+        widest = std::max(widest, spacing_at(static_cast<float>(double(far) * sf)) / sf);
     }
     return widest;
 }
@@ -366,6 +437,26 @@ double least_move(const SoundCase& c, const Gas& s, const Gas& s2)
 bool moves_resolved(const SoundCase& c, const Gas& s, const Gas& s2)
 {
     return least_move(c, s, s2) >= 1.01 * MOVE_SPACINGS_LEAST * farthest_spacing(c);
+}
+
+// Whether thinning both streams lengthens the least move of the case (its collision-bound steps grow),
+// or an element's transit bounds it whatever the density.
+bool thinning_lengthens_moves(const SoundCase& c, const Gas& s, const Gas& s2)
+{
+    Gas thin = s, thin2 = s2;
+    thin.density *= 0.3f;
+    thin2.density *= 0.3f;
+    return least_move(c, thin, thin2) > 1.001 * least_move(c, s, s2);
+}
+
+// Case c's box brought nearer the origin: a quarter as far out along each axis, and to the origin along
+// an axis where it stands within a few widths of it (a box that reaches the origin along an axis is
+// bounded by nothing there, however fine its moves).
+void bring_nearer(SoundCase& c)
+{
+    const double extent[3] = {double(c.length) * c.xrel, 0.5 * c.length, 2.0 * c.length};
+    for (int d = 0; d < 3; ++d)
+        c.offset[d] = std::fabs(c.offset[d]) < 4.0 * extent[d] ? 0.0 : 0.25 * c.offset[d];
 }
 
 // Molecules per second (real) of gas g entering at the sides of code 3 or 6: side 2 takes the secondary
@@ -471,16 +562,35 @@ void size_case(SoundCase& c, std::mt19937& random, double passes, double target)
         const double fill = (double(s.density) * fraction_sum(s) * stream_share +
                              double(s2.density) * fraction_sum(s2) * secondary_share) *
                             X * Y * Z;
-        const double run_time = c.outputs * std::max(passes * std::min(dtm0, dtm1), longest(dtm0, dtm1));
-        const double entering = run_time * (side_inflow(c, s, false) + side_inflow(c, s2, true));
-        c.fnum = static_cast<float>(std::max({fill, entering, 1.0e6 * X * Y * Z}) / target);
+        const double inflow = side_inflow(c, s, false) + side_inflow(c, s2, true);
+        const double first_output = passes * std::min(dtm0, dtm1);
+        const double entering = c.outputs * std::max(first_output, longest(dtm0, dtm1)) * inflow;
+        // (A gas whose species' fractions all but vanish holds its molecules too; a box without gas
+        // takes a weight of 1E6 /m^3.)
+        const double gas = std::max(fill, entering);
+        c.fnum = static_cast<float>((gas > 0.0 ? gas : 1.0e6 * X * Y * Z) / target);
+        // A box that starts empty takes in some 20 molecules by its first output: its steps grow only
+        // with gas in its cells, and a dense inflow at the first steps brought none in a whole run.
+        if (starts_empty && inflow > 0.0)
+            c.fnum = static_cast<float>(std::min(double(c.fnum), first_output * inflow / 20.0));
         initial_molecules = fill / c.fnum;
+        // The least the case holds: where it starts empty, at the first steps all through the run.
+        c.expected_molecules =
+            (fill + (starts_empty ? c.outputs * first_output * inflow : entering)) / c.fnum;
         c.first_step = dtm0;
         c.adapted_step = dtm1;
         // Thinner gases take longer steps: a dense gas far out, whose moves the readers refuse, is
-        // thinned until they hold them.
-        if ((per_molecule * target <= 1.0e5 && moves_resolved(c, s, s2)) || attempt == 59)
+        // thinned until they hold them. Where its moves are bounded by what thinning does not change (an
+        // element's transit, the thermal move across a fast stream), the box is brought nearer the origin
+        // instead: thinned on, the gas was left without a molecule (69 of 1000 cases, thinned
+        // 0.3^59-fold, tested nothing far out).
+        const bool resolved = moves_resolved(c, s, s2);
+        if ((per_molecule * target <= 1.0e5 && resolved) || attempt == 59)
             break;
+        if (!resolved && !thinning_lengthens_moves(c, s, s2)) {
+            bring_nearer(c);
+            continue;
+        }
         scale *= 0.3;
     }
     c.stream.density = static_cast<float>(c.stream.density * scale);
@@ -865,6 +975,191 @@ void draw_edges_after_sizing(SoundCase& c, std::mt19937& random)
     }
 }
 
+// The cases at the reach of the rules that bound a box far from the origin, a half-model's surface and a
+// moving wall, drawn from a sequence of their own (`random`) so that every other case stays as it was:
+// in a third of the pistons a lattice wall, in half of the cases that draw no other shape one of the
+// others. Before the sizing:
+//  - a half-model: a block cut by a plane of symmetry on a y or z side, resting on a side of the other
+//    axis (a plane of symmetry too), its bottom on that side closed by triangles of its surface, by none
+//    (the box face closes it) or by a surface of its own; an open surface refused ("... where there is
+//    no gas: list its corners in the other order") where the block's gas lay on no solid side;
+//  - a fast stream, 10 to 40 most probable speeds, along the axis along which the box stands far out, a
+//    stream side where it enters: the far box, placed after the sizing, rounds the stream's thermal
+//    move across to a tenth to half a spacing, its move along the axis spans many (a 7500 m/s stream
+//    at x = 3000 m was refused, its flow that of the origin);
+//  - a dense gas (1E22 to 1E25 /m^3, thinned by the sizing to the least that the move-resolution rule
+//    holds) entering at a stream side into a vacuum, the other sides planes of symmetry (or periodic
+//    along x), the box 2 to 16 m out along that axis, filled at the start, in layers thin enough that
+//    the gas entering in the few passes of a case fills a good part of the first (a fifth of what
+//    entered 3 m out was lost at once);
+//  - a box filled with a hot fast stream (1E6 to 1E7 K), far out along an axis to near the
+//    element-resolution rule's limit, the side next to body 1 the far side and a stream side, body 1's
+//    outgassing and entry as hot (a molecule of the fill was stored a spacing beyond ZMAX);
+//  - a lattice wall: a piston at 1E11 to 1.5E12 m/s times the elements along x (2000 to 4000; the
+//    reader takes up to 3E8 m/s), every other side a plane of symmetry and no surfaces, into a gas
+//    without collisions, that reaches the far side, the wall moving a sixth of an element a pass (a
+//    molecule shuttling in the closing gap gained twice the wall's speed at each hit, and the final set
+//    held a speed beyond its range).
+void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& target)
+{
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto log_uniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    if (c.heavy_trace || c.hot_wall || c.sparse_end || c.near_plane || c.strip_side != 0)
+        return;
+    if (c.piston) {
+        if (c.sparse_piston || !chance(1.0 / 3.0))
+            return;
+        c.reach = Reach::LATTICE_WALL;
+        c.fine_lattice = true;
+        const int elements = int(std::lround(log_uniform(2000.0, 4000.0)));
+        c.divisions[0] = chance(0.5) ? 16 : 32;
+        c.elements[0] = std::max(1, elements / c.divisions[0]);
+        for (int d = 1; d <= 2; ++d)
+            c.divisions[d] = c.elements[d] = 1;
+        for (int k = 2; k <= 6; ++k)
+            c.side[k] = 2;
+        std::fill(c.offset, c.offset + 3, 0.0);
+        // Without collisions (the least diameter the reader takes), so that each molecule in the closing
+        // gap keeps what it gains: with them, the gas squeezed into a few cells made millions of
+        // collisions, and a case of 150 molecules on 4080 elements had not ended after 600 s.
+        for (int L = 1; L <= 3; ++L)
+            c.species[L].diameter = 2.0e-23f;
+        c.gas_reactions = false;
+        target = log_uniform(60.0, 150.0);
+        return;
+    }
+    if (c.side[1] == 7 || !chance(0.5))
+        return;
+    const Reach kinds[] = {Reach::HALF_MODEL, Reach::FAR_STREAM, Reach::DENSE_INFLOW, Reach::HOT_FILL};
+    c.reach = kinds[pick(4)];
+    std::fill(c.offset, c.offset + 3, 0.0);
+    const double extent[3] = {double(c.length) * c.xrel, 0.5 * c.length, 2.0 * c.length};
+    switch (c.reach) {
+    case Reach::HALF_MODEL: {
+        c.half_plane = 3 + pick(4);
+        const int other = c.half_plane <= 4 ? 5 : 3;  // the first side of the other axis
+        c.half_floor = other + pick(2);
+        c.side[c.half_plane] = c.side[c.half_floor] = 2;
+        c.half_bottom = static_cast<HalfBottom>(pick(HALF_BOTTOMS));
+        break;
+    }
+    case Reach::FAR_STREAM:
+    case Reach::DENSE_INFLOW: {
+        const int a = c.reach_axis = pick(3);
+        const bool up = chance(0.5);  // the stream runs along +a
+        c.side[2 * a + (up ? 1 : 2)] = 3;
+        c.side[2 * a + (up ? 2 : 1)] = c.reach == Reach::FAR_STREAM && chance(0.5) ? 3 : 4;
+        c.initial_gas = 0;
+        if (c.reach == Reach::DENSE_INFLOW) {
+            for (int d = 0; d < 3; ++d)  // the other sides planes of symmetry (periodic only along x)
+                if (d != a)
+                    c.side[2 * d + 1] = c.side[2 * d + 2] = d == 0 && chance(0.5) ? 5 : 2;
+            c.stream.temp = static_cast<float>(log_uniform(100.0, 1000.0));
+            c.stream.density = static_cast<float>(log_uniform(1.0e22, 1.0e25));
+            c.initial_state = 1;
+            c.xrel = 2.0f;
+            target = log_uniform(2000.0, 5000.0);
+            // Layers of cells across the stream, 4 to 10 of them, each of some hundreds of molecules,
+            // sampled 5 to 20 times an output, so that the layer next to the stream side holds a result;
+            // each 40 to 100 spacings of the 4-byte reals deep, so that in the few passes of a case the
+            // stream, which moves some spacings a pass at the least move that the rule holds, replaces a
+            // good part of that layer's gas. (An empty box took in too little gas by its first output
+            // for its steps, which then grew a thousandfold.)
+            const double binade = std::ldexp(1.0, 1 + pick(3));
+            const double depth = uniform(40.0, 100.0) * std::ldexp(1.0, std::ilogb(binade) - 23);
+            for (int d = 0; d < 3; ++d)
+                c.divisions[d] = c.elements[d] = 1;
+            c.divisions[a] = 4 + pick(7);
+            const double span = c.divisions[a] * depth;  // the box along a
+            c.length = static_cast<float>(a == 1 ? 2.0 * span : 0.5 * span);
+            c.samples = 5 + pick(16);
+            // The box within one binade, 2 to 4, 4 to 8 or 8 to 16 m out, so that the spacing at its
+            // stream side is the one its moves are sized for.
+            const double low = uniform(binade, 2.0 * binade - span);  // the limit nearer the origin
+            c.offset[a] = (up ? low : -(low + span)) + (a == 2 ? c.length : 0.0);
+        }
+        // A fast stream thin enough (a mean free path of some hundredths of the box and more) that its
+        // collisions bound its moves less than its thermal move across: far out, a dense one stands still
+        // along every axis.
+        if (c.reach == Reach::FAR_STREAM)
+            c.stream.density = static_cast<float>(log_uniform(1.0e12, 1.0e20) / c.length);
+        const double speed =
+            (c.reach == Reach::FAR_STREAM ? log_uniform(10.0, 40.0) : log_uniform(0.3, 3.0)) *
+            vmp(c, 2, c.stream.temp);
+        float* velocity[3] = {&c.stream.u, &c.stream.v, &c.stream.w};
+        for (int d = 0; d < 3; ++d)
+            *velocity[d] = d == a ? static_cast<float>(up ? speed : -speed) : 0.0f;
+        break;
+    }
+    case Reach::HOT_FILL: {
+        // The side next to body 1 (at XMIN along x; at YMAX, or YMIN where it touches it, along y;
+        // at ZMAX, or ZMIN where it touches it, along z) and the sign that puts it far out.
+        const int a = c.reach_axis = pick(3);
+        const int near = a == 0 ? 1 : a == 1 ? (c.touch == 1 ? 3 : 4) : (c.touch == 2 ? 5 : 6);
+        c.side[near] = 3;
+        c.initial_state = 1;
+        c.initial_gas = 0;
+        c.stream.temp = static_cast<float>(log_uniform(1.0e6, 1.0e7));
+        c.stream.u = static_cast<float>(uniform(0.5, 3.0) * vmp(c, 2, c.stream.temp));
+        c.wall_temp = static_cast<float>(log_uniform(1.0e6, 1.0e7));
+        c.entry.temp = static_cast<float>(log_uniform(1.0e6, 1.0e7));
+        if (chance(0.5)) {
+            static const int one_cell[6] = {1, 1, 1, 1, 1, 1};
+            std::copy(one_cell, one_cell + 3, c.divisions);
+            std::copy(one_cell + 3, one_cell + 6, c.elements);
+        }
+        const double width = extent[a] / (c.divisions[a] * c.elements[a]);
+        const double farthest = farthest_limit(width);
+        if (farthest > 2.0 * extent[a]) {
+            const double far = log_uniform(farthest / 16.0, farthest - extent[a]);
+            const bool high = near % 2 == 0;                  // the far side is the axis's upper limit
+            const double low_part = a == 2 ? c.length : 0.0;  // the box's lower limit below its offset
+            c.offset[a] = high ? far - (extent[a] - low_part) : -(far - low_part);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// The cases of draw_reaches_before_sizing after it, from the steps the sizing set: the fast stream's box
+// placed far out along the stream's axis where the 4-byte reals' spacing is 2 to 20 times its least move
+// (the readers' move-resolution rule, as least_move models it, asks for half a spacing), as far as the
+// element-resolution rule allows; the lattice wall's speed, and the reference time with which it
+// reaches the far side at 50 to 90 % of the run's time.
+void draw_reaches_after_sizing(SoundCase& c, std::mt19937& random)
+{
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto log_uniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    if (c.reach == Reach::FAR_STREAM) {
+        const int a = c.reach_axis;
+        const double extent[3] = {double(c.length) * c.xrel, 0.5 * c.length, 2.0 * c.length};
+        const double width = extent[a] / (c.divisions[a] * c.elements[a]);
+        const double least = least_move(c, c.stream, c.secondary);
+        const double spacing =
+            std::min(least / log_uniform(0.05, 0.5), width / (1.01 * ELEMENT_SPACINGS_LEAST));
+        // The far limit whose spacing (scaled, where the scale factor applies) is at most `spacing`.
+        const double sf = extent[0] < 10.0 ? 10.0 / std::min({extent[0], extent[1], extent[2]}) : 1.0;
+        const double far = std::ldexp(uniform(1.0, 1.9), std::ilogb(spacing * sf) + 23) / sf;
+        if (far > 2.0 * extent[a]) {
+            const float along[3] = {c.stream.u, c.stream.v, c.stream.w};
+            const bool up = along[a] > 0.0f;  // the box far out on the side the stream runs to
+            const double low_part = a == 2 ? c.length : 0.0;
+            c.offset[a] = up ? far - (extent[a] - low_part) : -(far - low_part);
+        }
+        c.reach_ratio = least / farthest_spacing(c);
+    }
+    if (c.reach == Reach::LATTICE_WALL) {
+        const double elements = double(c.divisions[0]) * c.elements[0];
+        c.wall_speed = static_cast<float>(std::min(log_uniform(1.0e11, 1.5e12) / elements, 3.0e8));
+        const double run = double(c.length) * c.xrel / (c.wall_speed * uniform(0.5, 0.9));
+        c.ref_time = static_cast<float>(run / (c.outputs * c.output_interval));
+        c.wall_reaches_far_side = true;
+    }
+}
+
 // Case `number` of the pass: the side codes turn through every code on every side as the number grows
 // (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed over the
 // range the flow-data and surface-data readers accept, scales over orders of magnitude. Case 0 is a
@@ -1061,9 +1356,12 @@ SoundCase make_case(int number, int outputs)
     std::mt19937 edges(c.seed ^ 0x61c88647u);
     if (number != 0)
         draw_edges_before_sizing(c, edges, target);
+    std::mt19937 reaches(c.seed ^ 0x7f4a7c15u);
+    if (number != 0)
+        draw_reaches_before_sizing(c, reaches, target);
     // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
     size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
-              std::max(c.heavy_trace ? target / 5.0 : target, 100.0));
+              std::max(c.heavy_trace ? target / 5.0 : target, c.reach == Reach::LATTICE_WALL ? 60.0 : 100.0));
     // Drawn after the sizing, from the times it set, so that the draws before stay as they were. A run
     // that ends at its stop time has its first output beyond it in a third of the cases (the stop time,
     // in seconds, where it was): its only output is the one at its end.
@@ -1080,6 +1378,7 @@ SoundCase make_case(int number, int outputs)
     // made a third pass that had not ended after five minutes.)
     if (c.side[1] == 7 && chance(0.5) && !c.piston)
         wall_to_far_side(c, uniform(0.3, 0.9));
+    draw_reaches_after_sizing(c, reaches);
     return c;
 }
 
@@ -1098,14 +1397,11 @@ std::string real(double v)
 std::string flow_data(const SoundCase& c)
 {
     std::ostringstream f;
-    const double L = c.length;
     const double* o = c.offset;
-    f << real(o[0]) << "\n"
-      << real(o[0] + L * c.xrel) << "\n"
-      << real(o[1]) << "\n"
-      << real(o[1] + 0.5 * L) << "\n"
-      << real(o[2] - L) << "\n"
-      << real(o[2] + L) << "\n";
+    float limits[6];
+    box_limits(c, limits);
+    for (const float v : limits)
+        f << real(v) << "\n";
     for (int d = 0; d < 3; ++d)
         f << c.divisions[d] << "\n";
     for (int d = 0; d < 3; ++d)
@@ -1210,6 +1506,103 @@ std::string side_strip(const SoundCase& c)
     return s.str();
 }
 
+// The half-model's block (HALF_MODEL): its lower and upper x, y, z (m).
+void half_model_block(const SoundCase& c, double block[2][3])
+{
+    const double L = c.length, X = L * c.xrel;
+    const double lo[3] = {c.offset[0], c.offset[1], c.offset[2] - L};
+    const double hi[3] = {c.offset[0] + X, c.offset[1] + 0.5 * L, c.offset[2] + L};
+    block[0][0] = lo[0] + 0.6 * X;
+    block[1][0] = lo[0] + 0.8 * X;
+    for (const int k : {c.half_plane, c.half_floor}) {
+        const int d = (k - 1) / 2;
+        const double depth = 0.4 * (hi[d] - lo[d]);
+        block[0][d] = k % 2 == 1 ? lo[d] : hi[d] - depth;
+        block[1][d] = k % 2 == 1 ? lo[d] + depth : hi[d];
+    }
+}
+
+// The limits of a half-model's block as molecules_in_solid reads them, "" for a case without one.
+std::string half_model_solid(const SoundCase& c)
+{
+    if (c.reach != Reach::HALF_MODEL)
+        return "";
+    double block[2][3];
+    half_model_block(c, block);
+    std::ostringstream s;
+    s.precision(17);
+    for (const auto& corner : block)
+        for (const double v : corner)
+            s << v << " ";
+    return s.str();
+}
+
+// The surfaces of a half-model (HALF_MODEL): a block from 60 to 80 % of the box along x, from its plane
+// of symmetry 40 % of the box into it along that axis and from the face it rests on 40 % of the box up,
+// diffuse at the stream's temperature; no triangles on the plane, its bottom as half_bottom says. Each
+// face's corners run so that its flow side (the right-handed normal of corners 1 2 3) faces out of the
+// block: the bottom's out of the box. `counts` takes the surfaces' points, solid and entry triangles,
+// the text returned their points and triangles.
+std::string half_model(const SoundCase& c, std::string& counts)
+{
+    double block[2][3];
+    half_model_block(c, block);
+    // Corner i (1 to 8) lies at the upper x of the block where bit 0 of i - 1 is set, y bit 1, z bit 2.
+    auto point = [&](int i) {
+        return real(block[(i - 1) & 1][0]) + " " + real(block[((i - 1) >> 1) & 1][1]) + " " +
+               real(block[((i - 1) >> 2) & 1][2]) + "\n";
+    };
+    // The two triangles of the face of the block on side k (1 to 6), block corner i - 1 numbered
+    // number[i - 1] (the bottom of a surface of its own has its four corners only, in the block's order).
+    auto face = [&](int k, const int* number) {
+        const int d = (k - 1) / 2, u = (d + 1) % 3, v = (d + 2) % 3;  // u x v is +d
+        const int at = k % 2 == 0 ? 1 << d : 0;
+        int q[4] = {at, at | 1 << u, at | 1 << u | 1 << v, at | 1 << v};
+        if (k % 2 == 1)  // the lower face's flow side faces -d
+            std::swap(q[1], q[3]);
+        auto n = [&](int corner) { return std::to_string(number[corner]); };
+        return n(q[0]) + " " + n(q[1]) + " " + n(q[2]) + "\n" + n(q[0]) + " " + n(q[2]) + " " + n(q[3]) +
+               "\n";
+    };
+    int all[8];
+    for (int i = 0; i < 8; ++i)
+        all[i] = i + 1;
+    const bool bottom_in_shell = c.half_bottom == HalfBottom::IN_SURFACE;
+    std::vector<std::string> shell;
+    for (int k = 1; k <= 6; ++k)
+        if (k != c.half_plane && (k != c.half_floor || bottom_in_shell))
+            shell.push_back(face(k, all));
+    const std::string properties = "1\n" + real(c.stream.temp) + "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n";
+    auto surface = [&](const std::vector<std::string>& faces) {
+        std::string text;
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            const std::size_t split = faces[f].find('\n') + 1;
+            text +=
+                faces[f].substr(0, split) + (f == 0 ? properties : "0\n") + faces[f].substr(split) + "0\n";
+        }
+        return text;
+    };
+    std::string text;
+    for (int i = 1; i <= 8; ++i)
+        text += point(i);
+    text += surface(shell);
+    counts = "8\n" + std::to_string(2 * shell.size()) + "\n0\n";
+    if (c.half_bottom == HalfBottom::OWN_SURFACE) {
+        // The bottom's four corners, numbered 1 to 4 in its own surface.
+        const int d = (c.half_floor - 1) / 2, at = c.half_floor % 2 == 0 ? 1 << d : 0;
+        int own[8] = {};
+        int n = 0;
+        for (int i = 0; i < 8; ++i)
+            if ((i & (1 << d)) == at) {
+                own[i] = ++n;
+                text += point(i + 1);
+            }
+        text += surface({face(c.half_floor, own)});
+        counts += "4\n2\n0\n";
+    }
+    return text;
+}
+
 // The surface data: two tetrahedra, the first with an outgassing solid triangle, surface reactions and
 // a flow-entry triangle, the second with a stream-boundary element. `touch` puts the first on a box
 // face, so that its entry triangle and its outgassing triangle meet the face. Their positions follow
@@ -1233,9 +1626,17 @@ std::string surface_data(const SoundCase& c)
         return c.near_plane ? std::string(a) + " " + d + " " + b : std::string(a) + " " + b + " " + d;
     };
     const char* reactions = c.surface_reactions ? "0.5\n0.25\n" : "0.\n0.\n";
+    if (c.reach == Reach::LATTICE_WALL)
+        return "0\n";
+    std::string half_counts, half;
+    if (c.reach == Reach::HALF_MODEL)
+        half = half_model(c, half_counts);
+    const int surfaces = 2 + (c.strip_side != 0 ? 1 : 0) +
+                         (half.empty()                               ? 0
+                          : c.half_bottom == HalfBottom::OWN_SURFACE ? 2
+                                                                     : 1);
     std::ostringstream s;
-    s << (c.strip_side != 0 ? "3\n" : "2\n") << "4\n3\n1\n4\n2\n2\n"
-      << (c.strip_side != 0 ? "4\n2\n0\n" : "");
+    s << surfaces << "\n4\n3\n1\n4\n2\n2\n" << (c.strip_side != 0 ? "4\n2\n0\n" : "") << half_counts;
     s << bx(1) << " " << y0 << " " << z0 << "\n"
       << bx(2) << " " << y0 << " " << z0 << "\n"
       << bx(1) << " " << y4 << " " << z0 << "\n"
@@ -1264,6 +1665,7 @@ std::string surface_data(const SoundCase& c)
       << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
     if (c.strip_side != 0)
         s << side_strip(c);
+    s << half;
     return s.str();
 }
 
@@ -1350,6 +1752,70 @@ bool has_nan(const A& a)
     return false;
 }
 
+// The layer of cells next to each stream side of the box read, a line each: the side, the layer's
+// molecule samples, its mean number density over its volume, its cells and those of them with a result
+// (the comparison with the same case at the origin takes a layer whose cells all hold one).
+std::string inflow_layers()
+{
+    const float limit[7] = {0.0f, BOX.XMIN, BOX.XMAX, BOX.YMIN, BOX.YMAX, BOX.ZMIN, BOX.ZMAX};
+    std::ostringstream s;
+    s.precision(9);
+    const double element[3] = {
+        (double(BOX.XMAX) - BOX.XMIN) / (double(BOX.DIVISIONS_X) * BOX.ELEMENTS_PER_DIVISION_X),
+        (double(BOX.YMAX) - BOX.YMIN) / (double(BOX.DIVISIONS_Y) * BOX.ELEMENTS_PER_DIVISION_Y),
+        (double(BOX.ZMAX) - BOX.ZMIN) / (double(BOX.DIVISIONS_Z) * BOX.ELEMENTS_PER_DIVISION_Z)};
+    for (int k = 1; k <= BOX_SIDES; ++k) {
+        if (BOX.BOUNDARY_CODE(k) != BOUNDARY_STREAM)
+            continue;
+        const int row = CELL_LOW_X + 2 * ((k - 1) / 2) + (k - 1) % 2;  // the cell's extent on that side
+        double samples = 0.0, molecules = 0.0, volume = 0.0;
+        int cells = 0, with_result = 0;
+        for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
+            const float v = CELLS.CELL_DATA(CELL_VOLUME, c);
+            // On the side within half an element (the cells' extents are formed from rounded positions).
+            if (!(std::fabs(double(CELLS.CELL_DATA(row, c)) - limit[k]) < 0.5 * element[(k - 1) / 2]) ||
+                !(v > 0.0f))
+                continue;
+            ++cells;
+            if (!(RESULTS.VAR(VAR_SAMPLE_SIZE, c) > 0.0f))
+                continue;
+            ++with_result;
+            samples += RESULTS.VAR(VAR_SAMPLE_SIZE, c);
+            molecules += double(RESULTS.VAR(VAR_NUMBER_DENSITY, c)) * v;
+            volume += v;
+        }
+        s << k << " " << samples << " " << (volume > 0.0 ? molecules / volume : 0.0) << " " << cells << " "
+          << with_result << "\n";
+    }
+    return s.str();
+}
+
+// The molecules of the set read that lie inside a solid block, its limits in metres in `block` (lower
+// x, y, z, upper x, y, z), more than a thousandth of its size inside its faces; "" where none does.
+std::string molecules_in_solid(const std::string& block)
+{
+    std::istringstream in(block);
+    double lo[3], hi[3];
+    in >> lo[0] >> lo[1] >> lo[2] >> hi[0] >> hi[1] >> hi[2];
+    const double sf = BOX.SCALE_FACTOR;
+    int inside = 0;
+    char first[200] = "";
+    for (int n = 1; n <= MOLECULES.NM; ++n) {
+        bool in_block = true;
+        for (int i = 0; i < 3; ++i) {
+            const double x = MOLECULES.MOL_POS(i + 1, n) / sf, margin = 1.0e-3 * (hi[i] - lo[i]);
+            in_block = in_block && x > lo[i] + margin && x < hi[i] - margin;
+        }
+        if (in_block && inside++ == 0)
+            std::snprintf(first, sizeof first, "molecule %d at (%.9g, %.9g, %.9g) m", n,
+                          MOLECULES.MOL_POS(1, n) / sf, MOLECULES.MOL_POS(2, n) / sf,
+                          MOLECULES.MOL_POS(3, n) / sf);
+    }
+    return inside == 0 ? ""
+                       : std::to_string(inside) +
+                             " molecules lie inside the solid block of the half-model, the first " + first;
+}
+
 // The program's reader on the set in `folder`, read only; then the molecules it holds against the
 // count the run had, and every molecule and result checked for NaN.
 [[noreturn]] void read_set_in(const fs::path& folder)
@@ -1383,6 +1849,8 @@ bool has_nan(const A& a)
     const auto& V = RESULTS;
     if (wrong.empty() && (has_nan(V.VAR) || has_nan(V.VARS) || has_nan(V.SPECIES_VAR)))
         wrong = "a NaN in the results";
+    if (wrong.empty() && fs::exists("solid.txt"))
+        wrong = molecules_in_solid(read_text("solid.txt"));
     if (!wrong.empty()) {
         write_text("check.txt", wrong);
         std::_Exit(UNSOUND_SET);
@@ -1394,6 +1862,7 @@ bool has_nan(const A& a)
         with_result += V.VAR(VAR_SAMPLE_SIZE, c) > 0.0f ? 1 : 0;
     write_text("result_cells.txt",
                std::to_string(with_result) + " " + std::to_string(CELLS.CELL_COUNT) + "\n");
+    write_text("layers.txt", inflow_layers());
     // With a moving wall: the molecules behind it, each at its own clock with the wall where the kernel
     // puts it then, the first of them, and where the wall stands at the set's flow time against the end
     // of its travel and the end margin (scaled lengths).
@@ -1530,6 +1999,12 @@ struct KeptSet {
     int emptied_with_gas = 0;
     std::string first_emptied;
     double wall = 0.0, wall_end = 0.0, margin = 0.0, xmin = 0.0, xmax = 0.0;
+    // Once read: the layer of cells next to each stream side (inflow_layers).
+    struct Layer {
+        int side = 0, cells = 0, with_result = 0;
+        double samples = 0.0, density = 0.0;
+    };
+    std::vector<Layer> layers;
 };
 std::vector<KeptSet> kept_sets(const fs::path& sets)
 {
@@ -1575,10 +2050,13 @@ std::string count_at_same_time(const std::vector<KeptSet>& sets, std::size_t fro
 
 // Reads every kept set, with the cells of each that hold a result; the refusals and faults, one line
 // each.
-std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read, bool unsteady)
+std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read, bool unsteady,
+                                        const std::string& solid = "")
 {
     std::vector<std::string> faults;
     for (KeptSet& k : sets) {
+        if (!solid.empty())
+            write_text(k.folder / "solid.txt", solid);
         if (unsteady && &k != &sets.front()) {
             char since[40];
             std::snprintf(since, sizeof since, "%.17g\n", (&k - 1)->time);
@@ -1591,6 +2069,9 @@ std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read, b
         if (o.status == 0) {
             std::istringstream in(read_text(k.folder / "result_cells.txt"));
             in >> k.result_cells >> k.cells;
+            std::istringstream layers(read_text(k.folder / "layers.txt"));
+            for (KeptSet::Layer l; layers >> l.side >> l.samples >> l.density >> l.cells >> l.with_result;)
+                k.layers.push_back(l);
             if (fs::exists(k.folder / "wall.txt")) {
                 std::istringstream w(read_text(k.folder / "wall.txt"));
                 w >> k.behind >> k.wall >> k.wall_end >> k.margin >> k.xmin >> k.xmax >> k.emptied_with_gas;
@@ -1685,7 +2166,12 @@ std::string wall_end_wrong(const SoundCase& c, const fs::path& folder)
     std::strtod(err.c_str() + at + said.size(), &end);
     const double gap = std::strtod(end + std::string(" m, ").size(), nullptr);
     const double element = double(c.length) * c.xrel / (double(c.divisions[0]) * c.elements[0]);
-    if (gap > 0.5 * element * (1.0 - 1e-5) && gap <= element * (1.0 + 1e-5))
+    // The wall stands at a 4-byte position: within two of their spacings at the box's farther x limit (a
+    // wall 7.5 mm from XMAX = 20 m, on elements of 7.5 mm, stood 1.3E-6 m more than an element short).
+    float limits[6];
+    box_limits(c, limits);
+    const double slack = 2.0 * spacing_at(std::max(std::fabs(limits[0]), std::fabs(limits[1])));
+    if (gap > 0.5 * element * (1.0 - 1e-5) - slack && gap <= element * (1.0 + 1e-5) + slack)
         return "";
     return "its moving wall ended " + std::to_string(gap) + " m from XMAX, not within an element (" +
            std::to_string(element) + " m) and beyond half of one";
@@ -1752,6 +2238,19 @@ void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
                          " as the end of the wall's travel: " + err.substr(line, 300));
 }
 
+// Case c with its box (and the bodies in it) at the origin, to compare a box moved far out with.
+SoundCase at_origin(const SoundCase& c)
+{
+    SoundCase o = c;
+    std::fill(o.offset, o.offset + 3, 0.0);
+    return o;
+}
+
+bool moved(const SoundCase& c)
+{
+    return std::any_of(c.offset, c.offset + 3, [](double o) { return o != 0.0; });
+}
+
 // Case c drawn again after the readers refused it (their message `err`), where the sizing's model of
 // the refusal is rough: a box far from the origin whose positions are too coarse for its elements or its
 // least move (the resolution rules: the model follows the readers' formulas, but not every rounding of
@@ -1761,13 +2260,10 @@ void wall_faults(const std::vector<KeptSet>& sets, bool finished, const fs::path
 // raised until they are the molecules the case was sized for. Whether it was.
 bool redraw_refused(SoundCase& c, const std::string& err)
 {
-    if (err.find("the 4-byte reals that hold positions lie") != std::string::npos &&
-        std::any_of(c.offset, c.offset + 3, [](double o) { return o != 0.0; })) {
-        // A box that reaches the origin along an axis is bounded by nothing there, however fine its
-        // moves: within a width of it, the axis's offset goes to 0.
-        const double extent[3] = {double(c.length) * c.xrel, 0.5 * c.length, 2.0 * c.length};
-        for (int d = 0; d < 3; ++d)
-            c.offset[d] = std::fabs(c.offset[d]) < 4.0 * extent[d] ? 0.0 : 0.25 * c.offset[d];
+    // A fast stream along the far axis is placed where the rule's model refuses it, and stays there.
+    if (err.find("the 4-byte reals that hold positions lie") != std::string::npos && moved(c) &&
+        c.reach != Reach::FAR_STREAM) {
+        bring_nearer(c);
         return true;
     }
     // "... about N molecules would enter in each time step, more than the M that ... can hold: the
@@ -1818,6 +2314,113 @@ std::string strip_ends_wall(const SoundCase& c, const std::vector<KeptSet>& sets
     return text;
 }
 
+// The flow volume that the run in `folder` logged (scaled units), 0 where it logged none.
+double flow_volume(const fs::path& folder)
+{
+    static const std::string said = "Total Flow Volume is";
+    const std::string log = read_text(folder / "DIAG.TXT");
+    const std::size_t at = log.find(said);
+    return at == std::string::npos ? 0.0 : std::strtod(log.c_str() + at + said.size(), nullptr);
+}
+
+// Case c far out (`far`, its sets read) against the same case with its box at the origin (`origin`), set
+// by set at the same output: the molecules, and the sampled number density of the layer of cells next
+// to each stream side (where every cell of the layer holds a result in both), within 5 standard
+// deviations of their difference (the counts' Poisson noise; the layer's over its molecule samples).
+// Widened by what the far box's 4-byte limits change: its extents (the whole box's share), a spacing
+// there over the layer's depth for the layer, and by the molecules that enter or leave in the flow time
+// between the two sets (an output comes at the first pass past its time, and the
+// far box's steps are formed from its rounded extents). Before, an entering molecule's first part of a
+// step, rounded to the 4-byte reals at a stream side a few metres out, put it back on the face it came
+// in through, and a dense inflow lost about a fifth of its molecules at once.
+// `compared` takes the last output compared and the flow volumes the two runs logged (`volume`), as the
+// test's output shows them.
+void compare_with_origin(const SoundCase& c, const std::vector<KeptSet>& far,
+                         const std::vector<KeptSet>& origin, const double volume[2],
+                         std::vector<std::string>& faults, std::string& compared)
+{
+    float lf[6], lo[6];
+    box_limits(c, lf);
+    box_limits(at_origin(c), lo);
+    double rounding = 0.0;  // the relative change of the box's volume, at most
+    for (int d = 0; d < 3; ++d)
+        rounding +=
+            std::fabs((double(lf[2 * d + 1]) - lf[2 * d]) / (double(lo[2 * d + 1]) - lo[2 * d]) - 1.0);
+    char text[400];
+    for (const KeptSet& f : far) {
+        const auto at = std::find_if(origin.begin(), origin.end(),
+                                     [&](const KeptSet& o) { return o.output == f.output; });
+        if (at == origin.end())
+            continue;
+        const KeptSet& o = *at;
+        // The origin's molecules per unit flow time (scaled), over the sets on either side of o.
+        double rate = 0.0;
+        for (auto n = at == origin.begin() ? at : at - 1; n != origin.end() && n <= at; ++n) {
+            const auto next = n + 1;
+            if (next != origin.end() && next->time > n->time)
+                rate = std::max(rate, std::fabs(double(next->nm) - n->nm) / (next->time - n->time));
+        }
+        const double drift = rate * std::fabs(f.time - o.time);
+        const double largest = std::max(f.nm, o.nm);
+        const double allowed = 5.0 * std::sqrt(double(f.nm) + o.nm) + rounding * largest + drift + 1.0;
+        std::snprintf(
+            text, sizeof text,
+            "output %d: %d molecules far out, %d at the origin (%.4g apart at most), flow volumes %.7g "
+            "and %.7g",
+            f.output, f.nm, o.nm, allowed, volume[0], volume[1]);
+        compared = text;
+        if (std::fabs(double(f.nm) - o.nm) > allowed) {
+            std::snprintf(text, sizeof text,
+                          "set %s (output %d) holds %d molecules at the scaled flow time %.6g, the same case "
+                          "at the origin %d at %.6g: more apart than the noise allows (%.4g)",
+                          f.folder.filename().string().c_str(), f.output, f.nm, f.time, o.nm, o.time,
+                          allowed);
+            faults.push_back(text);
+        }
+        for (const KeptSet::Layer& lf_ : f.layers) {
+            const auto lo_ = std::find_if(o.layers.begin(), o.layers.end(),
+                                          [&](const KeptSet::Layer& l) { return l.side == lf_.side; });
+            if (lo_ == o.layers.end() || lf_.cells == 0 || lf_.with_result != lf_.cells ||
+                lo_->with_result != lo_->cells || !(lf_.samples > 0.0 && lo_->samples > 0.0))
+                continue;
+            const int d = (lf_.side - 1) / 2;
+            const double depth = (double(lf[2 * d + 1]) - lf[2 * d]) / c.divisions[d];
+            const double share =
+                spacing_at(lf[lf_.side - 1]) / depth + rounding + drift / std::max(largest, 1.0);
+            const double n1 = lf_.density, n2 = lo_->density;
+            const double noise = std::sqrt(n1 * n1 / lf_.samples + n2 * n2 / lo_->samples);
+            const double layer_allowed = 5.0 * noise + share * std::max(n1, n2);
+            std::snprintf(text, sizeof text,
+                          "; the layer next to side %d %.5g far out, %.5g at the origin (%.3g)", lf_.side, n1,
+                          n2, layer_allowed);
+            compared += text;
+            if (std::fabs(n1 - n2) <= layer_allowed)
+                continue;
+            std::snprintf(
+                text, sizeof text,
+                "set %s (output %d): the layer of cells next to stream side %d has the number density "
+                "%.5g (%.0f molecule samples), the same case at the origin %.5g (%.0f): more apart "
+                "than the noise allows (%.3g)",
+                f.folder.filename().string().c_str(), f.output, lf_.side, n1, lf_.samples, n2, lo_->samples,
+                layer_allowed);
+            faults.push_back(text);
+        }
+    }
+}
+
+// Whether the run in `folder` of case c, a moving wall near the fastest that its x lattice holds (its
+// speed times the elements along x at least 1E10 m/s), ended with status 1 naming the wall's speed: a
+// refusal of a speed that the sets cannot hold. (A molecule shuttling in the closing gap gains twice the
+// wall's speed at each hit; from some 6E11 m/s on, the final set held a speed beyond its range.) A
+// refusal of a slower wall stays a fault.
+bool wall_speed_refused(const SoundCase& c, const Outcome& o, const fs::path& folder)
+{
+    if (c.side[1] != 7 || o.status != 1 || double(c.wall_speed) * c.divisions[0] * c.elements[0] < 1.0e10)
+        return false;
+    const std::string err = read_text(folder / "stderr.txt");
+    return err.find("moving wall") != std::string::npos && err.find("speed") != std::string::npos;
+}
+
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
 std::string kind_of(const std::string& fault)
 {
@@ -1846,7 +2449,8 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
-    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0;
+    int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
+        walls_refused = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
         SoundCase c = make_case(number, outputs);
@@ -1873,6 +2477,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             ++redrawn;
         }
         ++runs;
+        if (wall_speed_refused(c, o, run)) {
+            ++walls_refused;
+            fs::remove_all(folder);
+            continue;
+        }
         bool finished = false;
         std::string wrong = judge_run(o, run, finished);
         std::vector<KeptSet> sets = kept_sets(folder / "sets");
@@ -1903,7 +2512,8 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
 
         // Every set it wrote, read; a finished run's final set holds a flow field where the output before
         // it held one; no move cut short.
-        for (const std::string& f : read_every_set(sets, sets_read, c.sampling == 0))
+        const std::string solid = half_model_solid(c);
+        for (const std::string& f : read_every_set(sets, sets_read, c.sampling == 0, solid))
             faults.push_back(f);
         flow_faults(sets, finished, run, "run", faults);
         if (const std::string w = wall_end_wrong(c, run); !w.empty())
@@ -1911,6 +2521,33 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         wall_faults(sets, finished, run, "run", faults);
         if (const std::string w = strip_ends_wall(c, sets); !w.empty())
             faults.push_back("run: " + w);
+
+        // A box moved off the origin that the readers took: the same case at the origin, its sets read,
+        // and the two compared.
+        if (o.status == 0 && moved(c)) {
+            const SoundCase twin = at_origin(c);
+            const fs::path there = folder / "origin";
+            fs::create_directories(there);
+            write_text(there / "QR4TD.DM1", flow_data(twin));
+            write_text(there / "QR4SD.DM1", surface_data(twin));
+            const Outcome to = in_child([&] { run_program_in(there, 3, c.outputs, folder / "origin_sets"); });
+            ++twins;
+            bool twin_finished = false;
+            const std::string tw = judge_run(to, there, twin_finished);
+            if (!tw.empty())
+                faults.push_back("the same case at the origin: " + tw);
+            std::vector<KeptSet> at_home = kept_sets(folder / "origin_sets");
+            for (const std::string& f :
+                 read_every_set(at_home, sets_read, c.sampling == 0, half_model_solid(twin)))
+                faults.push_back(f);
+            std::vector<std::string> apart;
+            std::string compared;
+            const double volume[2] = {flow_volume(run), flow_volume(there)};
+            compare_with_origin(c, sets, at_home, volume, apart, compared);
+            for (const std::string& f : apart)
+                faults.push_back("far from the origin: " + f);
+            std::printf("case %d far out and at the origin, %s\n", number, compared.c_str());
+        }
 
         // The run continued from a set before its last, as far as the new run went.
         if (sets.size() >= 2) {
@@ -1929,7 +2566,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             if (!cw.empty())
                 faults.push_back("continued run from set " + std::to_string(from) + ": " + cw);
             std::vector<KeptSet> more = kept_sets(folder / "continued_sets");
-            for (const std::string& f : read_every_set(more, sets_read, c.sampling == 0))
+            for (const std::string& f : read_every_set(more, sets_read, c.sampling == 0, solid))
                 faults.push_back(f);
             flow_faults(more, ended, again, "continued run", faults);
             if (const std::string w = wall_end_wrong(c, again); !w.empty())
@@ -1956,9 +2593,31 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             std::printf("case %d took %.0f s (%s)\n", number, seconds, c.describe().c_str());
     }
     std::printf(
-        "round trip: %d cases (%d pistons, %d drawn again after a refusal), %d continued, %d sets read, "
-        "%d faults\n",
-        runs, pistons, redrawn, continued, sets_read, fault_count);
+        "round trip: %d cases (%d pistons, %d drawn again after a refusal, %d moving walls refused for "
+        "their speed), %d far out run again at the origin, %d continued, %d sets read, %d faults\n",
+        runs, pistons, redrawn, walls_refused, twins, continued, sets_read, fault_count);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
+}
+
+// The sizing leaves every case whose gas fills the box or enters at its sides the molecules it was sized
+// for, also far from the origin. Before, a case whose least move an element's transit bounded (the
+// thermal move across a fast stream) was thinned 0.3^59-fold and held none: 69 of the 1000 cases of
+// seeds 11000-11499 and 13000-13499 tested nothing far out.
+TEST(SoundCaseRoundTrip, SizingLeavesNoGasWithoutMolecules)
+{
+    int empty = 0;
+    std::string first;
+    for (const int from : {0, 10000, 12000}) {
+        for (int number = from; number < from + 500; ++number) {
+            const SoundCase c = make_case(number, 3);
+            if (c.expected_molecules >= 20.0 || c.expected_molecules == 0.0)
+                continue;
+            if (empty++ == 0)
+                first = "case " + std::to_string(number) + " (" + c.describe() + ") expects " +
+                        std::to_string(c.expected_molecules) + " molecules, sized for " +
+                        std::to_string(c.target);
+        }
+    }
+    EXPECT_EQ(empty, 0) << "the first: " << first;
 }
