@@ -134,7 +134,7 @@ declare -F qr4t_start_program >/dev/null || source "$(dirname "${BASH_SOURCE[0]}
 hold_desktop() {
     qr4t_start_desktop "$driver"
     case $? in
-        1) fail "the Wine desktop did not come up in 5 tries of $QR4T_DESKTOP_TRY_SECONDS s${QR4T_DESKTOP_TEXT:+: $QR4T_DESKTOP_TEXT}" ;;
+        1) fail "$QR4T_DESKTOP_NOT_UP" ;;
         2) fail "$QR4T_X_GONE" ;;
     esac
 }
