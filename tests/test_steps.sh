@@ -13,10 +13,11 @@
 #                    saves it again every half second until the command CHECK, given NAME, holds, for
 #                    START_SECONDS at most (status 1 then; $waited holds the seconds it waited, fewer
 #                    when the test's limit is near: see TEST_SECONDS): a window that has just shown
-#                    draws its picture a moment later, many seconds later on a loaded machine, and what a program
-#                    drew reaches the screen some moments after the program has gone on. A check judges
-#                    the screenshot that it waited for, and says what it saw when the bound passes (the
-#                    CHECK sets a variable with its counts for the caller's message)
+#                    draws its picture a moment later, many seconds later on a loaded machine, and
+#                    what a program drew reaches the screen some moments after the program has gone
+#                    on. A check judges the screenshot that it waited for, and says what it saw when
+#                    the bound passes (the CHECK sets a variable with its counts for the caller's
+#                    message)
 # shot_within SECONDS NAME CHECK...
 #                    as shot_until, for SECONDS at most: where a picture that does not come is no failure
 #                    (a search through candidates, each given a bound of its own)
@@ -70,14 +71,14 @@
 #                    made and on a loaded machine (at load 17 on 8 cores a first window took more than
 #                    60 s), and CI may run on a loaded 2-core machine. A wait ends as soon as its window
 #                    shows, so the margin costs a passing test nothing.
-# TEST_SECONDS       ctest's limit of the test (600 s, the limit of scripts/test, unless the test's
-#                    CMakeLists.txt gives it another with qr4t_test_limit, which sets this variable
-#                    too): each wait above, the desktop's tries and the UI driver's steps end
-#                    LIMIT_RESERVE_SECONDS before that limit, counted from the test's start
-#                    (TEST_END), and the check fails in its own words, naming what it waited for,
-#                    where ctest would end the test with no more than "***Timeout". A test's waits
-#                    may add up to more than its limit (four pictures of 300 s each), but a machine
-#                    that gives one of them its whole bound is one where something has failed.
+# TEST_SECONDS       ctest's limit of the test, when its CMakeLists.txt gives it one with
+#                    qr4t_test_limit, which sets this variable too: each wait above, the desktop's
+#                    tries and the UI driver's steps end LIMIT_RESERVE_SECONDS before that limit,
+#                    counted from the test's start (TEST_END), and the check fails in its own words,
+#                    naming what it waited for, where ctest would end the test with no more than
+#                    "***Timeout". A test's waits may add up to more than its limit (four pictures of
+#                    300 s each), but a machine that gives one of them its whole bound is one where
+#                    something has failed.
 
 failures=0
 START_SECONDS=300
@@ -85,8 +86,8 @@ END_SECONDS=5
 LIMIT_RESERVE_SECONDS=30
 # Set once, at the test's first start (end_with_test starts it afresh; the scripts and shells that it
 # starts have it too).
-if [ -z "${TEST_END:-}" ]; then
-    export TEST_END=$((EPOCHSECONDS + ${TEST_SECONDS:-600} - LIMIT_RESERVE_SECONDS))
+if [ -n "${TEST_SECONDS:-}" ] && [ -z "${TEST_END:-}" ]; then
+    export TEST_END=$((EPOCHSECONDS + TEST_SECONDS - LIMIT_RESERVE_SECONDS))
 fi
 
 fail() {
@@ -105,8 +106,10 @@ end_checks() {
     exit $((failures > 0))
 }
 
-# The shorter of $1 seconds and the time that the test has left before TEST_END, 0 at the least.
+# The shorter of $1 seconds and the time that the test has left before TEST_END, 0 at the least; $1
+# without a TEST_END.
 bounded() {
+    [ -n "${TEST_END:-}" ] || { echo "$1"; return; }
     local left=$((TEST_END - EPOCHSECONDS))
     ((left < 0)) && left=0
     echo $(($1 < left ? $1 : left))
@@ -146,11 +149,15 @@ await_state() {
 }
 drive() {
     local left status
+    if [ -z "${TEST_END:-}" ]; then
+        wine "$driver" "$@" || fail "uidriver $* (exit status $?)"
+        return
+    fi
     left=$((TEST_END - EPOCHSECONDS))
-    ((left > 0)) || fail "uidriver $*: not begun, the test's limit of ${TEST_SECONDS:-600} s (ctest's) is near"
+    ((left > 0)) || fail "uidriver $*: not begun, the test's limit of $TEST_SECONDS s (ctest's) is near"
     timeout "$left" wine "$driver" "$@"
     status=$?
-    [ $status -eq 124 ] && fail "uidriver $*: ended after $left s, the test's limit of ${TEST_SECONDS:-600} s (ctest's) near"
+    [ $status -eq 124 ] && fail "uidriver $*: ended after $left s, the test's limit of $TEST_SECONDS s (ctest's) near"
     [ $status -eq 0 ] || fail "uidriver $* (exit status $status)"
 }
 
