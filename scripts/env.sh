@@ -374,7 +374,7 @@ qr4t_child() {
 }
 
 # Brings up the desktop of the prefix's Wine session on the display before a program starts, and holds
-# it: qr4t_start_desktop DRIVER [TRIES]. The first Wine process of a new session starts the desktop
+# it: qr4t_start_desktop DRIVER [SECONDS]. The first Wine process of a new session starts the desktop
 # process and waits for it only so long: on a loaded machine (2 cores beside 6 busy loops) it gave up
 # ("The explorer process failed to start."), and a program that gave up has no display driver for the
 # rest of its life, so its main window failed. The desktop process and the session's wineserver end
@@ -386,52 +386,77 @@ qr4t_child() {
 # ends (a SIGKILL too), so the hold never outlives it by more than a second; qr4t_end_desktop, and the
 # script's exit, end it at once. The desktop stays up for every program the script starts meanwhile
 # in the prefix, on that display: a second call there finds the hold and returns at once.
-# Each try has QR4T_DESKTOP_TRY_SECONDS (60) to begin its hold; a try that ends or runs past that is
-# ended (a try that gives up leaves the desktop process starting, and the next finds it up), and
-# another follows, TRIES (5) in all. Status 0 when held; 1 when no try held it (QR4T_DESKTOP_TEXT holds
-# the last try's words); 2 when the script's own X server has ended or no longer serves the display
-# (qr4t_own_x_server, whose words are in QR4T_X_GONE), told within a fifth of a second.
+# The tries go on until SECONDS (QR4T_DESKTOP_SECONDS, 300) have passed by the clock since the first
+# began, however many that takes: on a loaded machine a try may give up within a second or two (its
+# Wine process gave up on the desktop at once), and a count of 5 tries was spent in some 20 s. Each
+# try has QR4T_DESKTOP_TRY_SECONDS (60), and no more than the time left, to begin its hold; a try that
+# ends or runs past that is ended (a try that gives up leaves the desktop process starting, and a later
+# one finds it up), and the next begins QR4T_DESKTOP_PAUSE_SECONDS (2) later, a pause in which that
+# process may come up. Status 0 when held; 1 when no try held it: QR4T_DESKTOP_NOT_UP then says how
+# long the tries took, how many there were and the last try's words (its last 5 lines, joined by " / ");
+# 2 when the script's own X server has ended or no longer serves the display (qr4t_own_x_server, whose
+# words are in QR4T_X_GONE), told within a fifth of a second, in a pause too.
 QR4T_DESKTOP_HOLD=""
 QR4T_DESKTOP_FEED=""
 QR4T_DESKTOP_HELD=""
-QR4T_DESKTOP_TEXT=""
+QR4T_DESKTOP_NOT_UP=""
+QR4T_DESKTOP_SECONDS=300
 QR4T_DESKTOP_TRY_SECONDS=60
+QR4T_DESKTOP_PAUSE_SECONDS=2
 
 qr4t_start_desktop() {
-    local driver=$1 tries=${2:-5} words feed end
+    local driver=$1 seconds=${2:-$QR4T_DESKTOP_SECONDS} words feed begun=$SECONDS tries=0 status end try_end said
     qr4t_own_x_server || return 2
     [ -n "$QR4T_DESKTOP_HOLD" ] && qr4t_running "$QR4T_DESKTOP_HOLD" &&
         [ "$QR4T_DESKTOP_HELD" = "$WINEPREFIX $DISPLAY" ] && return 0
     qr4t_end_desktop
     words=$(mktemp) || return 1
-    for _ in $(seq "$tries"); do
+    end=$((begun + seconds))
+    while :; do
+        tries=$((tries + 1))
         exec {feed}< <(exec tail --pid=$$ -s 0.5 -f /dev/null 2>/dev/null {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&-)
         QR4T_DESKTOP_FEED=$!
         WINEDEBUG=-all,err+winediag command wine "$driver" desktop hold <&"$feed" >"$words" 2>&1 \
             {feed}<&- {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
         QR4T_DESKTOP_HOLD=$!
         exec {feed}<&-
-        end=$((SECONDS + QR4T_DESKTOP_TRY_SECONDS))
-        while :; do
-            if ! qr4t_own_x_server; then
-                qr4t_end_desktop
-                rm -f "$words"
-                return 2
-            fi
-            grep -q '^holding' "$words" && break
-            qr4t_running "$QR4T_DESKTOP_HOLD" && ((SECONDS < end)) || break
-            sleep 0.2
-        done
-        if grep -q '^holding' "$words"; then
+        try_end=$((SECONDS + QR4T_DESKTOP_TRY_SECONDS))
+        ((try_end < end)) || try_end=$end
+        qr4t_desktop_wait "$try_end" "$words"
+        status=$?
+        if [ $status -eq 0 ]; then
             QR4T_DESKTOP_HELD="$WINEPREFIX $DISPLAY"
             rm -f "$words"
             return 0
         fi
-        QR4T_DESKTOP_TEXT=$(tr -d '\r' <"$words" | tail -n 5)
+        said=$(tr -d '\r' <"$words" | tail -n 5 | awk '{ printf "%s%s", (NR > 1 ? " / " : ""), $0 }')
         qr4t_end_desktop
+        [ $status -eq 1 ] && ((SECONDS < end)) || break
+        try_end=$((SECONDS + QR4T_DESKTOP_PAUSE_SECONDS))
+        ((try_end < end)) || try_end=$end
+        qr4t_desktop_wait "$try_end" "$words"
+        status=$?
+        [ $status -eq 1 ] && ((SECONDS < end)) || break
     done
     rm -f "$words"
+    [ $status -eq 1 ] || return $status
+    QR4T_DESKTOP_NOT_UP="the Wine desktop did not come up on $DISPLAY in $((SECONDS - begun)) s ($tries tries, each"
+    QR4T_DESKTOP_NOT_UP+=" given up to $QR4T_DESKTOP_TRY_SECONDS s; no window could be made)${said:+; the last try said: $said}"
     return 1
+}
+
+# The wait of qr4t_start_desktop for its try (QR4T_DESKTOP_HOLD, whose words go to file $2): status 0
+# once the try says "holding"; 1 when it has ended, or when the clock reaches $1 (a value of SECONDS),
+# which is all that a pause between two tries (no try running) waits for; 2 when the script's own X
+# server no longer serves the display (qr4t_own_x_server).
+qr4t_desktop_wait() {
+    while qr4t_own_x_server; do
+        [ -n "$QR4T_DESKTOP_HOLD" ] && grep -q '^holding' "$2" && return 0
+        ((SECONDS < $1)) || return 1
+        [ -z "$QR4T_DESKTOP_HOLD" ] || qr4t_running "$QR4T_DESKTOP_HOLD" || return 1
+        sleep 0.2
+    done
+    return 2
 }
 
 # Ends the hold of qr4t_start_desktop: its standard input ends (its tail is ended) and it ends by

@@ -11,11 +11,13 @@
 # shot NAME          saves the X screen as $work/NAME.png
 # shot_until NAME CHECK...
 #                    saves it again every half second until the command CHECK, given NAME, holds, for
-#                    START_SECONDS at most (status 1 then): a window that has just shown draws its
-#                    picture a moment later, many seconds later on a loaded machine, and what a program
-#                    drew reaches the screen some moments after the program has gone on. A check judges
-#                    the screenshot that it waited for, and says what it saw when the bound passes (the
-#                    CHECK sets a variable with its counts for the caller's message)
+#                    START_SECONDS at most (status 1 then; $waited holds the seconds it waited, fewer
+#                    when the test's limit is near: see TEST_SECONDS): a window that has just shown
+#                    draws its picture a moment later, many seconds later on a loaded machine, and
+#                    what a program drew reaches the screen some moments after the program has gone
+#                    on. A check judges the screenshot that it waited for, and says what it saw when
+#                    the bound passes (the CHECK sets a variable with its counts for the caller's
+#                    message)
 # shot_within SECONDS NAME CHECK...
 #                    as shot_until, for SECONDS at most: where a picture that does not come is no failure
 #                    (a search through candidates, each given a bound of its own)
@@ -29,7 +31,8 @@
 #                    runs COMMAND (which reads a window's state or a file) every half second until it
 #                    prints TEXT (its lines joined by blanks, each without blanks at its ends), for
 #                    START_SECONDS at most (status 1 then, $seen holding what it printed last)
-# drive STEP...      runs the UI driver ($driver) with these steps; fails the test when a step fails.
+# drive STEP...      runs the UI driver ($driver) with these steps; fails the test when a step fails, or
+#                    when the test's limit comes near while a step still waits (see TEST_SECONDS).
 #                    Control ids are named as in resources/dialog_ids.h (uidriver.exe --help).
 # hold_desktop       brings up the Wine desktop of the prefix on the display and holds it until the test
 #                    ends (qr4t_start_desktop of scripts/env.sh, with the UI driver $driver): the
@@ -68,10 +71,24 @@
 #                    made and on a loaded machine (at load 17 on 8 cores a first window took more than
 #                    60 s), and CI may run on a loaded 2-core machine. A wait ends as soon as its window
 #                    shows, so the margin costs a passing test nothing.
+# TEST_SECONDS       ctest's limit of the test, when its CMakeLists.txt gives it one with
+#                    qr4t_test_limit, which sets this variable too: each wait above, the desktop's
+#                    tries and the UI driver's steps end LIMIT_RESERVE_SECONDS before that limit,
+#                    counted from the test's start (TEST_END), and the check fails in its own words,
+#                    naming what it waited for, where ctest would end the test with no more than
+#                    "***Timeout". A test's waits may add up to more than its limit (four pictures of
+#                    300 s each), but a machine that gives one of them its whole bound is one where
+#                    something has failed.
 
 failures=0
 START_SECONDS=300
 END_SECONDS=5
+LIMIT_RESERVE_SECONDS=30
+# Set once, at the test's first start (end_with_test starts it afresh; the scripts and shells that it
+# starts have it too).
+if [ -n "${TEST_SECONDS:-}" ] && [ -z "${TEST_END:-}" ]; then
+    export TEST_END=$((EPOCHSECONDS + TEST_SECONDS - LIMIT_RESERVE_SECONDS))
+fi
 
 fail() {
     echo "FAIL: $*" >&2
@@ -89,27 +106,30 @@ end_checks() {
     exit $((failures > 0))
 }
 
+# The shorter of $1 seconds and the time that the test has left before TEST_END, 0 at the least; $1
+# without a TEST_END.
+bounded() {
+    [ -n "${TEST_END:-}" ] || { echo "$1"; return; }
+    local left=$((TEST_END - EPOCHSECONDS))
+    ((left < 0)) && left=0
+    echo $(($1 < left ? $1 : left))
+}
 shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"; }
 shot_until() { shot_within "$START_SECONDS" "$@"; }
 shot_within() {
-    local end=$((SECONDS + $1)) name=$2
+    local begun=$SECONDS end=$((SECONDS + $(bounded "$1"))) name=$2
     shift 2
     while :; do
         shot "$name"
+        waited=$((SECONDS - begun))
         "$@" "$name" && return 0
         ((SECONDS < end)) || return 1
         sleep 0.5
     done
 }
-await() {
-    local end=$((SECONDS + START_SECONDS))
-    until "$@"; do
-        ((SECONDS < end)) || return 1
-        sleep 0.2
-    done
-}
+await() { within "$START_SECONDS" "$@"; }
 within() {
-    local end=$((SECONDS + $1))
+    local end=$((SECONDS + $(bounded "$1")))
     shift
     until "$@"; do
         ((SECONDS < end)) || return 1
@@ -118,7 +138,7 @@ within() {
 }
 process_ended() { ! kill -0 "$1" 2>/dev/null || [ "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 await_state() {
-    local want=$1 end=$((SECONDS + START_SECONDS))
+    local want=$1 end=$((SECONDS + $(bounded "$START_SECONDS")))
     shift
     while :; do
         seen=$("$@" 2>/dev/null | tr -d '\r' | sed 's/^ *//; s/ *$//' | paste -sd ' ')
@@ -127,14 +147,26 @@ await_state() {
         sleep 0.5
     done
 }
-drive() { wine "$driver" "$@" || fail "uidriver $* (exit status $?)"; }
+drive() {
+    local left status
+    if [ -z "${TEST_END:-}" ]; then
+        wine "$driver" "$@" || fail "uidriver $* (exit status $?)"
+        return
+    fi
+    left=$((TEST_END - EPOCHSECONDS))
+    ((left > 0)) || fail "uidriver $*: not begun, the test's limit of $TEST_SECONDS s (ctest's) is near"
+    timeout "$left" wine "$driver" "$@"
+    status=$?
+    [ $status -eq 124 ] && fail "uidriver $*: ended after $left s, the test's limit of $TEST_SECONDS s (ctest's) near"
+    [ $status -eq 0 ] || fail "uidriver $* (exit status $status)"
+}
 
 # The process functions and qr4t_program_end_text are those of scripts/run.
 declare -F qr4t_start_program >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/../scripts/env.sh"
 hold_desktop() {
-    qr4t_start_desktop "$driver"
+    qr4t_start_desktop "$driver" "$(bounded "$QR4T_DESKTOP_SECONDS")"
     case $? in
-        1) fail "the Wine desktop did not come up in 5 tries of $QR4T_DESKTOP_TRY_SECONDS s${QR4T_DESKTOP_TEXT:+: $QR4T_DESKTOP_TEXT}" ;;
+        1) fail "$QR4T_DESKTOP_NOT_UP" ;;
         2) fail "$QR4T_X_GONE" ;;
     esac
 }
@@ -151,7 +183,7 @@ await_window() {
     local waiting status="" words again=""
     while :; do
         # The driver waits in the background while the program is watched.
-        command wine "$driver" wait "$1" "$START_SECONDS" &
+        command wine "$driver" wait "$1" "$(bounded "$START_SECONDS")" &
         waiting=$!
         while qr4t_running "$waiting" && qr4t_running "$QR4T_PROGRAM"; do sleep 0.2; done
         if ! qr4t_running "$waiting"; then
@@ -176,9 +208,11 @@ await_window() {
         "standard error so far is in $QR4T_PROGRAM_ERRORS"
 }
 await_end() {
-    local end=$((SECONDS + ${1:-30}))
+    local seconds
+    seconds=$(bounded "${1:-30}")
+    local end=$((SECONDS + seconds))
     while qr4t_running "$QR4T_PROGRAM"; do
-        ((SECONDS < end)) || fail "the program did not end within ${1:-30} s"
+        ((SECONDS < end)) || fail "the program did not end within $seconds s"
         sleep 0.2
     done
     wait "$QR4T_PROGRAM"

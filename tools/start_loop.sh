@@ -107,7 +107,7 @@ for n in $(seq "$starts"); do
         if [ -n "$desktop" ]; then
             qr4t_start_desktop "$driver"
             case $? in
-                1) echo "start $n: the desktop did not come up in 5 tries of $QR4T_DESKTOP_TRY_SECONDS s" ;;
+                1) echo "start $n: $QR4T_DESKTOP_NOT_UP" ;;
                 2) echo "start $n: $QR4T_X_GONE" ;;
             esac
         fi

@@ -43,20 +43,15 @@ start_case() {
 }
 
 # The number of lines of DIAG.TXT with $1, 0 before the program has opened it (grep then printed
-# nothing, which a comparison took for no number); await_lines waits up to 5 minutes until there are at
-# least $2.
+# nothing, which a comparison took for no number); await_lines waits until there are at least $2, for
+# START_SECONDS at most (by the clock: a count of pauses stretches on a loaded machine).
 count() {
     local n
     n=$(grep -c "$1" DIAG.TXT 2>/dev/null)
     echo "${n:-0}"
 }
-await_lines() {
-    for _ in $(seq 600); do
-        [ "$(count "$1")" -ge "$2" ] && return 0
-        sleep 0.5
-    done
-    fail "DIAG.TXT has $(count "$1") lines with \"$1\", expected $2"
-}
+at_least_lines() { [ "$(count "$1")" -ge "$2" ]; }
+await_lines() { await at_least_lines "$1" "$2" || fail "DIAG.TXT has $(count "$1") lines with \"$1\", expected $2"; }
 
 # The pixels other than white in four strips of 3 pixels, 6 pixels inside each edge of the rectangle
 # $crop (WxH+X+Y) of screenshot $1: a picture on white that runs off the edge of its window marks them.

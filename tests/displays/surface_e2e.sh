@@ -25,16 +25,15 @@ field() { wine "$driver" dialog "$1" 5 get "$2" | tr -d '\r' | sed 's/^ *//; s/ 
 # True when the text is a number other than 0.
 nonzero() { awk -v v="$1" 'BEGIN { exit !(v ~ /[0-9]/ && v + 0 != 0) }'; }
 # Waits until field $2 of the dialog showing $1 reads $3 (the window's loop reads the dialogs when a
-# message wakes it: a click in the window is sent first).
+# message wakes it: a click in the window is sent first), for 60 s at most by the clock.
+field_reads() {
+    drive wait "$WINDOW" 5 click left 100 100
+    value=$(field "$1" "$2")
+    [ "$value" = "$3" ]
+}
 await_field() {
-    local value=""
-    for _ in $(seq 40); do
-        drive wait "$WINDOW" 5 click left 100 100
-        value=$(field "$1" "$2")
-        [ "$value" = "$3" ] && return 0
-        sleep 0.25
-    done
-    fail "field $2 beside \"$1\" shows \"$value\", expected \"$3\""
+    value=""
+    within 60 field_reads "$@" || fail "field $2 beside \"$1\" shows \"$value\", expected \"$3\""
 }
 
 rm -rf "$work" && mkdir -p "$work/dm3" || fail "no work folder $work"
@@ -82,7 +81,7 @@ vehicle_on_white() {
     ((white * 2 > w * h && w * h - white > 10000))
 }
 shot_until surface_window_opened vehicle_on_white ||
-    fail "the window shows no vehicle on white for $START_SECONDS s after it opened ($shown)"
+    fail "the window shows no vehicle on white for $waited s after it opened ($shown)"
 # The whole vehicle with its mirror image on white: nothing along the picture's edges. Fault: the window
 # cut the vehicle's tail off at its right edge.
 marks=$(edge_marks surface_window_opened)
@@ -124,11 +123,11 @@ await_field "$STREAMLINES" IDC_STREAM_COUNTER "$traced"
 
 # ---- the range and the log scale, then another property through its spin, which resets them
 drive dialog "$OPTIONS" 5 set IDC_S3D_RANGE_HIGH 5 set IDC_S3D_LOG_SPIN 1
-for _ in $(seq 40); do
+log_ticked() {
     drive wait "$WINDOW" 5 click left 100 100
-    [ "$(wine "$driver" dialog "$OPTIONS" 5 state IDC_S3D_LOG_CHECK | tr -d '\r ')" = "1" ] && break
-    sleep 0.25
-done
+    [ "$(wine "$driver" dialog "$OPTIONS" 5 state IDC_S3D_LOG_CHECK | tr -d '\r ')" = "1" ]
+}
+within 60 log_ticked
 [ "$(wine "$driver" dialog "$OPTIONS" 5 state IDC_S3D_LOG_CHECK | tr -d '\r ')" = "1" ] || fail "the log spin does not tick \"Log. Scale\""
 drive dialog "$PROPERTY" 5 set IDC_S3D_PROPERTY_SPIN -2
 await_field "$OPTIONS" IDC_S3D_RANGE_HIGH "0"

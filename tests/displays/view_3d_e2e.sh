@@ -25,7 +25,7 @@ open_view() {
     read -r l t r b <<<"$(wine "$driver" wait "$VIEW" 5 rect | tr -d '\r')"
     # The client area, without the caption above it.
     crop="$((r - l - 4))x$((b - t - 30))+$((l + 2))+$((t + 28))"
-    shot_until "$3" "$4" || fail "$missing for $START_SECONDS s after the view opened (picture $crop of $3.png)"
+    shot_until "$3" "$4" || fail "$missing for $waited s after the view opened (picture $crop of $3.png)"
 }
 
 # Counts the pixels of each colour $2... (ImageMagick names) in the view of screenshot $1 into the variable
@@ -83,7 +83,7 @@ turned_with_wing() {
         "the wing left the view after a small turn" "red_moved > 500"
 }
 drive wait "$VIEW" 5 key 38 key 38 key 39 drag 1 300 300 360 320
-shot_until view_dm1_moved turned_with_wing || fail "$missing for $START_SECONDS s after the keys and the drag"
+shot_until view_dm1_moved turned_with_wing || fail "$missing for $waited s after the keys and the drag"
 echo "view_3d_e2e: after the keys and the drag $changed pixels changed, $red_moved red"
 close_view
 

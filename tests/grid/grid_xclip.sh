@@ -32,9 +32,7 @@ while True:
 rm -f xclip_ready xclip_done
 wine "$tests" --gtest_also_run_disabled_tests --gtest_filter='*XclipReadsTheCopy' > copy.log 2>&1 &
 copier=$!
-end=$((SECONDS + START_SECONDS))
-until [ -e xclip_ready ] || ((SECONDS >= end)); do sleep 0.2; done
-[ -e xclip_ready ] || fail "the grid did not copy (copy.log)"
+await test -e xclip_ready || fail "the grid did not copy (copy.log)"
 got=$(x_read | od -An -c | tr -s ' ')
 touch xclip_done
 wait "$copier" || fail "the copying test failed (copy.log)"
@@ -44,8 +42,8 @@ want=$(printf 't1\t5\tYes\nt2\t\tNo' | od -An -c | tr -s ' ')
 # 2. The X side gives two rows; the grid pastes them as a block.
 x_give "$(printf 'x1\t42\nx2\t\tyes')"
 # The X side holds the text once an X client reads it back (the giver needs some moments to start).
-end=$((SECONDS + START_SECONDS))
-until [ "$(x_read 2>/dev/null)" = "$(printf 'x1\t42\nx2\t\tyes')" ] || ((SECONDS >= end)); do sleep 0.2; done
+x_holds() { [ "$(x_read 2>/dev/null)" = "$(printf 'x1\t42\nx2\t\tyes')" ]; }
+await x_holds
 wine "$tests" --gtest_also_run_disabled_tests --gtest_filter='*XclipTextPastes' > paste.log 2>&1
 status=$?
 kill "$giver" 2>/dev/null

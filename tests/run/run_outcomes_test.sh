@@ -48,7 +48,10 @@
 #     build, and "Building what changed" never showed after a source change; now the wait is told
 #     only while the other builds, and a build of a configured folder says that it builds;
 #   - a good run ended with the run's files and the log's last lines: now a last line says it went as
-#     asked.
+#     asked;
+#   - a Wine desktop whose tries each gave up at once failed the run after 5 tries, some seconds on a
+#     loaded machine; now the tries go on until their bound by the clock, and the run goes on once the
+#     desktop is up.
 # No check counts seconds: a loaded machine stretches every step of these runs, so each run is given a
 # time limit that load cannot reach, but for the rows that are about the limit.
 set -u
@@ -168,13 +171,13 @@ start_copies() {
             stuck) run stuck STAND_IN=stuck QR4T_RUN_SECONDS=5 DISPLAY= & ;;
             typo) run typo STAND_IN=typo DISPLAY= & ;;
             typo_on_display) run typo_on_display STAND_IN=typo STAND_IN_USER=1 DISPLAY=:stand-in & ;;
-            explorer_once) run "$copy" STAND_IN="$copy" QR4T_RUN_OUTPUTS=2 QR4T_RUN_SECONDS=300 DISPLAY= & ;;
+            explorer_once | desktop_late) run "$copy" STAND_IN="$copy" QR4T_RUN_OUTPUTS=2 QR4T_RUN_SECONDS=300 DISPLAY= & ;;
             *) run "$copy" STAND_IN="$copy" QR4T_RUN_OUTPUTS=50 QR4T_RUN_SECONDS=300 DISPLAY= & ;;
         esac
     done
 }
 start_copies dies dies_in_set_up x_gone slow typo typo_on_display x_gone_at_desktop x_taken_at_desktop \
-    explorer_once explorer_always
+    explorer_once explorer_always desktop_late
 
 # Beside them, in one copy: a run as asked without a display, one on a display, then one whose run
 # folder has an edited demonstration file and an edited program's copy of the other, which are kept
@@ -384,6 +387,8 @@ expect explorer_always 1 "$again"
 expect explorer_always 1 "FAIL: the program ended (exit status 0) before its main window showed (it opened no DIAG.TXT)"
 [ "$(grep -c "starting it once more" "$work/explorer_always.out")" -eq 1 ] ||
     note_failure "explorer_always: not started once more, once: $(cat "$work/explorer_always.out")"
+# A desktop that comes up after a half minute of tries that each gave up at once.
+expect desktop_late 0 "scripts/run: the run went as asked"
 # The run's X server ended before the desktop came up (and another took its display's number): the run
 # fails, naming it, and starts no program.
 for copy in x_gone_at_desktop x_taken_at_desktop; do

@@ -33,6 +33,12 @@
 #   x_taken_at_desktop
 #                   the desktop step ends the X server of DISPLAY, starts another Xvfb on its number
 #                   (its process in $WINEPREFIX/stand_in_other_xvfb) and holds the desktop there
+#   desktop_late    the desktop step gives up at once, with Wine's words and the UI driver's of a
+#                   desktop that is not up, for the first $STAND_IN_DESKTOP_SECONDS s (30) after the
+#                   first desktop step in the prefix, as on a loaded machine; then the desktop is up
+#   desktop_never   the desktop step gives up so at every try
+#   desktop_stuck   the desktop step stays, without a word, at every try (a driver held up)
+# Each desktop step adds its process to $WINEPREFIX/stand_in_desktop_tries.
 #   stuck           "Run Type" answered, then no set-up window ever
 #   slow            the set-up and one output, then nothing more
 #   dies            the set-up, then it is killed (SIGKILL) a second later
@@ -126,9 +132,27 @@ uidriver() {
     done
 }
 
-# The desktop step of $STAND_IN's x_gone_at_desktop and x_taken_at_desktop (once in the prefix).
+# Wine's words and the UI driver's when no window can be made, the desktop not up; status 1.
+no_desktop() {
+    echo '0024:err:winediag:nodrv_CreateWindow Application tried to create a window, but no driver could be loaded.' >&2
+    echo '0024:err:winediag:nodrv_CreateWindow L"The explorer process failed to start."' >&2
+    echo "uidriver: desktop: no window can be made: the desktop has no display driver (yet)" >&2
+    exit 1
+}
+
+# The desktop step of $STAND_IN's desktop_late, desktop_never and desktop_stuck, and of
+# x_gone_at_desktop and x_taken_at_desktop (once in the prefix).
 desktop_step() {
+    echo $$ >>"$WINEPREFIX/stand_in_desktop_tries"
+    local since="$WINEPREFIX/stand_in_desktop_since"
     case $STAND_IN in
+        desktop_late)
+            [ -e "$since" ] || date +%s >"$since"
+            (($(date +%s) - $(cat "$since") >= ${STAND_IN_DESKTOP_SECONDS:-30})) || no_desktop
+            return 0
+            ;;
+        desktop_never) no_desktop ;;
+        desktop_stuck) exec sleep 600 ;;
         x_gone_at_desktop | x_taken_at_desktop) ;;
         *) return 0 ;;
     esac

@@ -5,10 +5,12 @@
 # waits, when every wait runs to its limit on a loaded machine: a program that ignores SIGTERM, a
 # desktop hold that stays after its input has ended, and two wineservers (of the prefix the script
 # used and of the prefix it started) whose ends never come. Load is played by a stand-in of sleep that
-# stretches each pause fivefold, as forks stretch on a loaded machine: the ends of the program and of
+# stretches each pause twentyfold, as forks stretch on a loaded machine: the ends of the program and of
 # the hold waited for 50 pauses of 0.1 s each, so that the way out took some 70 s where its bound
-# said 30 s (the interrupt test's bound did not count the hold's wait at all). The program and the
-# hold must have been ended when the script has.
+# said 30 s (the interrupt test's bound did not count the hold's wait at all), and would take more
+# than 200 s here. The margin for the commands between the waits, some 40 process starts, is what they
+# take on a loaded machine (33 s on one loaded core, past the 15 s that the margin was). The program
+# and the hold must have been ended when the script has.
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
@@ -17,10 +19,10 @@ end_with_test "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 rm -rf "$work" && mkdir -p "$work/bin" || fail "no work folder $work"
 
-# The stand-ins: sleep N as five pauses of N (GNU sleep adds its arguments); wineserver -w waits for
+# The stand-ins: sleep N as twenty pauses of N (GNU sleep adds its arguments); wineserver -w waits for
 # good, any other use of it does nothing.
 real_sleep=$(command -v sleep)
-printf '#!/bin/sh\nexec %s "$1" "$1" "$1" "$1" "$1"\n' "$real_sleep" >"$work/bin/sleep"
+printf '#!/bin/sh\nexec %s%s\n' "$real_sleep" "$(printf ' "$1"%.0s' $(seq 20))" >"$work/bin/sleep"
 printf '#!/bin/sh\n[ "$1" = -w ] && exec %s 600\nexit 0\n' "$real_sleep" >"$work/bin/wineserver"
 chmod +x "$work/bin/sleep" "$work/bin/wineserver"
 
@@ -39,7 +41,8 @@ echo "program \$QR4T_PROGRAM hold \$QR4T_DESKTOP_HOLD"
 qr4t_child $real_sleep 600
 END
 
-bound=$(($(qr4t_ending_seconds) + 15))
+margin=60
+bound=$(($(qr4t_ending_seconds) + margin))
 PATH="$work/bin:$PATH" bash "$work/script" >"$work/out.txt" 2>&1 </dev/null &
 pid=$!
 await grep -q '^program' "$work/out.txt" || fail "the script did not start: $(cat "$work/out.txt")"
@@ -52,7 +55,7 @@ if within "$bound" process_ended "$pid"; then
     [ "$status" -eq 143 ] || note_failure "exit status $status, not 143: $(cat "$work/out.txt")"
 else
     note_failure "the script had not ended $bound s after SIGTERM (qr4t_ending_seconds, $(qr4t_ending_seconds) s," \
-        "and 15 s for the commands between the waits)"
+        "and $margin s for the commands between the waits)"
     within 120 process_ended "$pid" && echo "(it ended $((SECONDS - signalled)) s after SIGTERM)"
 fi
 for p in "$program" "$hold"; do

@@ -27,7 +27,7 @@ await_window "$title"
 # The dialog paints some moments after its window shows (many seconds later on a loaded machine): the
 # screen is taken again until the capture is no longer blank, for START_SECONDS at most.
 shot_until "$name" not_blank ||
-    fail "the capture $work/$name.png is blank (${colours:-no} colours read by ImageMagick) for $START_SECONDS s after the dialog showed"
+    fail "the capture $work/$name.png is blank (${colours:-no} colours read by ImageMagick) for $waited s after the dialog showed"
 echo "$name.png: $colours colours"
 drive wait "$title" $last
 await_end 60

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Usage: desktop_wait_test.sh <work folder>
+# The Wine desktop's tries (qr4t_start_desktop of scripts/env.sh, which scripts/run, the win tests and
+# tools/start_loop.sh use) go on until their bound by the clock, whatever number of tries that takes.
+# Fault: on a loaded machine each try gave up within seconds (the first Wine process of the session
+# gave up on the desktop at once), and the tries were counted: all 5 were spent in some 20 s where the
+# desktop is given minutes, and the run failed with "did not come up in 5 tries of 60 s". The UI driver
+# is a stand-in (stand_in_wine.sh) whose desktop step gives up at once, with Wine's words, for its first
+# half minute, every time, or stays without a word; each case has a Wine prefix of its own.
+set -u
+work=$1
+source "$(dirname "$0")/../test_steps.sh"
+# A stuck try of the stand-in ignores its input: it ends with the test however the test ends.
+end_with_test "$@"
+rm -rf "$work" && mkdir -p "$work/bin" || fail "no work folder $work"
+ln -s "$(cd "$(dirname "$0")" && pwd)/stand_in_wine.sh" "$work/bin/wine" || fail "no stand-in in $work/bin"
+PATH="$work/bin:$PATH"
+export DISPLAY=:stand-in
+
+# The cases: the stand-in's part, the bound of the tries (s), the time each try is given (s), the
+# status expected. A desktop that comes up after a half minute of tries that give up at once is held
+# within the bound; tries that always give up, and tries that stay without a word (each ended when its
+# time has passed), go on to the bound, and the failure says how long they took and how many there were.
+cases=(
+    "desktop_late 300 60 0"
+    "desktop_never 20 60 1"
+    "desktop_stuck 12 4 1"
+)
+for row in "${cases[@]}"; do
+    read -r part bound try_seconds want <<<"$row"
+    export WINEPREFIX="$work/$part" STAND_IN=$part
+    mkdir -p "$WINEPREFIX" || fail "no prefix folder $WINEPREFIX"
+    QR4T_DESKTOP_SECONDS=$bound QR4T_DESKTOP_TRY_SECONDS=$try_seconds
+    QR4T_DESKTOP_NOT_UP=""
+    # As its users call it.
+    qr4t_start_desktop uidriver.exe
+    status=$?
+    tries=$(wc -l <"$WINEPREFIX/stand_in_desktop_tries" 2>/dev/null)
+    told=held
+    [ "$status" -eq 0 ] || told=${QR4T_DESKTOP_NOT_UP:-"no words of the failure"}
+    echo "$part: status $status after ${tries:-0} tries; $told"
+    if [ "$status" -ne "$want" ]; then
+        note_failure "$part: status $status, not $want, after ${tries:-0} tries (bound $bound s): $told"
+    elif [ "$status" -eq 0 ]; then
+        qr4t_running "$QR4T_DESKTOP_HOLD" || note_failure "$part: held, but the hold (process $QR4T_DESKTOP_HOLD) has ended"
+    else
+        pattern="^the Wine desktop did not come up on $DISPLAY in ([0-9]+) s \(([0-9]+) tries, each given up to $try_seconds s;"
+        if [[ $QR4T_DESKTOP_NOT_UP =~ $pattern ]]; then
+            waited=${BASH_REMATCH[1]} said_tries=${BASH_REMATCH[2]}
+            ((waited >= bound)) || note_failure "$part: gave up after $waited s, before its bound of $bound s"
+            [ "$said_tries" = "$tries" ] || note_failure "$part: says $said_tries tries where the driver was started $tries times"
+            # The stuck tries each take their time: a few reach the bound.
+            [ "$part" = desktop_stuck ] && ((tries < 2)) && note_failure "$part: a stuck try was not followed by another"
+        else
+            note_failure "$part: the failure does not say how long the tries took and how many there were: \"$QR4T_DESKTOP_NOT_UP\""
+        fi
+        if [ "$part" = desktop_never ]; then
+            for words in 'the last try said: ' 'L"The explorer process failed to start."' 'the desktop has no display driver (yet)'; do
+                [[ $QR4T_DESKTOP_NOT_UP == *"$words"* ]] || note_failure "$part: the failure does not say '$words': $QR4T_DESKTOP_NOT_UP"
+            done
+        fi
+    fi
+    qr4t_end_desktop
+    # Every try of the stand-in has ended with the call or with qr4t_end_desktop.
+    while read -r p; do
+        qr4t_running "$p" && note_failure "$part: the stand-in's process $p runs on: $(tr '\0' ' ' <"/proc/$p/cmdline")"
+    done <"$WINEPREFIX/stand_in_processes"
+done
+end_checks "run_desktop_wait: the Wine desktop's tries went on to their bound by the clock, and a failure said how long they took"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Usage: test_limit_test.sh <work folder>
+# The waits of a shell test (tests/test_steps.sh) end before ctest's limit of the test (TEST_SECONDS),
+# and the check fails in its own words. Fault: a picture check of view_3d_e2e waited its 300 s on a slow
+# machine while ctest gave the whole test 600 s with four such waits in it: ctest ended the test with
+# "***Timeout" and no word of the picture that was missing. Each case is a test of its own whose wait
+# never ends well, run with a limit of 40 s that timeout plays for ctest: the wait, the screenshot
+# check (a stand-in of ImageMagick's import), the desktop's tries and a step of the UI driver (the
+# stand-in of Wine, stand_in_wine.sh) that waits for a window that never shows.
+set -u
+work=$1
+source "$(dirname "$0")/../test_steps.sh"
+end_with_test "$@"
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$work" && mkdir -p "$work/bin" || fail "no work folder $work"
+ln -s "$here/stand_in_wine.sh" "$work/bin/wine" || fail "no stand-in in $work/bin"
+printf '#!/bin/sh\n: >"$3"\n' >"$work/bin/import" && chmod +x "$work/bin/import" || fail "no stand-in import"
+limit=40
+
+# The cases: a name, what the test does, the words its failure must say (a ~ between them).
+cases=(
+    "await~await false || fail 'nothing came'~FAIL: nothing came"
+    "await_state~await_state ready echo waiting || fail \"the state stays \$seen\"~FAIL: the state stays waiting"
+    "picture~shot_until picture false || fail \"no picture for \$waited s\"~FAIL: no picture for "
+    "desktop~hold_desktop~FAIL: the Wine desktop did not come up on :stand-in in "
+    "driver~drive wait \"No such window\" 300~FAIL: uidriver wait No such window 300: ended after "
+)
+for row in "${cases[@]}"; do
+    IFS='~' read -r name steps _ <<<"$row"
+    mkdir -p "$work/$name/wineprefix" || fail "no folder $work/$name"
+    # A test of its own: its start sets its end afresh.
+    env -u TEST_END TEST_SECONDS=$limit PATH="$work/bin:$PATH" DISPLAY=:stand-in STAND_IN=desktop_never \
+        WINEPREFIX="$work/$name/wineprefix" timeout -s KILL "$limit" \
+        bash -c 'source "$1"; work=$2; driver=uidriver.exe; '"$steps" _ "$here/../test_steps.sh" "$work/$name" \
+        >"$work/$name/said.txt" 2>&1 &
+done
+wait
+for row in "${cases[@]}"; do
+    IFS='~' read -r name _ words <<<"$row"
+    said=$(cat "$work/$name/said.txt")
+    echo "$name: $said"
+    [[ $said == *"$words"* ]] ||
+        note_failure "$name: the test did not fail with \"$words\" within its limit of $limit s; it said: \"$said\""
+done
+end_checks "run_test_limit: each wait ended before the test's limit, and its check failed in its own words"
