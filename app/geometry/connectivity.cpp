@@ -50,7 +50,8 @@ void check_corners(int s, int t)
         return double(c) - low > -tol && double(c) - high < tol;
     };
     // A scaled coordinate as the data file gave it.
-    const auto written = [&B](float c) { return value_text(static_cast<float>(double(c) / B.SCALE_FACTOR)); };
+    const double sf = B.SCALE_FACTOR;
+    const auto written = [sf](float c) { return value_text(static_cast<float>(double(c) / sf)); };
     for (int c = 1; c <= 3; ++c) {
         int p = S.TRIANGLE(c, t);
         if (p < 1 || p > S.POINT_COUNT)
