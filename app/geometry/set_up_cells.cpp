@@ -221,6 +221,28 @@ void give_element(const Search& s, int c)
     }
 }
 
+// A triangle's node lies at its centroid, the corners' sum weighted by the 4-byte third 0.333333, a
+// millionth short of 1/3: summed from the coordinates themselves, that puts the node a millionth of its
+// distance from the origin toward it. 3000 m out that is 3 mm, and the node of the rear face of a plate 2
+// cm thick (from 100 m out, where it is 0.1 mm) lay inside the plate: the face's own triangle hid it from
+// the elements behind, and its cells got none of them. Along an axis on which the box stands off the
+// origin the corners are summed from the box's limit nearer to it, so that the shortfall is a millionth
+// of the box's extent, as at the origin; along an axis on which the box reaches 0 they are summed from
+// 0, as they always were.
+double centroid_anchor(float low, float high)
+{
+    return low > 0.0f ? double(low) : high < 0.0f ? double(high) : 0.0;
+}
+
+float centroid(float a, float b, float c, double anchor)
+{
+    const double third = double(0.333333f);
+    if (anchor == 0.0)
+        return static_cast<float>((double(a) + b + c) * third);
+    return static_cast<float>(((double(a) - anchor) + (double(b) - anchor) + (double(c) - anchor)) * third +
+                              anchor);
+}
+
 // One node: stored in cell n and written to "NODES.TXT" in the units of the data.
 void write_node(int n, float x, float y, float z)
 {
@@ -408,15 +430,16 @@ void SET_UP_CELLS()
         fatal_stop("NODES.TXT: the node list cannot be written");
     write_list(UNIT_NODES, {"SURFACE NODES"});
     int n = 0;
-    const double third = double(0.333333f);
+    const double anchor[3] = {centroid_anchor(B.XMIN, B.XMAX), centroid_anchor(B.YMIN, B.YMAX),
+                              centroid_anchor(B.ZMIN, B.ZMAX)};
     for (int t = 1; t <= S.TRIANGLE_COUNT; ++t) {
         if (S.TRIANGLE(TRIANGLE_KIND, t) <= 0)
             continue;
         ++n;
         const int p1 = S.TRIANGLE(1, t), p2 = S.TRIANGLE(2, t), p3 = S.TRIANGLE(3, t);
-        write_node(n, static_cast<float>((double(S.POINT_X(p1)) + S.POINT_X(p2) + S.POINT_X(p3)) * third),
-                   static_cast<float>((double(S.POINT_Y(p1)) + S.POINT_Y(p2) + S.POINT_Y(p3)) * third),
-                   static_cast<float>((double(S.POINT_Z(p1)) + S.POINT_Z(p2) + S.POINT_Z(p3)) * third));
+        write_node(n, centroid(S.POINT_X(p1), S.POINT_X(p2), S.POINT_X(p3), anchor[0]),
+                   centroid(S.POINT_Y(p1), S.POINT_Y(p2), S.POINT_Y(p3), anchor[1]),
+                   centroid(S.POINT_Z(p1), S.POINT_Z(p2), S.POINT_Z(p3), anchor[2]));
     }
     write_list(UNIT_DIAG, {" NUMBER OF SURFACE POINTS IS", n});
     write_list(UNIT_NODES, {"INTERIOR DIVISION NODES"});

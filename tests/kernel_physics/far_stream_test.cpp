@@ -250,6 +250,87 @@ TEST_F(FarStream, ReadersReadAStreamWhoseTravelAlongTheFarAxisRoundsAsAtTheOrigi
     }
 }
 
+// The cells of a set-up: for every element in turn, its cell, and that cell's node and volume as
+// offsets from the box's lower corner and in m^3 (unscaled).
+struct CellMap {
+    std::vector<int> cell;
+    std::vector<double> node, volume;
+};
+
+CellMap cell_map()
+{
+    CellMap map;
+    const double sf = BOX.SCALE_FACTOR;
+    const double low[3] = {BOX.XMIN, BOX.YMIN, BOX.ZMIN};
+    for (int iz = 1; iz <= BOX.DIVISIONS_Z; ++iz)
+        for (int iy = 1; iy <= BOX.DIVISIONS_Y; ++iy)
+            for (int ix = 1; ix <= BOX.DIVISIONS_X; ++ix)
+                for (int ez = 1; ez <= BOX.ELEMENTS_PER_DIVISION_Z; ++ez)
+                    for (int ey = 1; ey <= BOX.ELEMENTS_PER_DIVISION_Y; ++ey)
+                        for (int ex = 1; ex <= BOX.ELEMENTS_PER_DIVISION_X; ++ex)
+                            map.cell.push_back(DIVISIONS.ELEMENT_CELL(iz, iy, ix, ez, ey, ex));
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
+        for (int a = 0; a < 3; ++a)
+            map.node.push_back((double(CELLS.CELL_DATA(CELL_NODE_X + a, c)) - low[a]) / sf);
+        map.volume.push_back(CELLS.CELL_DATA(CELL_VOLUME, c) / (sf * sf * sf));
+    }
+    return map;
+}
+
+// The plate's cells far out are those of the same box at the origin: every node lies where it lies at
+// the origin within a spacing of the far limit, and every cell holds the volume it holds there, the
+// cells of the plate's faces among them, within a layer of sub-elements over a face. Along x 100 m, 1000 m
+// and 3000 m out and 3000 m below the origin (where the front face's nodes lay inside the plate), along y
+// 3000 m out. Before, a triangle's node was its corners' sum weighted by the 4-byte third, a millionth short
+// of 1/3, which put it a millionth of its distance from the origin toward it: from 100 m out the nodes of the
+// plate's rear face lay inside the plate, hidden from every element behind it, and its two cells held no
+// volume; the wake's elements joined the cells of the divisions behind (2174 of the 160000 elements joined
+// another cell 100 m out, 2514 at 3000 m, where the nodes lay 3 mm off); 3000 m below the origin the front
+// face's cells held none.
+TEST_F(FarStream, PlateCellsFarOutAreThoseAtTheOrigin)
+{
+    struct Row {
+        int axis;
+        double offset;
+    };
+    CellMap origin[2];
+    for (const int axis : {0, 1}) {
+        set_up_moved_case(plate_case(axis, 200.0, 7500.0), axis, 0.0);
+        origin[axis] = cell_map();
+    }
+    for (const Row row : {Row{0, 100.0}, Row{0, 1000.0}, Row{0, 3000.0}, Row{0, -3000.0}, Row{1, 3000.0}}) {
+        SCOPED_TRACE(std::string("xyz").substr(row.axis, 1) + " " + std::to_string(row.offset) + " m out");
+        set_up_moved_case(plate_case(row.axis, 200.0, 7500.0), row.axis, row.offset);
+        const CellMap far = cell_map();
+        const CellMap& at_origin = origin[row.axis];
+        ASSERT_EQ(far.cell.size(), at_origin.cell.size());
+        ASSERT_EQ(far.volume.size(), at_origin.volume.size());
+        // The plate's faces are rounded to the far spacing, and the elements they cut hold a flow volume
+        // of whole sub-elements (a tenth of an element, 1 mm, across the face): along y 3000 m out 404
+        // elements at the rear face are in the flow where they are not at the origin, or the reverse.
+        int moved = 0;
+        for (size_t e = 0; e < far.cell.size(); ++e)
+            moved += far.cell[e] != at_origin.cell[e];
+        std::printf("%c %g m out: %d of %zu elements join another cell than at the origin\n", "xyz"[row.axis],
+                    row.offset, moved, far.cell.size());
+        const float limits[3][2] = {{BOX.XMIN, BOX.XMAX}, {BOX.YMIN, BOX.YMAX}, {BOX.ZMIN, BOX.ZMAX}};
+        const double spacing =
+            element_resolution(limits[row.axis][0], limits[row.axis][1], 1.0).spacing / BOX.SCALE_FACTOR;
+        // A cell's volume may differ by a layer of sub-elements over the face it holds, 0.2 x 0.2 m.
+        const double face_layer = 0.2 * 0.2 * 0.1 * 0.01;
+        for (size_t c = 0; c < far.volume.size(); ++c) {
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(far.node[3 * c + a], at_origin.node[3 * c + a], spacing)
+                    << "node of cell " << c + 1 << " along "
+                    << "xyz"[a];
+            EXPECT_NEAR(far.volume[c], at_origin.volume[c], face_layer) << "cell " << c + 1;
+        }
+        // The plate's 12 triangles are the first cells: each holds flow volume.
+        for (int c = 0; c < 12; ++c)
+            EXPECT_GT(far.volume[c], 0.0) << "cell of triangle " << c + 1;
+    }
+}
+
 // ---- A cold stream whose travel spans a few spacings.
 
 // Nitrogen at 1 K streaming at 1E4 m/s along x through a box 0.2 x 0.04 x 0.04 m, 20 divisions of one
