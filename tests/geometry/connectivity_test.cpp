@@ -274,6 +274,11 @@ double logged_flow_volume(const std::string& log)
 // flow volume of the box less the body; the bottom or the cap facing into the body, a strip facing out
 // under a body that stands off the floor, and a floor plate reaching out from under the body are
 // refused, each with what lies on the box's side of the triangle.
+// Fault: far from the origin the paths from a triangle on a box face met the triangle itself (its 4-byte
+// plane passes its corners only to within a spacing or two) or another triangle on the same face: a
+// closed tetrahedron resting a face on a box face 2.97E4 m out was refused ("... on the flow side of
+// triangle 1 of surface 1"), and so was a tube's wall 1E6 m out. Every case is judged the same with the
+// box moved 2.97E4, 1E5 and 1E6 m along each axis.
 TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
 {
     struct Row {
