@@ -26,7 +26,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +42,25 @@ struct BoxFace {
     bool low;          // the axis's lower limit: the way into the box is up the axis
     const char* name;  // the face in messages
 };
+
+// The distance from face f at which the paths from a triangle on it start, off the face and inside
+// the box: GEOMETRY_TOLERANCE where the 4-byte reals resolve it at the face, else four spacings of the
+// 4-byte reals there (the larger spacing about the face's power of two). Far out (beyond 128 scaled
+// units) the tolerance rounds away, and a start point on the face meets the triangle's own plane, whose
+// 4-byte constant passes its corners only to within a spacing or two.
+double start_offset(const BoxFace& f)
+{
+    const float power = std::bit_cast<float>(std::bit_cast<uint32_t>(f.limit) & 0x7f800000u);
+    const double spacing = double(power) * 0x1p-23;
+    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
+    return tol < spacing ? 4.0 * spacing : tol;
+}
+
+// The 4-byte coordinate `offset` inside the box from face f.
+float inside_by(const BoxFace& f, double offset)
+{
+    return static_cast<float>(f.low ? double(f.limit) + offset : double(f.limit) - offset);
+}
 
 // The first surface that a path from a point of a box-face triangle into the box meets.
 struct FirstMet {
@@ -150,14 +171,12 @@ private:
 };
 
 // Takes triangle u, met by the path from P along D at `fraction` of it, as the first met when nearer
-// than the first so far and farther than GEOMETRY_TOLERANCE from P (one standing on the face there is
-// passed over).
+// than the first so far.
 void note_met(int u, const double D[3], double reach, float fraction, FirstMet& first)
 {
     const auto& G = SURFACE.TRIANGLE_GEOMETRY;
     const double distance = double(fraction) * reach;
-    if (fraction == NO_CROSSING || !(distance > DIVISIONS.GEOMETRY_TOLERANCE) ||
-        (first.triangle != 0 && distance >= first.distance))
+    if (fraction == NO_CROSSING || (first.triangle != 0 && distance >= first.distance))
         return;
     first.triangle = u;
     first.distance = distance;
@@ -165,14 +184,19 @@ void note_met(int u, const double D[3], double reach, float fraction, FirstMet& 
 }
 
 // The first surface triangle (of any surface) met by a path along `axis`, up it or down it (`up`), from
-// P, for as far as the box reaches.
-void meet_along(const SectionGrid& grid, int axis, bool up, const double P[3], FirstMet& first)
+// P (off face f), for as far as the box reaches. The triangles lying on face f are never met: the
+// triangle judged and those beside it on the face, whose 4-byte planes pass the face only to within
+// their rounding, are not what lies over it.
+void meet_along(const SectionGrid& grid, const BoxFace& f, int axis, bool up, const double P[3],
+                FirstMet& first)
 {
     const auto& B = BOX;
     const double reach = 2.0 * std::max({B.XMAX - B.XMIN, B.YMAX - B.YMIN, B.ZMAX - B.ZMIN});
     double D[3] = {0.0, 0.0, 0.0};
     D[axis] = up ? reach : -reach;
     for (int u : grid.at(P)) {
+        if (lies_on(u, f))
+            continue;
         float fraction = NO_CROSSING;
         PATH_CROSSES_TRIANGLE(u, float(P[0]), float(P[1]), float(P[2]), float(D[0]), float(D[1]), float(D[2]),
                               fraction);
@@ -181,24 +205,27 @@ void meet_along(const SectionGrid& grid, int axis, bool up, const double P[3], F
 }
 
 // The first surface triangle (of any surface) met from the point P on face f: on the path straight into
-// the box; where that meets none, on the four paths along the face from a hundredth of an element inside
-// it, the nearest of them, since a body may reach across the box (a column from floor to ceiling, open
-// at the ceiling) where the straight path meets none of its walls. Where the surfaces close their
-// bodies consistently, every path that meets one tells the same.
+// the box from start_offset inside it; where that meets none, on the four paths along the face from a
+// hundredth of an element inside it (or start_offset, where that is farther), the nearest of them,
+// since a body may reach across the box (a column from floor to ceiling, open at the ceiling) where the
+// straight path meets none of its walls. Where the surfaces close their bodies consistently, every path
+// that meets one tells the same.
 FirstMet first_surface_met(const BoxFace& f, const double P[3], const SectionGrid grids[3])
 {
     const auto& D = DIVISIONS;
     FirstMet first;
-    meet_along(grids[f.axis], f.axis, f.low, P, first);
+    const double offset = start_offset(f);
+    double start[3] = {P[0], P[1], P[2]};
+    start[f.axis] = inside_by(f, offset);
+    meet_along(grids[f.axis], f, f.axis, f.low, start, first);
     if (first.triangle != 0)
         return first;
     const double widths[3] = {D.ELEMENT_WIDTH_X, D.ELEMENT_WIDTH_Y, D.ELEMENT_WIDTH_Z};
-    double inside[3] = {P[0], P[1], P[2]};
-    inside[f.axis] += (f.low ? 0.01 : -0.01) * widths[f.axis];
+    start[f.axis] = inside_by(f, std::max(0.01 * widths[f.axis], offset));
     for (int k = 1; k <= 2; ++k) {
         const int along = (f.axis + k) % 3;
-        meet_along(grids[along], along, true, inside, first);
-        meet_along(grids[along], along, false, inside, first);
+        meet_along(grids[along], f, along, true, start, first);
+        meet_along(grids[along], f, along, false, start, first);
     }
     return first;
 }

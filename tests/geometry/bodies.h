@@ -111,6 +111,19 @@ inline void set_box(float lo, float hi, int divisions, int elements)
     BOX.ELEMENTS_PER_DIVISION_X = BOX.ELEMENTS_PER_DIVISION_Y = BOX.ELEMENTS_PER_DIVISION_Z = elements;
 }
 
+// Moves the box (set_box) by m, and returns the bodies moved with it.
+inline std::vector<Body> move_box(std::vector<Body> bodies, const Point3& m)
+{
+    BOX.XMIN += m[0], BOX.XMAX += m[0];
+    BOX.YMIN += m[1], BOX.YMAX += m[1];
+    BOX.ZMIN += m[2], BOX.ZMAX += m[2];
+    for (Body& b : bodies)
+        for (Point3& p : b.points)
+            for (std::size_t a = 0; a < 3; ++a)
+                p[a] += m[a];
+    return bodies;
+}
+
 // Fills SURFACE with the bodies as surfaces 1, 2, ..., every triangle solid, as the surface-data reader
 // leaves them.
 inline void set_surfaces(const std::vector<Body>& bodies)

@@ -225,6 +225,36 @@ HalfModel half_model(int floor, int plane)
     return h;
 }
 
+// A closed tetrahedron resting a face on box side `side` of the box 0..50, its apex inside the box: its
+// corners are no sums of a few powers of two, so that its planes' constants round in 4-byte reals, and
+// its triangles face out of it.
+Body tetrahedron_on(int side, float size)
+{
+    const std::size_t axis = std::size_t((side - 1) / 2), u = (axis + 1) % 3, v = (axis + 2) % 3;
+    const float at = side % 2 == 1 ? 0.0f : 50.0f, in = side % 2 == 1 ? 6.7f : -6.7f;
+    Body b;
+    for (const std::array<float, 3>& c :
+         {std::array<float, 3>{0.1f, 0.4f, 0.0f}, {7.4f, 0.4f, 0.0f}, {0.1f, 9.5f, 0.0f}, {2.3f, 3.1f, in}}) {
+        Point3 p;
+        p[u] = 20.1f + size * c[0], p[v] = 20.4f + size * c[1], p[axis] = at + size * c[2];
+        b.points.push_back(p);
+    }
+    // Each face's corners ordered so that (P2 - P1) x (P3 - P1) points away from the fourth corner.
+    for (std::array<int, 4> f : {std::array<int, 4>{1, 2, 3, 4}, {1, 2, 4, 3}, {1, 3, 4, 2}, {2, 3, 4, 1}}) {
+        const auto& P = b.points;
+        const auto d = [&P](int i, int j, std::size_t a) {
+            return double(P[std::size_t(j - 1)][a] - P[std::size_t(i - 1)][a]);
+        };
+        const double n[3] = {d(f[0], f[1], 1) * d(f[0], f[2], 2) - d(f[0], f[1], 2) * d(f[0], f[2], 1),
+                             d(f[0], f[1], 2) * d(f[0], f[2], 0) - d(f[0], f[1], 0) * d(f[0], f[2], 2),
+                             d(f[0], f[1], 0) * d(f[0], f[2], 1) - d(f[0], f[1], 1) * d(f[0], f[2], 0)};
+        if (n[0] * d(f[0], f[3], 0) + n[1] * d(f[0], f[3], 1) + n[2] * d(f[0], f[3], 2) > 0.0)
+            std::swap(f[1], f[2]);
+        b.triangles.push_back({f[0], f[1], f[2]});
+    }
+    return b;
+}
+
 // The flow volume the set-up logged last.
 double logged_flow_volume(const std::string& log)
 {
@@ -244,6 +274,11 @@ double logged_flow_volume(const std::string& log)
 // flow volume of the box less the body; the bottom or the cap facing into the body, a strip facing out
 // under a body that stands off the floor, and a floor plate reaching out from under the body are
 // refused, each with what lies on the box's side of the triangle.
+// Fault: far from the origin the paths from a triangle on a box face met the triangle itself (its 4-byte
+// plane passes its corners only to within a spacing or two) or another triangle on the same face: a
+// closed tetrahedron resting a face on a box face 2.97E4 m out was refused ("... on the flow side of
+// triangle 1 of surface 1"), and so was a tube's wall 1E6 m out. Every case is judged the same with the
+// box moved 2.97E4, 1E5 and 1E6 m along each axis.
 TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
 {
     struct Row {
@@ -251,6 +286,7 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
         std::vector<Body> surfaces;
         double body_volume;        // read, with this volume out of the flow; or refused with:
         std::string refused = "";  // a part of the message
+        double slack = 0.0;        // the flow volume's error beyond 2 % of the body's and 2 m^3
     };
     const std::string into = "with its flow side facing into the box, where a body lies: ";
     std::vector<Row> rows;
@@ -315,8 +351,18 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
                 }
         rows.push_back({"a tube on the box's y and z sides", walls, 0.0});
     }
-    // A closed block resting on the floor.
+    // A closed block resting on the floor, and a closed tetrahedron resting a face on each side.
     rows.push_back({"a closed block on the floor", {block(20, 30, 0, 10, 20, 30)}, 10.0 * 10.0 * 10.0});
+    for (int side = 1; side <= 6; ++side)
+        for (float size : {1.73f, 1.18f})
+            rows.push_back(
+                {"a closed tetrahedron on side " + std::to_string(side) + " size " + std::to_string(size),
+                 {tetrahedron_on(side, size)},
+                 size * size * size * 7.3 * 9.1 * 6.7 / 6.0,
+                 "",
+                 // The elements its slanted faces cut are counted by their sub-elements: up to a third
+                 // of its volume more is taken out of the flow.
+                 0.4 * size * size * size * 7.3 * 9.1 * 6.7 / 6.0});
     // A strip on the floor facing out, a closed block standing over it off the floor: gas between.
     rows.push_back(
         {"a strip facing out under a block off the floor",
@@ -335,28 +381,58 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
                         "and its solid side toward the gas of the box"});
     }
 
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        set_box(0.0f, 50.0f, 5, 5);
-        set_surfaces(row.surfaces);
-        try {
-            SET_DIVISIONS_AND_ELEMENTS();
-            EXPECT_TRUE(row.refused.empty()) << "the set-up took it";
-            EXPECT_NEAR(logged_flow_volume(diag()), 50.0 * 50.0 * 50.0 - row.body_volume,
-                        0.02 * row.body_volume + 2.0)
-                << diag();
-        } catch (const FatalStop& stop) {
-            if (row.refused.empty()) {
-                ADD_FAILURE() << "refused: " << stop.message;
-                continue;
-            }
-            EXPECT_NE(stop.message.find(row.refused), std::string::npos) << stop.message;
-            EXPECT_NE(stop.message.find("QR4SD.DAT item 6 (corner points of triangle "), std::string::npos)
-                << stop.message;
-            // Beyond a periodic or stream side there is gas: the message does not say what lies beyond.
-            EXPECT_EQ(stop.message.find("no gas"), std::string::npos) << stop.message;
+    // Each case at the origin and with the box and the bodies moved far out along each axis: along the
+    // axis across the box face of the triangles judged, and along an axis in it.
+    std::vector<Point3> moves = {{0, 0, 0}};
+    // Coordinates there whose products with the normals round in 4-byte reals: a triangle's plane
+    // constant passes its corners only to within a spacing or two.
+    for (float far : {29698.383f, 99871.27f, 1002345.7f})
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            Point3 m{0, 0, 0};
+            m[axis] = far;
+            moves.push_back(m);
         }
-    }
+    std::vector<double> at_origin(rows.size());  // the flow volume of each case at the origin
+    for (const Point3& m : moves)
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const Row& row = rows[r];
+            SCOPED_TRACE(testing::Message()
+                         << row.what << ", moved by " << m[0] << " " << m[1] << " " << m[2]);
+            set_box(0.0f, 50.0f, 5, 5);
+            set_surfaces(move_box(row.surfaces, m));
+            try {
+                SET_DIVISIONS_AND_ELEMENTS();
+                EXPECT_TRUE(row.refused.empty()) << "the set-up took it";
+                const double volume = logged_flow_volume(diag());
+                if (&m == &moves.front()) {
+                    at_origin[r] = volume;
+                    EXPECT_NEAR(volume, 50.0 * 50.0 * 50.0 - row.body_volume,
+                                0.02 * row.body_volume + 2.0 + row.slack)
+                        << diag();
+                } else {
+                    // Far out the sub-elements' counts take up to 250 m^3 more out of the flow (of
+                    // 125000) than at the origin in these cases; a body's inside left in the flow is
+                    // more.
+                    EXPECT_NEAR(volume, at_origin[r], 300.0) << diag();
+                }
+            } catch (const FatalStop& stop) {
+                if (row.refused.empty()) {
+                    ADD_FAILURE() << "refused: " << stop.message;
+                    continue;
+                }
+                // The face y = YMIN named at 0 m is named where the box now lies.
+                std::string refused = row.refused;
+                const std::string at_zero = " at 0 m ";
+                if (const auto at = refused.find(at_zero); at != std::string::npos)
+                    refused.replace(at, at_zero.size(), " at " + value_text(double(m[1])) + " m ");
+                EXPECT_NE(stop.message.find(refused), std::string::npos) << stop.message;
+                EXPECT_NE(stop.message.find("QR4SD.DAT item 6 (corner points of triangle "),
+                          std::string::npos)
+                    << stop.message;
+                // Beyond a periodic or stream side there is gas: the message does not say what lies beyond.
+                EXPECT_EQ(stop.message.find("no gas"), std::string::npos) << stop.message;
+            }
+        }
 }
 
 // A side along an edge of the box keeps the code of XMIN; the later face test logs without stopping.
