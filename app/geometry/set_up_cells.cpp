@@ -66,15 +66,26 @@ struct Search {
     TriangleMarks& marks;
 };
 
-// Whether a solid triangle of surface division k hides node position n from point p (own division).
-bool hidden_in_own_division(int k, const float p[3], const float d[3])
+// A solid triangle never hides its own node (cell c, the node of the c-th solid triangle), which lies on
+// it: the plane constant is held in 4-byte reals, to within half their spacing at the triangle, so that
+// far from the origin a path that ends at the node met the plane up to 1 % short of its end (a
+// spacing of 1/64 m 157600 m out, on a path of 1 m), and the elements before the triangle joined
+// other cells.
+bool own_node(int t, int c)
+{
+    return SURFACE.TRIANGLE(TRIANGLE_KIND, t) == c;
+}
+
+// Whether a solid triangle of surface division k hides the node of cell c, at displacement d, from point
+// p (own division).
+bool hidden_in_own_division(int k, int c, const float p[3], const float d[3])
 {
     const Divisions& D = DIVISIONS;
     const int start = D.SURFACE_INDEX(SURFACE_INDEX_START, k),
               count = D.SURFACE_INDEX(SURFACE_INDEX_COUNT, k);
     for (int m = start + 1; m <= start + count; ++m) {
         const int t = D.TOTAL_SURFACE_INDEX(m);
-        if (SURFACE.TRIANGLE(TRIANGLE_KIND, t) <= 0)
+        if (SURFACE.TRIANGLE(TRIANGLE_KIND, t) <= 0 || own_node(t, c))
             continue;
         float f = NO_CROSSING;
         PATH_CROSSES_TRIANGLE(t, p[0], p[1], p[2], d[0], d[1], d[2], f);
@@ -85,8 +96,8 @@ bool hidden_in_own_division(int k, const float p[3], const float d[3])
 }
 
 // Whether a solid triangle of the divisions between the element's division and neighbour n hides the
-// node; each triangle is tried once for the candidate.
-bool hidden_on_path(const Search& s, int n, const float p[3], const float d[3])
+// node of cell c; each triangle is tried once for the candidate.
+bool hidden_on_path(const Search& s, int n, int c, const float p[3], const float d[3])
 {
     const Divisions& D = DIVISIONS;
     const auto& PD = D.PATH_DIVISIONS;
@@ -108,6 +119,8 @@ bool hidden_on_path(const Search& s, int n, const float p[3], const float d[3])
             if (SURFACE.TRIANGLE(TRIANGLE_KIND, t) <= 0 || s.marks.marked(t))
                 continue;
             s.marks.mark(t);
+            if (own_node(t, c))
+                continue;
             float f = NO_CROSSING;
             PATH_CROSSES_TRIANGLE(t, p[0], p[1], p[2], d[0], d[1], d[2], f);
             if (hides(f))
@@ -143,7 +156,7 @@ void search_pass(const Search& s, int pass, const float p[3], float& best, int& 
             write_list(UNIT_DIAG, {"Check node", k, " which is cell", c, " S is", d2});
         if (!(d2 < best) || pass > 5)
             continue;
-        if (own_code < 0 && hidden_in_own_division(-own_code, p, d))
+        if (own_code < 0 && hidden_in_own_division(-own_code, c, p, d))
             continue;
         best = d2;
         cell = c;
@@ -160,7 +173,7 @@ void search_pass(const Search& s, int pass, const float p[3], float& best, int& 
             const float d2 = node_distance(c, p, d);
             if (!(d2 < best) || pass > 9)
                 continue;
-            if (hidden_on_path(s, n, p, d))
+            if (hidden_on_path(s, n, c, p, d))
                 continue;
             best = d2;
             cell = c;
@@ -408,15 +421,31 @@ void SET_UP_CELLS()
         fatal_stop("NODES.TXT: the node list cannot be written");
     write_list(UNIT_NODES, {"SURFACE NODES"});
     int n = 0;
+    // A solid triangle's node is its centroid, the sum of its corners times 0.333333, which lies 1E-6 of
+    // its distance from the origin nearer the origin than the centroid. The corners are taken from the
+    // box's limit nearer the origin along an axis along which the box stands off it (from 0 where the
+    // box reaches 0), so that the node lies as near the centroid as in the same box at the origin. Taken
+    // from 0 far out, the node of a plate's face at 1E5 m lay 0.1 m off its plane, behind the plate, and
+    // the elements on the face's side could not see it: they joined other cells.
     const double third = double(0.333333f);
+    const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
+    double from[3];
+    for (int a = 0; a < 3; ++a) {
+        const float low = limits[2 * a], high = limits[2 * a + 1];
+        from[a] = low > 0.0f ? low : high < 0.0f ? high : 0.0;
+    }
+    auto centroid = [&](const Array<float, 1>& at, int p1, int p2, int p3, int a) {
+        const double r = from[a];
+        const double part = (double(at(p1)) - r + (double(at(p2)) - r) + (double(at(p3)) - r)) * third;
+        return static_cast<float>(r == 0.0 ? part : part + r);
+    };
     for (int t = 1; t <= S.TRIANGLE_COUNT; ++t) {
         if (S.TRIANGLE(TRIANGLE_KIND, t) <= 0)
             continue;
         ++n;
         const int p1 = S.TRIANGLE(1, t), p2 = S.TRIANGLE(2, t), p3 = S.TRIANGLE(3, t);
-        write_node(n, static_cast<float>((double(S.POINT_X(p1)) + S.POINT_X(p2) + S.POINT_X(p3)) * third),
-                   static_cast<float>((double(S.POINT_Y(p1)) + S.POINT_Y(p2) + S.POINT_Y(p3)) * third),
-                   static_cast<float>((double(S.POINT_Z(p1)) + S.POINT_Z(p2) + S.POINT_Z(p3)) * third));
+        write_node(n, centroid(S.POINT_X, p1, p2, p3, 0), centroid(S.POINT_Y, p1, p2, p3, 1),
+                   centroid(S.POINT_Z, p1, p2, p3, 2));
     }
     write_list(UNIT_DIAG, {" NUMBER OF SURFACE POINTS IS", n});
     write_list(UNIT_NODES, {"INTERIOR DIVISION NODES"});
