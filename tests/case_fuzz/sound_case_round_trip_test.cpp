@@ -1171,12 +1171,13 @@ void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& targ
 
 // The cases of draw_reaches_before_sizing after it, from the steps the sizing set: the fast stream's box
 // placed far out along the stream's axis where the stream's travel in a move spans some 6 to 120 of the
-// 4-byte reals' spacings, and the spacing is more than twice its least move where the travel allows it
-// (the readers' move-resolution rule, as least_move models it, asks for half a spacing across the
-// stream; along it, a travel whose rounding errs by at most STREAM_ROUNDING_MOST: most of these are read,
-// those of the fewest spacings refused), as far as the element-resolution rule allows; the lattice
-// wall's speed, and the reference time with which it reaches the far side at 50 to 90 % of the run's
-// time.
+// 4-byte reals' spacings, and the spacing is more than 1.5 times its least move (3 times or more drawn,
+// and the far limit's spacing is the drawn one halved at most), so that the readers' move-resolution
+// rule, as least_move models it, mostly finds less than half a spacing across the stream and reads the
+// case for the stream's travel along it, whose rounding must err by at most STREAM_ROUNDING_MOST: most
+// are read, those of the fewest spacings refused (stream_rounding_refused); as far as the
+// element-resolution rule allows. The lattice wall's speed, and the reference time with which it reaches
+// the far side at 50 to 90 % of the run's time.
 void draw_reaches_after_sizing(SoundCase& c, std::mt19937& random)
 {
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
