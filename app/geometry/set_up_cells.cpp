@@ -66,15 +66,26 @@ struct Search {
     TriangleMarks& marks;
 };
 
-// Whether a solid triangle of surface division k hides node position n from point p (own division).
-bool hidden_in_own_division(int k, const float p[3], const float d[3])
+// A solid triangle never hides its own node (cell c, the node of the c-th solid triangle), which lies on
+// it: the plane constant is held in 4-byte reals, to within half their spacing at the triangle, so that
+// far from the origin a path that ends at the node met the plane up to 1 % short of its end (a
+// spacing of 1/64 m 157600 m out, on a path of 1 m), and the elements before the triangle joined
+// other cells.
+bool own_node(int t, int c)
+{
+    return SURFACE.TRIANGLE(TRIANGLE_KIND, t) == c;
+}
+
+// Whether a solid triangle of surface division k hides the node of cell c, at displacement d, from point
+// p (own division).
+bool hidden_in_own_division(int k, int c, const float p[3], const float d[3])
 {
     const Divisions& D = DIVISIONS;
     const int start = D.SURFACE_INDEX(SURFACE_INDEX_START, k),
               count = D.SURFACE_INDEX(SURFACE_INDEX_COUNT, k);
     for (int m = start + 1; m <= start + count; ++m) {
         const int t = D.TOTAL_SURFACE_INDEX(m);
-        if (SURFACE.TRIANGLE(TRIANGLE_KIND, t) <= 0)
+        if (SURFACE.TRIANGLE(TRIANGLE_KIND, t) <= 0 || own_node(t, c))
             continue;
         float f = NO_CROSSING;
         PATH_CROSSES_TRIANGLE(t, p[0], p[1], p[2], d[0], d[1], d[2], f);
@@ -85,8 +96,8 @@ bool hidden_in_own_division(int k, const float p[3], const float d[3])
 }
 
 // Whether a solid triangle of the divisions between the element's division and neighbour n hides the
-// node; each triangle is tried once for the candidate.
-bool hidden_on_path(const Search& s, int n, const float p[3], const float d[3])
+// node of cell c; each triangle is tried once for the candidate.
+bool hidden_on_path(const Search& s, int n, int c, const float p[3], const float d[3])
 {
     const Divisions& D = DIVISIONS;
     const auto& PD = D.PATH_DIVISIONS;
@@ -108,6 +119,8 @@ bool hidden_on_path(const Search& s, int n, const float p[3], const float d[3])
             if (SURFACE.TRIANGLE(TRIANGLE_KIND, t) <= 0 || s.marks.marked(t))
                 continue;
             s.marks.mark(t);
+            if (own_node(t, c))
+                continue;
             float f = NO_CROSSING;
             PATH_CROSSES_TRIANGLE(t, p[0], p[1], p[2], d[0], d[1], d[2], f);
             if (hides(f))
@@ -143,7 +156,7 @@ void search_pass(const Search& s, int pass, const float p[3], float& best, int& 
             write_list(UNIT_DIAG, {"Check node", k, " which is cell", c, " S is", d2});
         if (!(d2 < best) || pass > 5)
             continue;
-        if (own_code < 0 && hidden_in_own_division(-own_code, p, d))
+        if (own_code < 0 && hidden_in_own_division(-own_code, c, p, d))
             continue;
         best = d2;
         cell = c;
@@ -160,7 +173,7 @@ void search_pass(const Search& s, int pass, const float p[3], float& best, int& 
             const float d2 = node_distance(c, p, d);
             if (!(d2 < best) || pass > 9)
                 continue;
-            if (hidden_on_path(s, n, p, d))
+            if (hidden_on_path(s, n, c, p, d))
                 continue;
             best = d2;
             cell = c;

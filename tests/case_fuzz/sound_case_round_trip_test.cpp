@@ -199,7 +199,9 @@ struct SoundCase {
     int reach_axis = 0;
     int half_plane = 0, half_floor = 0;  // a half-model's plane of symmetry and the face it rests on
     HalfBottom half_bottom = HalfBottom::IN_SURFACE;
-    double reach_ratio = 0.0;  // a fast stream's least move over the spacing at the far limit
+    double reach_ratio = 0.0;   // a fast stream's least move over the spacing at the far limit
+    double reach_travel = 0.0;  // its travel in a move in those spacings (stream_rounding)
+    double reach_error = 0.0;   // the rounding of that travel over it, at most (stream_rounding)
     double passes_per_output = 0.0, first_step = 0.0, adapted_step = 0.0, target = 0.0;
     double expected_molecules = 0.0;  // the sizing's: the initial fill and the gas entering at the sides
 
@@ -247,7 +249,9 @@ struct SoundCase {
             break;
         case Reach::FAR_STREAM:
             s << ", a fast stream along "
-              << "xyz"[reach_axis] << " far out, its least move " << reach_ratio << " spacings there";
+              << "xyz"[reach_axis] << " far out, its least move " << reach_ratio
+              << " spacings there, its travel " << reach_travel << " spacings in a move, rounded by "
+              << 100.0 * reach_error << " % at most";
             break;
         case Reach::DENSE_INFLOW:
             s << ", a dense inflow along "
@@ -386,14 +390,17 @@ double farthest_spacing(const SoundCase& c)
 }
 
 // The least move of the readers' move-resolution rule (move_resolution) on the case with stream s and
-// secondary stream s2: the least of the moves its cells' steps are sized for, each taken at the gas's
-// mean thermal speed too (across a fast stream the molecules move at that): the first step, half the
-// initial one, at each gas's mean thermal speed, and where the transit of an x division sets it, the 0.02
-// of the division at the speed that sets it; each gas's collision time over 2 moves at its mean thermal
-// speed; an element's transit over 2 moves per transit at the larger of the stream's speed along the
-// axis and species 1's most probable speed, taken at the lesser of that and the stream's mean thermal
-// speed.
-double least_move(const SoundCase& c, const Gas& s, const Gas& s2)
+// secondary stream s2, and the step in which it is made: the least of the moves its cells' steps are
+// sized for, each taken at the gas's mean thermal speed too (across a fast stream the molecules move at
+// that): the first step, half the initial one, at each gas's mean thermal speed, and where the transit
+// of an x division sets it, the 0.02 of the division at the speed that sets it; each gas's collision
+// time over 2 moves at its mean thermal speed; an element's transit over 2 moves per transit at the
+// larger of the stream's speed along the axis and species 1's most probable speed, taken at the lesser
+// of that and the stream's mean thermal speed.
+struct LeastMove {
+    double move = INFINITY, step = INFINITY;
+};
+LeastMove least_move_and_step(const SoundCase& c, const Gas& s, const Gas& s2)
 {
     const double X = double(c.length) * c.xrel, Y = 0.5 * c.length, Z = 2.0 * c.length;
     const double division_x = X / c.divisions[0];
@@ -408,14 +415,21 @@ double least_move(const SoundCase& c, const Gas& s, const Gas& s2)
     double first = std::min(transit, 0.05 * ks.free_path / vmax);
     if (ks.rate > 0.0)
         first = std::min(first, 0.1 / ks.rate);
-    double least = transit <= first ? 0.02 * division_x : INFINITY;
+    LeastMove least;
+    auto take = [&](double move, double step) {
+        if (move < least.move)
+            least = {move, step};
+    };
+    if (transit <= first)
+        take(0.02 * division_x, first / 2.0);
     const double thermal = mean_speed(c, s);
     const double w = vmp(c, 1, s.temp);
     const double stream[3] = {std::fabs(s.u), std::fabs(s.v), std::fabs(s.w)};
     for (int d = 0; d < 3; ++d) {
         const double along = std::max(stream[d], w);
         const double mover = thermal > 0.0 ? std::min(along, thermal) : along;
-        least = std::min(least, cell[d] / (2.0 * c.moves_transit) * mover / along);
+        const double step = cell[d] / (2.0 * c.moves_transit) / along;
+        take(step * mover, step);
     }
     for (const Gas* g : {&s, &s2}) {
         if (g == &s2 && !(c.initial_gas == 1 && s2.density > 0.0f))
@@ -423,12 +437,43 @@ double least_move(const SoundCase& c, const Gas& s, const Gas& s2)
         const double mean = mean_speed(c, *g);
         if (!(mean > 0.0))
             continue;
-        least = std::min(least, mean * first / 2.0);
+        take(mean * first / 2.0, first / 2.0);
         const Collisions k = collisions(c, *g);
         if (k.rate > 0.0)
-            least = std::min(least, mean / k.rate / (2.0 * c.moves_coll));
+            take(mean / k.rate / (2.0 * c.moves_coll), 1.0 / k.rate / (2.0 * c.moves_coll));
     }
     return least;
+}
+
+double least_move(const SoundCase& c, const Gas& s, const Gas& s2)
+{
+    return least_move_and_step(c, s, s2).move;
+}
+
+// A fast stream's travel along the far axis a in a move (its molecule's clock advances by twice the
+// step of the least move), in spacings of the 4-byte reals at the far limit, and the root mean square
+// of its rounding to whole spacings over that travel, at most: rounding errs by at most half a spacing,
+// and a travel that spreads normally by d spacings (sqrt(kT/m) times the move, the narrowest species
+// of the stream) or more rounds by sqrt(1/12 + exp(-2 pi^2 d^2) / 6) spacings at most.
+struct StreamRounding {
+    double travel = 0.0, error = INFINITY;
+};
+StreamRounding stream_rounding(const SoundCase& c, int a)
+{
+    const double move = 2.0 * least_move_and_step(c, c.stream, c.secondary).step;
+    const double spacing = farthest_spacing(c);
+    const float along[3] = {c.stream.u, c.stream.v, c.stream.w};
+    StreamRounding r;
+    r.travel = std::fabs(along[a]) * move / spacing;
+    double spread = INFINITY;
+    for (int L = 1; L <= 3; ++L)
+        if (c.stream.fraction[L] > 0.0f)
+            spread = std::min(spread, vmp(c, L, c.stream.temp) / std::sqrt(2.0) * move / spacing);
+    const double pi = 3.141592653589793;
+    const double square = 1.0 / 12.0 + std::exp(-2.0 * pi * pi * spread * spread) / 6.0;
+    if (r.travel > 0.0)
+        r.error = std::sqrt(std::min(square, 0.25)) / r.travel;
+    return r;
 }
 
 // The readers' move-resolution rule: the least move spans MOVE_SPACINGS_LEAST of the spacing at the
@@ -1125,10 +1170,14 @@ void draw_reaches_before_sizing(SoundCase& c, std::mt19937& random, double& targ
 }
 
 // The cases of draw_reaches_before_sizing after it, from the steps the sizing set: the fast stream's box
-// placed far out along the stream's axis where the 4-byte reals' spacing is 2 to 20 times its least move
-// (the readers' move-resolution rule, as least_move models it, asks for half a spacing), as far as the
-// element-resolution rule allows; the lattice wall's speed, and the reference time with which it
-// reaches the far side at 50 to 90 % of the run's time.
+// placed far out along the stream's axis where the stream's travel in a move spans some 6 to 120 of the
+// 4-byte reals' spacings, and the spacing is more than 1.5 times its least move (3 times or more drawn,
+// and the far limit's spacing is the drawn one halved at most), so that the readers' move-resolution
+// rule, as least_move models it, mostly finds less than half a spacing across the stream and reads the
+// case for the stream's travel along it, whose rounding must err by at most STREAM_ROUNDING_MOST: most
+// are read, those of the fewest spacings refused (stream_rounding_refused); as far as the
+// element-resolution rule allows. The lattice wall's speed, and the reference time with which it reaches
+// the far side at 50 to 90 % of the run's time.
 void draw_reaches_after_sizing(SoundCase& c, std::mt19937& random)
 {
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
@@ -1137,9 +1186,12 @@ void draw_reaches_after_sizing(SoundCase& c, std::mt19937& random)
         const int a = c.reach_axis;
         const double extent[3] = {double(c.length) * c.xrel, 0.5 * c.length, 2.0 * c.length};
         const double width = extent[a] / (c.divisions[a] * c.elements[a]);
-        const double least = least_move(c, c.stream, c.secondary);
-        const double spacing =
-            std::min(least / log_uniform(0.05, 0.5), width / (1.01 * ELEMENT_SPACINGS_LEAST));
+        const LeastMove least_of = least_move_and_step(c, c.stream, c.secondary);
+        const double least = least_of.move;
+        const float along_a[3] = {c.stream.u, c.stream.v, c.stream.w};
+        const double travel = std::fabs(along_a[a]) * 2.0 * least_of.step;  // in a move, in metres
+        const double spacing = std::min(std::max(travel / log_uniform(6.0, 60.0), 3.0 * least),
+                                        width / (1.01 * ELEMENT_SPACINGS_LEAST));
         // The far limit whose spacing (scaled, where the scale factor applies) is at most `spacing`.
         const double sf = extent[0] < 10.0 ? 10.0 / std::min({extent[0], extent[1], extent[2]}) : 1.0;
         const double far = std::ldexp(uniform(1.0, 1.9), std::ilogb(spacing * sf) + 23) / sf;
@@ -1150,6 +1202,9 @@ void draw_reaches_after_sizing(SoundCase& c, std::mt19937& random)
             c.offset[a] = up ? far - (extent[a] - low_part) : -(far - low_part);
         }
         c.reach_ratio = least / farthest_spacing(c);
+        const StreamRounding rounding = stream_rounding(c, a);
+        c.reach_travel = rounding.travel;
+        c.reach_error = rounding.error;
     }
     if (c.reach == Reach::LATTICE_WALL) {
         const double elements = double(c.divisions[0]) * c.elements[0];
@@ -2421,6 +2476,23 @@ bool wall_speed_refused(const SoundCase& c, const Outcome& o, const fs::path& fo
     return err.find("moving wall") != std::string::npos && err.find("speed") != std::string::npos;
 }
 
+// Whether the run in `folder` of case c, a fast stream along the axis along which its box stands far
+// out, ended with status 1 because the stream's travel along that axis rounds to whole spacings there by
+// more than STREAM_ROUNDING_MOST of it, where the round trip's own estimate (stream_rounding) puts that
+// rounding near the bound or beyond (two thirds of it: the estimate's steps are the readers' within some
+// per cent). The refusal of a stream that travels many spacings in a move stays a fault.
+bool stream_rounding_refused(const SoundCase& c, const Outcome& o, const fs::path& folder)
+{
+    if (c.reach != Reach::FAR_STREAM || o.status != 1 || !moved(c))
+        return false;
+    const std::string err = read_text(folder / "stderr.txt");
+    if (err.find("the 4-byte reals that hold positions lie") == std::string::npos ||
+        err.find(std::string("stream's own travel along ") + "xyz"[c.reach_axis]) == std::string::npos ||
+        err.find("rounds to whole spacings there by") == std::string::npos)
+        return false;
+    return stream_rounding(c, c.reach_axis).error >= STREAM_ROUNDING_MOST / 1.5;
+}
+
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
 std::string kind_of(const std::string& fault)
 {
@@ -2450,7 +2522,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
-        walls_refused = 0;
+        walls_refused = 0, streams_refused = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
         SoundCase c = make_case(number, outputs);
@@ -2479,6 +2551,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         ++runs;
         if (wall_speed_refused(c, o, run)) {
             ++walls_refused;
+            fs::remove_all(folder);
+            continue;
+        }
+        if (stream_rounding_refused(c, o, run)) {
+            ++streams_refused;
             fs::remove_all(folder);
             continue;
         }
@@ -2594,8 +2671,9 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     }
     std::printf(
         "round trip: %d cases (%d pistons, %d drawn again after a refusal, %d moving walls refused for "
-        "their speed), %d far out run again at the origin, %d continued, %d sets read, %d faults\n",
-        runs, pistons, redrawn, walls_refused, twins, continued, sets_read, fault_count);
+        "their speed, %d far streams refused for their travel's rounding), %d far out run again at the "
+        "origin, %d continued, %d sets read, %d faults\n",
+        runs, pistons, redrawn, walls_refused, streams_refused, twins, continued, sets_read, fault_count);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }

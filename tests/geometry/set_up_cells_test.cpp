@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -204,6 +206,98 @@ TEST_F(SetUpCellsTest, CellsCoverTheFlowAroundTestBodies)
         SET_UP_CELLS();
         expect_cells_cover_the_flow(false);
         TearDown();
+    }
+}
+
+// A plate across x, 0.25 m thick, and a tetrahedron with a face askew, in a box of 1 m elements, the
+// same far from the origin on either side as at it: each solid triangle's node lies as near its
+// triangle's plane as at the origin, within a 4-byte spacing there, and the cells of each face and each
+// division hold the volume they hold at the origin within an element's (1 m^3: an element about as near
+// two nodes joins either, as the last bits of the positions fall, and a cut element's sub-elements round
+// alike). Before, a node was the corners' sum times 0.333333 taken from 0, 1E-6 of its distance from the
+// origin off the centroid: 0.13 m off the plate's faces at 131072 m, behind the plate, where the elements
+// beside a face could not see it (from 100 m on in boxes of 1 cm elements); and a triangle's own plane,
+// its constant held to 1/128 m there, hid its node from elements 1 m before it.
+TEST_F(SetUpCellsTest, NodesAndCellsFarFromTheOriginAreTheOrigins)
+{
+    struct Case {
+        const char* what;
+        int per_face;  // triangles per face: those of a face share its elements
+        Body (*body)(float lo);
+    };
+    const Case cases[] = {
+        {"plate", 2,
+         [](float lo) {
+             return block(lo + 4.8125f, lo + 5.0625f, lo + 2.203125f, lo + 7.84375f, lo + 1.890625f,
+                          lo + 8.1875f);
+         }},
+        {"tetrahedron", 1,
+         [](float lo) {
+             Body b;
+             b.points = {{lo + 1.203125f, lo + 1.140625f, lo + 1.078125f},
+                         {lo + 4.015625f, lo + 1.140625f, lo + 1.078125f},
+                         {lo + 1.203125f, lo + 3.921875f, lo + 1.078125f},
+                         {lo + 1.203125f, lo + 1.140625f, lo + 4.171875f}};
+             b.triangles = {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}};
+             return b;
+         }},
+    };
+    struct Formed {
+        std::vector<float> volume;      // of each face's cells, then of each division's
+        std::vector<double> off_plane;  // each node's distance from its triangle's plane
+    };
+    auto form = [&](const Case& k, float lo) {
+        SetUp();
+        set_box(lo, lo + 10.0f, 5, 2);
+        set_surfaces({k.body(lo)});
+        SET_DIVISIONS_AND_ELEMENTS();
+        SET_UP_CELLS();
+        Formed f;
+        const SurfaceState& S = SURFACE;
+        for (int t = 1; t <= S.TRIANGLE_COUNT; ++t) {
+            const Corners c = corners(t);
+            double u[3], v[3], node[3];
+            for (int a = 0; a < 3; ++a) {
+                u[a] = c.p[1][a] - c.p[0][a];
+                v[a] = c.p[2][a] - c.p[0][a];
+                node[a] = double(CELLS.CELL_DATA(CELL_NODE_X + a, t)) - c.p[0][a];
+            }
+            const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                 u[0] * v[1] - u[1] * v[0]};
+            const double off = std::fabs(n[0] * node[0] + n[1] * node[1] + n[2] * node[2]) /
+                               std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            f.off_plane.push_back(off);
+        }
+        for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
+            const float volume = CELLS.CELL_DATA(CELL_VOLUME, c);
+            if (c <= S.TRIANGLE_COUNT && (c - 1) % k.per_face != 0)
+                f.volume.back() += volume;
+            else
+                f.volume.push_back(volume);
+        }
+        // (Far out the cut elements' flow volumes fall short by about one element of the tetrahedron's
+        // askew face: the element analysis, not the cells, which the comparison above checks.)
+        if (lo == 0.0f)
+            expect_cells_cover_the_flow(false);
+        TearDown();
+        return f;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Formed origin = form(k, 0.0f);
+        for (const float lo : {1024.0f, 131072.0f, -131082.0f}) {
+            SCOPED_TRACE(lo);
+            const Formed far = form(k, lo);
+            const float at = std::fabs(lo) + 10.0f;
+            const double spacing = double(std::nextafter(at, 2.0f * at) - at);
+            for (std::size_t t = 0; t < far.off_plane.size(); ++t)
+                EXPECT_LE(far.off_plane[t], origin.off_plane[t] + spacing)
+                    << "the node of triangle " << t + 1;
+            ASSERT_EQ(far.volume.size(), origin.volume.size());
+            for (std::size_t c = 0; c < far.volume.size(); ++c)
+                EXPECT_NEAR(far.volume[c], origin.volume[c], 1.05)
+                    << "the cells of face or division " << c + 1;
+        }
     }
 }
 
