@@ -386,10 +386,10 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
     std::vector<Point3> moves = {{0, 0, 0}};
     // Coordinates there whose products with the normals round in 4-byte reals: a triangle's plane
     // constant passes its corners only to within a spacing or two.
-    for (float far : {29698.383f, 99871.27f, 1002345.7f})
+    for (float distance : {29698.383f, 99871.27f, 1002345.7f})
         for (std::size_t axis = 0; axis < 3; ++axis) {
             Point3 m{0, 0, 0};
-            m[axis] = far;
+            m[axis] = distance;
             moves.push_back(m);
         }
     std::vector<double> at_origin(rows.size());  // the flow volume of each case at the origin

@@ -287,15 +287,15 @@ TEST_F(SetUpCellsTest, NodesAndCellsFarFromTheOriginAreTheOrigins)
         const Formed origin = form(k, 0.0f);
         for (const float lo : {1024.0f, 131072.0f, -131082.0f}) {
             SCOPED_TRACE(lo);
-            const Formed far = form(k, lo);
+            const Formed moved = form(k, lo);
             const float at = std::fabs(lo) + 10.0f;
             const double spacing = double(std::nextafter(at, 2.0f * at) - at);
-            for (std::size_t t = 0; t < far.off_plane.size(); ++t)
-                EXPECT_LE(far.off_plane[t], origin.off_plane[t] + spacing)
+            for (std::size_t t = 0; t < moved.off_plane.size(); ++t)
+                EXPECT_LE(moved.off_plane[t], origin.off_plane[t] + spacing)
                     << "the node of triangle " << t + 1;
-            ASSERT_EQ(far.volume.size(), origin.volume.size());
-            for (std::size_t c = 0; c < far.volume.size(); ++c)
-                EXPECT_NEAR(far.volume[c], origin.volume[c], 1.05)
+            ASSERT_EQ(moved.volume.size(), origin.volume.size());
+            for (std::size_t c = 0; c < moved.volume.size(); ++c)
+                EXPECT_NEAR(moved.volume[c], origin.volume[c], 1.05)
                     << "the cells of face or division " << c + 1;
         }
     }
