@@ -27,23 +27,34 @@
 #                    as await, for SECONDS at most: a wait bound to what the waited-for step may take
 #                    (a script's own waits on its way out), not to a start under Wine
 # process_ended PID  whether process PID has ended (it is gone, or a zombie not yet waited for)
+# await_value CHECK COMMAND...
+#                    runs COMMAND (which reads a window's state or a file) every half second until the
+#                    function CHECK holds on what it printed ($seen: its lines joined by blanks, each
+#                    without blanks at its ends), for START_SECONDS at most by the clock (status 1 then,
+#                    $seen holding what it printed last). A COMMAND still running when that time is up
+#                    (a start of Wine held up on a loaded machine) is ended: a count of tries is no bound,
+#                    since each try may take a minute there.
 # await_state TEXT COMMAND...
-#                    runs COMMAND (which reads a window's state or a file) every half second until it
-#                    prints TEXT (its lines joined by blanks, each without blanks at its ends), for
-#                    START_SECONDS at most (status 1 then, $seen holding what it printed last)
+#                    as await_value, until COMMAND prints TEXT
 # drive STEP...      runs the UI driver ($driver) with these steps; fails the test when a step fails, or
 #                    when the test's limit comes near while a step still waits (see TEST_SECONDS).
 #                    Control ids are named as in resources/dialog_ids.h (uidriver.exe --help).
 # hold_desktop       brings up the Wine desktop of the prefix on the display and holds it until the test
 #                    ends (qr4t_start_desktop of scripts/env.sh, with the UI driver $driver): the
 #                    programs that the test starts meanwhile find it up. The test fails when it does
-#                    not come up.
+#                    not come up. A desktop that did not come up in all of its QR4T_DESKTOP_SECONDS
+#                    fails every test of the session that holds it: the first test to find that writes
+#                    its words into the file QR4T_SESSION_FAULT names (scripts/test names one for its
+#                    win tests), and each later test that would hold the desktop fails at once, naming
+#                    that test and the file, and adds its own name to the file (70 minutes of tries for
+#                    14 tests became 5); scripts/test says why once, at its end.
 # start_program PROGRAM [ARGUMENT...]
 #                    starts the program under test under Wine in the current folder, in the background,
 #                    once the Wine desktop is up and held (hold_desktop, and qr4t_start_program of
 #                    scripts/env.sh: $QR4T_PROGRAM is its process); its standard
 #                    error and Wine's diagnoses go to $work/program_N.stderr (N counts the test's starts)
-# await_window TITLE waits for the started program's first window TITLE, for START_SECONDS at most; a
+# await_window TITLE waits for the started program's first window TITLE, for START_SECONDS at most by the
+#                    clock (a driver that runs past its own bound is ended, and the test fails); a
 #                    program that ends before it shows fails the test at once, told from a slow one: its
 #                    exit status, whether it opened DIAG.TXT, and the end of its standard error. One
 #                    that ends so with Wine's words that something failed to start ("The explorer
@@ -64,6 +75,20 @@
 #                    with, so the test begins afresh with the mark (exec: the same process, from its
 #                    first line). A test that starts a server or an X server, or a script that does,
 #                    calls it first, before it has done anything that must not be done twice.
+# wine_test "$@"     (with the test's arguments) for a test that runs Wine programs, called before its
+#                    first Wine process: end_with_test, then a wineboot with its output on /dev/null,
+#                    and on the test's way out (an EXIT trap; a test that sets its own calls
+#                    end_own_processes from it) all that the test started ended before it exits. The first
+#                    Wine process of a session without Wine's service processes (a new wineserver, or a
+#                    persistent one started without them) starts services.exe, winedevice.exe,
+#                    plugplay.exe, svchost.exe and rpcss.exe, and its first window explorer.exe /desktop;
+#                    they keep that process's standard error open while they run. When that was ctest's
+#                    pipe, ctest waited until the test's limit for a test that had passed and reported
+#                    "***Timeout"; a pipe of the test's own (| tee) held the test itself. The wineboot is
+#                    that first process when none runs (it finds them up when scripts/test's wineboot has
+#                    started them), and what the test started, those included, carries its mark: the test
+#                    leaves no Wine process of its own running, and ends with its own status within
+#                    seconds of its last step whoever starts them.
 #
 # START_SECONDS      how long a test waits for a window of a program that is starting under Wine: its
 #                    first window, and each window of a case's set-up up to the progress log. Some 5-20 s
@@ -137,16 +162,24 @@ within() {
     done
 }
 process_ended() { ! kill -0 "$1" 2>/dev/null || [ "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" = Z ]; }
-await_state() {
-    local want=$1 end=$((SECONDS + $(bounded "$START_SECONDS")))
+await_value() {
+    local check=$1 end=$((SECONDS + $(bounded "$START_SECONDS"))) left
     shift
     while :; do
-        seen=$("$@" 2>/dev/null | tr -d '\r' | sed 's/^ *//; s/ *$//' | paste -sd ' ')
-        [ "$seen" = "$want" ] && return 0
+        left=$((end - SECONDS))
+        ((left > 0)) || left=1
+        seen=$(timeout "$left" "$@" 2>/dev/null | tr -d '\r' | sed 's/^ *//; s/ *$//' | paste -sd ' ')
+        "$check" "$seen" && return 0
         ((SECONDS < end)) || return 1
         sleep 0.5
     done
 }
+await_state() {
+    local wanted=$1
+    shift
+    await_value is_wanted "$@"
+}
+is_wanted() { [ "$1" = "$wanted" ]; }
 drive() {
     local left status
     if [ -z "${TEST_END:-}" ]; then
@@ -164,9 +197,22 @@ drive() {
 # The process functions and qr4t_program_end_text are those of scripts/run.
 declare -F qr4t_start_program >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/../scripts/env.sh"
 hold_desktop() {
-    qr4t_start_desktop "$driver" "$(bounded "$QR4T_DESKTOP_SECONDS")"
+    local seconds fault=${QR4T_SESSION_FAULT:-}
+    if [ -n "$fault" ] && [ -s "$fault" ]; then
+        echo "${0##*/} ${work:-}" >>"$fault"
+        fail "not begun: $(head -n 1 "$fault" | cut -d ':' -f 1), earlier in this session, found that no" \
+            "program can show a window here ($fault says why)"
+    fi
+    seconds=$(bounded "$QR4T_DESKTOP_SECONDS")
+    qr4t_start_desktop "$driver" "$seconds"
     case $? in
-        1) fail "$QR4T_DESKTOP_NOT_UP" ;;
+        1)
+            # Only the whole bound says that the desktop cannot come up: a bound cut short by the test's
+            # limit says that the test ran long.
+            [ -n "$fault" ] && [ "$seconds" -ge "$QR4T_DESKTOP_SECONDS" ] &&
+                echo "${0##*/} ${work:-}: $QR4T_DESKTOP_NOT_UP" >"$fault"
+            fail "$QR4T_DESKTOP_NOT_UP"
+            ;;
         2) fail "$QR4T_X_GONE" ;;
     esac
 }
@@ -180,12 +226,24 @@ start_program() {
     qr4t_start_program "$@" 2>"$QR4T_PROGRAM_ERRORS"
 }
 await_window() {
-    local waiting status="" words again=""
+    local waiting status="" words again="" seconds end
     while :; do
-        # The driver waits in the background while the program is watched.
-        command wine "$driver" wait "$1" "$(bounded "$START_SECONDS")" &
+        # The driver waits in the background while the program is watched, and is given its own bound
+        # and some seconds to say so (a start of Wine takes seconds on a loaded machine), no more.
+        seconds=$(bounded "$START_SECONDS")
+        end=$((SECONDS + seconds + 15))
+        command wine "$driver" wait "$1" "$seconds" &
         waiting=$!
-        while qr4t_running "$waiting" && qr4t_running "$QR4T_PROGRAM"; do sleep 0.2; done
+        while qr4t_running "$waiting" && qr4t_running "$QR4T_PROGRAM"; do
+            ((SECONDS < end)) || break
+            sleep 0.2
+        done
+        if qr4t_running "$waiting" && qr4t_running "$QR4T_PROGRAM"; then
+            kill "$waiting" 2>/dev/null
+            wait "$waiting" 2>/dev/null
+            fail "waiting for \"$1\": the UI driver's wait, given $seconds s, still ran $((seconds + 15)) s after it began" \
+                "and was ended; the program runs on; its standard error so far is in $QR4T_PROGRAM_ERRORS"
+        fi
         if ! qr4t_running "$waiting"; then
             wait "$waiting"
             status=$?
@@ -220,6 +278,17 @@ await_end() {
     QR4T_PROGRAM=""
 }
 debian_python() { PATH=$(getconf PATH) python3 "$@"; }
+wine_test() {
+    end_with_test "$@"
+    trap end_own_processes EXIT
+    wine wineboot </dev/null >/dev/null 2>&1
+}
+end_own_processes() {
+    local name="QR4T_TEST_$$"
+    [ -n "${!name:-}" ] || return 0
+    env -u "$name" bash "$(dirname "${BASH_SOURCE[0]}")/end_with_test.sh" "$$" "$name=${!name}" "$END_SECONDS" now \
+        </dev/null >/dev/null 2>&1 {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&-
+}
 end_with_test() {
     local name="QR4T_TEST_$$"
     [ -n "${!name:-}" ] || exec env "$name=$EPOCHREALTIME" bash "$0" "$@"

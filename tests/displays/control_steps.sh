@@ -117,15 +117,14 @@ plane_changed() {
     [ "${changed%.*}" -ge 2000 ] 2>/dev/null
 }
 
+# The forces dialog takes its English title and the point its English value at the program's next poll:
+# read again until it shows, for START_SECONDS at most by the clock (60 tries, each a start of the UI
+# driver under Wine, took ten minutes and more on a loaded machine, past the test's limit).
 english_units() {
-    local point="" chosen
+    local chosen
     drive dialog "Force (N)" set IDC_POINT_X 1.0 dialog "Eng. (US)" radio IDC_UNITS_ENGLISH
-    for _ in $(seq 60); do
-        point=$(wine "$driver" dialog "Force (lbf)" 1 get IDC_POINT_X 2>/dev/null | tr -d '\r ')
-        [ "$point" = "3.281" ] && break
-        sleep 0.5
-    done
-    [ "$point" = "3.281" ] || fail "the English moment point shows \"$point\", expected 3.281"
+    await_state "3.281" wine "$driver" dialog "Force (lbf)" 1 get IDC_POINT_X ||
+        fail "the English moment point shows \"$seen\", expected 3.281"
     shot "$1_english"
     chosen=$(wine "$driver" dialog "ft" 30 select IDC_FLOW_PROPERTY 3 get IDC_FLOW_PROPERTY | tr -d '\r') || fail "no English toolbar"
     [ "$chosen" = "Density" ] || fail "the flowfield list shows \"$chosen\" after picking item 3"

@@ -3,9 +3,10 @@
 # demonstration case from the "Run Type" dialog (its 3-D view of the surfaces and its grid pictures
 # closed) up to the progress log, a wait for lines of DIAG.TXT in the working folder, and a colour count
 # in a screenshot. Expects $program (the program, as Wine names it), $driver and $work (the program's
-# standard error is kept there). A failure ends the wineserver too.
+# standard error is kept there). A test calls wine_test first, by which all that it started, the
+# program and the desktop's hold included, ends with it however it ends (a failure ended the prefix's
+# wineserver, and with it the Wine processes of whoever else used it).
 source "$(dirname "${BASH_SOURCE[0]}")/../test_steps.sh"
-on_fail() { wineserver -k 2>/dev/null; }
 MAIN="  DSMC Visual Program QR4T for Three-Dimensional Flows"
 LOG="Progressive Log of the Current DSMC Computation"
 FLOW_BAR="Flowfield property in plane normal to"

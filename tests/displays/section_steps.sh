@@ -17,9 +17,34 @@ ramp() {
     }'
 }
 
+# The presses of section_tour <prefix> <x> <y>: each is logged; a left press at (x, y) reports a point,
+# a right press adds a line, and a division typed as 0 becomes 1. The report and the division show at
+# the program's next poll: each is read again until it does, for START_SECONDS at most by the clock (60
+# tries, each a start of the UI driver under Wine, took ten minutes and more on a loaded machine, past
+# the test's limit).
+section_presses() {
+    local presses
+    presses=$(count "JSDIR=3, I")
+    drive wait "$SECTION" 5 click left "$2" "$3"
+    await_lines "JSDIR=3, I" $((presses + 1))
+    await_value sampled wine "$driver" dialog "Properties for mols. of species" 5 get IDC_REPORT_SAMPLE_SIZE ||
+        fail "the point report shows sample size \"$seen\""
+    drive wait "$SECTION" 5 click right 3000 4500
+    await_lines "JSDIR=3, I" $((presses + 2))
+    # A division typed as 0 becomes 1 at the next pass (a press in the legend wakes the loop).
+    drive dialog "Show Flowfield in Plane Normal to" 5 set IDC_SECTION_DIVISION 0
+    drive wait "$SECTION" 5 click left 5000 9800
+    await_lines "JSDIR=3, I" $((presses + 3))
+    await_state "1" wine "$driver" dialog "Show Flowfield in Plane Normal to" 5 get IDC_SECTION_DIVISION ||
+        fail "division 0 shows \"$seen\", expected 1"
+    shot "$1_section_point_and_line"
+}
+# Whether a sample size $1 was reported: a number other than 0.
+sampled() { [ -n "$1" ] && [ "$1" != "0" ]; }
+
 section_tour() {
     local at_x=${2:-5000} at_y=${3:-4500}
-    local window plane report map presses sample division size x pixel n times label
+    local window plane report map size x pixel n times label
     local pl pt pr pb rl rt rr rb al at ar ab wl wt wr wb
 
     # ---- opening: the bars give way to the window and its three dialogs in the left column
@@ -41,31 +66,7 @@ section_tour() {
     wine "$driver" dialog "Output Units" 1 2>/dev/null && fail "the \"Output Units\" bar is still shown"
     shot "$1_section_open"
 
-    # ---- presses: each is logged; a left press inside reports a point, a right press adds a line
-    presses=$(count "JSDIR=3, I")
-    drive wait "$SECTION" 5 click left "$at_x" "$at_y"
-    await_lines "JSDIR=3, I" $((presses + 1))
-    sample=""
-    for _ in $(seq 60); do
-        sample=$(wine "$driver" dialog "Properties for mols. of species" 5 get IDC_REPORT_SAMPLE_SIZE | tr -d '\r ')
-        [ -n "$sample" ] && [ "$sample" != "0" ] && break
-        sleep 0.5
-    done
-    [ -n "$sample" ] && [ "$sample" != "0" ] || fail "the point report shows sample size \"$sample\""
-    drive wait "$SECTION" 5 click right 3000 4500
-    await_lines "JSDIR=3, I" $((presses + 2))
-    # A division typed as 0 becomes 1 at the next pass (a press in the legend wakes the loop).
-    drive dialog "Show Flowfield in Plane Normal to" 5 set IDC_SECTION_DIVISION 0
-    drive wait "$SECTION" 5 click left 5000 9800
-    await_lines "JSDIR=3, I" $((presses + 3))
-    division=""
-    for _ in $(seq 60); do
-        division=$(wine "$driver" dialog "Show Flowfield in Plane Normal to" 5 get IDC_SECTION_DIVISION | tr -d '\r ')
-        [ "$division" = "1" ] && break
-        sleep 0.5
-    done
-    [ "$division" = "1" ] || fail "division 0 shows \"$division\", expected 1"
-    shot "$1_section_point_and_line"
+    section_presses "$1" "$at_x" "$at_y"
 
     # ---- the picture: the spin's upper arrow saves D3D0001.BMP at once, with nothing else to wake the
     # display (fault: the file came only with the next message, such as a press in the window)

@@ -11,6 +11,10 @@
 # beside the test's output.
 # Usage: surface_e2e.sh <qr4t.exe> <uidriver.exe> <folder with the demonstration data sets> <work folder>
 set -u
+# Before the test's first Wine process (winepath): Wine's services then start with their output on
+# /dev/null, and all that the test starts ends with it (wine_test).
+source "$(dirname "$0")/../test_steps.sh"
+wine_test "$@"
 program=$(winepath -w "$1")
 driver=$2
 demo_dir=$3
@@ -49,13 +53,13 @@ await_lines "DTM changes from" 1
 
 # ---- opening: the window and its four dialogs; the bars are gone and the run waits
 # The tick reaches the program only while it polls between two passes (a busy machine may make the
-# driver give up on it), so it is given again until the window shows.
-opened=""
-for _ in $(seq 6); do
+# driver give up on it), so it is given again until the window shows, for START_SECONDS at most by the
+# clock.
+tick_opens_window() {
     wine "$driver" dialog "$SURFACE_BAR" 30 check IDC_SURF_PAUSE 1 >/dev/null 2>&1
-    wine "$driver" wait "$WINDOW" 20 >/dev/null 2>&1 && opened=1 && break
-done
-[ -n "$opened" ] || fail "ticking \"Pause Program for Detailed Plot\" opens no window"
+    wine "$driver" wait "$WINDOW" 20 >/dev/null 2>&1
+}
+await tick_opens_window || fail "ticking \"Pause Program for Detailed Plot\" opens no window"
 for label in "$STREAMLINES" "$OPTIONS" "$PROPERTY" "$TRIANGLE"; do
     wine "$driver" dialog "$label" 30 >/dev/null || fail "no dialog shows \"$label\""
 done

@@ -6,6 +6,10 @@
 # shows the whole vehicle and box. Screenshots are kept beside the test's output.
 # Usage: view_3d_e2e.sh <qr4t.exe> <uidriver.exe> <folder with the demonstration data sets> <work folder>
 set -u
+# Before the test's first Wine process (winepath): Wine's services then start with their output on
+# /dev/null, and all that the test starts ends with it (wine_test).
+source "$(dirname "$0")/../test_steps.sh"
+wine_test "$@"
 program=$(winepath -w "$1")
 driver=$2
 demo_dir=$3

@@ -7,6 +7,10 @@ mode=$1
 exe=$2
 work=$3
 command -v hp2xx >/dev/null || { echo "hp2xx missing"; exit 77; }
+# Under Wine, all that the test starts ends with it, and Wine's services start with their output on
+# /dev/null (wine_test).
+source "$(dirname "$0")/../test_steps.sh"
+[ "$mode" = wine ] && wine_test "$@"
 source "$(dirname "$0")/reader_checks.sh" "$work"
 
 # Device 1, variant 1: the seven head lines byte for byte, then hp2xx reads the whole file.

@@ -7,6 +7,10 @@
 mode=$1
 exe=$2
 work=$3
+# Under Wine, all that the test starts ends with it, and Wine's services start with their output on
+# /dev/null (wine_test).
+source "$(dirname "$0")/../test_steps.sh"
+[ "$mode" = wine ] && wine_test "$@"
 source "$(dirname "$0")/reader_checks.sh" "$work"
 need_readers gs rsvg-convert xmllint convert ezdxf
 

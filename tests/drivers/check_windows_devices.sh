@@ -15,12 +15,13 @@ driver=$4
 work=$5
 # The test printer's prefix below has a wineserver of the test's own (wineserver -p) and Wine's service
 # processes. They end on every way out: the trap ends the desktop hold, then them through their
-# wineserver (qr4t_end_started); after ctest's timeout, which SIGKILLs the test alone, end_with_test
-# ends them. It begins the test afresh: before the work folder is made and the desktop held.
+# wineserver (qr4t_end_started), then what else the test started (end_own_processes); after ctest's
+# timeout, which SIGKILLs the test alone, end_with_test ends them. wine_test begins the test afresh:
+# before the work folder is made and the desktop held.
 source "$(dirname "$0")/../test_steps.sh"
-end_with_test "$@"
+wine_test "$@"
 source "$(dirname "$0")/reader_checks.sh" "$work"
-trap qr4t_end_started EXIT
+trap 'qr4t_end_started; end_own_processes' EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 need_readers gs wmf2svg emf2svg-conv rsvg-convert convert python3

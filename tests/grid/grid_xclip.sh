@@ -6,6 +6,9 @@ set -u
 tests=$1
 work=$2
 source "$(dirname "$0")/../test_steps.sh"
+# All that the test starts ends with it (the X client that gives a text too), and Wine's services
+# start with their output on /dev/null.
+wine_test "$@"
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "no work folder"
 
 x_read() {

@@ -13,6 +13,10 @@
 #                    <case>...
 # (a case is name:radio of the "Run Type" dialog)
 set -u
+# Before the test's first Wine process (winepath): Wine's services then start with their output on
+# /dev/null, and all that the test starts ends with it (wine_test).
+source "$(dirname "$0")/../test_steps.sh"
+wine_test "$@"
 program=$(winepath -w "$1")
 driver=$2
 demo_dir=$3

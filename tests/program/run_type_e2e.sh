@@ -3,6 +3,10 @@
 # information pages, a new run of a small case, then a continued run from its restart set.
 # Usage: run_type_e2e.sh <qr4t.exe> <uidriver.exe> <folder with QR4TD.DM1 and QR4SD.DM1> <work folder>
 set -u
+# Before the test's first Wine process (winepath): Wine's services then start with their output on
+# /dev/null, and all that the test starts ends with it (wine_test).
+source "$(dirname "$0")/../test_steps.sh"
+wine_test "$@"
 program=$(winepath -w "$1")
 driver=$2
 case_dir=$3

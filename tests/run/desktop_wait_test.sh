@@ -66,4 +66,30 @@ for row in "${cases[@]}"; do
         qr4t_running "$p" && note_failure "$part: the stand-in's process $p runs on: $(tr '\0' ' ' <"/proc/$p/cmdline")"
     done <"$WINEPREFIX/stand_in_processes"
 done
-end_checks "run_desktop_wait: the Wine desktop's tries went on to their bound by the clock, and a failure said how long they took"
+# A session whose desktop never comes up: three tests that hold it, one after the other, as ctest runs
+# them with scripts/test's QR4T_SESSION_FAULT (each a shell whose $0 is "_"). Fault: each test spent the desktop's whole bound (300 s)
+# and said the same, 70 minutes for the win tests before ctest's summary. The first now spends it and
+# says why; the others fail at once, naming it, and try nothing.
+export WINEPREFIX="$work/session" STAND_IN=desktop_never QR4T_SESSION_FAULT="$work/session_fault.txt"
+mkdir -p "$WINEPREFIX" && : >"$QR4T_SESSION_FAULT" || fail "no prefix folder $WINEPREFIX"
+bound=8
+for n in 1 2 3; do
+    begun=$SECONDS
+    tries_before=$(cat "$WINEPREFIX/stand_in_desktop_tries" 2>/dev/null | wc -l)
+    said=$(bash -c 'source "$1"; QR4T_DESKTOP_SECONDS=$2; work=$3; driver=uidriver.exe; hold_desktop' _ \
+        "$(dirname "$0")/../test_steps.sh" "$bound" "$work/test_$n" 2>&1) && note_failure "session test $n: held a desktop that never comes up"
+    took=$((SECONDS - begun))
+    tries=$(($(wc -l <"$WINEPREFIX/stand_in_desktop_tries") - tries_before))
+    echo "session test $n: $took s, $tries tries: $said"
+    if [ "$n" -eq 1 ]; then
+        [[ $said == "FAIL: the Wine desktop did not come up on :stand-in in "* ]] && ((took >= bound)) ||
+            note_failure "session test 1: did not spend the bound of $bound s and say why: $said"
+    else
+        [[ $said == "FAIL: not begun: _ $work/test_1, earlier in this session, found that no program can show a window here ($QR4T_SESSION_FAULT says why)" ]] ||
+            note_failure "session test $n: did not fail at once naming the first test: $said"
+        ((tries == 0 && took < bound)) || note_failure "session test $n: tried the desktop again ($tries tries, $took s)"
+    fi
+done
+[ "$(wc -l <"$QR4T_SESSION_FAULT")" -eq 3 ] || note_failure "the session's fault file does not name the three tests: $(cat "$QR4T_SESSION_FAULT")"
+
+end_checks "run_desktop_wait: the Wine desktop's tries went on to their bound by the clock, a failure said how long they took, and once said it failed the session's later tests at once"

@@ -39,6 +39,11 @@
 #   desktop_never   the desktop step gives up so at every try
 #   desktop_stuck   the desktop step stays, without a word, at every try (a driver held up)
 # Each desktop step adds its process to $WINEPREFIX/stand_in_desktop_tries.
+#   reads_nothing   every start of the UI driver takes 2 s (a loaded machine); its steps find every
+#                   window and dialog (wait, dialog) and act on it (set, radio, check, select), a click
+#                   is logged in DIAG.TXT of the working folder (" JSDIR=3, I ..."), and a read (get)
+#                   prints nothing: a value that never shows
+#   driver_stuck    the UI driver's wait stays, without a word, past its own bound (a driver held up)
 #   stuck           "Run Type" answered, then no set-up window ever
 #   slow            the set-up and one output, then nothing more
 #   dies            the set-up, then it is killed (SIGKILL) a second later
@@ -82,8 +87,9 @@ own_processes() {
 }
 
 # Waits up to $1 (whole) seconds until the command that follows succeeds, looking every tenth of a
-# second (a read that times out: no process is started for the pause).
-within() {
+# second (a read that times out: no process is started for the pause). Named apart from within of the
+# tests' steps, which the program sources and which a test's limit bounds.
+stand_in_within() {
     local tenths=$(($1 * 10)) pause
     shift
     exec {pause}<> <(:)
@@ -99,9 +105,19 @@ not_shown() { [ ! -e "$(window_file "$1")" ]; }
 
 uidriver() {
     local step title seconds target=""
+    [ "${STAND_IN:-}" = reads_nothing ] && sleep 2
     while [ $# -gt 0 ]; do
         step=$1
         shift
+        if [ "${STAND_IN:-}" = reads_nothing ]; then
+            case $step in
+                wait | dialog) shift; [[ ${1:-} =~ ^[0-9]+$ ]] && shift; continue ;;
+                radio | check | get) shift; [ "$step" = check ] && shift; continue ;;
+                set | select) shift 2; continue ;;
+                click) printf ' JSDIR=3, I %s %s %s\r\n' "$1" "$2" "$3" >>DIAG.TXT; shift 3; continue ;;
+            esac
+        fi
+        [ "${STAND_IN:-}" = driver_stuck ] && [ "$step" = wait ] && exec sleep 600
         case $step in
             start) (command wine "$1" </dev/null >/dev/null 2>&1 &); shift ;;
             desktop) desktop_step ;;
@@ -115,10 +131,10 @@ uidriver() {
                 shift
                 [[ ${1:-} =~ ^[0-9]+$ ]] && { seconds=$1; shift; }
                 if [ "$step" = wait ]; then
-                    within "$seconds" shown "$title" || { echo "uidriver: wait: timed out on \"$title\"" >&2; exit 1; }
+                    stand_in_within "$seconds" shown "$title" || { echo "uidriver: wait: timed out on \"$title\"" >&2; exit 1; }
                     target=$(found_window "$title")
                 else
-                    within "$seconds" eval '! shown "$title"' || { echo "uidriver: gone: \"$title\" stays" >&2; exit 1; }
+                    stand_in_within "$seconds" eval '! shown "$title"' || { echo "uidriver: gone: \"$title\" stays" >&2; exit 1; }
                 fi
                 ;;
             radio) echo "$1" >"$target.radio"; shift ;;
@@ -160,14 +176,14 @@ desktop_step() {
     : >"$WINEPREFIX/stand_in_x_ended"
     local n=${DISPLAY#:}
     kill "$(tr -d ' ' <"/tmp/.X$n-lock")"
-    within 30 eval '[ ! -e "/tmp/.X$n-lock" ]'
+    stand_in_within 30 eval '[ ! -e "/tmp/.X$n-lock" ]'
     if [ "$STAND_IN" = x_gone_at_desktop ]; then
         echo "uidriver: desktop: no window can be made: the desktop has no display driver (yet)" >&2
         exit 1
     fi
     setsid Xvfb ":$n" -nolisten tcp >/dev/null 2>&1 </dev/null &
     echo $! >"$WINEPREFIX/stand_in_other_xvfb"
-    within 30 eval '[ -e "/tmp/.X$n-lock" ]'
+    stand_in_within 30 eval '[ -e "/tmp/.X$n-lock" ]'
 }
 
 show() { mkdir -p "$windows/$$" && : >"$(window_file "$1")"; }
@@ -179,7 +195,7 @@ answered() {
         sleep 0.2
         rm -f "$(window_file "$1")"
     fi
-    within 600 not_shown "$1" || exit 3
+    stand_in_within 600 not_shown "$1" || exit 3
 }
 
 log() { printf ' %s\r\n' "$*" >>DIAG.TXT; }
@@ -274,7 +290,7 @@ case ${0##*/} in
     wineserver)
         case ${1:-} in
             -k) own_processes | xargs -r kill 2>/dev/null ;;
-            -w) within 600 eval '[ -z "$(own_processes)" ]' ;;
+            -w) stand_in_within 600 eval '[ -z "$(own_processes)" ]' ;;
         esac
         ;;
     wine)

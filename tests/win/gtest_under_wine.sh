@@ -13,14 +13,22 @@
 # there as skipped tests or not at all, and is told by GoogleTest's report of the failure in the
 # program's output ("FILE:LINE: Failure"). A pass after SIGKILL is thus: the report is whole (its last
 # line "</testsuites>"), counts no failure and holds none, and the output reports none.
+# The program's output goes to a file, shown when it has ended: a pipe (| tee) was held open by the
+# processes that the program starts and that outlive it (Wine's desktop process, Wine's services when
+# no others had started them), and the script waited for them. What the program started is ended on
+# the way out, and Wine's services, when they must start, start with their output on /dev/null
+# (wine_test of test_steps.sh).
 set -u
+source "$(dirname "$0")/../test_steps.sh"
+wine_test "$@"
 output=$(mktemp)
 result=$(mktemp -p . gtest_result_XXXXXX.xml) || exit 1
 result=${result#./}
-trap 'rm -f "$output" "$result"' EXIT
+trap 'rm -f "$output" "$result"; end_own_processes' EXIT
 : >"$result"
-wine "$@" --gtest_output="xml:$result" 2>&1 | tee "$output"
-status=${PIPESTATUS[0]}
+wine "$@" --gtest_output="xml:$result" >"$output" 2>&1
+status=$?
+cat "$output"
 whole_pass() {
     tail -n 1 "$result" | tr -d '\r' | grep -q -x '</testsuites>' &&
         grep -q '^<testsuites tests="[0-9]*" failures="0" .*errors="0"' "$result" &&

@@ -11,6 +11,8 @@ dialog=$1
 driver=$2
 work=$3
 source "$(dirname "$0")/../test_steps.sh"
+# All that the test starts ends with it, and Wine's services start with their output on /dev/null.
+wine_test "$@"
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "no work folder $work"
 

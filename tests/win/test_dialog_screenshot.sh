@@ -14,7 +14,8 @@ name=${5:-test_dialog}
 last=${6:-press IDCANCEL}
 argument=${7:-}
 source "$(dirname "$0")/../test_steps.sh"
-on_fail() { [ -n "$QR4T_PROGRAM" ] && kill "$QR4T_PROGRAM" 2>/dev/null; }
+# All that the test starts ends with it, and Wine's services start with their output on /dev/null.
+wine_test "$@"
 # Whether screenshot $1 holds 16 colours or more; $colours counts them.
 not_blank() {
     colours=$(identify -format "%k" "$work/$1.png" 2>/dev/null)
