@@ -654,12 +654,13 @@ double fastest_molecule()
 // finished" with status 0, and its last set was refused: "Restart file QR4TM2.RES item PV(1, 1): value
 // -1078840655872: outside -1e+12 to 1e+12". A molecule caught in the gap closing ahead of the wall gains
 // twice the wall's speed at every hit. The flow data now hold the wall to 1E12 / (2 elements + 1) m/s.
-// On each side of that bound, on the finest lattices it reaches (1700 and 3200 elements along x, one
-// across y and z) in a thin gas that does not collide and a dense one that does, and on a coarse lattice
-// at the reader's 3E8 m/s: the fastest wall within it runs to the end of its travel, every set of the run
-// reads back, and its molecules stay within the sets' 1E12 m/s; the wall a 4-byte step above it is refused
-// before any set is written. A set of the run with its wall raised that step is refused for continuing the
-// run, and read to be printed.
+// On each side of that bound, on the coarsest lattice where it lies below the reader's 3E8 m/s (1700
+// elements along x, one across y and z; a whole run's cost grows with the elements, whose number sets
+// the passes of the wall's travel) in a thin gas that does not collide and a dense one that does, and on
+// a coarse lattice at the reader's 3E8 m/s: the fastest wall within it runs to the end of its travel,
+// every set of the run reads back, and its molecules stay within the sets' 1E12 m/s; the wall a 4-byte
+// step above it is refused before any set is written. A set of the run with its wall raised that step is
+// refused for continuing the run, and read to be printed.
 TEST_F(ContinuedRunTest, AWallTheXLatticeHoldsEndsWithSetsThatReadBack)
 {
     const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
@@ -685,7 +686,7 @@ TEST_F(ContinuedRunTest, AWallTheXLatticeHoldsEndsWithSetsThatReadBack)
         const char* below;  // the fastest 4-byte wall speed within the bound
         const char* above;  // the next ("" none: the reader's 3E8 m/s)
     } rows[] = {
-        {"a thin gas, 3200 elements", "32", "100", "1.E16", "156225584", "156225600"},
+        {"a thin gas, 1700 elements", "17", "100", "1.E16", "294031136", "294031168"},
         {"a dense gas, 1700 elements", "17", "100", "1.E20", "294031136", "294031168"},
         {"a thin gas, 20 elements", "4", "5", "1.E16", "3.E8", ""},
     };
@@ -756,7 +757,10 @@ TEST_F(ContinuedRunTest, AWallTheXLatticeHoldsEndsWithSetsThatReadBack)
 // it as well, by up to 2 NX: the small stream case as a closed box of 3200 elements along x, its thin gas
 // streaming at 1E8 m/s towards the fastest wall the lattice holds, ran to the end of the wall's travel
 // and said "the run is finished" with status 0, and its last set was refused ("item PV(1, 1): value
-// -1526496624640: outside -1e+12 to 1e+12"); so did a 1E12 K gas at rest (1.0002E12 m/s). Without a
+// -1526496624640: outside -1e+12 to 1e+12"); so did a 1E12 K gas at rest (1.0002E12 m/s). The cases
+// here have 1700 elements along x, the coarsest lattice whose fastest wall lies below the reader's
+// 3E8 m/s, and so the cheapest whole runs of the fault (the passes of the wall's travel grow with the
+// elements). Without a
 // wall, a stream at 2.9E8 m/s against a plane of symmetry whose second species is 1E9 times lighter than
 // the first had its collisions hand the heavy species' energy to light molecules beyond 1E12 m/s, and
 // its set was refused for a cell's sum of their squares ("item CELL_SAMPLE(5, 31, 2): value
@@ -767,11 +771,11 @@ TEST_F(ContinuedRunTest, AWallTheXLatticeHoldsEndsWithSetsThatReadBack)
 TEST_F(ContinuedRunTest, ARunStopsBeforeASetBeyondTheSpeedsItHolds)
 {
     const std::string surface = read_file(stream_case_folder() / "QR4SD.DM1");
-    // A closed box of 32 x 100 elements along x, one across y and z, and some 800 molecules of a thin
+    // A closed box of 17 x 100 elements along x, one across y and z, and some 800 molecules of a thin
     // gas at `temperature` streaming at `stream` m/s along x towards the fastest wall the lattice holds.
     auto piston = [](const char* temperature, const char* stream) {
-        auto changes = closed_box_wall("156225584");
-        changes[7] = {"32"}, changes[8] = {"1"}, changes[9] = {"1"};
+        auto changes = closed_box_wall("294031136");
+        changes[7] = {"17"}, changes[8] = {"1"}, changes[9] = {"1"};
         changes[10] = {"100"}, changes[11] = {"1"}, changes[12] = {"1"};
         changes[25] = {"1.E16"}, changes[26] = {temperature}, changes[27] = {stream}, changes[39] = {"1.E14"};
         return changes;
@@ -795,10 +799,10 @@ TEST_F(ContinuedRunTest, ARunStopsBeforeASetBeyondTheSpeedsItHolds)
          piston("300.", "-1.E8"),
          100000,
          {" of species 1 moves along x at -", " m/s, outside -1e+12 to 1e+12, the range a restart set holds",
-          "the moving wall, QR4TD.DAT item 55 (speed of the moving wall) = 156225584 m/s, line 37, drives a "
-          "molecule caught in the gap closing ahead of it to up to 6401 times the wall's speed and 6400 "
-          "times its own speed towards the wall, on the 3200 elements along x (QR4TD.DAT item 7 "
-          "(DIVISIONS_X) = 32, line 7 times QR4TD.DAT item 10 (ELEMENTS_PER_DIVISION_X) = 100, line 10)",
+          "the moving wall, QR4TD.DAT item 55 (speed of the moving wall) = 294031136 m/s, line 37, drives a "
+          "molecule caught in the gap closing ahead of it to up to 3401 times the wall's speed and 3400 "
+          "times its own speed towards the wall, on the 1700 elements along x (QR4TD.DAT item 7 "
+          "(DIVISIONS_X) = 17, line 7 times QR4TD.DAT item 10 (ELEMENTS_PER_DIVISION_X) = 100, line 10)",
           "QR4TD.DAT item 50 (stream velocity in x) = -1e+08 m/s, line 27"}},
         {"a gas at 1E6 m/s towards the wall", piston("300.", "-1.E6"), 100000, {}},
         // The gas's thermal speeds towards the wall: a 1E12 K gas at rest reached 1.0002E12 m/s.
