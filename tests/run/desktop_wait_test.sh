@@ -24,7 +24,7 @@ export DISPLAY=:stand-in
 cases=(
     "desktop_late 300 60 0"
     "desktop_never 20 60 1"
-    "desktop_stuck 12 4 1"
+    "desktop_stuck 20 4 1"
 )
 for row in "${cases[@]}"; do
     read -r part bound try_seconds want <<<"$row"
