@@ -318,19 +318,30 @@ Met what_lies_over(const BoxFace& f, const Point2& q, const PlaneGrid grids[3])
 struct FaceLayout {
     std::vector<int> triangles;                // the triangles lying on the face
     PlaneGrid triangle_grid;                   // them, by their extents (item k: triangles[k])
-    std::vector<std::array<Point2, 2>> sides;  // every side of a triangle lying on the face, once
+    std::vector<std::array<Point2, 2>> sides;  // the sides on the face that cut its triangles, once each
     PlaneGrid side_grid;                       // them, by their extents
 };
 
-// The triangles and sides on face f.
+// The triangles and sides on face f. A side between two triangles on the face that face the same way,
+// and of no triangle off the face, divides nothing that the judgement tells apart (the inside of a
+// plate, or of a body's face on the box face): it is left out, so that a plate of two triangles under a
+// finely divided face of a body is cut along the body's outline only.
 void lay_out(const BoxFace& f, FaceLayout& layout)
 {
     const auto& S = SURFACE;
     const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
     const auto on = [&](int p) { return std::fabs(double(coordinate(p, f.axis)) - f.limit) < tol; };
+    // Each side on the face, its ends in increasing order, with what it is a side of: 0 a triangle off
+    // the face, 1 one on it facing into the box, 2 one facing out.
+    struct OnFace {
+        std::array<Point2, 2> ends;
+        int of;
+    };
+    std::vector<OnFace> found;
     std::vector<Extent> extents;
     for (int t = 1; t <= S.TRIANGLE_COUNT; ++t) {
-        if (lies_on(t, f)) {
+        const bool lying = lies_on(t, f);
+        if (lying) {
             layout.triangles.push_back(t);
             const Point2 corners[3] = {corner_across(t, 1, f.axis), corner_across(t, 2, f.axis),
                                        corner_across(t, 3, f.axis)};
@@ -338,22 +349,30 @@ void lay_out(const BoxFace& f, FaceLayout& layout)
         }
         for (int k = 1; k <= 3; ++k) {
             const int a = S.TRIANGLE(k, t), b = S.TRIANGLE(k % 3 + 1, t);
-            if (on(a) && on(b))
-                layout.sides.push_back({point_across(a, f.axis), point_across(b, f.axis)});
+            if (!(on(a) && on(b)))
+                continue;
+            std::array<Point2, 2> ends{point_across(a, f.axis), point_across(b, f.axis)};
+            if (ends[1] < ends[0])
+                std::swap(ends[0], ends[1]);
+            found.push_back({ends, lying ? (faces_out(t, f) ? 2 : 1) : 0});
         }
     }
     layout.triangle_grid.build(f.axis, std::move(extents));
-    // A side shared by two triangles, or given twice by two surfaces, cuts once.
-    auto& sides = layout.sides;
-    for (auto& s : sides)
-        if (s[1] < s[0])
-            std::swap(s[0], s[1]);
-    std::sort(sides.begin(), sides.end());
-    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    std::sort(found.begin(), found.end(), [](const OnFace& p, const OnFace& q) {
+        return p.ends != q.ends ? p.ends < q.ends : p.of < q.of;
+    });
     std::vector<Extent> side_extents;
-    side_extents.reserve(sides.size());
-    for (const auto& s : sides)
-        side_extents.push_back(extent_of(s));
+    for (std::size_t i = 0; i < found.size();) {
+        std::size_t j = i;
+        while (j < found.size() && found[j].ends == found[i].ends)
+            ++j;
+        const bool inner = j - i == 2 && found[i].of != 0 && found[i].of == found[i + 1].of;
+        if (!inner) {
+            layout.sides.push_back(found[i].ends);
+            side_extents.push_back(extent_of(found[i].ends));
+        }
+        i = j;
+    }
     layout.side_grid.build(f.axis, std::move(side_extents));
 }
 
@@ -366,14 +385,18 @@ bool cut(const Polygon& p, const std::array<Point2, 2>& s, Polygon& above, Polyg
     const double length = std::hypot(d[0], d[1]);
     if (!(length > tol))
         return false;
-    std::vector<double> h(p.size());  // each corner's distance from the side's line, to its left positive
+    // Each corner's distance from the side's line, to its left positive.
+    const auto height = [&](const Point2& c) { return orient(s[0], s[1], c) / length; };
     double least = 0.0, most = 0.0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        h[i] = orient(s[0], s[1], p[i]) / length;
-        least = std::min(least, h[i]), most = std::max(most, h[i]);
+    for (const Point2& c : p) {
+        const double h = height(c);
+        least = std::min(least, h), most = std::max(most, h);
     }
     if (!(most > tol && least < -tol))
         return false;
+    std::vector<double> h(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i)
+        h[i] = height(p[i]);
     // Where the line crosses the piece, along the side from its first end (0) to its second (1).
     double from = INFINITY, to = -INFINITY;
     std::vector<Point2> crossing(p.size());  // where the line crosses the piece's side from corner i
@@ -409,20 +432,15 @@ std::vector<Polygon> pieces_of(int t, const BoxFace& f, const FaceLayout& layout
 {
     const Polygon whole{corner_across(t, 1, f.axis), corner_across(t, 2, f.axis),
                         corner_across(t, 3, f.axis)};
-    std::vector<Polygon> pieces{whole}, next;
+    std::vector<Polygon> pieces{whole};
     layout.side_grid.within(extent_of(whole), sides);
     Polygon above, below;
-    for (int i : sides) {
-        next.clear();
-        for (const Polygon& p : pieces)
-            if (cut(p, layout.sides[std::size_t(i)], above, below)) {
-                next.push_back(above);
-                next.push_back(below);
-            } else {
-                next.push_back(p);
+    for (int i : sides)
+        for (std::size_t k = 0, n = pieces.size(); k < n; ++k)
+            if (cut(pieces[k], layout.sides[std::size_t(i)], above, below)) {
+                pieces[k] = above;
+                pieces.push_back(below);
             }
-        pieces.swap(next);
-    }
     return pieces;
 }
 
