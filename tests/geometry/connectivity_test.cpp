@@ -372,15 +372,18 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
          0.0,
          "with its flow side facing out of the box, and its solid side toward the gas of the box, on "
          "the flow side of triangle "});
-    // A floor plate facing out, reaching out from under the half-model's shell (given without a bottom).
+    // A floor plate facing out, reaching out from under the half-model's shell (given without a bottom):
+    // listed the other way it would face into the shell, so that is not what the message advises.
     {
         const HalfModel h = half_model(3, 5);
         Body shell = block(h.lo[0], h.hi[0], h.lo[1], h.hi[1], h.lo[2], h.hi[2], 5, {1, 2, 4, 6, 3, 5});
         shell.triangles.resize(8);
-        rows.push_back({"a floor plate reaching out from under the shell",
-                        {shell, side_rectangle(3, 0.0f, {16, 0, 0}, {34, 0, 19}, false)},
-                        0.0,
-                        "and its solid side toward the gas of the box"});
+        rows.push_back(
+            {"a floor plate reaching out from under the shell",
+             {shell, side_rectangle(3, 0.0f, {16, 0, 0}, {34, 0, 19}, false)},
+             0.0,
+             "which no surface closes off there: it reaches out from under a body into the gas; end "
+             "it where the body's face on the box face ends"});
     }
 
     // Each case at the origin and with the box and the bodies moved far out along each axis: along the
