@@ -13,11 +13,10 @@
 #include "app/state/divisions.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
+#include "app/state/real_spacing.h"
 #include "app/state/run.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 namespace {
 
@@ -73,13 +72,11 @@ void apply_transverse_side(int code, float& C, float DC, float limit, bool lower
 
 // face_tolerance: see kernel_move.h. GEOMETRY_TOLERANCE where the 4-byte reals resolve it at the face
 // (every box near the origin: its results stay as they were), else the spacing of the 4-byte reals just
-// above the face's magnitude, 2^-23 times its power of two (the larger of the two spacings about a power
-// of two), so that face +- the tolerance is a 4-byte real and lies strictly inside the box on either
-// side of zero. Formed from the exponent bits: the faces are met on the move's path.
+// above the face's magnitude (the larger of the two spacings about a power of two), so that face +- the
+// tolerance is a 4-byte real and lies strictly inside the box on either side of zero.
 double face_tolerance(float face)
 {
-    const float power = std::bit_cast<float>(std::bit_cast<uint32_t>(face) & 0x7f800000u);
-    return std::max(double(DIVISIONS.GEOMETRY_TOLERANCE), double(power) * 0x1p-23);
+    return std::max(double(DIVISIONS.GEOMETRY_TOLERANCE), real4_spacing_at(face));
 }
 
 // face_inside: see kernel_move.h.

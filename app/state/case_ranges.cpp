@@ -2,6 +2,7 @@
 #include "app/state/case_ranges.h"
 
 #include "app/state/gas.h"
+#include "app/state/real_spacing.h"
 #include "app/state/run.h"
 #include "base/fatal.h"
 
@@ -33,13 +34,6 @@ bool MoveResolution::holds() const
 }
 
 namespace {
-
-// The spacing of the 4-byte reals at a magnitude.
-double spacing_at(float at)
-{
-    at = std::fabs(at);
-    return double(std::nextafter(at, FLT_MAX)) - at;
-}
 
 // r takes the move `speed` x `step` where it is less than r's: true when it does; and the step where
 // it is less than r's least step.
@@ -146,7 +140,7 @@ MoveResolution move_resolution()
         const AxisResolution a = element_resolution(limits[2 * d], limits[2 * d + 1], elements[d]);
         axes[d] = a;
         const float extent = static_cast<float>(double(limits[2 * d + 1]) - limits[2 * d]);
-        r.origin_spacing = std::max(r.origin_spacing, spacing_at(extent));
+        r.origin_spacing = std::max(r.origin_spacing, real4_spacing_at(extent));
         // An element's transit over 2 MOVES_PER_TRANSIT, at the larger of the stream's velocity component
         // and species 1's most probable speed: the move is the element's width over 2 MOVES_PER_TRANSIT
         // at that speed, less at the stream's mean thermal speed where the stream is the faster.

@@ -15,6 +15,7 @@
 
 #include "app/state/box.h"
 #include "app/state/gas.h"
+#include "app/state/real_spacing.h"
 
 #include <cfloat>
 #include <cmath>
@@ -116,7 +117,7 @@ inline AxisResolution element_resolution(float low, float high, double elements)
 {
     const bool high_is_far = std::fabs(high) >= std::fabs(low);
     const float at = std::fabs(high_is_far ? high : low);
-    return {high_is_far, double(std::nextafter(at, FLT_MAX)) - at, (double(high) - low) / elements};
+    return {high_is_far, real4_spacing_at(at), (double(high) - low) / elements};
 }
 
 // A molecule's move is its position plus its velocity times its cell's time step, rounded to the 4-byte

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using ConnectivityTest = GeometryTest;
@@ -370,15 +372,18 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
          0.0,
          "with its flow side facing out of the box, and its solid side toward the gas of the box, on "
          "the flow side of triangle "});
-    // A floor plate facing out, reaching out from under the half-model's shell (given without a bottom).
+    // A floor plate facing out, reaching out from under the half-model's shell (given without a bottom):
+    // listed the other way it would face into the shell, so that is not what the message advises.
     {
         const HalfModel h = half_model(3, 5);
         Body shell = block(h.lo[0], h.hi[0], h.lo[1], h.hi[1], h.lo[2], h.hi[2], 5, {1, 2, 4, 6, 3, 5});
         shell.triangles.resize(8);
-        rows.push_back({"a floor plate reaching out from under the shell",
-                        {shell, side_rectangle(3, 0.0f, {16, 0, 0}, {34, 0, 19}, false)},
-                        0.0,
-                        "and its solid side toward the gas of the box"});
+        rows.push_back(
+            {"a floor plate reaching out from under the shell",
+             {shell, side_rectangle(3, 0.0f, {16, 0, 0}, {34, 0, 19}, false)},
+             0.0,
+             "which no surface closes off there: it reaches out from under a body into the gas; end "
+             "it where the body's face on the box face ends"});
     }
 
     // Each case at the origin and with the box and the bodies moved far out along each axis: along the
@@ -433,6 +438,173 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
                 EXPECT_EQ(stop.message.find("no gas"), std::string::npos) << stop.message;
             }
         }
+}
+
+// A floor plate on y = `at`, x0..x1 by z0..z1, as nx x nz squares of two triangles each, facing into
+// the box (up y).
+Body floor_plate(float at, float x0, float x1, float z0, float z1, int nx, int nz)
+{
+    Body b;
+    for (int k = 0; k <= nz; ++k)
+        for (int i = 0; i <= nx; ++i)
+            b.points.push_back(
+                {x0 + (x1 - x0) * float(i) / float(nx), at, z0 + (z1 - z0) * float(k) / float(nz)});
+    const auto p = [nx](int i, int k) { return 1 + i + (nx + 1) * k; };
+    for (int k = 0; k < nz; ++k)
+        for (int i = 0; i < nx; ++i) {
+            b.triangles.push_back({p(i, k), p(i, k + 1), p(i + 1, k + 1)});
+            b.triangles.push_back({p(i, k), p(i + 1, k + 1), p(i + 1, k)});
+        }
+    return b;
+}
+
+// The round trip's case 16182 as its data files give it, in metres, with its box's low x limit moved to
+// `xmin` as a user moving it would write it: a box of 0.182 x 0.0045 x 0.018 m, a closed tetrahedron
+// resting a face on the floor z = ZMIN, a second one floating, and a strip of two triangles on the
+// same floor 2.7 cm beside the first, facing into the box. Returns the surfaces, scaled as the readers
+// scale them, and sets the box.
+std::vector<Body> case_16182(double xmin)
+{
+    const double drawn = -14.8220692;  // the low x limit it was drawn with
+    const double limits[6] = {drawn, -14.6401873, 0.0, 0.00454705115, -0.00909410231, 0.00909410231};
+    float box[6];
+    for (int k = 0; k < 6; ++k)
+        box[k] = static_cast<float>(k < 2 ? limits[k] - drawn + xmin : limits[k]);
+    const float scale = static_cast<float>(10.0 / double(static_cast<float>(double(box[3]) - box[2])));
+    const auto scaled = [scale](float v) { return static_cast<float>(double(v) * scale); };
+    set_box(0.0f, 1.0f, 1, 2);
+    BOX.SCALE_FACTOR = scale;
+    float* const limit[6] = {&BOX.XMIN, &BOX.XMAX, &BOX.YMIN, &BOX.YMAX, &BOX.ZMIN, &BOX.ZMAX};
+    for (int k = 0; k < 6; ++k)
+        *limit[k] = scaled(box[k]);
+    BOX.DIVISIONS_X = 30, BOX.DIVISIONS_Y = 3, BOX.DIVISIONS_Z = 6;
+    const double y1 = 0.000909410242, y4 = 0.00363764097, y5 = 0.00454705115;
+    const double z0 = -0.00909410231, z2 = -0.00454705115, z9 = 0.00454705115;
+    struct Given {
+        std::vector<std::array<double, 3>> points;
+        std::vector<std::array<int, 3>> triangles;
+    };
+    const Given given[3] = {
+        {{{-14.8129749, y1, z0}, {-14.8038807, y1, z0}, {-14.8129749, y4, z0}, {-14.8129749, y1, z9}},
+         {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {1, 4, 3}}},
+        {{{-14.7765989, y1, z2}, {-14.7675047, y1, z2}, {-14.7765989, y4, z2}, {-14.7765989, y1, z9}},
+         {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}}},
+        {{{-14.7765989, 0.0, z0}, {-14.6856575, 0.0, z0}, {-14.6856575, y5, z0}, {-14.7765989, y5, z0}},
+         {{1, 2, 3}, {1, 3, 4}}},
+    };
+    std::vector<Body> bodies;
+    for (const Given& g : given) {
+        Body b;
+        for (const auto& p : g.points)
+            b.points.push_back({scaled(static_cast<float>(p[0] - drawn + xmin)),
+                                scaled(static_cast<float>(p[1])), scaled(static_cast<float>(p[2]))});
+        b.triangles = g.triangles;
+        bodies.push_back(b);
+    }
+    return bodies;
+}
+
+// Fault: a triangle on a box face was judged at four points of it, by paths that started a few 4-byte
+// spacings off the face: the verdict hung on the triangulation, the order of the surfaces and where the
+// box stood. A closed block standing on a floor plate of 200 triangles was refused ("... where a body
+// lies: triangle 7 of surface 2 closes it off there ...") where the same plate of 2 triangles was read;
+// the block without its bottom on the plate of 2 triangles was read with gas inside it; two blocks
+// stacked on the floor were read listed one way and refused the other; a closed slab 0.5 mm thick resting
+// on the floor 3000 m out was refused (the paths started 0.78 mm off the face, above it), and with its
+// bottom listed the other way, as advised, read; the round trip's case 16182 was refused with its box at
+// x = -2, -3, -4, -6 and -14.82 m. Each triangle is now judged over all of it, from the face itself: the
+// closed block on either plate is read with the box less the block, the shell on either plate refused
+// (advised to reverse only the triangle wholly under it), the stacked pair read in both orders, the slab
+// read and its reversed bottom refused both at the origin and 3000 m out, case 16182 read everywhere.
+TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedOverAllOfIt)
+{
+    // A case: sets the box and gives the surfaces.
+    using Case = std::function<std::vector<Body>()>;
+    struct Row {
+        std::string what;
+        Case set_up;
+        double flow_volume = -1.0;  // read, with this flow volume (m^3) where not negative; or
+        std::string refused = "";   // refused with this part of the message
+    };
+    // The box 2 x 1 x 1 m, scaled by 10, of 4 x 2 x 2 divisions of 5 elements.
+    const auto box_2_1_1 = [](std::vector<Body> surfaces) -> Case {
+        return [surfaces] {
+            set_box(0.0f, 10.0f, 2, 5);
+            BOX.XMAX = 20.0f, BOX.DIVISIONS_X = 4, BOX.SCALE_FACTOR = 10.0f;
+            return surfaces;
+        };
+    };
+    // The fixture's box 2 x 1 x 4 m, scaled by 10, of 4 x 2 x 8 divisions of 5 elements, at y = `y`.
+    const auto box_2_1_4 = [](float y, std::vector<Body> surfaces) -> Case {
+        return [y, surfaces] {
+            set_box(0.0f, 40.0f, 8, 5);
+            BOX.XMAX = 20.0f, BOX.DIVISIONS_X = 4;
+            BOX.YMIN = y, BOX.YMAX = y + 10.0f, BOX.DIVISIONS_Y = 2, BOX.SCALE_FACTOR = 10.0f;
+            return surfaces;
+        };
+    };
+    // The block x 0.8-1.2, y 0-0.5, z 0.3-0.7 m, closed and without its bottom, on the floor.
+    const Body the_block = block(8, 12, 0, 5, 3, 7), shell = block(8, 12, 0, 5, 3, 7, 3);
+    const std::string under_a_body = "with its flow side facing into the box, where a body lies";
+    std::vector<Row> rows;
+    for (int squares : {1, 10}) {
+        const Body plate = floor_plate(0.0f, 0.0f, 20.0f, 0.0f, 10.0f, squares, squares);
+        const std::string of = " on a plate of " + std::to_string(plate.triangles.size()) + " triangles";
+        rows.push_back({"the block" + of, box_2_1_1({plate, the_block}), 2.0 - 0.08});
+        // Listed first its flow volume is not the box less the block: the marking of its bottom on the
+        // plate, which this check does not decide.
+        rows.push_back({"the block listed first" + of, box_2_1_1({the_block, plate})});
+        // A plate triangle wholly under the shell may face out, a bottom of the shell; one reaching out
+        // from under it may not.
+        const std::string advice = squares == 1
+                                       ? "where a body lies over part of it: triangle 5 of surface 1 "
+                                         "closes it off there, its solid side toward this triangle, "
+                                         "and no face of the body on the box face closes it off: give "
+                                         "the body its own face there, facing out of the box"
+                                       : "where a body lies: triangle 5 of surface 1 closes it off "
+                                         "there, its solid side toward this triangle; list the "
+                                         "corners of whichever of the two faces the wrong way";
+        rows.push_back({"the block without its bottom" + of, box_2_1_1({plate, shell}), -1.0, under_a_body});
+        rows.push_back(
+            {"the block without its bottom listed first" + of, box_2_1_1({shell, plate}), -1.0, advice});
+    }
+    // Two blocks stacked, the lower on the floor: the top of the lower and the bottom of the upper are
+    // met at the same distance from the floor. Their flow volume is that of bodies touching, not checked
+    // here.
+    const Body lower = block(8, 12, 0, 5, 10, 20), upper = block(8, 12, 5, 9, 10, 20);
+    rows.push_back({"the stacked pair, the lower first", box_2_1_4(0.0f, {lower, upper})});
+    rows.push_back({"the stacked pair, the upper first", box_2_1_4(0.0f, {upper, lower})});
+    // A closed slab 0.5 mm thick (0.005 scaled, three 4-byte spacings 3000 m out) resting on the floor,
+    // and the same with its bottom (triangles 5 and 6) listed the other way. Its flow volume is that of
+    // a slab thinner than an element, not checked here.
+    for (float y : {0.0f, 30000.0f}) {
+        Body slab = block(8, 12, y, y + 0.005f, 10, 20);
+        const std::string where = " at y = " + value_text(double(y) / 10.0) + " m";
+        rows.push_back({"the thin slab" + where, box_2_1_4(y, {slab})});
+        std::swap(slab.triangles[4][1], slab.triangles[4][2]);
+        std::swap(slab.triangles[5][1], slab.triangles[5][2]);
+        rows.push_back({"the thin slab, its bottom the other way" + where, box_2_1_4(y, {slab}), -1.0,
+                        under_a_body + ": triangle 8 of surface 1 closes it off there"});
+    }
+    for (double xmin : {0.0, -1.0, -2.0, -3.0, -4.0, -6.0, -8.0, -12.0, -14.8220692, 2.0, 4.0, 14.82})
+        rows.push_back({"case 16182 at x = " + value_text(xmin) + " m", [xmin] { return case_16182(xmin); }});
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        set_surfaces(row.set_up());
+        try {
+            SET_DIVISIONS_AND_ELEMENTS();
+            EXPECT_TRUE(row.refused.empty()) << "the set-up took it";
+            if (row.flow_volume >= 0.0) {
+                EXPECT_NEAR(logged_flow_volume(diag()), row.flow_volume, 1e-3) << diag();
+            }
+        } catch (const FatalStop& stop) {
+            EXPECT_FALSE(row.refused.empty()) << "refused: " << stop.message;
+            if (!row.refused.empty()) {
+                EXPECT_NE(stop.message.find(row.refused), std::string::npos) << stop.message;
+            }
+        }
+    }
 }
 
 // A side along an edge of the box keeps the code of XMIN; the later face test logs without stopping.

@@ -1,0 +1,20 @@
+// The spacing of the 4-byte reals at a coordinate: what a 4-byte position resolves there. The box faces
+// put a molecule back inside by it where GEOMETRY_TOLERANCE rounds away, the box-face triangles' check
+// tells coincident faces from thin bodies by it, and the move resolution compares elements with it.
+#ifndef QR4T_APP_STATE_REAL_SPACING_H
+#define QR4T_APP_STATE_REAL_SPACING_H
+
+#include <bit>
+#include <cstdint>
+
+// The spacing of the 4-byte reals just above the magnitude of `at`: 2^-23 times its power of two, the
+// larger of the two spacings about a power of two (the distance from |at| to the next 4-byte real). Zero
+// and the subnormals give the least subnormal 2^-149; infinity and NaN give infinity. Formed from the
+// exponent bits, since the box faces form it on a molecule's path.
+inline double real4_spacing_at(float at)
+{
+    const float power = std::bit_cast<float>(std::bit_cast<uint32_t>(at) & 0x7f800000u);
+    return power == 0.0f ? 0x1p-149 : double(power) * 0x1p-23;
+}
+
+#endif
