@@ -56,26 +56,18 @@ Body half_sphere(float x, float cy, float cz, float r, int rings, int sectors, b
     return b;
 }
 
-// The box 2 x 1 x 1 m of 4 x 2 x 2 divisions of 5 elements (0.1 m) with the headless run's gas (one
-// species of 3.5E-10 m, 4.65E-26 kg, viscosity index 0.75, two rotational degrees of freedom) at 1E20
-// per m^3 and 300 K streaming at `speed` along x; sides 1 and 2 `code1` and `code2`, planes of symmetry
+// The headless run's case cut to the box 2 x 1 x 1 m (4 x 2 x 2 divisions of 5 elements of 0.1 m), its
+// gas streaming at `speed` along x; sides 1 and 2 `code1` and `code2`, planes of symmetry
 // elsewhere; FNUM 2.5E16 (8000 molecules in the empty box), reference time 1E-5 s.
 PhysicsCase entry_side_case(int code1, int code2, double speed, const Body& shape)
 {
-    PhysicsCase c;
-    c.high[0] = 2.0, c.high[1] = 1.0, c.high[2] = 1.0;
-    c.divisions[0] = 4, c.divisions[1] = 2, c.divisions[2] = 2;
-    for (int& e : c.elements)
-        e = 5;
-    c.diameter = 3.5e-10, c.tref = 273.0, c.omega = 0.75, c.mass = 4.65e-26, c.rotation = 2;
-    c.density = 1.0e20;
+    PhysicsCase c = headless_run_case();
+    c.high[2] = 1.0;
+    c.divisions[2] = 2;
     c.velocity[0] = speed;
     c.codes[0] = code1, c.codes[1] = code2;
     c.fnum = 2.5e16;
     c.ref_time = 1.0e-5;
-    c.output_interval = 4.0;
-    c.samples_per_output = 5;
-    c.steady_after = 3;
     c.mnm = 20001;
     c.body = true;
     c.shape = shape;
