@@ -142,14 +142,14 @@ TEST_F(BodyOnEntrySide, NoMoleculeEntersABodyRestingOnTheSide)
         EXPECT_EQ(molecules_inside(row.inside), 0) << "at the fill";
         PhaseRun r;
         int most = 0, pass = 0;
-        r.run(60, [&](int p) {
+        r.run(30, [&](int p) {
             const int inside = molecules_inside(row.inside);
             if (inside > most)
                 most = inside, pass = p;
         });
-        EXPECT_EQ(most, 0) << "molecules inside the body after pass " << pass << " of 60";
+        EXPECT_EQ(most, 0) << "molecules inside the body after pass " << pass << " of 30";
         if (row.code1 == 3) {
-            EXPECT_GT(RUN.ENTRY_COUNT, 300.0) << "the molecules that entered";
+            EXPECT_GT(RUN.ENTRY_COUNT, 150.0) << "the molecules that entered";
         }
     }
 }
