@@ -8,6 +8,8 @@
 // constant-pressure outflow counts CP_LEFT_MIN_X, CP_LEFT_MAX_X.
 #include "app/kernel/kernel_move.h"
 
+#include "app/geometry/locate.h"
+
 #include "app/state/box.h"
 #include "app/state/cells.h"
 #include "app/state/divisions.h"
@@ -68,6 +70,25 @@ void apply_transverse_side(int code, float& C, float DC, float limit, bool lower
     }
 }
 
+// Whether the point (X, Y, Z) at which a periodic x side brings a molecule back in, X on side `side`'s
+// face less its tolerance, lies inside a body: one resting a face on that side, whose triangles lie on the
+// face, or cut off by it. Brought in there, the molecule lay behind the body's face and went on into the
+// body (a half-sphere resting its base on the min-x side of a periodic pair held 110 molecules after 60
+// passes). Only a surface division is looked at.
+bool wraps_into_body(int side, float X, float Y, float Z)
+{
+    const auto& B = BOX;
+    const auto& D = DIVISIONS;
+    using locate_detail::division_index;
+    const int ix = side == 1 ? 1 : B.DIVISIONS_X;
+    const int iy = division_index(Y, B.YMIN, D.BOX_EXTENT_Y, B.DIVISIONS_Y);
+    const int iz = division_index(Z, B.ZMIN, D.BOX_EXTENT_Z, B.DIVISIONS_Z);
+    if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) >= 0)
+        return false;
+    const float P[3] = {X, Y, Z};
+    return inside_body(P);
+}
+
 }  // namespace
 
 // face_tolerance: see kernel_move.h. GEOMETRY_TOLERANCE where the 4-byte reals resolve it at the face
@@ -110,13 +131,16 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
             const float f = static_cast<float>((double(DX) - X + B.XMIN + face_tolerance(B.XMIN)) / DX);
             if (f < SDMIN) {
                 SDMIN = face_fraction(f);
-                if (code == BOUNDARY_PLANE) {
+                const float in = static_cast<float>(B.XMAX - face_tolerance(B.XMAX));
+                if (code == BOUNDARY_PLANE || wraps_into_body(2, in, Y, Z)) {
+                    // A plane of symmetry, or a periodic side whose opposite side is a body's face
+                    // there: the molecule meets that face, and is reflected as at a plane.
                     first.meet(X, B.XMIN + face_tolerance(B.XMIN), u);
                 } else {
                     // Back in at the opposite side with the same velocity; the rest of the sub-step
                     // beyond the face is not moved.
                     DIVISIONS.CURRENT_DIVISION_X = B.DIVISIONS_X;
-                    X = static_cast<float>(B.XMAX - face_tolerance(B.XMAX));
+                    X = in;
                     SDMIN = 1.0f;
                 }
             }
@@ -134,11 +158,12 @@ void APPLY_BOX_FACES(int N, float& X, float DX, float& Y, float DY, float& Z, fl
             const float f = static_cast<float>((double(DX) - X + B.XMAX - face_tolerance(B.XMAX)) / DX);
             if (f < SDMIN) {
                 SDMIN = face_fraction(f);
-                if (code == BOUNDARY_PLANE) {
+                const float in = static_cast<float>(B.XMIN + face_tolerance(B.XMIN));
+                if (code == BOUNDARY_PLANE || wraps_into_body(1, in, Y, Z)) {
                     first.meet(X, B.XMAX - face_tolerance(B.XMAX), u);
                 } else {
                     DIVISIONS.CURRENT_DIVISION_X = 1;
-                    X = static_cast<float>(B.XMIN + face_tolerance(B.XMIN));
+                    X = in;
                     SDMIN = 1.0f;
                 }
             }

@@ -141,9 +141,11 @@ bool element_partly_in_body()
                                               D.CURRENT_ELEMENT_X) < D.SUB_ELEMENTS;
 }
 
+}  // namespace
+
 // Squared distance from P to the nearest point of triangle t (Ericson 2005, section 5.1.5), and P's
 // signed distance to the triangle's plane (positive on the flow side, into which the normal points).
-void distance_to_triangle(int t, const double P[3], double& squared, double& plane)
+static void distance_to_triangle(int t, const double P[3], double& squared, double& plane)
 {
     const auto& S = SURFACE;
     const auto& TG = S.TRIANGLE_GEOMETRY;
@@ -187,7 +189,7 @@ void distance_to_triangle(int t, const double P[3], double& squared, double& pla
     plane = double(TG(1, t)) * P[0] + double(TG(2, t)) * P[1] + double(TG(3, t)) * P[2] + TG(4, t);
 }
 
-// Whether point P lies inside a body: behind the surface triangle nearest to it. Of triangles equally
+// inside_body: see kernel_move.h. Of triangles equally
 // near (P nearest to an edge or a corner that they share) the one whose plane lies farthest from P
 // decides: outside a convex edge that plane has P on its flow side, inside a concave one behind it.
 // The triangles of P's division are taken first, then those of ever larger blocks of divisions around
@@ -243,6 +245,22 @@ bool inside_body(const float P[3])
             break;
     }
     return best >= 0.0 && best_plane < 0.0;
+}
+
+namespace {
+
+// Whether face point P of side `side` lies inside a body: judged where the molecule goes, at the position
+// face_inside the box from the face. A body resting a face on the side (the base of a half-sphere on the
+// stream side) has triangles lying on the face itself, and a point on them lies on their planes: judged
+// there, it had no side of them, and the molecule was placed on the base and moved into the body or
+// met the base at once and was parked behind it, inside the body, to be sent into it by a collision (13
+// of 6886 molecules inside such a dome after 300 passes). Just inside the face, the point lies behind
+// the base, as the gas's molecules there do.
+bool face_point_inside_body(int side, const float P[3])
+{
+    float Q[3] = {P[0], P[1], P[2]};
+    Q[(side - 1) / 2] = face_inside(box_side_limit(side), side % 2 == 1);
+    return inside_body(Q);
 }
 
 // Whether side 1 is the moving wall, formed at the start of each entry at the box sides.
@@ -327,7 +345,7 @@ void start_inside_face(int side, int n, float owed)
     int cell;
     FIND_CELL(cell, Mol.MOL_POS(1, n), Mol.MOL_POS(2, n), Mol.MOL_POS(3, n), L);
     Mol.IP(IP_CELL, n) = cell;
-    if (cell < 1 || (element_partly_in_body() && inside_body(P))) {
+    if (cell < 1 || (element_partly_in_body() && face_point_inside_body(side, P))) {
         Mol.NM -= 1;
         return;
     }

@@ -12,11 +12,12 @@
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
 #include "app/kernel/kernel_move.h"
-#include "app/state/constants.h"
 #include "app/kernel/molecule_store.h"
 #include "app/kernel/samplers.h"
 #include "app/state/box.h"
 #include "app/state/cells.h"
+#include "app/state/constants.h"
+#include "app/state/divisions.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
 #include "app/state/run.h"
@@ -151,14 +152,60 @@ bool fold_coordinate(float& c, float& v, int axis, int low, int high)
     return true;
 }
 
-// Position a random part of 0.01 DTM along the velocity from P, and its cell (0 for a position that
-// leaves the flow at once).
-void place(const float P[3], Placement& out)
+// The box side (1 to 6) on whose face triangle t lies, every corner within GEOMETRY_TOLERANCE of it as
+// the box-face test of the surfaces takes it; 0 for a triangle on no face.
+int face_side_of(int t)
+{
+    const auto& S = SURFACE;
+    for (int side = 1; side <= BOX_SIDES; ++side) {
+        const int axis = (side - 1) / 2;
+        const double limit = box_side_limit(side);
+        bool on = true;
+        for (int c = 1; c <= 3 && on; ++c) {
+            const int p = S.TRIANGLE(c, t);
+            const float x = axis == 0 ? S.POINT_X(p) : axis == 1 ? S.POINT_Y(p) : S.POINT_Z(p);
+            on = std::fabs(double(x) - limit) < DIVISIONS.GEOMETRY_TOLERANCE;
+        }
+        if (on)
+            return side;
+    }
+    return 0;
+}
+
+// A placement from a triangle lying on the face of side `side` whose velocity leaves the box across that
+// side has crossed it, whatever its 4-byte position: far from the origin the short step off the
+// triangle rounds back onto the face, where the molecule stayed, moving out of the box (the bottom of a
+// body on a stream side 10 km out outgassed into the box, where at the origin every such draw leaves
+// it). The side's code then decides as it does for a placement beyond it (fold_coordinate): a plane of
+// symmetry turns the component back, leaving the position on the face; a periodic x side brings it in
+// on the opposite face; every other side takes it out of the flow (false). A placement that lies beyond
+// the face already is left to the fold.
+bool cross_face_of_triangle(int side, float pos[3], float vel[3])
+{
+    const int axis = (side - 1) / 2;
+    const bool low = side % 2 == 1;
+    const float limit = box_side_limit(side);
+    if (!(low ? vel[axis] < 0.0f && !(pos[axis] < limit) : vel[axis] > 0.0f && !(pos[axis] > limit)))
+        return true;
+    switch (placement_side_code(side)) {
+    case BOUNDARY_PLANE:
+        pos[axis] = limit;
+        vel[axis] = -vel[axis];
+        return true;
+    case BOUNDARY_PERIODIC: pos[axis] = box_side_limit(low ? side + 1 : side - 1); return true;
+    default: return false;
+    }
+}
+
+// Position a random part of 0.01 DTM along the velocity from P, a point of a triangle lying on the face
+// of side `face_side` (0 on none), and its cell (0 for a position that leaves the flow at once).
+void place(const float P[3], int face_side, Placement& out)
 {
     const double f = 0.01 * random_uniform() * RUN.DTM;
     for (int i = 0; i < 3; ++i)
         out.pos[i] = static_cast<float>(P[i] + double(out.vel[i]) * f);
-    if (!keep_placement_in_box(out.pos, out.vel)) {
+    if ((face_side > 0 && !cross_face_of_triangle(face_side, out.pos, out.vel)) ||
+        !keep_placement_in_box(out.pos, out.vel)) {
         out.cell = 0;
         return;
     }
@@ -208,6 +255,7 @@ bool draw_entry_placement(int e, int t, int s, Placement& pl)
     const auto& ESP = SURFACE.ENTRY_SPECIES_PROPERTIES;
     const auto& EP = SURFACE.ENTRY_PROPERTIES;
     const float vmp = ESP(4, s, e);
+    const int face_side = face_side_of(t);
     for (int draw = 1; draw <= PLACEMENT_DRAWS + 1; ++draw) {
         float P[3];
         point_in_triangle(t, P);
@@ -218,7 +266,7 @@ bool draw_entry_placement(int e, int t, int s, Placement& pl)
         c1 = static_cast<float>(double(c1) + EP(2, e));
         c2 = static_cast<float>(double(c2) + EP(3, e));
         frame_to_xyz(t, vn, c1, c2, pl.vel);
-        place(P, pl);
+        place(P, face_side, pl);
         if (draw <= PLACEMENT_DRAWS && pl.cell >= 1)
             return true;
     }
@@ -247,13 +295,14 @@ struct Outgassed {
 bool draw_outgas_placement(int t, float T, double mass, Placement& pl, Outgassed& o)
 {
     const float v = static_cast<float>(std::sqrt(double(BOLTZ2) * T / mass));
+    const int face_side = face_side_of(t);
     for (int draw = 1; draw <= PLACEMENT_DRAWS + 1; ++draw) {
         float P[3];
         point_in_triangle(t, P);
         o.vn = static_cast<float>(v * std::sqrt(-std::log(random_uniform())));
         SAMPLE_MAXWELLIAN_PAIR(o.c1, o.c2, v);
         frame_to_xyz(t, o.vn, o.c1, o.c2, pl.vel);
-        place(P, pl);
+        place(P, face_side, pl);
         if (draw <= PLACEMENT_DRAWS && pl.cell >= 1)
             return true;
     }

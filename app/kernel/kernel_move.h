@@ -209,6 +209,10 @@ double moving_wall_surface_x();
 // short of it (at least XMIN).
 float moving_wall_end_x();
 
+// Whether point P (scaled) lies inside a body: behind the surface triangle nearest to it (the entry at
+// the box sides, the periodic x sides).
+bool inside_body(const float P[3]);
+
 // RELOCATE_LOST_MOLECULE (with FIND_CELL) and RELOCATE_LOST_MOLECULE_IN_DIVISION (with
 // FIND_CELL_IN_DIVISION): for CN < 0, up to 100 random trial points ever wider around (X, Y, Z) until a
 // cell search gives a value that is not negative; (X, Y, Z) is left at the point last tried.

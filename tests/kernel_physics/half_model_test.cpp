@@ -21,18 +21,9 @@ using HalfModelRun = KernelRunTest;
 // solid diffuse 300 K triangles. With `bottom_reversed` the bottom's corners run the other way.
 PhysicsCase half_model_case(bool bottom_reversed)
 {
-    PhysicsCase c;
-    c.high[0] = 2.0, c.high[1] = 1.0, c.high[2] = 4.0;
-    c.divisions[0] = 4, c.divisions[1] = 2, c.divisions[2] = 8;
-    for (int& e : c.elements)
-        e = 5;
-    c.diameter = 3.5e-10, c.tref = 273.0, c.omega = 0.75, c.mass = 4.65e-26, c.rotation = 2;
-    c.density = 1.0e20;
+    PhysicsCase c = headless_run_case();
     c.fnum = 1.0e17;
     c.ref_time = 4.0e-9;
-    c.output_interval = 4.0;
-    c.samples_per_output = 5;
-    c.steady_after = 3;
     c.mnm = 100001;
     c.body = true;
     c.shape.points = {{0.8f, 0, 0}, {1.2f, 0, 0}, {1.2f, 0.5f, 0}, {0.8f, 0.5f, 0},

@@ -74,6 +74,25 @@ struct PhysicsCase {
     int digits = 6;            // significant digits of the reals written to the data files
 };
 
+// The headless run's case (tests/run_headless/QR4TD.DM1): the box 2 x 1 x 4 m of 4 x 2 x 8 divisions of 5
+// elements, its gas (one species of 3.5E-10 m at 273 K, viscosity index 0.75, 4.65E-26 kg, two rotational
+// degrees of freedom) at 1E20 per m^3 and 300 K, here at rest with planes of symmetry on every side; an
+// output every 4 reference times of 5 samples, steady after 3.
+inline PhysicsCase headless_run_case()
+{
+    PhysicsCase c;
+    c.high[0] = 2.0, c.high[1] = 1.0, c.high[2] = 4.0;
+    c.divisions[0] = 4, c.divisions[1] = 2, c.divisions[2] = 8;
+    for (int& e : c.elements)
+        e = 5;
+    c.diameter = 3.5e-10, c.tref = 273.0, c.omega = 0.75, c.mass = 4.65e-26, c.rotation = 2;
+    c.density = 1.0e20;
+    c.output_interval = 4.0;
+    c.samples_per_output = 5;
+    c.steady_after = 3;
+    return c;
+}
+
 // Nitrogen (Bird 1994, appendix A) at 1e19 per m^3 in the closed box around a block of 8 x 8 x 4 cm
 // with diffuse walls at the gas temperature, 4 divisions per axis so that the box faces lie in
 // divisions without surfaces; the sample begins at the first output.
