@@ -183,12 +183,14 @@ inline constexpr double STREAM_ROUNDING_MOST = 1.0 / ELEMENT_SPACINGS_LEAST;
 // along it, until a collision moves it. Of the flux leaving the surface the share 1 - exp(-1 / (pi q^2))
 // stays so, q being the gas's mean thermal move in the step over the spacing. The stream, which the
 // move-resolution rule lets through along the axis it is carried along, does not carry it where it
-// leaves: the plate across a 7500 m/s stream 3000 m out took fewer hits than at the origin, 17 %
-// with walls at 30 K (q 0.14, all of the flux staying), 7 % at 300 K (q 0.43, 82 %), 2 to 3 % at 3000 K
-// (q 1.37, 16 %), and 6 % 1000 m out at 30 K (q 0.55, 65 %). A gas of the surfaces must move at least this
-// many spacings in the least step: then at most 2 % of its flux stays, which changes the hits by a
-// tenth of that, within the noise of a run.
-inline constexpr double SURFACE_MOVE_SPACINGS_LEAST = 4.0;
+// leaves: a plate across a 7500 m/s stream 3000 m out took fewer hits than at the origin, 17 % with
+// walls at 30 K (q 0.11, all of the flux staying), 7 % at 300 K (q 0.34), 2 to 3 % at 3000 K (q 1.07,
+// 24 %), 6 % 1000 m out at 30 K (q 0.43); 80 m out at 30 K (q 6.9 at the plate, 0.67 %) its front
+// face's number flux and reflected heat flux were 0.9 % short of the origin's (four runs each, 4 and 5
+// standard errors), 40 m out (q 13.7 at the plate, 0.17 %) they were the origin's within 0.3 % and 1.4
+// standard errors. A gas of the surfaces must move at least this many spacings of the box's far limit in
+// the least step: at most 0.22 % of its flux stays.
+inline constexpr double SURFACE_MOVE_SPACINGS_LEAST = 12.0;
 
 // The share of the flux leaving a surface that stays on it (SURFACE_MOVE_SPACINGS_LEAST), for a gas
 // whose mean thermal move is `q` spacings.
@@ -255,9 +257,8 @@ struct MoveResolution {
 // restart reader leaves it): each wall re-emits the molecules it reflects diffusely, and outgasses, at
 // its own temperature (an adiabatic wall at its minimum temperature or that of the coolest gas it can
 // receive, whichever is the higher), and neither is carried by the stream where it leaves the wall; each
-// flow-entry triangle enters its own gas, carried along an axis by its own velocity as a stream is. A
-// wall at 30 K in a box 3000 m out, behind a stream that the rule lets through, moved its gas 0.13 of
-// a spacing a move: the plate's faces took 17 % fewer hits than at the origin.
+// flow-entry triangle enters its own gas, carried along an axis by its own velocity as a stream is
+// (SURFACE_MOVE_SPACINGS_LEAST).
 MoveResolution move_resolution(bool surfaces);
 
 #endif

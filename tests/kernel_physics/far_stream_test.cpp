@@ -176,7 +176,7 @@ Mean plate_hits()
         return hits;
     };
     std::vector<double> rate;
-    for (int b = 0; b < 6; ++b) {
+    for (int b = 0; b < 8; ++b) {
         double hits = 0, time = 0, last = total();
         float start = SAMPLES.SAMPLE_START_TIME;
         run.run(100, [&](int) {
@@ -198,39 +198,41 @@ Mean plate_hits()
 // origin, but the walls' gas at 30 K moves 0.11 of a spacing in the least step, rounds back onto the
 // wall and stays there, and the plate took 17 % fewer hits than at the origin (6000 passes). The readers
 // now refuse that case (ReadersBoundTheGasOfTheWallsFarOut); run past them, its hits are short of the
-// origin's beyond the noise, and 80 m out, where the readers read it (6.9 spacings), they are the
-// origin's. Before, the readers read the plate 3000 m out, whose drag and gas ahead of the plate were the
-// origin's though its hits were not. Fewer molecules (FNUM x 4) and passes than the run: the
-// difference stands out at once.
+// origin's beyond the noise, and 39 m out, where the readers read it (13.7 spacings at its far limit,
+// 40 m), they are the origin's. Before, the readers read the plate 3000 m out, whose drag and gas ahead of
+// the plate were the origin's though its hits were not. Half the molecules (FNUM x 2) and a fifth of the
+// passes of a 6000-pass run: the difference stands out at once.
 TEST_F(FarStream, WallGasFarOutIsReadOnlyWhereThePlateTakesTheOriginsHits)
 {
     const auto run_case = [](double offset, bool past_readers) {
         PhysicsCase c = far_plate(past_readers ? 0.0 : offset, 30.0);
-        c.fnum *= 4.0;
-        c.mnm = 20000;
-        if (past_readers)
+        c.fnum *= 2.0;
+        c.mnm = 40000;
+        if (past_readers) {
             set_up_moved_case(c, 0, offset);
-        else
-            EXPECT_EQ(refusal_of(c), "");
+        } else if (const std::string refusal = refusal_of(c); !refusal.empty()) {
+            ADD_FAILURE() << refusal;
+            return Mean{};
+        }
         return plate_hits();
     };
     const Mean origin = run_case(0.0, false);
-    const Mean near = run_case(80.0, false);
+    const Mean near = run_case(39.0, false);
     const Mean far = run_case(3000.0, true);
-    std::printf("plate hits per s: origin %.4g +- %.2g, 80 m out %.4g +- %.2g, 3000 m out %.4g +- %.2g\n",
+    std::printf("plate hits per s: origin %.4g +- %.2g, 39 m out %.4g +- %.2g, 3000 m out %.4g +- %.2g\n",
                 origin.mean, origin.se, near.mean, near.se, far.mean, far.se);
-    const double band = [&](const Mean& m) { return 4.0 * std::hypot(m.se, origin.se); }(near);
-    EXPECT_NEAR(near.mean, origin.mean, band);
-    // The noise shows a change of 5 %, and the plate 3000 m out lies beyond it.
-    EXPECT_LT(4.0 * std::hypot(far.se, origin.se), 0.05 * origin.mean);
+    EXPECT_NEAR(near.mean, origin.mean, 4.0 * std::hypot(near.se, origin.se));
+    // The noise band, under 12 % of the hits (some 9 %), shows the 17 % of the plate 3000 m out.
+    EXPECT_LT(4.0 * std::hypot(far.se, origin.se), 0.12 * origin.mean);
     EXPECT_LT(far.mean, origin.mean - 4.0 * std::hypot(far.se, origin.se));
 }
 
-// The readers on the plate case along x with walls at 30, 300 and 3000 K, 80 m to 3000 m out: the gas
+// The readers on the plate case along x with walls at 30, 300 and 3000 K, 40 m to 3000 m out: the gas
 // the walls re-emit at their temperature must move SURFACE_MOVE_SPACINGS_LEAST spacings in the least
 // step, an element's transit at 7500 m/s over 6, 0.22 us (q spacings, from the mean thermal speed; the
-// scale factor is 1.5625): read 80 m out at 30 K (q 6.9) but not 100 m (3.4); 300 m out at 300 K (5.4)
-// but not 400 m (2.7); 1000 m out at 3000 K (4.3) but not at 300 K (1.4); none 3000 m out (0.11, 0.34,
+// scale factor is 1.5625, the box 1 m long): read 39 m out at 30 K (q 13.7 at XMAX, 40 m) but not 40 m
+// (6.9 at 41 m, past 64 scaled units) or 80 m (6.9); 80 m out at 300 K (21.7)
+// but not 100 m (10.8); 300 m out at 3000 K (17.1) but not 1000 m (4.3); none 3000 m out (0.11, 0.34,
 // 1.07). A wall that reflects every molecule specularly and outgasses nothing re-emits no gas: read 3000
 // m out at 30 K. The refusal names the wall's temperature and its line, the far limit, the share of the
 // wall's gas that stays on it and how near the origin the case is read. Before, the readers read every
@@ -242,11 +244,12 @@ TEST_F(FarStream, ReadersBoundTheGasOfTheWallsFarOut)
         bool specular, refused;
         const char* within;  // the distance the refusal names
     } rows[] = {
-        {30.0, 80.0, false, false, ""},           {30.0, 100.0, false, true, "81.92"},
-        {300.0, 300.0, false, false, ""},         {300.0, 400.0, false, true, "327.68"},
-        {3000.0, 1000.0, false, false, ""},       {300.0, 1000.0, false, true, "327.68"},
-        {30.0, 3000.0, false, true, "81.92"},     {300.0, 3000.0, false, true, "327.68"},
-        {3000.0, 3000.0, false, true, "1310.72"}, {30.0, 3000.0, true, false, ""},
+        {30.0, 39.0, false, false, ""},          {30.0, 40.0, false, true, "40.96"},
+        {30.0, 80.0, false, true, "40.96"},      {300.0, 80.0, false, false, ""},
+        {300.0, 100.0, false, true, "81.92"},    {3000.0, 300.0, false, false, ""},
+        {3000.0, 1000.0, false, true, "327.68"}, {30.0, 3000.0, false, true, "40.96"},
+        {300.0, 3000.0, false, true, "81.92"},   {3000.0, 3000.0, false, true, "327.68"},
+        {30.0, 3000.0, true, false, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.wall) + " K, " + std::to_string(row.offset) + " m out" +
