@@ -209,6 +209,7 @@ TEST_F(FarStream, WallGasFarOutIsReadOnlyWhereThePlateTakesTheOriginsHits)
         c.fnum *= 2.0;
         c.mnm = 40000;
         if (past_readers) {
+            EXPECT_NE(refusal_of(far_plate(offset, 30.0)), "") << "the readers read the case";
             set_up_moved_case(c, 0, offset);
         } else if (const std::string refusal = refusal_of(c); !refusal.empty()) {
             ADD_FAILURE() << refusal;
