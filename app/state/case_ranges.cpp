@@ -187,11 +187,13 @@ double wall_gas_temperature(int k, double coolest)
 
 // One gas of the surfaces, against the spacings at the far limits of the axes along which the box
 // stands off the origin: its move at its mean thermal speed in the least step must span
-// SURFACE_MOVE_SPACINGS_LEAST spacings along each axis that its own velocity does not carry it along (a
-// wall's gas leaves it at rest; an entry triangle's gas may stream). Taken into w where it fails by
-// more than what w holds.
+// SURFACE_MOVE_SPACINGS_LEAST spacings along each of them. No stream carries it where it leaves the
+// surface: a wall's gas leaves at rest, and an entry triangle's velocity is not taken as carrying it
+// either, since the flow initialisation turns the velocity the surface data give into the triangle's
+// own frame, which the restart set holds, and the rule must read a set as it read its case. Taken into
+// w where it fails by more than what w holds.
 void surface_gas_moves(MoveResolution& w, int gas, int triangle, double temp, const Array<float, 1>& fraction,
-                       const float velocity[3], const AxisResolution axes[3], const bool off_origin[3])
+                       const AxisResolution axes[3], const bool off_origin[3])
 {
     const double speed = mean_thermal_speed(temp, fraction);
     if (!(speed > 0.0))
@@ -200,9 +202,6 @@ void surface_gas_moves(MoveResolution& w, int gas, int triangle, double temp, co
     for (int d = 0; d < 3; ++d) {
         const AxisResolution& a = axes[d];
         if (!off_origin[d] || !(move < SURFACE_MOVE_SPACINGS_LEAST * a.spacing))
-            continue;
-        const double error = carried_error(temp, fraction, velocity[d], w.least_step, a.spacing, 0.0);
-        if (error <= STREAM_ROUNDING_MOST)
             continue;
         // The worst shortfall: the move against the spacing.
         if (w.spacing > 0.0 && !(move * w.spacing < w.move() * a.spacing))
@@ -217,8 +216,8 @@ void surface_gas_moves(MoveResolution& w, int gas, int triangle, double temp, co
         w.step = w.least_step;
         w.least = w.least_step_kind;
         w.carrier = gas;
-        w.carried_speed = std::fabs(velocity[d]);
-        w.carried_error = error;
+        w.carried_speed = 0.0;
+        w.carried_error = INFINITY;
     }
 }
 
@@ -307,11 +306,10 @@ MoveResolution move_resolution(bool surfaces)
         off_origin[d] = limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f;
     const auto& S = SURFACE;
     const double coolest = coolest_gas_temperature(secondary);
-    const float at_rest[3] = {0.0f, 0.0f, 0.0f};
     for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {
         const double temp = wall_gas_temperature(k, coolest);
         if (temp > 0.0)
-            surface_gas_moves(s, 3, k, temp, G.STREAM_FRACTION, at_rest, axes, off_origin);
+            surface_gas_moves(s, 3, k, temp, G.STREAM_FRACTION, axes, off_origin);
     }
     Array<float, 1> fraction;
     if (S.ENTRY_TRIANGLE_COUNT > 0 && !fraction.allocate(G.SPECIES_COUNT))
@@ -321,9 +319,7 @@ MoveResolution move_resolution(bool surfaces)
             continue;  // enters nothing
         for (int sp = 1; sp <= G.SPECIES_COUNT; ++sp)
             fraction(sp) = S.ENTRY_SPECIES_PROPERTIES(1, sp, e);
-        const float velocity[3] = {S.ENTRY_PROPERTIES(1, e), S.ENTRY_PROPERTIES(2, e),
-                                   S.ENTRY_PROPERTIES(3, e)};
-        surface_gas_moves(s, 4, e, S.ENTRY_PROPERTIES(4, e), fraction, velocity, axes, off_origin);
+        surface_gas_moves(s, 4, e, S.ENTRY_PROPERTIES(4, e), fraction, axes, off_origin);
     }
     return s.spacing > 0.0 ? s : r;
 }
@@ -338,7 +334,7 @@ double MoveResolution::read_within() const
 
 std::string MoveResolution::outcome(double per_length, const char* unit) const
 {
-    if (gas > 2 && !(carried_speed > 0.0))
+    if (gas > 2)
         return "of the flux leaving the " + std::string(gas == 3 ? "wall" : "triangle") + ", " +
                value_text(100.0 * staying_share(move() / spacing)) +
                " % moves less than half a spacing off it in a step, rounds back onto it and stays there "
@@ -349,11 +345,8 @@ std::string MoveResolution::outcome(double per_length, const char* unit) const
     if (!(travel >= MOVE_SPACINGS_LEAST * spacing))
         return "such moves round back to where they start and the gas stands still";
     return std::string("such moves round back to where they start, and the ") +
-           (carrier == 2   ? "secondary stream"
-            : carrier == 4 ? "entered gas"
-                           : "stream") +
-           "'s own travel along " + "xyz"[axis] + " at " + value_text(carried_speed) + " m/s, " +
-           value_text(travel / per_length) + unit +
+           (carrier == 2 ? "secondary stream" : "stream") + "'s own travel along " + "xyz"[axis] + " at " +
+           value_text(carried_speed) + " m/s, " + value_text(travel / per_length) + unit +
            " in a move (twice the least step), rounds to whole spacings there by " +
            value_text(100.0 * carried_error) +
            " % of it (root mean square over its molecules), more than the " +

@@ -257,8 +257,8 @@ struct MoveResolution {
 // restart reader leaves it): each wall re-emits the molecules it reflects diffusely, and outgasses, at
 // its own temperature (an adiabatic wall at its minimum temperature or that of the coolest gas it can
 // receive, whichever is the higher), and neither is carried by the stream where it leaves the wall; each
-// flow-entry triangle enters its own gas, carried along an axis by its own velocity as a stream is
-// (SURFACE_MOVE_SPACINGS_LEAST).
+// flow-entry triangle enters its own gas, which its velocity is not taken to carry (its restart set holds
+// that velocity in the triangle's own frame) (SURFACE_MOVE_SPACINGS_LEAST).
 MoveResolution move_resolution(bool surfaces);
 
 #endif
