@@ -14,6 +14,7 @@
 #include "base/units.h"
 #include "toolkit/win/entry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -144,6 +145,28 @@ std::string item_with_line(int number, const std::string& what, int value)
     return item_with_line(number, what, value_text(value));
 }
 
+// A gas whose species fractions (item `number`, "`gas` fraction of species L") are all 0 holds no
+// molecule of any species: the set-up formed a mean free path of 0 and a collision time of infinity from
+// such a stream and refused the case naming no item. Refused where the fractions are read, naming each
+// with its line.
+void check_some_fraction(const Array<float, 1>& fraction, int number, const std::string& gas)
+{
+    const int species = GAS.SPECIES_COUNT;
+    std::string prose = gas;  // "secondary stream"
+    std::replace(prose.begin(), prose.end(), '-', ' ');
+    std::string items;
+    for (int L = 1; L <= species; ++L) {
+        if (fraction(L) > 0.0f)
+            return;
+        items += (L > 1 ? ", " : "") +
+                 item_with_line(number, gas + " fraction of species " + std::to_string(L), fraction(L));
+    }
+    refuse_item(FLOW_DATA_FILE, flow_item(number, gas + " fraction of species " + std::to_string(species)),
+                value_text(fraction(species)),
+                "every species fraction of the " + prose + " is 0 (" + items +
+                    "): a gas of no species holds no molecules; give a species a fraction above 0");
+}
+
 // The stream's constants that the set-up forms from items 48 to 53 and the species' masses and
 // rotation (stream_constants) are 4-byte reals of the run state that every restart set holds: a mass
 // density or a pressure beyond their range (a mass of 1E9 kg at 1E30 per m^3, a gas at 1E30 K and
@@ -210,6 +233,7 @@ void read_stream()
         write_list(UNIT_SUMMARY, {"The fraction of species", L, " is", G.STREAM_FRACTION(L)});
         check_fraction(G.STREAM_FRACTION(L), 53, what);
     }
+    check_some_fraction(G.STREAM_FRACTION, 53, "stream");
     check_stream_constants();
 }
 
@@ -341,6 +365,9 @@ void read_initial_state()
                    {"The fraction of species", L, " in the secondary stream is", G.SECONDARY_FRACTION(L)});
         check_fraction(G.SECONDARY_FRACTION(L), 64, what);
     }
+    // The secondary stream fills its part of the box only with a separation boundary (initial gas 1).
+    if (G.INITIAL_GAS == 1 && G.SECONDARY_DENSITY > 0.0f)
+        check_some_fraction(G.SECONDARY_FRACTION, 64, "secondary-stream");
 }
 
 // The times that a new run forms from items 66 to 71, each a 4-byte real of the run state that a

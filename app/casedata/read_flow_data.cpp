@@ -190,7 +190,7 @@ void check_element_resolution()
 // to change.
 void check_move_resolution()
 {
-    const MoveResolution r = move_resolution();
+    const MoveResolution r = move_resolution(false);
     if (r.holds())
         return;
     static const char* const limit_names[6] = {"XMIN", "XMAX", "YMIN", "YMAX", "ZMIN", "ZMAX"};
@@ -255,8 +255,9 @@ void check_move_resolution()
                     " m apart there, more than twice the least move of the run, " +
                     value_text(r.move() / sf) + " m: a molecule of the " + (r.gas == 2 ? "secondary " : "") +
                     "stream at " + value_text(r.speed) + " m/s in a step of " + value_text(r.step / sf) +
-                    " s (" + step + "); " + r.outcome(sf, " m") + at_origin +
-                    "; move the box nearer the origin (a box whose " + "xyz"[r.axis] +
+                    " s (" + step + "); " + r.outcome(sf, " m") + at_origin + "; " +
+                    r.read_within_text(sf, " m") + "; move the box nearer the origin (a box whose " +
+                    "xyz"[r.axis] +
                     " limits reach 0 holds them as the same box at the origin does), or lengthen the step "
                     "with " +
                     change);

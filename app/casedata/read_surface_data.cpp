@@ -14,6 +14,7 @@
 #include "app/casedata/case_input.h"
 #include "app/casedata/casedata.h"
 #include "app/state/box.h"
+#include "app/state/case_ranges.h"
 #include "app/state/gas.h"
 #include "app/state/surface.h"
 #include "base/fatal.h"
@@ -418,6 +419,53 @@ void read_triangle(TriangleCursor& cur, int j, int n)
     }
 }
 
+// The gas of the surfaces against the flow-data reader's move-resolution rule (move_resolution): what a
+// wall re-emits and outgasses at its temperature, and what a flow-entry triangle enters, is not the
+// stream's, and along an axis along which the box stands off the origin its moves in the least step
+// the cells take must span SURFACE_MOVE_SPACINGS_LEAST spacings of the 4-byte reals at the far limit. The
+// message names the triangle's temperature, the limit, the step and the distance within which the same case
+// is read.
+void check_surface_gas_moves()
+{
+    const MoveResolution r = move_resolution(true);
+    if (r.holds())
+        return;
+    const auto& S = SURFACE;
+    const auto& B = BOX;
+    const double sf = B.SCALE_FACTOR;
+    const bool wall = r.gas == 3;
+    const int t = wall ? S.SOLID_TRIANGLE(1, r.triangle) : S.ENTRY_TRIANGLE(r.triangle);
+    const int n = S.TRIANGLE_SURFACE(t);
+    const int j = t - S.SURFACE_FIRST_TRIANGLE(n);
+    const std::string item = wall ? surface_item(8, of_triangle("surface temperature", j, n))
+                                  : surface_item(12, of_triangle("gas temperature", j, n));
+    const float value = wall ? S.SOLID_PROPERTIES(1, r.triangle) : S.ENTRY_PROPERTIES(4, r.triangle);
+    static const char* const limit_names[6] = {"XMIN", "XMAX", "YMIN", "YMAX", "ZMIN", "ZMAX"};
+    const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
+    const int far = 2 * r.axis + (r.high_is_far ? 1 : 0);
+    static const char* const steps[3] = {
+        "half the initial time step, the cells' step until the first output",
+        "the stream's mean collision time over 2 x the moves per mean collision time (QR4TD.DAT item 73)",
+        "an element's transit over 2 x the moves per cell transit time (QR4TD.DAT item 74)"};
+    const std::string gas = wall ? "the gas the wall re-emits and outgasses at " + value_text(r.temperature) +
+                                       " K, which the stream does not carry where it leaves the wall,"
+                                 : "the gas the triangle enters at " + value_text(r.temperature) + " K";
+    const std::string at_origin = r.move() < MOVE_SPACINGS_LEAST * r.origin_spacing
+                                      ? ", as they would near the far limits of the same box at the origin, "
+                                        "but over more of the box here"
+                                      : ", while the same box at the origin would hold them";
+    refuse_item(SURFACE_DATA_FILE, item, value_text(value),
+                gas + " moves at its mean thermal speed of " + value_text(r.speed) + " m/s " +
+                    value_text(r.move() / sf) + " m in the least step the cells take, " +
+                    value_text(r.step / sf) + " s (" + steps[int(r.least)] + "), less than " +
+                    value_text(SURFACE_MOVE_SPACINGS_LEAST) + " spacings at QR4TD.DAT item " +
+                    std::to_string(far + 1) + " (" + limit_names[far] +
+                    ") = " + value_text(float(limits[far] / sf)) +
+                    ", where the 4-byte reals that hold positions lie " + value_text(r.spacing / sf) +
+                    " m apart; " + r.outcome(sf, " m") + at_origin + "; " + r.read_within_text(sf, " m") +
+                    "; move the box nearer the origin, or warm the gas or lengthen the step");
+}
+
 }  // namespace
 
 std::string surface_point_item(int point, int surface)
@@ -471,6 +519,7 @@ void READ_SURFACE_DATA()
                 read_triangle(cur, j, n);
         }
     }
+    check_surface_gas_moves();
     // Both files are closed here, so that the summary is complete on disk while the run goes on.
     unit_close(UNIT_SUMMARY);
     unit_close(UNIT_DATA);

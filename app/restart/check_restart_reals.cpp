@@ -159,13 +159,35 @@ void check_element_resolution()
 bool print_only = false;
 std::string continue_refusal;
 
+// The gas whose move check_move_resolution refuses, with the items it comes from.
+std::string gas_name(const MoveResolution& r)
+{
+    const auto& S = SURFACE;
+    const std::string k = std::to_string(r.triangle);
+    switch (r.gas) {
+    case 1: return "the stream";
+    case 2: return "the secondary stream";
+    case 3:
+        return "the gas that solid triangle " + k +
+               " re-emits and outgasses at its temperature, item 157 "
+               "SOLID_PROPERTIES(1, " +
+               k + ") = " + value_text(S.SOLID_PROPERTIES(1, r.triangle)) + " (taken at " +
+               value_text(r.temperature) +
+               " K), which the stream does not carry where it "
+               "leaves the wall,";
+    default:
+        return "the gas that flow-entry triangle " + k + " enters, item 154 ENTRY_PROPERTIES(4, " + k +
+               ") = " + value_text(S.ENTRY_PROPERTIES(4, r.triangle)) + " K,";
+    }
+}
+
 // Kept: the flow-data reader's move-resolution rule (move_resolution) on the set's box, stream, species
 // and moves per collision time and per transit, after their own ranges are checked: a set whose least
 // move rounds back to its start is refused where the flow data would be. Its values are all sound, so a
 // set read to be printed only goes on to the other checks with the refusal kept.
 void check_move_resolution()
 {
-    const MoveResolution r = move_resolution();
+    const MoveResolution r = move_resolution(true);
     if (r.holds())
         return;
     static const char* const limit_names[6] = {"XMIN", "XMAX", "YMIN", "YMAX", "ZMIN", "ZMAX"};
@@ -192,6 +214,11 @@ void check_move_resolution()
                item_value(38, "MOVES_PER_COLL_TIME", R.MOVES_PER_COLL_TIME) + ", from " + gas;
         break;
     case LeastStep::TRANSIT:
+        if (r.gas > 2) {  // the least step of any element, for a gas the stream does not size it for
+            step =
+                "an element's transit over 2 x " + item_value(39, "MOVES_PER_TRANSIT", R.MOVES_PER_TRANSIT);
+            break;
+        }
         step = std::string("an element's transit along ") + "xyz"[r.transit_axis] + " over 2 x " +
                item_value(39, "MOVES_PER_TRANSIT", R.MOVES_PER_TRANSIT);
         if (r.speed < r.transit_speed)
@@ -201,10 +228,12 @@ void check_move_resolution()
     }
     const std::string item = "item " + std::to_string(12 + far) + " (" + limit_names[far] + ")";
     const std::string reason = "the 4-byte reals that hold positions lie " + value_text(r.spacing) +
-                               " apart there (scaled), more than twice the least move of the run, " +
-                               value_text(r.move()) + ": a molecule of the " +
-                               (r.gas == 2 ? "secondary " : "") + "stream at " + value_text(r.speed) +
-                               " m/s (" + step + "); " + r.outcome(1.0, " (scaled)");
+                               " apart there (scaled), more than " +
+                               (r.gas > 2 ? "the least move of the run over " + value_text(r.least_spacings())
+                                          : std::string("twice the least move of the run")) +
+                               ", " + value_text(r.move()) + ": a molecule of " + gas_name(r) + " at " +
+                               value_text(r.speed) + " m/s (" + step + "); " + r.outcome(1.0, " (scaled)") +
+                               "; " + r.read_within_text(1.0, " (scaled)");
     if (print_only) {
         continue_refusal = refusal_text(restart_file(FILE_RUN_STATE), item, value_text(limits[far]), reason);
         return;

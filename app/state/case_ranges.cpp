@@ -4,6 +4,7 @@
 #include "app/state/gas.h"
 #include "app/state/real_spacing.h"
 #include "app/state/run.h"
+#include "app/state/surface.h"
 #include "base/fatal.h"
 
 #include <algorithm>
@@ -26,11 +27,21 @@ double rounding_error_rms(double spread)
     return std::sqrt(std::min(sum, 0.25));
 }
 
+double staying_share(double q)
+{
+    return q > 0.0 ? -std::expm1(-1.0 / (std::numbers::pi * q * q)) : 1.0;
+}
+
+double MoveResolution::least_spacings() const
+{
+    return gas > 2 ? SURFACE_MOVE_SPACINGS_LEAST : MOVE_SPACINGS_LEAST;
+}
+
 bool MoveResolution::holds() const
 {
     if (!std::isfinite(first.step) || !(first.step / 2.0f >= FLT_MIN))
         return true;
-    return !(move() < MOVE_SPACINGS_LEAST * spacing);
+    return !(move() < least_spacings() * spacing);
 }
 
 namespace {
@@ -39,8 +50,10 @@ namespace {
 // it is less than r's least step.
 bool take_least(MoveResolution& r, LeastStep least, int gas, double speed, double step)
 {
-    if (step < r.least_step)
+    if (step < r.least_step) {
         r.least_step = step;
+        r.least_step_kind = least;
+    }
     if (!(speed * step < r.move()))
         return false;
     r.least = least;
@@ -50,19 +63,24 @@ bool take_least(MoveResolution& r, LeastStep least, int gas, double speed, doubl
     return true;
 }
 
-// The mean thermal speed of the stream (gas 1) or the secondary stream (gas 2), over the species in
-// their shares of it; 0 for a gas without molecules (every fraction 0).
-double mean_thermal_speed(int gas)
+// The mean thermal speed of a gas at `temp` whose species have the shares `fraction`; 0 for a gas
+// without molecules (every fraction 0).
+double mean_thermal_speed(double temp, const Array<float, 1>& fraction)
 {
-    const auto& G = GAS;
-    const double temp = gas == 1 ? G.STREAM_TEMP : G.SECONDARY_TEMP;
-    const Array<float, 1>& fraction = gas == 1 ? G.STREAM_FRACTION : G.SECONDARY_FRACTION;
     double fractions = 0.0, speed = 0.0;
-    for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+    for (int s = 1; s <= GAS.SPECIES_COUNT; ++s) {
         fractions += fraction(s);
         speed += fraction(s) * double(1.128379f) * most_probable_speed(temp, s);
     }
     return fractions > 0.0 ? speed / fractions : 0.0;
+}
+
+// The mean thermal speed of the stream (gas 1) or the secondary stream (gas 2).
+double mean_thermal_speed(int gas)
+{
+    const auto& G = GAS;
+    return gas == 1 ? mean_thermal_speed(G.STREAM_TEMP, G.STREAM_FRACTION)
+                    : mean_thermal_speed(G.SECONDARY_TEMP, G.SECONDARY_FRACTION);
 }
 
 // The stream (gas 1) or the secondary stream (gas 2): its moves at its mean thermal speed in the first
@@ -93,34 +111,113 @@ double gas_velocity(int gas, int d)
     return velocity[gas - 1][d];
 }
 
-// The root mean square of the rounding to `spacing` of the travels of the stream (gas 1) or the
-// secondary stream (gas 2) along axis d in a move of twice `step`, over the gas's travel there
-// (STREAM_ROUNDING_MOST): the species' mean squares in their shares of the gas. Infinite for a gas that
-// does not travel along d, and for a stream without molecules, which carries none (the axis stays bounded
-// as for a gas at rest); 0 for a secondary stream without molecules, which makes no move.
-double carried_error(int gas, int d, double step, double spacing)
+// The root mean square of the rounding to `spacing` of the travels along axis d, in a move of twice
+// `step`, of a gas at `temp` whose species have the shares `fraction` and whose velocity component along
+// d is `velocity`, over the gas's travel there (STREAM_ROUNDING_MOST): the species' mean squares in
+// their shares of the gas. Infinite for a gas that does not travel along d; `empty` for a gas without
+// molecules.
+double carried_error(double temp, const Array<float, 1>& fraction, double velocity, double step,
+                     double spacing, double empty)
 {
-    const auto& G = GAS;
-    const bool stream = gas == 1;
-    const double temp = stream ? G.STREAM_TEMP : G.SECONDARY_TEMP;
-    const Array<float, 1>& fraction = stream ? G.STREAM_FRACTION : G.SECONDARY_FRACTION;
     const double move = 2.0 * step;
     double fractions = 0.0, square = 0.0;
-    for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+    for (int s = 1; s <= GAS.SPECIES_COUNT; ++s) {
         fractions += fraction(s);
         const double spread = most_probable_speed(temp, s) / std::numbers::sqrt2 * move / spacing;
         const double error = rounding_error_rms(spread);
         square += fraction(s) * error * error;
     }
     if (!(fractions > 0.0))
-        return stream ? INFINITY : 0.0;
-    const double travel = std::fabs(gas_velocity(gas, d)) * move;
+        return empty;
+    const double travel = std::fabs(velocity) * move;
     return travel > 0.0 ? std::sqrt(square / fractions) * spacing / travel : INFINITY;
+}
+
+// carried_error of the stream (gas 1) or the secondary stream (gas 2). A stream without molecules
+// carries none (the axis stays bounded as for a gas at rest); a secondary stream without molecules makes
+// no move (0).
+double carried_error(int gas, int d, double step, double spacing)
+{
+    const auto& G = GAS;
+    const bool stream = gas == 1;
+    return carried_error(stream ? G.STREAM_TEMP : G.SECONDARY_TEMP,
+                         stream ? G.STREAM_FRACTION : G.SECONDARY_FRACTION, gas_velocity(gas, d), step,
+                         spacing, stream ? INFINITY : 0.0);
+}
+
+// The coolest temperature of the streams that fill the box and of the gas that the flow-entry triangles
+// enter and the isothermal walls re-emit: what an adiabatic wall re-emits is the energy of the gas it
+// receives, at its minimum temperature or above.
+double coolest_gas_temperature(bool secondary)
+{
+    const auto& G = GAS;
+    const auto& S = SURFACE;
+    double coolest = G.STREAM_TEMP;
+    if (secondary)
+        coolest = std::min(coolest, double(G.SECONDARY_TEMP));
+    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
+        if (S.ENTRY_PROPERTIES(5, e) > 0.0f)
+            coolest = std::min(coolest, double(S.ENTRY_PROPERTIES(4, e)));
+    for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k)
+        if (S.SOLID_PROPERTIES(1, k) > 0.0f)
+            coolest = std::min(coolest, double(S.SOLID_PROPERTIES(1, k)));
+    return coolest;
+}
+
+// The gas that solid triangle k puts into the flow at its temperature (re-emitted where it reflects
+// diffusely, outgassed where it outgasses): none (0) for a wall that reflects every molecule
+// specularly and outgasses nothing.
+double wall_gas_temperature(int k, double coolest)
+{
+    const auto& S = SURFACE;
+    bool emits = S.SOLID_PROPERTIES(2, k) < 1.0f;
+    for (int s = 1; s <= GAS.SPECIES_COUNT; ++s)
+        emits = emits || S.SOLID_SPECIES_PROPERTIES(2, s, k) > 0.0f;
+    if (!emits)
+        return 0.0;
+    const double wall = S.SOLID_PROPERTIES(1, k);
+    return wall > 0.0 ? wall : std::max(-wall, coolest);
+}
+
+// One gas of the surfaces, against the spacings at the far limits of the axes along which the box
+// stands off the origin: its move at its mean thermal speed in the least step must span
+// SURFACE_MOVE_SPACINGS_LEAST spacings along each of them. No stream carries it where it leaves the
+// surface: a wall's gas leaves at rest, and an entry triangle's velocity is not taken as carrying it
+// either, since the flow initialisation turns the velocity the surface data give into the triangle's
+// own frame, which the restart set holds, and the rule must read a set as it read its case. Taken into
+// w where it fails by more than what w holds.
+void surface_gas_moves(MoveResolution& w, int gas, int triangle, double temp, const Array<float, 1>& fraction,
+                       const AxisResolution axes[3], const bool off_origin[3])
+{
+    const double speed = mean_thermal_speed(temp, fraction);
+    if (!(speed > 0.0))
+        return;
+    const double move = speed * w.least_step;
+    for (int d = 0; d < 3; ++d) {
+        const AxisResolution& a = axes[d];
+        if (!off_origin[d] || !(move < SURFACE_MOVE_SPACINGS_LEAST * a.spacing))
+            continue;
+        // The worst shortfall: the move against the spacing.
+        if (w.spacing > 0.0 && !(move * w.spacing < w.move() * a.spacing))
+            continue;
+        w.axis = d;
+        w.high_is_far = a.high_is_far;
+        w.spacing = a.spacing;
+        w.gas = gas;
+        w.triangle = triangle;
+        w.temperature = temp;
+        w.speed = speed;
+        w.step = w.least_step;
+        w.least = w.least_step_kind;
+        w.carrier = gas;
+        w.carried_speed = 0.0;
+        w.carried_error = INFINITY;
+    }
 }
 
 }  // namespace
 
-MoveResolution move_resolution()
+MoveResolution move_resolution(bool surfaces)
 {
     const auto& B = BOX;
     const auto& G = GAS;
@@ -189,20 +286,71 @@ MoveResolution move_resolution()
         r.carried_speed = std::fabs(gas_velocity(carrier, d));
         r.carried_error = error;
     }
-    return r;
+    if (!surfaces || !r.holds())
+        return r;
+    // The gas of the surfaces, which the stream does not carry where it leaves them: what each wall
+    // re-emits or outgasses at its temperature, and what each flow-entry triangle enters. Its move in the
+    // least step must span the spacing's part along every axis along which the box stands off the origin.
+    MoveResolution s = r;
+    s.spacing = 0.0;
+    s.speed = 1.0;
+    s.step = INFINITY;
+    bool off_origin[3];
+    for (int d = 0; d < 3; ++d)
+        off_origin[d] = limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f;
+    const auto& S = SURFACE;
+    const double coolest = coolest_gas_temperature(secondary);
+    for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {
+        const double temp = wall_gas_temperature(k, coolest);
+        if (temp > 0.0)
+            surface_gas_moves(s, 3, k, temp, G.STREAM_FRACTION, axes, off_origin);
+    }
+    Array<float, 1> fraction;
+    if (S.ENTRY_TRIANGLE_COUNT > 0 && !fraction.allocate(G.SPECIES_COUNT))
+        return r;
+    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
+        if (!(S.ENTRY_PROPERTIES(5, e) > 0.0f))
+            continue;  // enters nothing
+        for (int sp = 1; sp <= G.SPECIES_COUNT; ++sp)
+            fraction(sp) = S.ENTRY_SPECIES_PROPERTIES(1, sp, e);
+        surface_gas_moves(s, 4, e, S.ENTRY_PROPERTIES(4, e), fraction, axes, off_origin);
+    }
+    return s.spacing > 0.0 ? s : r;
+}
+
+double MoveResolution::read_within() const
+{
+    // Below 2^(e+1) the spacing is at most 2^(e-23): the e for which that is at most the move over
+    // least_spacings().
+    const int e = int(std::floor(std::log2(move() / least_spacings()))) + 23;
+    return std::ldexp(1.0, std::clamp(e + 1, -126, 128));
 }
 
 std::string MoveResolution::outcome(double per_length, const char* unit) const
 {
+    if (gas > 2)
+        return "of the flux leaving the " + std::string(gas == 3 ? "wall" : "triangle") + ", " +
+               value_text(100.0 * staying_share(move() / spacing)) +
+               " % moves less than half a spacing off it in a step, rounds back onto it and stays there "
+               "until a collision moves it (at most " +
+               value_text(100.0 * staying_share(SURFACE_MOVE_SPACINGS_LEAST)) +
+               " % keeps its hits the origin's)";
     const double travel = 2.0 * least_step * carried_speed;
     if (!(travel >= MOVE_SPACINGS_LEAST * spacing))
         return "such moves round back to where they start and the gas stands still";
     return std::string("such moves round back to where they start, and the ") +
-           (carrier == 2 ? "secondary " : "") + "stream's own travel along " + "xyz"[axis] + " at " +
+           (carrier == 2 ? "secondary stream" : "stream") + "'s own travel along " + "xyz"[axis] + " at " +
            value_text(carried_speed) + " m/s, " + value_text(travel / per_length) + unit +
            " in a move (twice the least step), rounds to whole spacings there by " +
            value_text(100.0 * carried_error) +
            " % of it (root mean square over its molecules), more than the " +
            value_text(100.0 * STREAM_ROUNDING_MOST) + " % that keeps its transport along " + "xyz"[axis] +
            " the origin's";
+}
+
+std::string MoveResolution::read_within_text(double per_length, const char* unit) const
+{
+    return "the same case is read with every limit of the box within " +
+           value_text(read_within() / per_length) + unit +
+           " of the origin, or with its limits reaching 0 along each axis";
 }

@@ -178,6 +178,25 @@ inline constexpr double MOVE_SPACINGS_LEAST = 0.5;
 // gas than at the origin.
 inline constexpr double STREAM_ROUNDING_MOST = 1.0 / ELEMENT_SPACINGS_LEAST;
 
+// The gas a wall re-emits diffusely, outgasses or enters leaves it with normal speeds whose flux is
+// distributed as v exp(-v^2 / 2 sigma^2), sigma = sqrt(kT/m): a molecule whose move off the surface in
+// its step is under half a spacing rounds back onto the surface and stays there, however fast it moves
+// along it, until a collision moves it. Of the flux leaving the surface the share 1 - exp(-1 / (pi q^2))
+// stays so, q being the gas's mean thermal move in the step over the spacing. The stream, which the
+// move-resolution rule lets through along the axis it is carried along, does not carry it where it
+// leaves: a plate across a 7500 m/s stream 3000 m out took fewer hits than at the origin, 17 % with
+// walls at 30 K (q 0.11, all of the flux staying), 7 % at 300 K (q 0.34), 2 to 3 % at 3000 K (q 1.07,
+// 24 %), 6 % 1000 m out at 30 K (q 0.43); 80 m out at 30 K (q 6.9 at the plate, 0.67 %) its front
+// face's number flux and reflected heat flux were 0.9 % short of the origin's (four runs each, 4 and 5
+// standard errors), 40 m out (q 13.7 at the plate, 0.17 %) they were the origin's within 0.3 % and 1.4
+// standard errors. A gas of the surfaces must move at least this many spacings of the box's far limit in
+// the least step: at most 0.22 % of its flux stays.
+inline constexpr double SURFACE_MOVE_SPACINGS_LEAST = 12.0;
+
+// The share of the flux leaving a surface that stays on it (SURFACE_MOVE_SPACINGS_LEAST), for a gas
+// whose mean thermal move is `q` spacings.
+double staying_share(double q);
+
 // The root mean square of the error of rounding to whole spacings the travels that spread normally
 // with standard deviation `spread` spacings about any mean: at most half a spacing (STREAM_ROUNDING_MOST).
 double rounding_error_rms(double spread);
@@ -200,18 +219,23 @@ struct MoveResolution {
     double origin_spacing;  // the widest spacing at the farthest limits of the same box at the origin
     InitialTimeStep first;  // the initial DTM, whose half is the cells' first step
     LeastStep least;        // the step of the least move
-    int gas;                // the gas whose speed makes it: 1 the stream, 2 the secondary stream
+    int gas;                // the gas whose speed makes it: 1 the stream, 2 the secondary stream, 3 the
+                            // gas solid triangle `triangle` re-emits or outgasses at its temperature, 4
+                            // the gas flow-entry triangle `triangle` enters
+    int triangle;           // for gas 3 the solid triangle, for gas 4 the flow-entry triangle
+    double temperature;     // for gas 3 and 4 the gas's temperature (K)
     double speed;      // that speed (m/s): the gas's mean thermal speed, or the speed the step is sized for
     double step;       // the step
     int transit_axis;  // 0 x, 1 y, 2 z: for an element's transit, its axis
-    double transit_width;  // and the element's width along it
-    double transit_speed;  // and the speed its step is sized for (m/s): more than `speed` where the move
-                           // is the thermal move across a faster stream
-    double least_step;     // the least of the steps, whatever the speed of its move
-    int carrier;           // the gas that `axis` is least carried along: 1 the stream, 2 the secondary
-    double carried_speed;  // that gas's velocity component along `axis` (m/s)
-    double carried_error;  // the root mean square of the rounding of its travels along `axis` in a move,
-                           // over its travel there: infinite where it does not travel along it
+    double transit_width;       // and the element's width along it
+    double transit_speed;       // and the speed its step is sized for (m/s): more than `speed` where the move
+                                // is the thermal move across a faster stream
+    double least_step;          // the least of the steps, whatever the speed of its move
+    LeastStep least_step_kind;  // and the step it is
+    int carrier;                // the gas that `axis` is least carried along: 1 the stream, 2 the secondary
+    double carried_speed;       // that gas's velocity component along `axis` (m/s)
+    double carried_error;       // the root mean square of the rounding of its travels along `axis` in a move,
+                                // over its travel there: infinite where it does not travel along it
     double move() const { return speed * step; }
     // What the least move comes to at the spacing: its moves round back to where they start, or, where
     // the carrier travels along `axis` at least half a spacing in a move, that travel rounds to whole
@@ -220,7 +244,22 @@ struct MoveResolution {
     // A first step that is no positive normal real is refused by the flow initialisation, and a gas
     // without molecules (every fraction 0) makes no move to hold.
     bool holds() const;
+    // The part of the spacing the least move must span: MOVE_SPACINGS_LEAST for the streams,
+    // SURFACE_MOVE_SPACINGS_LEAST for the gas of the surfaces.
+    double least_spacings() const;
+    // The distance from the origin (scaled) below which every limit of the box must lie for its least move
+    // to span least_spacings() there: the same case is read with the box so placed.
+    double read_within() const;
+    // "the same case is read with every limit of the box within D m of the origin, ...": read_within
+    // divided by `per_length` and named with `unit`.
+    std::string read_within_text(double per_length, const char* unit) const;
 };
-MoveResolution move_resolution();
+// With `surfaces`, the gas of the surfaces is bounded too (SURFACE as the surface-data reader or the
+// restart reader leaves it): each wall re-emits the molecules it reflects diffusely, and outgasses, at
+// its own temperature (an adiabatic wall at its minimum temperature or that of the coolest gas it can
+// receive, whichever is the higher), and neither is carried by the stream where it leaves the wall; each
+// flow-entry triangle enters its own gas, which its velocity is not taken to carry (its restart set holds
+// that velocity in the triangle's own frame) (SURFACE_MOVE_SPACINGS_LEAST).
+MoveResolution move_resolution(bool surfaces);
 
 #endif

@@ -70,7 +70,7 @@ ${STREAM_U}
 0.
 0.
 ${FRAC1}       fractions
-0.5
+${FRAC2}
 ${SIDE1}  sides
 ${SIDE2}
 ${SIDE3}
@@ -158,6 +158,7 @@ inline const Items FLOW_DEFAULTS = {
     {"STREAM_N", "1.E20"},
     {"STREAM_U", "0."},
     {"FRAC1", "0.5"},
+    {"FRAC2", "0.5"},
     {"REF_TIME", "1.E-5"},
     {"OUTPUT", "1."},
 };

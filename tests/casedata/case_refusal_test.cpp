@@ -346,6 +346,24 @@ const RefusalCase REFUSALS[] = {
      false,
      {"QR4TD.DAT item 58 (position of the separation boundary): value nan"},
      ""},
+    // A gas of no species: the set-up formed a mean free path of 0 and a collision time of infinity
+    // from such a stream, and refused it naming no item. A secondary stream is refused only where it
+    // fills part of the box (initial gas 1, a density above 0).
+    {"EveryStreamFractionZero",
+     {{"FRAC1", "0."}, {"FRAC2", "0."}},
+     {},
+     false,
+     {"QR4TD.DAT item 53 (stream fraction of species 2): value 0: every species fraction of the stream is 0 "
+      "(item 53 (stream fraction of species 1) = 0, line 60, item 53 (stream fraction of species 2) = 0, "
+      "line 61): a gas of no species holds no molecules"},
+     ""},
+    {"EverySecondaryFractionZero",
+     {{"INITIAL_GAS", "1"}, {"SECONDARY", "10.\n1.E20\n300.\n0.\n0.\n0.\n0.\n0."}},
+     {},
+     false,
+     {"QR4TD.DAT item 64 (secondary-stream fraction of species 2): value 0: every species fraction of the "
+      "secondary stream is 0 (item 64 (secondary-stream fraction of species 1) = 0, line "},
+     ""},
     {"NegativeSecondaryTemperature",
      {{"INITIAL_GAS", "1"}, {"SECONDARY", "10.\n1.E20\n-300.\n0.\n0.\n0.\n0.5\n0.5"}},
      {},

@@ -39,7 +39,7 @@ int molecules_outside_box(const std::string& when)
 }
 
 // A box 29.8 x 0.744 x 2.98 m moved `z0` m along z with a block body 1 m high and 0.75 m under ZMAX at
-// 9.4E6 K, outgassing, in a hot fast stream (7.5E6 K, 1.78E5 m/s along x) that enters at the x sides and
+// 1E9 K, outgassing, in a hot fast stream (7.5E6 K, 1.78E5 m/s along x) that enters at the x sides and
 // at max z; planes of symmetry at the y sides and at min z. One division of `elements` elements.
 PhysicsCase far_body_case(double z0, const int elements[3])
 {
@@ -65,7 +65,10 @@ PhysicsCase far_body_case(double z0, const int elements[3])
     c.body_low[0] = 10.0, c.body_high[0] = 14.0;
     c.body_low[1] = 0.2, c.body_high[1] = 0.5;
     c.body_low[2] = z0 + 1.22, c.body_high[2] = z0 + 2.22;
-    c.wall_temperature = 9.4e6;
+    // Hot enough that the gas the body re-emits and outgasses moves 12 spacings of ZMAX far out in the
+    // least step of every lattice below (at 9.4E6 K it moved 2.5, and the surface-data reader refuses
+    // such a case).
+    c.wall_temperature = 1.0e9;
     c.outgas_flux = 2.0e-8;  // some 1.5 molecules a step from each of the 12 triangles
     return c;
 }

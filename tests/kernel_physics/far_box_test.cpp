@@ -216,7 +216,7 @@ RingTravel run_ring(double offset, double density)
         return out;
     }
     set_fatal_handler(nullptr);
-    const MoveResolution r = move_resolution();
+    const MoveResolution r = move_resolution(true);
     out.least_move = r.move() / r.spacing;
     out.origin_move = r.move() / r.origin_spacing;
     const int NM = MOLECULES.NM;

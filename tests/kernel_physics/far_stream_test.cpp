@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cmath>
 #include <numbers>
 #include <cstdio>
@@ -27,40 +30,35 @@ namespace {
 
 using FarStream = KernelRunTest;
 
-// Sets up case c as set_up_case does, with its box moved `offset` m along `axis` after the flow data
-// are read at the origin: past the flow-data reader's move-resolution rule, which refuses some such
-// cases. The surface data are read with the box moved, and the body with it.
-void set_up_moved_case(PhysicsCase c, int axis, double offset)
+// Sets up case c as set_up_case does, with its box and its body moved `offset` m along `axis` after the
+// flow and surface data are read at the origin: past the readers' move-resolution rule, which refuses
+// some such cases. The points of the body are moved as the box's limits are, to the 4-byte reals there.
+void set_up_moved_case(const PhysicsCase& c, int axis, double offset)
 {
     clear_every_state_group();
     HEADLESS.reset();
     write_flow_data(c);
     READ_FLOW_DATA();
-    const double sf = BOX.SCALE_FACTOR;
-    float* const limits[3][2] = {{&BOX.XMIN, &BOX.XMAX}, {&BOX.YMIN, &BOX.YMAX}, {&BOX.ZMIN, &BOX.ZMAX}};
-    for (float* limit : limits[axis])
-        *limit = static_cast<float>(*limit + offset * sf);
-    c.body_low[axis] += offset;
-    c.body_high[axis] += offset;
     write_surface_data(c);
     READ_SURFACE_DATA();
+    const double shift = offset * BOX.SCALE_FACTOR;
+    float* const limits[3][2] = {{&BOX.XMIN, &BOX.XMAX}, {&BOX.YMIN, &BOX.YMAX}, {&BOX.ZMIN, &BOX.ZMAX}};
+    for (float* limit : limits[axis])
+        *limit = static_cast<float>(double(*limit) + shift);
+    Array<float, 1>* const points[3] = {&SURFACE.POINT_X, &SURFACE.POINT_Y, &SURFACE.POINT_Z};
+    for (int p = 1; p <= SURFACE.POINT_COUNT; ++p)
+        (*points[axis])(p) = static_cast<float>(double((*points[axis])(p)) + shift);
     SET_DIVISIONS_AND_ELEMENTS();
     SET_UP_CELLS();
     INITIALIZE_FLOW();
 }
 
-// Sets up case c through the readers (with `set_up`; else reads its flow data only): the refusal's
-// message, or "" where it is read.
-std::string refusal_of(const PhysicsCase& c, bool set_up = true)
+// The refusal's message of what `read` does, or "" where it stops on nothing.
+std::string refusal_in(const std::function<void()>& read)
 {
     set_fatal_handler([](const std::string& m) { throw std::runtime_error(m); });
     try {
-        if (set_up) {
-            set_up_case(c);
-        } else {
-            write_flow_data(c);
-            READ_FLOW_DATA();
-        }
+        read();
     } catch (const std::runtime_error& stop) {
         set_fatal_handler(nullptr);
         unit_close(UNIT_DATA);  // left open by the reader's stop
@@ -69,6 +67,31 @@ std::string refusal_of(const PhysicsCase& c, bool set_up = true)
     }
     set_fatal_handler(nullptr);
     return "";
+}
+
+// How far case c goes through the readers: its flow data, then its surface data, then its set-up.
+enum class Through {
+    FLOW_DATA,
+    SURFACE_DATA,
+    SET_UP
+};
+
+// Case c through the readers as far as `through`: the refusal's message, or "" where it is read.
+std::string refusal_of(const PhysicsCase& c, Through through = Through::SET_UP)
+{
+    return refusal_in([&] {
+        if (through == Through::SET_UP) {
+            set_up_case(c);
+            return;
+        }
+        clear_every_state_group();
+        write_flow_data(c);
+        READ_FLOW_DATA();
+        if (through == Through::SURFACE_DATA) {
+            write_surface_data(c);
+            READ_SURFACE_DATA();
+        }
+    });
 }
 
 // The mean of batch means and its standard error.
@@ -88,26 +111,13 @@ Mean mean_of(const std::vector<double>& v)
     return m;
 }
 
-// The far run's mean against two runs at the origin: within four standard errors of the difference,
-// the spread between the origin's runs counted in (a run's cells take their steps from its own samples,
-// which the batches of one run do not show): the band, or 0 when the far run lies outside it.
-double expect_same(const char* what, const Mean& far, const Mean& origin, const Mean& again)
-{
-    const double runs = (origin.mean - again.mean) / std::numbers::sqrt2;
-    const double band = 4.0 * std::sqrt(far.se * far.se + origin.se * origin.se + runs * runs);
-    std::printf("  %-28s far %10.4g +- %-8.2g origin %10.4g +- %-8.2g and %10.4g +- %.2g\n", what, far.mean,
-                far.se, origin.mean, origin.se, again.mean, again.se);
-    EXPECT_NEAR(far.mean, origin.mean, band) << what;
-    return band;
-}
-
 // ---- A plate across the stream.
 
-// Nitrogen streaming along `axis` through a box 1 m long along it and 0.4 m across, 10 divisions of
-// 10 elements of 1 cm along it and 4 across; it enters at the lower side of that axis and leaves at the
-// upper one into a vacuum, planes of symmetry elsewhere, the stream filling the box at the start. A
-// diffuse plate at 300 K, 0.2 x 0.2 m across the stream and 2 cm thick, stands half way along.
-PhysicsCase plate_case(int axis, double temperature, double speed)
+// Nitrogen streaming along `axis` through a box `length` m long along it and 0.4 m across, divisions of
+// 10 elements of 1 cm, 10 a metre along it and 4 across; it enters at the lower side of that axis and
+// leaves at the upper one into a vacuum, planes of symmetry elsewhere, the stream filling the box at the
+// start. A diffuse plate at 300 K, 0.2 x 0.2 m across the stream and 2 cm thick, stands 0.5 m along.
+PhysicsCase plate_case(int axis, double temperature, double speed, double length = 1.0)
 {
     PhysicsCase c;
     for (int d = 0; d < 3; ++d) {
@@ -117,8 +127,8 @@ PhysicsCase plate_case(int axis, double temperature, double speed)
         c.body_low[d] = 0.1;
         c.body_high[d] = 0.3;
     }
-    c.high[axis] = 1.0;
-    c.divisions[axis] = 10;
+    c.high[axis] = length;
+    c.divisions[axis] = int(std::lround(10.0 * length));
     c.body_low[axis] = 0.5;
     c.body_high[axis] = 0.52;
     c.diameter = 3.5e-10;
@@ -130,7 +140,7 @@ PhysicsCase plate_case(int axis, double temperature, double speed)
     c.velocity[axis] = speed;
     c.codes[2 * axis] = BOUNDARY_STREAM;
     c.codes[2 * axis + 1] = BOUNDARY_VACUUM;
-    c.fnum = 3.2e15;  // 5000 molecules in the stream, 7500 with the plate
+    c.fnum = 3.2e15 * length;  // 5000 molecules in the stream, 7500 with the plate
     c.ref_time = 1.0e-5;
     c.output_interval = 1.0;
     c.samples_per_output = 5;
@@ -141,73 +151,140 @@ PhysicsCase plate_case(int axis, double temperature, double speed)
     return c;
 }
 
-// Over the later passes: the molecules in the column 0.1 m deep just ahead of the plate, and the drag (the
-// momentum the plate takes along the stream per unit time), as batch means.
-struct PlateRun {
-    Mean ahead, drag;
-};
-
-PlateRun run_plate(const PhysicsCase& c, int axis)
+// The plate case of the readers' table and of the runs: along x, `offset` m out, its walls at `wall` K.
+PhysicsCase far_plate(double offset, double wall)
 {
-    const double sf = BOX.SCALE_FACTOR;
-    const float low[3] = {BOX.XMIN, BOX.YMIN, BOX.ZMIN};
+    PhysicsCase c = plate_case(0, 200.0, 7500.0);
+    c.low[0] += offset;
+    c.high[0] += offset;
+    c.body_low[0] += offset;
+    c.body_high[0] += offset;
+    c.wall_temperature = wall;
+    return c;
+}
+
+// The surface hits of the plate per unit time (real seconds) over the later passes, as batch means. A
+// pass whose output started a new sample is left out with its time.
+Mean plate_hits()
+{
     PhaseRun run;
-    run.run(600);  // 2 transits of the box
-    std::vector<double> ahead, drag;
+    run.run(300);  // a transit of the box
+    const auto total = [] {
+        double hits = 0;
+        for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t)
+            hits += SAMPLES.SURF_SAMPLE(1, t, 1);
+        return hits;
+    };
+    std::vector<double> rate;
     for (int b = 0; b < 8; ++b) {
-        double before = 0, momentum = 0, time = 0;
-        double last = SAMPLES.SURF_FORCE_SAMPLE(axis + 1, 1);
+        double hits = 0, time = 0, last = total();
         float start = SAMPLES.SAMPLE_START_TIME;
-        constexpr int PASSES = 200;
-        run.run(PASSES, [&](int) {
-            for (int m = 1; m <= MOLECULES.NM; ++m) {
-                bool in = true;
-                for (int d = 0; d < 3; ++d) {
-                    const double p = (MOLECULES.MOL_POS(d + 1, m) - low[d]) / sf;
-                    in = in && (d == axis ? p > 0.4 && p < 0.5 : p > 0.1 && p < 0.3);
-                }
-                before += in;
-            }
-            // A pass whose output started a new sample is left out with its time.
-            const double now = SAMPLES.SURF_FORCE_SAMPLE(axis + 1, 1);
+        run.run(100, [&](int) {
+            const double now = total();
             if (SAMPLES.SAMPLE_START_TIME == start) {
-                momentum += now - last;
-                time += RUN.DTM / sf;
+                hits += now - last;
+                time += RUN.DTM / BOX.SCALE_FACTOR;
             }
             last = now;
             start = SAMPLES.SAMPLE_START_TIME;
         });
-        ahead.push_back(before / PASSES);
-        drag.push_back(momentum * c.fnum / time);
+        rate.push_back(hits / time);
     }
-    return {mean_of(ahead), mean_of(drag)};
+    return mean_of(rate);
 }
 
-// A stream along the axis on which the box stands far out, past a plate across it: read (before, the
-// readers refused each, since the thermal move across the stream, a fraction of the spacing there, was
-// taken for its move along its own axis too), and the gas just ahead of the plate and the drag are those of
-// the same box at the origin within four standard errors of their difference. Nitrogen at 200 K and 7500 m/s
-// 3000 m out (its travel in a move 10.7 spacings), and at 1 K and 1E4 m/s 1000 m out (42.7 spacings).
-TEST_F(FarStream, StreamAlongTheFarAxisPastAPlateGivesTheOriginsFlow)
+// The gas that the plate's walls re-emit at their own temperature is not the stream's: where the box
+// stands 3000 m out along the stream, the stream carries its own molecules past the plate as at the
+// origin, but the walls' gas at 30 K moves 0.11 of a spacing in the least step, rounds back onto the
+// wall and stays there, and the plate took 17 % fewer hits than at the origin (6000 passes). The readers
+// now refuse that case (ReadersBoundTheGasOfTheWallsFarOut); run past them, its hits are short of the
+// origin's beyond the noise, and 39 m out, where the readers read it (13.7 spacings at its far limit,
+// 40 m), they are the origin's. Before, the readers read the plate 3000 m out, whose drag and gas ahead of
+// the plate were the origin's though its hits were not. Half the molecules (FNUM x 2) and a fifth of the
+// passes of a 6000-pass run: the difference stands out at once.
+TEST_F(FarStream, WallGasFarOutIsReadOnlyWhereThePlateTakesTheOriginsHits)
 {
-    const PhysicsCase origin_case = plate_case(0, 200.0, 7500.0);
-    ASSERT_EQ(refusal_of(origin_case), "");
-    const PlateRun origin = run_plate(origin_case, 0);
-    ASSERT_EQ(refusal_of(origin_case), "");
-    const PlateRun again = run_plate(origin_case, 0);  // the random numbers drawn on
-    PhysicsCase far_case = origin_case;
-    far_case.low[0] += 3000.0;
-    far_case.high[0] += 3000.0;
-    far_case.body_low[0] += 3000.0;
-    far_case.body_high[0] += 3000.0;
-    ASSERT_EQ(refusal_of(far_case), "");
-    EXPECT_EQ(move_resolution().spacing, 0.0) << "no axis bounds the moves";
-    const PlateRun far = run_plate(far_case, 0);
-    std::printf("200 K at 7500 m/s along x, 3000 m out:\n");
-    // The statistics the bands rest on: they show a change of 7 % ahead of the plate or in the drag.
-    EXPECT_LT(expect_same("molecules ahead of the plate", far.ahead, origin.ahead, again.ahead),
-              0.07 * origin.ahead.mean);
-    EXPECT_LT(expect_same("drag (N)", far.drag, origin.drag, again.drag), 0.07 * origin.drag.mean);
+    const auto run_case = [](double offset, bool past_readers) {
+        PhysicsCase c = far_plate(past_readers ? 0.0 : offset, 30.0);
+        c.fnum *= 2.0;
+        c.mnm = 40000;
+        if (past_readers) {
+            EXPECT_NE(refusal_of(far_plate(offset, 30.0)), "") << "the readers read the case";
+            set_up_moved_case(c, 0, offset);
+        } else if (const std::string refusal = refusal_of(c); !refusal.empty()) {
+            ADD_FAILURE() << refusal;
+            return Mean{};
+        }
+        return plate_hits();
+    };
+    const Mean origin = run_case(0.0, false);
+    const Mean near = run_case(39.0, false);
+    const Mean far = run_case(3000.0, true);
+    std::printf("plate hits per s: origin %.4g +- %.2g, 39 m out %.4g +- %.2g, 3000 m out %.4g +- %.2g\n",
+                origin.mean, origin.se, near.mean, near.se, far.mean, far.se);
+    EXPECT_NEAR(near.mean, origin.mean, 4.0 * std::hypot(near.se, origin.se));
+    // The noise band, under 12 % of the hits (some 9 %), shows the 17 % of the plate 3000 m out.
+    EXPECT_LT(4.0 * std::hypot(far.se, origin.se), 0.12 * origin.mean);
+    EXPECT_LT(far.mean, origin.mean - 4.0 * std::hypot(far.se, origin.se));
+}
+
+// The readers on the plate case along x with walls at 30, 300 and 3000 K, 40 m to 3000 m out: the gas
+// the walls re-emit at their temperature must move SURFACE_MOVE_SPACINGS_LEAST spacings in the least
+// step, an element's transit at 7500 m/s over 6, 0.22 us (q spacings, from the mean thermal speed; the
+// scale factor is 1.5625, the box 1 m long): read 39 m out at 30 K (q 13.7 at XMAX, 40 m) but not 40 m
+// (6.9 at 41 m, past 64 scaled units) or 80 m (6.9); 80 m out at 300 K (21.7)
+// but not 100 m (10.8); 300 m out at 3000 K (17.1) but not 1000 m (4.3); none 3000 m out (0.11, 0.34,
+// 1.07). A wall that reflects every molecule specularly and outgasses nothing re-emits no gas: read 3000
+// m out at 30 K. The refusal names the wall's temperature and its line, the far limit, the share of the
+// wall's gas that stays on it and how near the origin the case is read. Before, the readers read every
+// one of them.
+TEST_F(FarStream, ReadersBoundTheGasOfTheWallsFarOut)
+{
+    struct Row {
+        double wall, offset;
+        bool specular, refused;
+        const char* within;  // the distance the refusal names
+    } rows[] = {
+        {30.0, 39.0, false, false, ""},          {30.0, 40.0, false, true, "40.96"},
+        {30.0, 80.0, false, true, "40.96"},      {300.0, 80.0, false, false, ""},
+        {300.0, 100.0, false, true, "81.92"},    {3000.0, 300.0, false, false, ""},
+        {3000.0, 1000.0, false, true, "327.68"}, {30.0, 3000.0, false, true, "40.96"},
+        {300.0, 3000.0, false, true, "81.92"},   {3000.0, 3000.0, false, true, "327.68"},
+        {30.0, 3000.0, true, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.wall) + " K, " + std::to_string(row.offset) + " m out" +
+                     (row.specular ? ", specular" : ""));
+        const PhysicsCase c = far_plate(row.offset, row.wall);
+        const std::string refusal = !row.specular ? refusal_of(c, Through::SURFACE_DATA) : refusal_in([&] {
+            clear_every_state_group();
+            write_flow_data(c);
+            READ_FLOW_DATA();
+            write_surface_data(c);
+            // Every triangle's specular fraction (item 9, after its temperature) 1.
+            std::ifstream in("QR4SD.DAT", std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            const std::string diffuse = "\r\n30\r\n0.\r\n";
+            for (std::size_t at = text.find(diffuse); at != std::string::npos; at = text.find(diffuse, at))
+                text.replace(at, diffuse.size(), "\r\n30\r\n1.\r\n");
+            std::ofstream("QR4SD.DAT", std::ios::binary) << text;
+            READ_SURFACE_DATA();
+            EXPECT_EQ(SURFACE.SOLID_PROPERTIES(2, 12), 1.0f);
+        });
+        EXPECT_EQ(refusal.empty(), !row.refused) << refusal;
+        if (!row.refused)
+            continue;
+        for (const std::string& piece :
+             {std::string("QR4SD.DAT item 8 (surface temperature of triangle 1 of surface 1): value ") +
+                  value_text(float(row.wall)) + ": the gas the wall re-emits and outgasses at ",
+              std::string("QR4TD.DAT item 2 (XMAX) = ") + value_text(float(row.offset + 1.0)),
+              std::string(" % moves less than half a spacing off it in a step, rounds back onto it"),
+              "the same case is read with every limit of the box within " + std::string(row.within) +
+                  " m of the origin",
+              std::string(", line 15")})
+            EXPECT_NE(refusal.find(piece), std::string::npos) << piece << "\nin: " << refusal;
+    }
 }
 
 // The flow-data reader on the streams of plate_case along each axis, off the origin along it only: the
@@ -237,7 +314,7 @@ TEST_F(FarStream, ReadersReadAStreamWhoseTravelAlongTheFarAxisRoundsAsAtTheOrigi
         c.fnum = row.density * 0.16 / 5000.0;
         c.low[row.axis] += row.offset;
         c.high[row.axis] += row.offset;
-        const std::string refusal = refusal_of(c, false);
+        const std::string refusal = refusal_of(c, Through::FLOW_DATA);
         EXPECT_EQ(refusal.empty(), !row.refused) << refusal;
         if (row.refused) {
             const std::string limit = std::string("QR4TD.DAT item ") + "246"[row.axis] + " (" +
@@ -279,28 +356,31 @@ CellMap cell_map()
 
 // The plate's cells far out are those of the same box at the origin: every node lies where it lies at
 // the origin within a spacing of the far limit, and every cell holds the volume it holds there, the
-// cells of the plate's faces among them, within a layer of sub-elements over a face. Along x 100 m, 1000 m
-// and 3000 m out and 3000 m below the origin (where the front face's nodes lay inside the plate), along y
-// 3000 m out. Before, a triangle's node was its corners' sum weighted by the 4-byte third, a millionth short
-// of 1/3, which put it a millionth of its distance from the origin toward it: from 100 m out the nodes of the
-// plate's rear face lay inside the plate, hidden from every element behind it, and its two cells held no
-// volume; the wake's elements joined the cells of the divisions behind (2174 of the 160000 elements joined
-// another cell 100 m out, 2514 at 3000 m, where the nodes lay 3 mm off); 3000 m below the origin the front
-// face's cells held none.
+// cells of the plate's faces among them, within a layer of sub-elements over a face. Along x 100 m and
+// 3000 m out and 3000 m below the origin (where the front face's nodes lay inside the plate), along y
+// 3000 m out, in a box 0.6 m long along the stream (96000 elements: a set-up of the 160000 of the box
+// 1 m long cost half a minute in the sanitized build). The case is moved past the readers, which refuse
+// its walls' gas so far out. Before, a triangle's node was its corners' sum weighted by the 4-byte third, a
+// millionth short of 1/3, which put it a millionth of its distance from the origin toward it: from 100 m out
+// the nodes of the plate's rear face lay inside the plate, hidden from every element behind it, and its two
+// cells held no volume; the wake's elements joined the cells of the divisions behind (2174 of the 160000
+// elements joined another cell 100 m out, 2514 at 3000 m, where the nodes lay 3 mm off); 3000 m below the
+// origin the front face's cells held none.
 TEST_F(FarStream, PlateCellsFarOutAreThoseAtTheOrigin)
 {
+    constexpr double CELLS_LENGTH = 0.6;
     struct Row {
         int axis;
         double offset;
     };
     CellMap origin[2];
     for (const int axis : {0, 1}) {
-        set_up_moved_case(plate_case(axis, 200.0, 7500.0), axis, 0.0);
+        set_up_moved_case(plate_case(axis, 200.0, 7500.0, CELLS_LENGTH), axis, 0.0);
         origin[axis] = cell_map();
     }
-    for (const Row row : {Row{0, 100.0}, Row{0, 1000.0}, Row{0, 3000.0}, Row{0, -3000.0}, Row{1, 3000.0}}) {
+    for (const Row row : {Row{0, 100.0}, Row{0, 3000.0}, Row{0, -3000.0}, Row{1, 3000.0}}) {
         SCOPED_TRACE(std::string("xyz").substr(row.axis, 1) + " " + std::to_string(row.offset) + " m out");
-        set_up_moved_case(plate_case(row.axis, 200.0, 7500.0), row.axis, row.offset);
+        set_up_moved_case(plate_case(row.axis, 200.0, 7500.0, CELLS_LENGTH), row.axis, row.offset);
         const CellMap far = cell_map();
         const CellMap& at_origin = origin[row.axis];
         ASSERT_EQ(far.cell.size(), at_origin.cell.size());
@@ -445,7 +525,7 @@ TEST_F(FarStream, ColdStreamIsReadWhereItsTravelRoundsAsAtTheOrigin)
         }
         // The fixture: the stream's travel in a move of the readers' least step, in spacings at XMAX.
         const double spacing = element_resolution(BOX.XMIN, BOX.XMAX, 20.0).spacing;
-        EXPECT_NEAR(2.0 * move_resolution().least_step * 1.0e4 / spacing, row.travel, 1e-4);
+        EXPECT_NEAR(2.0 * move_resolution(true).least_step * 1.0e4 / spacing, row.travel, 1e-4);
         const ColdRun far = run_cold();
         const double rounded = std::nearbyint(row.travel) / row.travel;
         std::printf("cold stream %g m out: molecules %.1f +- %.1f, transport %.5f +- %.2g (rounding %.5f)\n",

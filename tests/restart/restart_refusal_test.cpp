@@ -652,32 +652,56 @@ TEST_F(RestartRefusalTest, SetThatCannotBeContinuedIsPrinted)
 // A set of a stream along the axis on which the box stands off the origin, as the program wrote it
 // before the move-resolution rule counted the stream's travel along its own axis: 2000 units out along
 // x, the stream at 1E5 m/s along x and 1000 moves per transit, so that the molecules move 1.1E-5 units
-// across the stream and 5E-3 units (41 spacings) along it in a move. The reader continues it and
-// qr4t-dump prints it without a word; before, both refused it. The same set with a million moves per
-// transit (travels of 5E-6 units, a twenty-fourth of a spacing, which round back) is refused as before.
+// across the stream and 5E-3 units (41 spacings) along it in a move. With walls that reflect specularly
+// the reader continues it and qr4t-dump prints it without a word; before, both refused it. The same set
+// with a million moves per transit (travels of 5E-6 units, a twenty-fourth of a spacing, which round
+// back) is refused as before. With its walls diffuse at 2 K, the gas they re-emit, which the stream does
+// not carry, moves 9.4E-7 units in the least step, and the reader and qr4t-dump refuse the set as the
+// surface-data reader refuses its case, naming the wall's temperature and how near the origin it is
+// read; before, both read it.
 TEST_F(RestartRefusalTest, SetOfAStreamAlongTheFarAxisIsContinued)
 {
-    for (const int transit_moves : {1000, 1000000}) {
-        SCOPED_TRACE(transit_moves);
+    const struct {
+        int transit_moves;
+        bool specular;
+        const char* refusal;  // a piece of the refusal; "" where the set is continued
+    } rows[] = {
+        {1000, true, ""},
+        {1000000, true, "; such moves round back to where they start and the gas stands still"},
+        {1000, false,
+         "a molecule of the gas that solid triangle 1 re-emits and outgasses at its temperature, item 157 "
+         "SOLID_PROPERTIES(1, 1) = 2 (taken at 2 K), which the stream does not carry where it leaves the "
+         "wall, at 37.50023 m/s"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.transit_moves) + (row.specular ? " specular" : " diffuse"));
         make_refused_case(0);
         GAS.STREAM_U = 1.0e5f;
-        RUN.MOVES_PER_TRANSIT = transit_moves;
+        RUN.MOVES_PER_TRANSIT = row.transit_moves;
+        // The flow-entry triangles enter nothing: their gas would not leave them so far out either.
+        for (int e = 1; e <= SURFACE.ENTRY_TRIANGLE_COUNT; ++e)
+            SURFACE.ENTRY_PROPERTIES(5, e) = 0.0f;
+        for (int k = 1; k <= SURFACE.SOLID_TRIANGLE_COUNT && row.specular; ++k) {
+            SURFACE.SOLID_PROPERTIES(2, k) = 1.0f;
+            for (int sp = 1; sp <= GAS.SPECIES_COUNT; ++sp)
+                SURFACE.SOLID_SPECIES_PROPERTIES(2, sp, k) = 0.0f;
+        }
         WRITE_RESTART();
         const std::string message = read_set();
         const DumpRun summary = run_dump("--summary");
         EXPECT_EQ(summary.status, 0) << summary.err;
-        if (transit_moves == 1000) {
+        if (!*row.refusal) {
             EXPECT_EQ(message, "");
             EXPECT_EQ(summary.err, "");
-        } else {
-            EXPECT_EQ(message.rfind("Restart file QR4TV2.RES item 13 (XMAX): value 2020: ", 0), 0u)
-                << message;
-            EXPECT_NE(message.find("; such moves round back to where they start and the gas stands still"),
-                      std::string::npos)
-                << message;
-            EXPECT_EQ(summary.err,
-                      "qr4t-dump: the set is printed, but the program cannot continue it: " + message + "\n");
+            continue;
         }
+        EXPECT_EQ(message.rfind("Restart file QR4TV2.RES item 13 (XMAX): value 2020: ", 0), 0u) << message;
+        EXPECT_NE(message.find(row.refusal), std::string::npos) << message;
+        EXPECT_NE(message.find("; the same case is read with every limit of the box within "),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(summary.err,
+                  "qr4t-dump: the set is printed, but the program cannot continue it: " + message + "\n");
     }
 }
 
