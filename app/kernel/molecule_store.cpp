@@ -195,9 +195,9 @@ void stop_if_beyond_the_store(double asked, const std::string& what)
     const double needed = double(MOLECULES.NM) + asked;
     if (!(needed > limit))
         return;
-    fatal_stop(what + ": with the " + std::to_string(MOLECULES.NM) + " molecules in the store, " +
-               value_text(needed) + " molecules, beyond the " + std::to_string(limit) + " molecules of " +
-               value_text(molecule_bytes()) + " bytes each, beside the arrays of " +
+    fatal_stop(what + ": the store would hold " + value_text(needed) + " molecules with the " +
+               std::to_string(MOLECULES.NM) + " it has, more than the " + std::to_string(limit) +
+               " molecules of " + value_text(molecule_bytes()) + " bytes each, beside the arrays of " +
                std::to_string(std::max(CELLS.MAX_CELLS, CELLS.CELL_COUNT)) + " cells, that " + memory_text() +
                " can hold; the molecule weight FNUM = " + value_text(RUN.FNUM) +
                " of QR4TD.DAT is too small for this flow, or its time step too large for the gas");

@@ -63,9 +63,10 @@ TEST_F(EnterStore, APassThatAsksMoreThanTheMachineHoldsStopsBeforeAnyEnters)
         const int growths = log_->count("Maximum number of molecules is to be extended") - lines_before;
         if (row.stops) {
             EXPECT_NE(stop.find("A pass of the time step DTM = "), std::string::npos) << stop;
-            EXPECT_NE(
-                stop.find(" molecules to enter: with the " + std::to_string(nm) + " molecules in the store"),
-                std::string::npos)
+            EXPECT_NE(stop.find(" molecules to enter: the store would hold "), std::string::npos) << stop;
+            EXPECT_NE(stop.find(" molecules with the " + std::to_string(nm) + " it has, more than the " +
+                                std::to_string(static_cast<int>(held)) + " molecules of "),
+                      std::string::npos)
                 << stop;
             EXPECT_NE(stop.find("that the " + std::to_string(machine_memory_bytes()) +
                                 " bytes of memory of this machine can hold"),
