@@ -569,28 +569,23 @@ EntryRates entry_rates()
 }
 
 // The molecules this pass asks to enter must fit in what the machine can hold beside those in the
-// store: otherwise the run stops (status 1) before any enters, its last restart set whole. Where they
-// need more than one growth by a tenth, the store grows at once to hold them and a tenth more: grown a
-// tenth at a time, the whole store passed through its scratch file at each growth, some 140 times for
-// the 1E8 molecules asked by a step of 4.6E-2 s into an empty box, gigabytes on disk before the memory's
-// limit was met in the middle of the pass.
-static void make_room_for_entries()
+// store: otherwise the run stops (status 1) before any enters, its last restart set whole. Without the
+// check the store grew a tenth at a time towards the memory's limit, the whole store passing through
+// its scratch file at each growth (some 140 times, gigabytes on disk, for the 1E8 molecules asked by a
+// step of 4.6E-2 s into an empty box), and met the limit only in the middle of the pass.
+static void check_entries_fit()
 {
     const double asked = entry_rates().per_step(RUN.DTM);
-    if (!(asked > 0.0))
-        return;
-    stop_if_beyond_the_store(asked,
-                             "A pass of the time step DTM = " + value_text(RUN.DTM / BOX.SCALE_FACTOR) +
-                                 " s asks about " + value_text(asked) + " molecules to enter");
-    const double needed = double(MOLECULES.NM) + asked;
-    if (needed > double(RUN.MNM) * MNM_GROWTH)
-        EXTEND_MNM(static_cast<float>(needed * MNM_GROWTH / RUN.MNM));
+    if (asked > 0.0)
+        stop_if_beyond_the_store(asked,
+                                 "A pass of the time step DTM = " + value_text(RUN.DTM / BOX.SCALE_FACTOR) +
+                                     " s asks about " + value_text(asked) + " molecules to enter");
 }
 
 // ENTER_MOLECULES: the box sides, the flow-entry triangles, then the outgassing solid triangles.
 void ENTER_MOLECULES()
 {
-    make_room_for_entries();
+    check_entries_fit();
     enter_at_box_sides();
     enter_at_entry_triangles();
     if (RUN.OUTGAS_TOTAL > 0.01f)
