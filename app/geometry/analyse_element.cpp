@@ -222,6 +222,41 @@ void face_contacts(Analysis& A, int t, float tol)
     }
 }
 
+// Whether a triangle lying in face 1 covers the point (y, z) of the face.
+bool face_one_covers(const Analysis& A, float y, float z, float tol)
+{
+    for (int m = 1; m <= A.triangle_count; ++m) {
+        const int t = triangle_of(A, m);
+        if (lies_in_face(t, X, A.lo[X], tol) && in_projection(t, Y, Z, y, z))
+            return true;
+    }
+    return false;
+}
+
+// A lattice point on the edge of what the triangles lying in face 1 cover is left to the traces, as on
+// every other face: a body resting on face 1 took the lines along its sides for solid, where the traces
+// give a point on a triangle's plane the flow (a block on the low-x side lost a tenth of each element
+// beside its sides that it gave back on the high-x side).
+void release_edge_of_face_one_cover(Analysis& A, float tol)
+{
+    if (!A.face_one_contact)
+        return;
+    const float step = 2.0f * tol;
+    for (int a = 0; a <= LATTICE; ++a)
+        for (int b = 0; b <= LATTICE; ++b) {
+            if (A.claim[a][b] == 0)
+                continue;
+            const float y = A.ya[a], z = A.zb[b];
+            const bool inner = face_one_covers(A, y - step, z, tol) && face_one_covers(A, y + step, z, tol) &&
+                               face_one_covers(A, y, z - step, tol) && face_one_covers(A, y, z + step, tol);
+            if (!inner) {
+                A.state[a][b] = 0;
+                A.source[a][b] = 0;
+                A.claim[a][b] = 0;
+            }
+        }
+}
+
 // ---- the trace of each triangle on face 1
 
 bool in_lattice(int a, int b)
@@ -485,7 +520,7 @@ int side_of_point(const Analysis& A, const double p[3]);
 // triangle at its middle instead.
 int line_state(const Analysis& A, int a, int b, int crossings)
 {
-    if (crossings > 0 || !A.face_one_contact || !A.flooded[a][b])
+    if (crossings > 0 || !A.flooded[a][b])
         return A.state[a][b];
     const double p[3] = {(double(A.lo[X]) + A.hi[X]) / 2.0, A.ya[a], A.zb[b]};
     return side_of_point(A, p);
@@ -642,24 +677,30 @@ double squared_distance_to_triangle(int t, const double p[3])
 // alone can pass p on the flow side while the triangle lies beside it: a cavity whose edge touches an
 // element of the wall around it along that element's edge shows the wall's element the flow side of its
 // face's plane. Where the nearest point is an edge or a corner shared by triangles (equal distances), the
-// plane that lies farthest from p decides, as it faces p.
+// plane that lies farthest from p decides, as it faces p; between triangles in one plane, the ranks of
+// claim_rank.
 int side_of_point(const Analysis& A, const double p[3])
 {
     const double tie = DIVISIONS.GEOMETRY_TOLERANCE;
     double nearest = 0.0, farthest_plane = -1.0;
-    int side = 0;
+    int side = 0, rank = 0;
     for (int m = 1; m <= A.triangle_count; ++m) {
         const int t = triangle_of(A, m);
         const double d = std::sqrt(squared_distance_to_triangle(t, p));
         const float f = plane(t, p[0], p[1], p[2]);
         const double away = std::fabs(double(f));
+        const int t_side = f >= 0.0f ? 1 : -1;
+        const int t_rank = claim_rank(t, t_side);
         const bool nearer = side == 0 || d < nearest - tie;
         const bool as_near = !nearer && d <= nearest + tie;
-        if (nearer || (as_near && away > farthest_plane)) {
+        // Triangles in one plane facing each other (two bodies touching there) rank as on a face.
+        const bool coincident = as_near && std::fabs(away - farthest_plane) <= tie;
+        if (nearer || (as_near && !coincident && away > farthest_plane) || (coincident && t_rank > rank)) {
             if (nearer)
                 nearest = d;
             farthest_plane = away;
-            side = f >= 0.0f ? 1 : -1;
+            side = t_side;
+            rank = t_rank;
         }
     }
     return side;
@@ -720,6 +761,7 @@ void ANALYSE_SURFACE_ELEMENT()
         edge_contacts(A, triangle_of(A, m), tol);
         face_contacts(A, triangle_of(A, m), tol);
     }
+    release_edge_of_face_one_cover(A, tol);
     // 3. Traces on face 1.
     for (int m = 1; m <= A.triangle_count; ++m)
         trace_on_face_one(A, triangle_of(A, m), tol);
