@@ -512,12 +512,12 @@ void append_crossing(int& q, int index, int signed_triangle)
 
 int side_of_point(const Analysis& A, const double p[3]);
 
-// The state of line (a, b) on face 1. A triangle lying in face 1 sets the lattice points that it covers,
-// and traces cannot mark the points beside it that it already set: flooded from its points, the lattice
-// took the solid side of a body resting on face 1 for the whole face, wherever the body's sides stand (a
-// body on the low-x side of the box lost up to twice its volume, on the other sides nothing). With such a
-// triangle, a line that the flood assigned and that no triangle crosses takes the side of the nearest
-// triangle at its middle instead.
+// The state of line (a, b) on face 1. The flood of the lattice gives an unset point the state of its last
+// set neighbour, which may lie across a trace or beside a triangle lying in face 1: a body resting on
+// face 1 took the solid side for the whole face, wherever its sides stood (a body on the low-x side of
+// the box lost up to twice its volume), and a body on the low-z side lost most of an element beside its
+// edge. A line that the flood assigned and that no triangle crosses takes the side of the nearest
+// triangle at its middle instead; lines set directly, and lines with crossings, are as before.
 int line_state(const Analysis& A, int a, int b, int crossings)
 {
     if (crossings > 0 || !A.flooded[a][b])
