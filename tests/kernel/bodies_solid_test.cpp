@@ -203,9 +203,10 @@ Body half_sphere(float cy, float cz, float r, int rings, int sectors)
 }  // namespace
 
 // A body resting on each side of the box in turn: the flow volume it takes is its own within what the
-// sub-elements resolve, on side 1 as on sides 2-6, and no molecule lies inside it. Fault: on the low-x
-// side a body took up to twice its volume more (a triangle lying on the x-min face of an element set the
-// face's lattice, whose flood carried the body's side over the whole face).
+// sub-elements resolve, on side 1 as on sides 2-6, and no molecule lies inside it. Faults: on the low-x
+// side a body took up to three times its volume more (a triangle lying on the x-min face of an element set
+// the face's lattice, whose flood carried the body's side over the whole face), and on the low-z side a
+// block 60 % more (the same flood, from the trace of its floor).
 TEST(BodiesSolid, EverySideTakesTheBodysVolume)
 {
     const Lattice coarse{{1.0f, 1.0f, 1.0f}, {2, 2, 2}, 2};  // 0.25 m elements
@@ -220,13 +221,11 @@ TEST(BodiesSolid, EverySideTakesTheBodysVolume)
         double within;  // the sub-elements' resolution of this body, m^3
     };
     // The bound: the cut elements are measured in tenths along their lattice lines, about half a tenth of
-    // an element's width over the faces off the element planes; on the low-z side (side 5) the block and
-    // the half-sphere still take some 60 % of their volume more, which the bound of these two leaves room
-    // for until that side is mended.
+    // an element's width over the body's faces that lie off the element planes.
     const Case cases[] = {
-        {"block, 0.25 m elements", coarse, block(0.0f, 0.3f, 0.3f, 0.7f, 0.35f, 0.6f), 0.02},
-        {"tetrahedron, 0.25 m elements", coarse, tetra, 0.008},
-        {"half-sphere, 0.25 m elements", coarse, half_sphere(0.5f, 0.5f, 0.3f, 8, 24), 0.03},
+        {"block, 0.25 m elements", coarse, block(0.0f, 0.3f, 0.3f, 0.7f, 0.35f, 0.6f), 0.006},
+        {"tetrahedron, 0.25 m elements", coarse, tetra, 0.0025},
+        {"half-sphere, 0.25 m elements", coarse, half_sphere(0.5f, 0.5f, 0.3f, 8, 24), 0.01},
         {"block, 0.05 m elements", fine, block(0.0f, 0.33f, 0.31f, 0.68f, 0.36f, 0.61f), 0.002},
     };
     for (const Case& c : cases) {
