@@ -437,8 +437,6 @@ void lattice_face_flags(const Analysis& A)
         }
 }
 
-int side_of_point(const Analysis& A, const double p[3]);
-
 void flood_lattice(Analysis& A)
 {
     bool changed = true;
@@ -515,8 +513,8 @@ int side_of_point(const Analysis& A, const double p[3]);
 // The state of line (a, b) on face 1. The flood of the lattice gives an unset point the state of its last
 // set neighbour, which may lie across a trace or beside a triangle lying in face 1: a body resting on
 // face 1 took the solid side for the whole face, wherever its sides stood (a body on the low-x side of
-// the box lost up to twice its volume), and a body on the low-z side lost most of an element beside its
-// edge. A line that the flood assigned and that no triangle crosses takes the side of the nearest
+// the box lost up to three times its volume), and a block on the low-z side lost most of an element
+// beside its edges. A line that the flood assigned and that no triangle crosses takes the side of the nearest
 // triangle at its middle instead; lines set directly, and lines with crossings, are as before.
 int line_state(const Analysis& A, int a, int b, int crossings)
 {
