@@ -27,13 +27,17 @@ struct Analysis {
     float lo[3], hi[3];     // element limits
     float ya[LATTICE + 1];  // lattice positions on the x-min face, pulled in from its edges
     float zb[LATTICE + 1];
-    int state[LATTICE + 1][LATTICE + 1];   // FACE_POINT_STATE (a, b): 0 unassigned, +1 flow, -1 body
-    int source[LATTICE + 1][LATTICE + 1];  // FACE_POINT_SOURCE (a, b): 1 direct, -1 tentative, 0 not set
-    int e = 0;                             // surface element number
-    int triangle_count = 0;                // triangles of the element
-    int inno = 0;                          // side shown by a triangle lying in faces 2..6
-    int last = 0;                          // start state of the last line with crossings
-    int unassigned = 0;                    // U: weighted tenths of lines that nothing assigned
+    int state[LATTICE + 1][LATTICE + 1];     // FACE_POINT_STATE (a, b): 0 unassigned, +1 flow, -1 body
+    int source[LATTICE + 1][LATTICE + 1];    // FACE_POINT_SOURCE (a, b): 1 direct, -1 tentative, 0 not set
+    int claim[LATTICE + 1][LATTICE + 1];     // rank of the face triangle that set state (a, b) (claim_rank)
+    int e = 0;                               // surface element number
+    int triangle_count = 0;                  // triangles of the element
+    int inno = 0;                            // side shown by a triangle lying in faces 2..6
+    int inno_claim = 0;                      // rank of the triangle that set inno (claim_rank)
+    bool face_one_contact = false;           // a triangle lies in face 1
+    bool flooded[LATTICE + 1][LATTICE + 1];  // state (a, b) set by the flood of the lattice
+    int last = 0;                            // start state of the last line with crossings
+    int unassigned = 0;                      // U: weighted tenths of lines that nothing assigned
     bool unassigned_set = false;
     int in_flow = 0;  // V: weighted tenths in the flow
 };
@@ -75,6 +79,28 @@ bool in_projection(int t, int u, int v, float pu, float pv)
     POINT_IN_TRIANGLE_COARSE(corner(t, 1, u), corner(t, 1, v), corner(t, 2, u), corner(t, 2, v),
                              corner(t, 3, u), corner(t, 3, v), pu, pv, inside);
     return inside == 1;
+}
+
+// Whether triangle t belongs to a closed surface.
+bool of_closed_surface(int t)
+{
+    const auto& S = SURFACE;
+    for (int n = 1; n <= S.SURFACE_COUNT; ++n)
+        if (t > S.SURFACE_FIRST_TRIANGLE(n) && t <= S.SURFACE_FIRST_TRIANGLE(n) + S.SURFACE_TRIANGLE_COUNT(n))
+            return S.SURFACE_CLOSED(n) == 1;
+    return false;
+}
+
+// Triangles of several surfaces can lie in one face of the element and show it different sides: two
+// closed bodies that touch there (each shows the other's solid side as flow), or two open surfaces that
+// lie on each other to make a sheet with gas on both sides. The solid side of a closed surface is solid
+// whatever another surface shows; a flow side shown by one surface outranks the solid side of an open
+// one. Ranks: 3 the solid side of a closed surface, 2 a flow side, 1 the solid side of an open surface.
+int claim_rank(int t, int side)
+{
+    if (side > 0)
+        return 2;
+    return of_closed_surface(t) ? 3 : 1;
 }
 
 void flag(const Analysis& A, int face)
@@ -153,13 +179,16 @@ void face_contacts(Analysis& A, int t, float tol)
     const float d = SURFACE.TRIANGLE_GEOMETRY(4, t);
     // Face 1: the lattice points that the triangle covers take the side on which x_hi lies.
     if (lies_in_face(t, X, A.lo[X], tol)) {
+        A.face_one_contact = true;
         flag_all_but(A, 2);
         const int v = double(normal(t, X)) * A.hi[X] + d > 0.0 ? 1 : -1;
+        const int rank = claim_rank(t, v);
         for (int a = 0; a <= LATTICE; ++a)
             for (int b = 0; b <= LATTICE; ++b)
-                if (in_projection(t, Y, Z, A.ya[a], A.zb[b])) {
+                if (rank >= A.claim[a][b] && in_projection(t, Y, Z, A.ya[a], A.zb[b])) {
                     A.state[a][b] = v;
                     A.source[a][b] = 1;
+                    A.claim[a][b] = rank;
                 }
     }
     // Faces 2 to 6: a triangle covering the face centre shows on which side the element lies.
@@ -185,11 +214,47 @@ void face_contacts(Analysis& A, int t, float tol)
         flag_all_but(A, f.spared);
         const float opposite = f.high ? A.lo[f.axis] : A.hi[f.axis];
         const float g = static_cast<float>(double(normal(t, f.axis)) * opposite + d);
-        if (g > 0.0f)
-            A.inno = 1;
-        else if (g < 0.0f)
-            A.inno = -1;
+        const int side = g > 0.0f ? 1 : (g < 0.0f ? -1 : 0);
+        if (side != 0 && claim_rank(t, side) >= A.inno_claim) {
+            A.inno = side;
+            A.inno_claim = claim_rank(t, side);
+        }
     }
+}
+
+// Whether a triangle lying in face 1 covers the point (y, z) of the face.
+bool face_one_covers(const Analysis& A, float y, float z, float tol)
+{
+    for (int m = 1; m <= A.triangle_count; ++m) {
+        const int t = triangle_of(A, m);
+        if (lies_in_face(t, X, A.lo[X], tol) && in_projection(t, Y, Z, y, z))
+            return true;
+    }
+    return false;
+}
+
+// A lattice point on the edge of what the triangles lying in face 1 cover is left to the traces, as on
+// every other face: a body resting on face 1 took the lines along its sides for solid, where the traces
+// give a point on a triangle's plane the flow (a block on the low-x side lost a tenth of each element
+// beside its sides that it gave back on the high-x side).
+void release_edge_of_face_one_cover(Analysis& A, float tol)
+{
+    if (!A.face_one_contact)
+        return;
+    const float step = 2.0f * tol;
+    for (int a = 0; a <= LATTICE; ++a)
+        for (int b = 0; b <= LATTICE; ++b) {
+            if (A.claim[a][b] == 0)
+                continue;
+            const float y = A.ya[a], z = A.zb[b];
+            const bool inner = face_one_covers(A, y - step, z, tol) && face_one_covers(A, y + step, z, tol) &&
+                               face_one_covers(A, y, z - step, tol) && face_one_covers(A, y, z + step, tol);
+            if (!inner) {
+                A.state[a][b] = 0;
+                A.source[a][b] = 0;
+                A.claim[a][b] = 0;
+            }
+        }
 }
 
 // ---- the trace of each triangle on face 1
@@ -389,6 +454,7 @@ void flood_lattice(Analysis& A)
                         taken = A.state[na[k]][nb[k]];
                 if (taken != 0) {
                     A.state[a][b] = taken;
+                    A.flooded[a][b] = true;
                     changed = true;
                 }
             }
@@ -442,6 +508,22 @@ void append_crossing(int& q, int index, int signed_triangle)
     }
 }
 
+int side_of_point(const Analysis& A, const double p[3]);
+
+// The state of line (a, b) on face 1. The flood of the lattice gives an unset point the state of its last
+// set neighbour, which may lie across a trace or beside a triangle lying in face 1: a body resting on
+// face 1 took the solid side for the whole face, wherever its sides stood (a body on the low-x side of
+// the box lost up to three times its volume), and a block on the low-z side lost most of an element
+// beside its edges. A line that the flood assigned and that no triangle crosses takes the side of the nearest
+// triangle at its middle instead; lines set directly, and lines with crossings, are as before.
+int line_state(const Analysis& A, int a, int b, int crossings)
+{
+    if (crossings > 0 || !A.flooded[a][b])
+        return A.state[a][b];
+    const double p[3] = {(double(A.lo[X]) + A.hi[X]) / 2.0, A.ya[a], A.zb[b]};
+    return side_of_point(A, p);
+}
+
 void x_line(Analysis& A, int a, int b, float tol)
 {
     const Divisions& D = DIVISIONS;
@@ -487,7 +569,7 @@ void x_line(Analysis& A, int a, int b, float tol)
         if (b == LATTICE)
             flag(A, 6);
     };
-    const int state = A.state[a][b];
+    const int state = line_state(A, a, b, q);
     if (q > 0)
         position_faces();
     if (state == -1) {
@@ -501,7 +583,8 @@ void x_line(Analysis& A, int a, int b, float tol)
             A.unassigned += 10 * w;
         } else if (state == 1) {
             A.in_flow += 10 * w;
-        } else if (A.source[a][b] != 1) {
+        } else {
+            // A body covers the line from face 1 to face 2.
             flag(A, 2);
             position_faces();
         }
@@ -522,10 +605,10 @@ void x_line(Analysis& A, int a, int b, float tol)
                 flag(A, 5);
         }
     } else if (q == 1) {
+        // The line ends in a body, which covers face 2 there, whatever set the line's state on face 1.
         A.in_flow += k1 * w;
         A.last = 1;
-        if (A.source[a][b] != 1)
-            flag(A, 2);
+        flag(A, 2);
         position_faces();
     } else if (starts_in_body) {
         A.in_flow += (K[2] - k1) * w;
@@ -542,18 +625,90 @@ void x_line(Analysis& A, int a, int b, float tol)
 
 // ---- last resort: an element that no line could assign
 
-int centre_side(const Analysis& A)
+// The squared distance from p to the nearest point of triangle t (8-byte reals), by the regions of the
+// triangle's plane: a corner, an edge or the inside.
+double squared_distance_to_triangle(int t, const double p[3])
 {
-    const double cx = (double(A.lo[X]) + A.hi[X]) / 2.0;
-    const double cy = (double(A.lo[Y]) + A.hi[Y]) / 2.0;
-    const double cz = (double(A.lo[Z]) + A.hi[Z]) / 2.0;
-    int side = 0;
+    double c[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int a = 0; a < 3; ++a)
+            c[k][a] = corner(t, k + 1, a);
+    auto dot = [](const double u[3], const double v[3]) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    double ab[3], ac[3], ap[3], bp[3], cp[3];
+    for (int a = 0; a < 3; ++a) {
+        ab[a] = c[1][a] - c[0][a];
+        ac[a] = c[2][a] - c[0][a];
+        ap[a] = p[a] - c[0][a];
+        bp[a] = p[a] - c[1][a];
+        cp[a] = p[a] - c[2][a];
+    }
+    double q[3];  // the nearest point
+    auto at = [&](double u, double v) {
+        for (int a = 0; a < 3; ++a)
+            q[a] = c[0][a] + u * ab[a] + v * ac[a];
+    };
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap), d3 = dot(ab, bp), d4 = dot(ac, bp), d5 = dot(ab, cp),
+                 d6 = dot(ac, cp);
+    const double vc = d1 * d4 - d3 * d2, vb = d5 * d2 - d1 * d6, va = d3 * d6 - d5 * d4;
+    if (d1 <= 0.0 && d2 <= 0.0)
+        at(0.0, 0.0);
+    else if (d3 >= 0.0 && d4 <= d3)
+        at(1.0, 0.0);
+    else if (d6 >= 0.0 && d5 <= d6)
+        at(0.0, 1.0);
+    else if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0)
+        at(d1 / (d1 - d3), 0.0);
+    else if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0)
+        at(0.0, d2 / (d2 - d6));
+    else if (va <= 0.0 && d4 - d3 >= 0.0 && d5 - d6 >= 0.0) {
+        const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        for (int a = 0; a < 3; ++a)
+            q[a] = c[1][a] + w * (c[2][a] - c[1][a]);
+    } else {
+        const double denominator = va + vb + vc;
+        at(vb / denominator, vc / denominator);
+    }
+    return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+}
+
+// The side of point p: that of the plane of the element's triangle nearest to it. A triangle's plane
+// alone can pass p on the flow side while the triangle lies beside it: a cavity whose edge touches an
+// element of the wall around it along that element's edge shows the wall's element the flow side of its
+// face's plane. Where the nearest point is an edge or a corner shared by triangles (equal distances), the
+// plane that lies farthest from p decides, as it faces p; between triangles in one plane, the ranks of
+// claim_rank.
+int side_of_point(const Analysis& A, const double p[3])
+{
+    const double tie = DIVISIONS.GEOMETRY_TOLERANCE;
+    double nearest = 0.0, farthest_plane = -1.0;
+    int side = 0, rank = 0;
     for (int m = 1; m <= A.triangle_count; ++m) {
-        if (plane(triangle_of(A, m), cx, cy, cz) >= 0.0f)
-            return 1;
-        side = -1;
+        const int t = triangle_of(A, m);
+        const double d = std::sqrt(squared_distance_to_triangle(t, p));
+        const float f = plane(t, p[0], p[1], p[2]);
+        const double away = std::fabs(double(f));
+        const int t_side = f >= 0.0f ? 1 : -1;
+        const int t_rank = claim_rank(t, t_side);
+        const bool nearer = side == 0 || d < nearest - tie;
+        const bool as_near = !nearer && d <= nearest + tie;
+        // Triangles in one plane facing each other (two bodies touching there) rank as on a face.
+        const bool coincident = as_near && std::fabs(away - farthest_plane) <= tie;
+        if (nearer || (as_near && !coincident && away > farthest_plane) || (coincident && t_rank > rank)) {
+            if (nearer)
+                nearest = d;
+            farthest_plane = away;
+            side = t_side;
+            rank = t_rank;
+        }
     }
     return side;
+}
+
+int centre_side(const Analysis& A)
+{
+    const double centre[3] = {(double(A.lo[X]) + A.hi[X]) / 2.0, (double(A.lo[Y]) + A.hi[Y]) / 2.0,
+                              (double(A.lo[Z]) + A.hi[Z]) / 2.0};
+    return side_of_point(A, centre);
 }
 
 }  // namespace
@@ -604,6 +759,7 @@ void ANALYSE_SURFACE_ELEMENT()
         edge_contacts(A, triangle_of(A, m), tol);
         face_contacts(A, triangle_of(A, m), tol);
     }
+    release_edge_of_face_one_cover(A, tol);
     // 3. Traces on face 1.
     for (int m = 1; m <= A.triangle_count; ++m)
         trace_on_face_one(A, triangle_of(A, m), tol);

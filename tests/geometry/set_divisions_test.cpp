@@ -91,22 +91,23 @@ TEST_F(SetDivisionsTest, CubeBody)
 }
 
 // With the faces in box-side order, four elements along the block's low-y edges (x elements 3 and 4,
-// whose x-min face meets the body) come out below their share: there the low y face's trace, listed
-// first, sets the lattice point at the corner of the body's section directly, the low (or high) z
-// face's trace then passes over that point and leaves its neighbour unset, and the flood gives the
-// unset point the body state of its last neighbour. Those elements keep 862 (edge) and 906 (corner)
-// instead of 937 and 981.
+// whose x-min face meets the body) depend on the order: there the low y face's trace, listed first, sets
+// the lattice point at the corner of the body's section directly, and the low (or high) z face's trace
+// then passes over that point and leaves its neighbour unset. The flood gave the unset point the body
+// state of its last neighbour (862 and 906 instead of 937 and 981); a line that no triangle crosses now
+// takes the side of the nearest triangle, and the elements at the low z edge come to their share, those
+// at the high z edge to one lattice line (a hundredth) short of it.
 TEST_F(SetDivisionsTest, CubeBodyTriangleOrderMatters)
 {
     cube_case({1, 2, 3, 4, 5, 6});
     SET_DIVISIONS_AND_ELEMENTS();
-    EXPECT_EQ(in_flow(3, 3, 3, 3, 2, 2), 862);
-    EXPECT_EQ(in_flow(3, 3, 3, 3, 2, 4), 862);
-    EXPECT_EQ(in_flow(3, 3, 3, 4, 2, 2), 906);
-    EXPECT_EQ(in_flow(3, 3, 3, 4, 2, 4), 906);
+    EXPECT_EQ(in_flow(3, 3, 3, 3, 2, 2), 937);
+    EXPECT_EQ(in_flow(3, 3, 3, 3, 2, 4), 927);
+    EXPECT_EQ(in_flow(3, 3, 3, 4, 2, 2), 981);
+    EXPECT_EQ(in_flow(3, 3, 3, 4, 2, 4), 971);
     EXPECT_EQ(in_flow(3, 3, 3, 3, 4, 2), 937);
     EXPECT_EQ(in_flow(3, 3, 3, 2, 2, 2), 981);
-    EXPECT_TRUE(has_line(diag(), {"Total Flow Volume is", 124968.8f}));
+    EXPECT_TRUE(has_line(diag(), {"Total Flow Volume is", 124971.04f}));
 }
 
 TEST_F(SetDivisionsTest, NoSurfaces)
