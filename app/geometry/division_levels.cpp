@@ -10,6 +10,7 @@
 #include "base/list_io.h"
 #include "base/units.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -287,6 +288,182 @@ constexpr int FACE_AND_EDGE[18][3] = {{-1, 0, 0}, {-1, 1, 0}, {0, 1, 0},   {1, 1
                                       {0, 1, -1}, {1, 0, -1}, {0, -1, -1}, {0, 0, 1},  {-1, 0, 1},
                                       {0, 1, 1},  {1, 0, 1},  {0, -1, 1}};
 
+// The reach of the box's gas. The level rules and the flood inside a surface division start from the
+// open faces of cut elements and from uncut corner elements; where a body fills a division but for a
+// layer of cut elements (a cube whose faces lie in the last element layer of its division), or a slab
+// crosses the whole box, they start nowhere, and every division that no rule reached was taken for the
+// inside of a body. Here the gas is found wherever it lies, whatever its division holds: the regions
+// that no triangle meets (a division without surface triangles, an uncut element of a surface
+// division) are joined through their faces into groups, each wholly on one side of the surfaces. A group
+// is in the flow when it holds a division or element that the rules put in the flow, or touches a cut
+// element's face that lies wholly in the flow; a group that nothing reaches is decided by the geometric
+// test at its first region's centre. A group in the flow gives its divisions levels and its elements
+// their whole volume.
+struct GasReach {
+    const BoxState& B = BOX;
+    Divisions& D = DIVISIONS;
+    int nx = B.ELEMENTS_PER_DIVISION_X, ny = B.ELEMENTS_PER_DIVISION_Y, nz = B.ELEMENTS_PER_DIVISION_Z;
+    std::size_t divisions = static_cast<std::size_t>(D.DIVISION_COUNT);
+    std::size_t per_division = static_cast<std::size_t>(D.ELEMENTS_IN_DIVISION);
+    std::vector<int> group;                 // per region: 0 not yet met, else the number of its group
+    std::vector<std::array<int, 3>> where;  // surface division k (from 0): its division indices (x, y, z)
+
+    // Region numbers: a division from 0, the elements of surface division k after all divisions.
+    std::size_t division_region(int ix, int iy, int iz) const
+    {
+        return static_cast<std::size_t>(((iz - 1) * B.DIVISIONS_Y + (iy - 1)) * B.DIVISIONS_X + (ix - 1));
+    }
+    std::size_t element_region(int k, int ex, int ey, int ez) const
+    {
+        return divisions + static_cast<std::size_t>(k - 1) * per_division +
+               static_cast<std::size_t>(((ez - 1) * ny + (ey - 1)) * nx + (ex - 1));
+    }
+};
+
+// The region found across a face: a division or an uncut element to join (returned), or a cut element,
+// whose face toward the region passes the flow when it lies wholly in the flow (`open`).
+struct Across {
+    std::size_t region = 0;
+    bool joins = false;
+    bool open = false;
+};
+
+int opposite_face(int j)
+{
+    return j % 2 == 1 ? j + 1 : j - 1;
+}
+
+// Element (ex, ey, ez) of surface division (ix, iy, iz), reached through its face `face`.
+Across element_across(const GasReach& R, int ix, int iy, int iz, int ex, int ey, int ez, int face)
+{
+    Across a;
+    const int k = -division_code(ix, iy, iz);
+    const int n = R.D.SURFACE_ELEMENT_NUMBER(iz, iy, ix, ez, ey, ex);
+    if (n > 0) {
+        a.open = R.D.SURFACE_ELEMENT_DATA(face, n) == 0;
+        return a;
+    }
+    a.region = R.element_region(k, ex, ey, ez);
+    a.joins = true;
+    return a;
+}
+
+// Calls visit(Across) for everything across the faces of a division without surface triangles.
+template <class Visit>
+void around_division(const GasReach& R, int ix, int iy, int iz, Visit visit)
+{
+    for (int j = 1; j <= 6; ++j) {
+        const int* o = FACE_OFFSET[j - 1];
+        const int x = ix + o[0], y = iy + o[1], z = iz + o[2];
+        if (!division_in_box(x, y, z))
+            continue;
+        if (division_code(x, y, z) >= 0) {
+            visit(Across{R.division_region(x, y, z), true, false});
+            continue;
+        }
+        // The elements of the surface division that lie on the face it shares with this one.
+        const int axis = (j - 1) / 2;
+        const int limit[3] = {R.nx, R.ny, R.nz};
+        const int at = o[axis] < 0 ? limit[axis] : 1;
+        for (int ez = 1; ez <= R.nz; ++ez)
+            for (int ey = 1; ey <= R.ny; ++ey)
+                for (int ex = 1; ex <= R.nx; ++ex) {
+                    const int e[3] = {ex, ey, ez};
+                    if (e[axis] == at)
+                        visit(element_across(R, x, y, z, ex, ey, ez, opposite_face(j)));
+                }
+    }
+}
+
+// Calls visit(Across) for everything across the faces of an uncut element of a surface division, in its
+// own division or the next.
+template <class Visit>
+void around_element(const GasReach& R, int ix, int iy, int iz, int ex, int ey, int ez, Visit visit)
+{
+    const int limit[3] = {R.nx, R.ny, R.nz};
+    for (int j = 1; j <= 6; ++j) {
+        const int* o = FACE_OFFSET[j - 1];
+        int d[3] = {ix, iy, iz}, e[3] = {ex + o[0], ey + o[1], ez + o[2]};
+        const int axis = (j - 1) / 2;
+        if (e[axis] < 1) {
+            --d[axis];
+            e[axis] = limit[axis];
+        } else if (e[axis] > limit[axis]) {
+            ++d[axis];
+            e[axis] = 1;
+        }
+        if (!division_in_box(d[0], d[1], d[2]))
+            continue;
+        if (division_code(d[0], d[1], d[2]) >= 0)
+            visit(Across{R.division_region(d[0], d[1], d[2]), true, false});
+        else
+            visit(element_across(R, d[0], d[1], d[2], e[0], e[1], e[2], opposite_face(j)));
+    }
+}
+
+// The centre (scaled) of a division or element.
+std::array<double, 3> region_centre(const GasReach& R, const std::array<int, 3>& d,
+                                    const std::array<int, 3>& e, bool whole_division)
+{
+    const auto& D = R.D;
+    const double low[3] = {R.B.XMIN + (d[0] - 1) * double(D.DIVISION_WIDTH_X),
+                           R.B.YMIN + (d[1] - 1) * double(D.DIVISION_WIDTH_Y),
+                           R.B.ZMIN + (d[2] - 1) * double(D.DIVISION_WIDTH_Z)};
+    const double width[3] = {D.ELEMENT_WIDTH_X, D.ELEMENT_WIDTH_Y, D.ELEMENT_WIDTH_Z};
+    const int limit[3] = {R.nx, R.ny, R.nz};
+    std::array<double, 3> c{};
+    for (int a = 0; a < 3; ++a)
+        c[a] = low[a] + (whole_division ? 0.5 * limit[a] : e[a] - 0.5) * width[a];
+    return c;
+}
+
+// New flow divisions get the levels of the rules: 1 beside a surface division or a division the rules
+// reached (or everywhere when the box holds no surface division), then one more per step of the
+// eighteen face and edge neighbours. Returns the highest level given.
+int level_new_flow_divisions(const std::vector<char>& new_flow)
+{
+    const auto& B = BOX;
+    const auto& ND = DIVISIONS.NEIGHBOUR_DIVISIONS;
+    auto each_new = [&](auto act) {
+        std::size_t r = 0;
+        for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
+            for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy)
+                for (int ix = 1; ix <= B.DIVISIONS_X; ++ix, ++r)
+                    if (new_flow[r] && division_code(ix, iy, iz) == 0)
+                        act(ix, iy, iz);
+    };
+    int set = 0;
+    each_new([&](int ix, int iy, int iz) {
+        for (int n = 1; n <= 26; ++n) {
+            const int x = ix + ND(n, 1), y = iy + ND(n, 2), z = iz + ND(n, 3);
+            if (division_in_box(x, y, z) && division_code(x, y, z) != 0) {
+                division_code(ix, iy, iz) = 1;
+                ++set;
+                return;
+            }
+        }
+    });
+    if (set == 0)
+        each_new([&](int ix, int iy, int iz) { division_code(ix, iy, iz) = 1; });
+    int level = 2;
+    for (;; ++level) {
+        set = 0;
+        each_new([&](int ix, int iy, int iz) {
+            for (const auto& o : FACE_AND_EDGE) {
+                const int x = ix + o[0], y = iy + o[1], z = iz + o[2];
+                if (division_in_box(x, y, z) && division_code(x, y, z) == level - 1) {
+                    division_code(ix, iy, iz) = level;
+                    ++set;
+                    return;
+                }
+            }
+        });
+        if (set == 0)
+            break;
+    }
+    return level - 1;
+}
+
 }  // namespace
 
 void analyse_elements()
@@ -373,6 +550,98 @@ void set_outer_divisions()
         ++level;
     }
     D.MAX_DIVISION_LEVEL = level - 1;
+}
+
+void find_the_gas_everywhere()
+{
+    if (SURFACE.SURFACE_COUNT == 0)
+        return;
+    GasReach R;
+    const auto& B = R.B;
+    Divisions& D = R.D;
+    R.where.resize(static_cast<std::size_t>(D.SURFACE_DIVISION_COUNT));
+    for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
+        for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy)
+            for (int ix = 1; ix <= B.DIVISIONS_X; ++ix)
+                if (division_code(ix, iy, iz) < 0)
+                    R.where[static_cast<std::size_t>(-division_code(ix, iy, iz) - 1)] = {ix, iy, iz};
+    R.group.assign(R.divisions + R.where.size() * R.per_division, 0);
+    std::vector<char> new_flow(R.divisions, 0);
+
+    // A region's division and element indices; whether it is a region at all (a surface division is
+    // none as a whole, nor is a cut element); and whether the rules put it in the flow.
+    struct Place {
+        std::array<int, 3> d, e;
+        bool whole_division;
+    };
+    auto place = [&](std::size_t r) {
+        Place p{};
+        if (r < R.divisions) {
+            const int i = static_cast<int>(r);
+            p.d = {i % B.DIVISIONS_X + 1, i / B.DIVISIONS_X % B.DIVISIONS_Y + 1,
+                   i / (B.DIVISIONS_X * B.DIVISIONS_Y) + 1};
+            p.whole_division = true;
+        } else {
+            const std::size_t k = (r - R.divisions) / R.per_division;
+            const int i = static_cast<int>((r - R.divisions) % R.per_division);
+            p.d = R.where[k];
+            p.e = {i % R.nx + 1, i / R.nx % R.ny + 1, i / (R.nx * R.ny) + 1};
+        }
+        return p;
+    };
+    auto element_status = [&](const Place& p) -> int& {
+        return D.ELEMENT_CELL(p.d[2], p.d[1], p.d[0], p.e[2], p.e[1], p.e[0]);
+    };
+    auto is_region = [&](const Place& p) {
+        if (p.whole_division)
+            return division_code(p.d[0], p.d[1], p.d[2]) >= 0;
+        return D.SURFACE_ELEMENT_NUMBER(p.d[2], p.d[1], p.d[0], p.e[2], p.e[1], p.e[0]) <= 0;
+    };
+    auto in_flow = [&](const Place& p) {
+        return p.whole_division ? division_code(p.d[0], p.d[1], p.d[2]) > 0 : element_status(p) == STATUS_CUT;
+    };
+
+    int groups = 0;
+    std::vector<std::size_t> members;
+    for (std::size_t first = 0; first < R.group.size(); ++first) {
+        if (R.group[first] != 0 || !is_region(place(first)))
+            continue;
+        R.group[first] = ++groups;
+        members.assign(1, first);
+        bool flow = false;
+        auto visit = [&](const Across& a) {
+            flow = flow || a.open;
+            if (a.joins && R.group[a.region] == 0) {
+                R.group[a.region] = groups;
+                members.push_back(a.region);
+            }
+        };
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            const Place p = place(members[m]);
+            flow = flow || in_flow(p);
+            if (p.whole_division)
+                around_division(R, p.d[0], p.d[1], p.d[2], visit);
+            else
+                around_element(R, p.d[0], p.d[1], p.d[2], p.e[0], p.e[1], p.e[2], visit);
+        }
+        if (!flow) {
+            const Place p = place(first);
+            flow = point_on_flow_side(region_centre(R, p.d, p.e, p.whole_division).data());
+        }
+        if (!flow)
+            continue;
+        for (std::size_t r : members) {
+            const Place p = place(r);
+            if (p.whole_division) {
+                new_flow[r] = division_code(p.d[0], p.d[1], p.d[2]) == 0;
+            } else if (element_status(p) == STATUS_BODY) {
+                element_status(p) = STATUS_CUT;
+                const int k = -division_code(p.d[0], p.d[1], p.d[2]);
+                D.SUB_ELEMENTS_IN_FLOW(k, p.e[2], p.e[1], p.e[0]) = D.SUB_ELEMENTS;
+            }
+        }
+    }
+    D.MAX_DIVISION_LEVEL = std::max(D.MAX_DIVISION_LEVEL, level_new_flow_divisions(new_flow));
 }
 
 void log_total_flow_volume()

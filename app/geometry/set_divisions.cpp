@@ -103,6 +103,7 @@ void SET_DIVISIONS_AND_ELEMENTS()
     analyse_elements();
     set_surface_divisions();
     set_outer_divisions();
+    find_the_gas_everywhere();
     log_total_flow_volume();
 
     WDialogUnload();

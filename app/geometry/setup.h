@@ -65,6 +65,8 @@ void log_flow_volume_from_cells();
 void analyse_elements();
 void set_surface_divisions();
 void set_outer_divisions();
+// Gives the flow every division and uncut element that the box's gas reaches but the level rules missed.
+void find_the_gas_everywhere();
 void log_total_flow_volume();
 
 #endif

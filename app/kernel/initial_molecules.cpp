@@ -27,6 +27,7 @@
 #include "base/units.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -140,9 +141,11 @@ std::string flow_data_item_and_line(int number, const char* what)
                " that the molecule store can hold; increase FNUM" + item_line(FLOW_DATA_FILE, density));
 }
 
-// Fills every cell with gas g; R is the carried remainder of the expected counts.
-void fill_with_gas(const FillGas& g, float& R)
+// Fills every cell with gas g; R is the carried remainder of the expected counts. Returns how many
+// molecules the fill sought on its side of a separation boundary (placed or not).
+double fill_with_gas(const FillGas& g, float& R)
 {
+    double sought = 0.0;
     auto& M = MOLECULES;
     const auto& CELL_DATA = CELLS.CELL_DATA;
     const double sf = BOX.SCALE_FACTOR;
@@ -164,7 +167,8 @@ void fill_with_gas(const FillGas& g, float& R)
             const int N = static_cast<int>(expected);
             R = static_cast<float>(double(X) + R - N);
             const float vmp = most_probable_speed(s, g.temp);
-            int T = M.NM + N;
+            const int first = M.NM;
+            int T = first + N;
             int failures = 0;
             while (failures < MAX_FAILED_PLACEMENTS && M.NM < T) {
                 const float x = random_between(0, CELL_DATA(CELL_LOW_X, i), CELL_DATA(CELL_HIGH_X, i));
@@ -194,8 +198,25 @@ void fill_with_gas(const FillGas& g, float& R)
                 failures = 0;
                 make_molecule(open_molecule_slot(), i, s, x, y, z, g, vmp);
             }
+            sought += T - first;
         }
     }
+    return sought;
+}
+
+// The fill sought molecules and placed none: every try fell on an element that is not wholly in the
+// flow (cells whose elements a body cuts, or a flow region the set-up lost). The run can go on (gas may
+// enter through the box sides), so it is not stopped, but the user is told on the log and on standard
+// error, since a box without gas where the data ask for some is seldom what was meant.
+void report_empty_fill(double sought)
+{
+    const std::string text =
+        "The initial fill placed no molecule where the flow data ask for " + value_text(sought) +
+        ": no cell took one in an element wholly in the flow (" + std::string(FLOW_DATA_FILE) + " " +
+        flow_data_item_and_line(48, "stream number density") + " value " + value_text(GAS.STREAM_DENSITY) +
+        ", " + flow_data_item_and_line(65, "molecule weight FNUM") + " value " + value_text(RUN.FNUM) + ")";
+    write_list(UNIT_DIAG, {text});
+    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 }  // namespace
@@ -231,13 +252,15 @@ void fill_initial_molecules()
     const auto& G = GAS;
     if (G.INITIAL_STATE == 1) {
         float R = 0.0f;
-        fill_with_gas(
+        double sought = fill_with_gas(
             {G.STREAM_DENSITY, &G.STREAM_FRACTION, G.STREAM_TEMP, G.STREAM_U, G.STREAM_V, G.STREAM_W, false},
             R);
         if (G.INITIAL_GAS == 1)
-            fill_with_gas({G.SECONDARY_DENSITY, &G.SECONDARY_FRACTION, G.SECONDARY_TEMP, G.SECONDARY_U,
-                           G.SECONDARY_V, G.SECONDARY_W, true},
-                          R);
+            sought += fill_with_gas({G.SECONDARY_DENSITY, &G.SECONDARY_FRACTION, G.SECONDARY_TEMP,
+                                     G.SECONDARY_U, G.SECONDARY_V, G.SECONDARY_W, true},
+                                    R);
+        if (MOLECULES.NM == 0 && sought >= 1.0)
+            report_empty_fill(sought);
         if (RUN.INDEX_MODE == INDEX_CONTINUOUS)
             RESET_CONTINUOUS_INDEXING();
         else

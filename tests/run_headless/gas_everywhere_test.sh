@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Usage: gas_everywhere_test.sh <qr4t-headless> <folder with QR4TD.DM1> <work folder>
+# The gas is found wherever a body stands, and a fill that places no molecule says so. The headless
+# run's case as the box 1 x 1 x 1 m (lines 1-6), its gas at rest (line 27), planes of symmetry on every
+# side (lines 31-36) and FNUM 1.25E16 (line 39): 8000 molecules in the empty box.
+# - A closed cube x 0.6-1.0, y 0-0.4, z 0-0.4 m in a corner, on 2 divisions of 5 elements per axis: its
+#   inner faces lie in the last element layer of its division. The set-up took every other division for
+#   solid ("Total Flow Volume is 6.0999952E-02", 488 molecules); now 0.936 m^3 and some 7488 molecules.
+# - A cube x, y, z 0.4-0.6 m on one division of one element: the only element is cut, so no cell takes a
+#   molecule wholly in the flow. The fill placed none and said nothing; now it says so, and the run goes
+#   on (status 0: gas may enter later).
+set -u
+program=$1 case_dir=$2 work=$3
+source "$(dirname "$0")/../test_steps.sh"
+
+# The case in folder $1: $2 divisions of $3 elements per axis, the cube $4 (x0 x1 y0 y1 z0 z1).
+cube_case() {
+    rm -rf "$1" && mkdir -p "$1"
+    sed -e '1,6c\0\n1\n0\n1\n0\n1' "$case_dir/QR4TD.DM1" |
+        sed -e "7,9s/^[0-9]* /$2 /" -e "10,12s/^[0-9]* /$3 /" -e '27s/^1000\. /0.    /' \
+            -e '31,36s/^[0-9] /2 /' -e '39s/^1\.E17 /1.25E16 /' >"$1/QR4TD.DM1"
+    [ "$(sed -n '1,12p;27p;31,36p;39p' "$1/QR4TD.DM1" | awk '{printf "%s ", $1}')" = \
+        "0 1 0 1 0 1 $2 $2 $2 $3 $3 $3 0. 2 2 2 2 2 2 1.25E16 " ] ||
+        fail "lines 1-12, 27, 31-36 and 39 of QR4TD.DM1 are not the box, its lattice, the velocity, the sides and FNUM"
+    read -r x0 x1 y0 y1 z0 z1 <<<"$4"
+    # 8 corners, then 12 triangles with their normals out of the cube, the first with its properties.
+    printf '%s\r\n' 1 8 12 0 "$x0 $y0 $z0" "$x1 $y0 $z0" "$x0 $y1 $z0" "$x1 $y1 $z0" "$x0 $y0 $z1" \
+        "$x1 $y0 $z1" "$x0 $y1 $z1" "$x1 $y1 $z1" "1 5 7" 1 300. 0. 0. 0. "1 7 3" 0 "2 4 8" 0 "2 8 6" 0 \
+        "1 2 6" 0 "1 6 5" 0 "3 7 8" 0 "3 8 4" 0 "1 3 4" 0 "1 4 2" 0 "5 6 8" 0 "5 8 7" 0 >"$1/QR4SD.DM1"
+}
+
+mkdir -p "$work"
+cube_case "$work/corner" 2 5 "0.6 1.0 0 0.4 0 0.4"
+(cd "$work/corner" && "$program" --run-type 3 --passes 0 >/dev/null 2>"$work/corner.err") ||
+    fail "the corner cube ended with status $?: $(cat "$work/corner.err")"
+log="$work/corner/DIAG.TXT"
+volume=$(grep "^ Total Flow Volume is" "$log" | awk '{print $5}')
+filled=$(grep "^ INITIAL STATE SET WITH" "$log" | awk '{print $5}')
+awk -v v="$volume" 'BEGIN { exit !(v > 0.9355 && v < 0.9365) }' ||
+    fail "the corner cube's flow volume is \"$volume\", not the box less the cube, 0.936"
+# Poisson about 7488: four standard deviations.
+[ -n "$filled" ] && [ "$filled" -gt 7142 ] && [ "$filled" -lt 7834 ] ||
+    fail "the corner cube's box was filled with \"$filled\" molecules, not about 7488"
+
+cube_case "$work/cut" 1 1 "0.4 0.6 0.4 0.6 0.4 0.6"
+(cd "$work/cut" && "$program" --run-type 3 --passes 2 >/dev/null 2>"$work/cut.err") ||
+    fail "the cube in the one element ended with status $?: $(cat "$work/cut.err")"
+log="$work/cut/DIAG.TXT"
+message="The initial fill placed no molecule where the flow data ask for 7904"
+grep -q "^ INITIAL STATE SET WITH *0 " "$log" || fail "the fill of the cut element placed molecules"
+grep -q "^ $message: no cell took one in an element wholly in the flow (QR4TD.DAT item 48" "$log" ||
+    fail "the empty fill is not reported on DIAG.TXT: $(grep -m 3 "fill" "$log")"
+grep -q "^$message" "$work/cut.err" || fail "the empty fill is not reported on standard error: $(cat "$work/cut.err")"
+[ "$(grep -c "^ TIME" "$log")" -ge 2 ] || fail "the run did not go on after the empty fill"
+echo "gas_everywhere: the corner cube read with $volume m^3 and $filled molecules; the empty fill reported"
