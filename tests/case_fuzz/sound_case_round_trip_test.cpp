@@ -2771,6 +2771,8 @@ double measured_noise(const SampleSeries& series, int output, std::size_t column
         if (r.output > output || r.sums.size() <= column)
             break;
         if (r.start != start || r.count < count) {  // a new sample began
+            if (r.output == output && !weight.empty())
+                break;  // after the output's (an unsteady output begins the next at once)
             weight.clear();
             value.clear();
             count = 0;
@@ -2906,8 +2908,8 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
             const auto relative = [&](const ReadRun& r, double samples) {
                 double per_sample = 0.0;
                 const double measured = measured_noise(r.series, f.output, at_column, false, per_sample);
-                const double moment = per_sample > 0.0 ? 1.0 / std::sqrt(per_sample) : 1.0;
                 const double poisson = 1.0 / std::sqrt(samples);
+                const double moment = per_sample > 0.0 ? 1.0 / std::sqrt(per_sample) : poisson;
                 return std::isnan(measured) ? std::max(moment, poisson)
                                             : std::max(poisson, std::min(measured, moment));
             };
