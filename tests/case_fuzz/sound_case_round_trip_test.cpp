@@ -2753,14 +2753,15 @@ SampleSeries read_series(const fs::path& folder)
 // the output's sample (from where the present sample began to the first record at the output) taken in
 // batches of 1, 2, 4, ... consecutive records as long as there are 8 batches or more, the spread of the
 // batches' sums about the mean times their weight (samples or flow time), from one batch to the next,
-// giving the noise of their mean. A layer's sum grows at each sample, its mean
-// is per sample; a surface's grows with the flow time (`by_time`), its mean is per unit time. Steady
-// samples count the same molecules sample after sample, so that batches of few samples spread less than
-// the samples' correlation makes their mean spread; the spread grows with the batch until a batch spans
-// the correlation time, from which on the batches are nearly independent and it holds. The largest
-// spread is taken (what a change of the flow along the sample adds to it takes the noise larger, never
-// smaller; measured from one batch to the next, a slow change adds little). `mean` takes the mean. NaN where
-// fewer than 8 records (or no sum) make it.
+// giving the noise of their mean. A layer's sum grows at each sample, its mean is per sample; a
+// surface's grows with the flow time (`by_time`), its mean is per unit time. Steady samples count the
+// same molecules sample after sample, so that batches of few samples spread less than the samples'
+// correlation makes their mean spread; the spread grows with the batch until a batch spans the
+// correlation time, from which on the batches are nearly independent and it holds. Where it holds over
+// the last two batch lengths, the largest spread is taken (what a change of the flow along the sample
+// adds takes the noise larger, never smaller; measured from one batch to the next, a slow change adds
+// little). `mean` takes the mean. NaN where fewer than 16 records (or no sum) make it, or where the
+// spread still grows: the run is too short for its correlation time.
 double measured_noise(const SampleSeries& series, int output, std::size_t column, bool by_time, double& mean)
 {
     // The output's sample: each record's samples (or flow time) and sum since the record before.
@@ -2798,7 +2799,7 @@ double measured_noise(const SampleSeries& series, int output, std::size_t column
     mean = total > 0.0 ? all / total : 0.0;
     if (weight.size() < 8 || !(std::fabs(mean) > 0.0))
         return NAN;
-    double widest = 0.0;
+    std::vector<double> spreads;  // at each batch length
     for (std::size_t size = 1; weight.size() / size >= 8; size *= 2) {
         // Batches of `size` records, the last `size` from the end; each batch's sum less the mean times
         // its weight (its residual), whose sum over the batches is the sum's deviation.
@@ -2812,8 +2813,15 @@ double measured_noise(const SampleSeries& series, int output, std::size_t column
         double squares = 0.0;
         for (std::size_t k = 0; k + 1 < batches; ++k)
             squares += (residual[k + 1] - residual[k]) * (residual[k + 1] - residual[k]);
-        widest = std::max(widest, std::sqrt(0.5 * squares * batches / (batches - 1.0)) / total);
+        spreads.push_back(std::sqrt(0.5 * squares / (batches - 1.0) * batches) / total);
     }
+    // Resolved where the spread holds from the last batch length but one to the last (within 30 %);
+    // where it still grows, the batches are shorter than the samples' correlation and their spread
+    // tells too little.
+    const std::size_t levels = spreads.size();
+    if (levels < 2 || !(spreads[levels - 1] <= 1.3 * spreads[levels - 2]))
+        return NAN;
+    const double widest = *std::max_element(spreads.begin(), spreads.end());
     if (!(widest > 0.0))
         return NAN;
     return widest / std::fabs(mean);
