@@ -6,8 +6,9 @@
 // hold the molecules the run had when it wrote it, and no NaN; the continued run must end with status 0,
 // and its sets must read again, each with a molecule count in the range of the run it continues at the
 // same flow time. A case whose box stands off the origin is run again with its box at the origin, and
-// the two must hold the same molecules and the same density in the layer of cells next to each stream
-// side, within the noise (compare_with_origin). No run may cut a move short at its sub-step budget, the final
+// the two must hold the same molecules, the same density in the layer of cells next to each stream
+// side and, where a body is present, the same surface results, within the noise that each run measures
+// on its own samples (compare_with_origin). No run may cut a move short at its sub-step budget, the final
 // set of a run that ends by itself must show a flow field where the output before it showed one, and a run
 // that its moving wall ends must say the wall stands within an element of XMAX. Before, the mutants of the
 // data files ran for three passes and no set was ever read back, while sound cases outside the demonstrations
@@ -32,7 +33,8 @@
 // reach of the rules that bound a far box, a half-model and a moving wall is drawn on its own
 // (draw_reaches_before_sizing): half-models resting on a box face, fast streams along the far axis,
 // dense inflows a few metres out, hot fills next to a far stream side, walls near the fastest that the
-// x lattice holds.
+// x lattice holds. From case GEOMETRY_FIRST on, bodies far out on floor plates, touching or close,
+// nearly filling their division, across the box or resting on stream sides (draw_geometry).
 //
 // The cases are drawn from a fixed seed: a failure prints the case number, its seed and its folder,
 // where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
