@@ -2829,6 +2829,18 @@ double measured_noise(const SampleSeries& series, int output, std::size_t column
     return widest / std::fabs(mean);
 }
 
+// A result of one output that one far/origin pair cannot judge soundly: its noise was not measured on
+// the runs' own samples (a set's molecules, a layer whose run is too short for its correlation), so that
+// the pair was judged against a loose bound, and the two lie more apart than that bound's one standard
+// deviation (two for the molecules, whose Poisson bound is near their noise). Such a result is judged
+// again over further random histories of the far case and of its origin twin (judge_by_histories).
+// `side` 0 is the molecules, else the layer next to that stream side; `systematic` what the far box's
+// 4-byte limits and the outputs' flow times may set apart beyond the noise.
+struct Doubt {
+    int output = 0, side = 0;
+    double systematic = 0.0;
+};
+
 // A far case's sets read, with the sums its run recorded at its samples.
 struct ReadRun {
     const std::vector<KeptSet>& sets;
@@ -2859,7 +2871,8 @@ struct ReadRun {
 // `compared` takes the last output compared and the flow volumes the two runs logged (`volume`), as the
 // test's output shows them.
 void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadRun& origin_run,
-                         const double volume[2], std::vector<std::string>& faults, std::string& compared)
+                         const double volume[2], std::vector<std::string>& faults, std::string& compared,
+                         std::vector<Doubt>& doubts)
 {
     const std::vector<KeptSet>&far = far_run.sets, &origin = origin_run.sets;
     float lf[6], lo[6];
@@ -2899,6 +2912,8 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                           f.folder.filename().string().c_str(), f.output, f.nm, f.time, o.nm, o.time,
                           allowed);
             faults.push_back(text);
+        } else if (std::fabs(double(f.nm) - o.nm) > 0.4 * allowed) {
+            doubts.push_back({f.output, 0, rounding * largest + drift + 1.0});
         }
         // The layers, in the order of the stream sides, as the series hold them.
         std::size_t column = 0;
@@ -2915,9 +2930,11 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                 spacing_at(lf[lf_.side - 1]) / depth + rounding + drift / std::max(largest, 1.0);
             // Each run's relative noise: measured, within the Poisson noise of the samples and that of
             // the molecules the layer holds at one moment (the samples over the samples taken).
+            bool bounded = false;  // a run's noise not measured: the bound taken
             const auto relative = [&](const ReadRun& r, double samples) {
                 double per_sample = 0.0;
                 const double measured = measured_noise(r.series, f.output, at_column, false, per_sample);
+                bounded = bounded || std::isnan(measured);
                 const double poisson = 1.0 / std::sqrt(samples);
                 const double moment = per_sample > 0.0 ? 1.0 / std::sqrt(per_sample) : poisson;
                 return std::isnan(measured) ? std::max(moment, poisson)
@@ -2931,8 +2948,11 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                           "; the layer next to side %d %.5g far out, %.5g at the origin (%.3g)", lf_.side, n1,
                           n2, layer_allowed);
             compared += text;
-            if (std::fabs(n1 - n2) <= layer_allowed)
+            if (std::fabs(n1 - n2) <= layer_allowed) {
+                if (bounded && std::fabs(n1 - n2) > 0.2 * layer_allowed)
+                    doubts.push_back({f.output, lf_.side, share * std::max(n1, n2)});
                 continue;
+            }
             std::snprintf(
                 text, sizeof text,
                 "set %s (output %d): the layer of cells next to stream side %d has the number density "
@@ -2984,6 +3004,138 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                 faults.push_back(text);
             }
         }
+    }
+}
+
+// The probability that Student's t with `nu` degrees of freedom (2 or more) exceeds t: half the
+// regularized incomplete beta function I_x(nu/2, 1/2) at x = nu/(nu + t^2), its integral taken over
+// w = u^(nu/2), where the integrand is smooth.
+double student_tail(double t, double nu)
+{
+    const double a = 0.5 * nu, x = nu / (nu + t * t), top = std::pow(x, a);
+    const int steps = 2000;  // Simpson's rule
+    double sum = 0.0;
+    for (int i = 0; i <= steps; ++i) {
+        const double w = top * i / steps;
+        const double f = 1.0 / std::sqrt(std::max(1.0 - std::pow(w, 1.0 / a), 1e-300));
+        sum += f * (i == 0 || i == steps ? 1.0 : i % 2 == 1 ? 4.0 : 2.0);
+    }
+    const double integral = sum * top / steps / 3.0 / a;
+    const double beta = std::exp(std::lgamma(a) + std::lgamma(0.5) - std::lgamma(a + 0.5));
+    return 0.5 * integral / beta;
+}
+
+// The t beyond which Student's t with `nu` degrees of freedom lies, either way, as rarely as a normal
+// deviate beyond 5 standard deviations (5.7E-7).
+double five_sigma_t(double nu)
+{
+    const double tail = 0.5 * std::erfc(5.0 / std::sqrt(2.0));
+    double lo = 5.0, hi = 1.0e7;
+    for (int i = 0; i < 200 && hi / lo > 1.0 + 1e-9; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        (student_tail(mid, nu) > tail ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+// The results in doubt (compare_with_origin) judged over random histories: further runs of the far case
+// (`far_case`) and of its origin twin (`twin`), each skipping another count of draws of the random
+// sequence before it begins, alternately, while the clock allows (HISTORY_SECONDS from their start, at
+// most HISTORIES runs of each, the first pair included). The means over the histories are compared with
+// the spread measured across them: Welch's t, at the 5-standard-deviation level of its degrees of
+// freedom, past the systematic allowance. A steady sample's noise and a frozen gas's one draw are both
+// in that spread, whatever their correlation. With fewer than 3 histories of either run the doubt stays
+// as the pair judged it (passed). `far_sets` and `origin_sets` are the first pair's sets, read.
+constexpr double HISTORY_SECONDS = 240.0;
+constexpr int HISTORIES = 16;
+void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int origin_history,
+                        const std::vector<Doubt>& doubts, const std::vector<KeptSet>& far_sets,
+                        const std::vector<KeptSet>& origin_sets, const fs::path& folder, int& sets_read,
+                        std::vector<std::string>& faults, std::string& compared)
+{
+    if (doubts.empty())
+        return;
+    std::vector<std::vector<KeptSet>> runs[2] = {{far_sets}, {origin_sets}};
+    const auto started = std::chrono::steady_clock::now();
+    for (int h = 1; h < HISTORIES; ++h) {
+        for (int which = 0; which < 2; ++which) {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >
+                HISTORY_SECONDS)
+                break;
+            const SoundCase& c = which == 0 ? far_case : twin;
+            const int draws = which == 0 ? h : origin_history + h;
+            const std::string name = (which == 0 ? "far_history_" : "origin_history_") + std::to_string(h);
+            const fs::path there = folder / name;
+            fs::create_directories(there);
+            write_text(there / "QR4TD.DM1", flow_data(c));
+            write_text(there / "QR4SD.DM1", surface_data(c));
+            const Outcome o = in_child([&] {
+                for (int draw = 0; draw < draws; ++draw)
+                    random_uniform();
+                run_program_in(there, 3, c.outputs, folder / (name + "_sets"));
+            });
+            bool done = false;
+            const std::string wrong = judge_run(o, there, done);
+            if (!wrong.empty()) {
+                faults.push_back(name + ": " + wrong);
+                continue;
+            }
+            std::vector<KeptSet> sets = kept_sets(folder / (name + "_sets"));
+            for (const std::string& f : read_every_set(sets, sets_read, c.sampling == 0, half_model_solid(c)))
+                faults.push_back(name + ": " + f);
+            runs[which].push_back(std::move(sets));
+        }
+    }
+    char text[600];
+    for (const Doubt& d : doubts) {
+        std::vector<double> values[2];
+        for (int which = 0; which < 2; ++which)
+            for (const std::vector<KeptSet>& sets : runs[which])
+                for (const KeptSet& k : sets) {
+                    if (k.output != d.output)
+                        continue;
+                    if (d.side == 0)
+                        values[which].push_back(k.nm);
+                    for (const KeptSet::Layer& l : k.layers)
+                        if (l.side == d.side && l.cells > 0 && l.with_result == l.cells && l.samples > 0.0)
+                            values[which].push_back(l.density);
+                    break;
+                }
+        double mean[2] = {}, variance[2] = {};
+        const double n[2] = {double(values[0].size()), double(values[1].size())};
+        if (n[0] < 3 || n[1] < 3)
+            continue;
+        for (int w = 0; w < 2; ++w) {
+            for (double v : values[w])
+                mean[w] += v / n[w];
+            for (double v : values[w])
+                variance[w] += (v - mean[w]) * (v - mean[w]) / (n[w] - 1.0) / n[w];  // of the mean
+        }
+        const double se2 = variance[0] + variance[1];
+        const double nu =
+            se2 > 0.0
+                ? se2 * se2 /
+                      (variance[0] * variance[0] / (n[0] - 1.0) + variance[1] * variance[1] / (n[1] - 1.0))
+                : std::min(n[0], n[1]) - 1.0;
+        const double limit = five_sigma_t(std::max(nu, 2.0)) * std::sqrt(se2);
+        const double apart = std::fabs(mean[0] - mean[1]) - d.systematic;
+        const std::string what =
+            d.side == 0 ? std::string("molecules") : "the layer next to side " + std::to_string(d.side);
+        std::snprintf(text, sizeof text,
+                      "; over %.0f and %.0f histories at output %d, %s %.5g far out, %.5g at the origin "
+                      "(standard error %.3g, %.3g degrees of freedom, %.3g apart at most)",
+                      n[0], n[1], d.output, what.c_str(), mean[0], mean[1], std::sqrt(se2), nu,
+                      limit + d.systematic);
+        compared += text;
+        if (!(apart > limit))
+            continue;
+        std::snprintf(text, sizeof text,
+                      "output %d: %s over %.0f random histories far out %.5g, over %.0f at the origin %.5g, "
+                      "standard error of the difference %.3g (%.3g degrees of freedom): more apart than "
+                      "the noise allows (%.3g)",
+                      d.output, what.c_str(), n[0], mean[0], n[1], mean[1], std::sqrt(se2), nu,
+                      limit + d.systematic);
+        faults.push_back(text);
     }
 }
 
@@ -3156,8 +3308,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             std::vector<std::string> apart;
             std::string compared;
             const double volume[2] = {flow_volume(run), flow_volume(there)};
+            std::vector<Doubt> doubts;
             compare_with_origin(c, {sets, read_series(run)}, {at_home, read_series(there)}, volume, apart,
-                                compared);
+                                compared, doubts);
+            judge_by_histories(c, twin, origin_history, doubts, sets, at_home, folder, sets_read, apart,
+                               compared);
             for (const std::string& f : apart)
                 faults.push_back("far from the origin: " + f);
             std::printf("case %d far out and at the origin, %s\n", number, compared.c_str());
