@@ -2836,9 +2836,13 @@ double measured_noise(const SampleSeries& series, int output, std::size_t column
 // again over further random histories of the far case and of its origin twin (judge_by_histories).
 // `side` 0 is the molecules, else the layer next to that stream side; `systematic` what the far box's
 // 4-byte limits and the outputs' flow times may set apart beyond the noise.
+// A pair's fault of the molecules is a doubt too (`pair_fault`, its text): a dense inflow's count can
+// spread across histories several times its Poisson noise (case 12: 165 molecules of 1400 a run), so
+// that the histories judge it where the clock allows them, and the pair's verdict stands where not.
 struct Doubt {
     int output = 0, side = 0;
     double systematic = 0.0;
+    std::string pair_fault;
 };
 
 // A far case's sets read, with the sums its run recorded at its samples.
@@ -2849,7 +2853,8 @@ struct ReadRun {
 
 // Case c far out (`far`) against the same case with its box at the origin (`origin`), set by set at the
 // same output: what a user reads, each within 5 standard deviations of the difference:
-//  - the molecules (the counts' Poisson noise: a set holds the molecules of one moment);
+//  - the molecules (the counts' Poisson noise: a set holds the molecules of one moment; a fault of the
+//    pair is judged again over random histories, judge_by_histories);
 //  - the sampled number density of the layer of cells next to each stream side, where every cell of
 //    the layer holds a result in both;
 //  - where a body is present, each surface's incident molecules times its number flux, pressure and
@@ -2911,9 +2916,9 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                           "at the origin %d at %.6g: more apart than the noise allows (%.4g)",
                           f.folder.filename().string().c_str(), f.output, f.nm, f.time, o.nm, o.time,
                           allowed);
-            faults.push_back(text);
+            doubts.push_back({f.output, 0, rounding * largest + drift + 1.0, text});
         } else if (std::fabs(double(f.nm) - o.nm) > 0.4 * allowed) {
-            doubts.push_back({f.output, 0, rounding * largest + drift + 1.0});
+            doubts.push_back({f.output, 0, rounding * largest + drift + 1.0, ""});
         }
         // The layers, in the order of the stream sides, as the series hold them.
         std::size_t column = 0;
@@ -2950,7 +2955,7 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
             compared += text;
             if (std::fabs(n1 - n2) <= layer_allowed) {
                 if (bounded && std::fabs(n1 - n2) > 0.2 * layer_allowed)
-                    doubts.push_back({f.output, lf_.side, share * std::max(n1, n2)});
+                    doubts.push_back({f.output, lf_.side, share * std::max(n1, n2), ""});
                 continue;
             }
             std::snprintf(
@@ -3105,8 +3110,11 @@ void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int or
                 }
         double mean[2] = {}, variance[2] = {};
         const double n[2] = {double(values[0].size()), double(values[1].size())};
-        if (n[0] < 3 || n[1] < 3)
+        if (n[0] < 3 || n[1] < 3) {
+            if (!d.pair_fault.empty())
+                faults.push_back(d.pair_fault);
             continue;
+        }
         for (int w = 0; w < 2; ++w) {
             for (double v : values[w])
                 mean[w] += v / n[w];
