@@ -6,8 +6,9 @@
 // hold the molecules the run had when it wrote it, and no NaN; the continued run must end with status 0,
 // and its sets must read again, each with a molecule count in the range of the run it continues at the
 // same flow time. A case whose box stands off the origin is run again with its box at the origin, and
-// the two must hold the same molecules and the same density in the layer of cells next to each stream
-// side, within the noise (compare_with_origin). No run may cut a move short at its sub-step budget, the final
+// the two must hold the same molecules, the same density in the layer of cells next to each stream
+// side and, where a body is present, the same surface results, within the noise that each run measures
+// on its own samples (compare_with_origin). No run may cut a move short at its sub-step budget, the final
 // set of a run that ends by itself must show a flow field where the output before it showed one, and a run
 // that its moving wall ends must say the wall stands within an element of XMAX. Before, the mutants of the
 // data files ran for three passes and no set was ever read back, while sound cases outside the demonstrations
@@ -32,7 +33,8 @@
 // reach of the rules that bound a far box, a half-model and a moving wall is drawn on its own
 // (draw_reaches_before_sizing): half-models resting on a box face, fast streams along the far axis,
 // dense inflows a few metres out, hot fills next to a far stream side, walls near the fastest that the
-// x lattice holds.
+// x lattice holds. From case GEOMETRY_FIRST on, bodies far out on floor plates, touching or close,
+// nearly filling their division, across the box or resting on stream sides (draw_geometry).
 //
 // The cases are drawn from a fixed seed: a failure prints the case number, its seed and its folder,
 // where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
@@ -48,7 +50,11 @@
 #include "app/state/molecules.h"
 #include "app/state/results.h"
 #include "app/state/run.h"
+#include "app/state/samples.h"
+#include "app/state/surface.h"
+#include "app/state/gas.h"
 #include "base/fatal.h"
+#include "base/random.h"
 #include "base/units.h"
 #include "resources/dialog_ids.h"
 #include "toolkit/headless/headless.h"
@@ -57,6 +63,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cfloat>
 #include <cmath>
@@ -127,6 +134,19 @@ enum class HalfBottom {
 };
 constexpr int HALF_BOTTOMS = 3;
 
+// The bodies that draw_geometry adds: a block resting on a stream side, a floor plate of many triangles
+// on a box side with a block resting on it, two blocks touching along a face or a little apart, a block
+// that nearly fills its division, a thin plate across the box.
+enum class Geometry {
+    NONE,
+    ON_STREAM_SIDE,
+    FLOOR_PLATE,
+    TOUCHING,
+    CLOSE,
+    NEAR_FILL,
+    PLATE_ACROSS
+};
+
 // One species of a case, items 18 to 27.
 struct Species {
     float diameter, ref_temp, omega, mass;
@@ -192,8 +212,16 @@ struct SoundCase {
     bool fine_lattice = false;   // a piston on 400 to 3200 elements along x
     bool sparse_piston = false;  // a piston into some 6 molecules a cell, unsteady, the final output late
     int strip_side = 0;          // 3 to 6: a strip of two diffuse triangles lying on that side of the box
-    bool near_plane = false;     // body 1 just inside a plane of symmetry at side 4, its molecules fast
-    double final_window = 0.0;   // of a sparse end: the run's last window, in output intervals
+    // The bodies of draw_geometry, after the two tetrahedra: their shape, the box side (3 or 5) that
+    // a body or a floor plate rests on, the squares of a floor plate along each axis, the gap between
+    // close bodies (a share of a body's length), the inset of a block within its division (a share of
+    // the division), and their wall temperature (a cold diffuse wall).
+    Geometry geometry = Geometry::NONE;
+    int rest_side = 3, plate_squares = 4;
+    double gap = 0.0, inset = 0.0;
+    float body_temp = 300.0f;
+    bool near_plane = false;    // body 1 just inside a plane of symmetry at side 4, its molecules fast
+    double final_window = 0.0;  // of a sparse end: the run's last window, in output intervals
     // The cases of draw_reaches_before_sizing: which, and the axis (0 x, 1 y, 2 z) and sides they use.
     Reach reach = Reach::NONE;
     int reach_axis = 0;
@@ -240,6 +268,25 @@ struct SoundCase {
             s << ", some 6 molecules a cell before the piston";
         if (strip_side != 0)
             s << ", a strip of diffuse triangles on side " << strip_side;
+        static const char* const shapes[] = {"",
+                                             "a block resting on stream side ",
+                                             "a floor plate of many triangles with a block on it, on side ",
+                                             "two blocks touching",
+                                             "two blocks close",
+                                             "a block nearly filling its division",
+                                             "a plate across the box"};
+        if (geometry != Geometry::NONE) {
+            s << ", " << shapes[int(geometry)];
+            if (geometry == Geometry::ON_STREAM_SIDE || geometry == Geometry::FLOOR_PLATE)
+                s << rest_side;
+            if (geometry == Geometry::FLOOR_PLATE)
+                s << " (" << plate_squares << " x " << plate_squares << " squares)";
+            if (geometry == Geometry::CLOSE)
+                s << " (" << gap << " of a block apart)";
+            if (geometry == Geometry::NEAR_FILL)
+                s << " (inset " << inset << " of the division)";
+            s << " at " << body_temp << " K";
+        }
         switch (reach) {
         case Reach::HALF_MODEL:
             s << ", a half-model open at side " << half_plane << ", resting on side " << half_floor
@@ -1215,6 +1262,58 @@ void draw_reaches_after_sizing(SoundCase& c, std::mt19937& random)
     }
 }
 
+// The first case number of draw_geometry's range: the cases before it stay as they were.
+constexpr int GEOMETRY_FIRST = 20000;
+
+// Bodies far from the origin whose placement and cells the 4-byte positions there decide, in every case
+// from GEOMETRY_FIRST on that draws no other shape (a range of its own, so that the cases before it, the
+// short pass's and those named in reports, stay as they were), from a sequence of their own (`random`):
+// the box moved along y or z, 10 to 10,000 box lengths out as far as the element-resolution rule allows
+// (farthest_limit), its bodies cold diffuse walls (0.01 to 0.3 of the stream's temperature), and body 1
+// resting on side 3 or 5 with its outgassing bottom on the face, a stream side in half the cases; one of
+//  - a block resting on a stream side;
+//  - a floor plate of 4 x 4 to 12 x 12 squares (two triangles each) lying on side 3 or 5, with a block
+//    resting on it;
+//  - two blocks touching along a face, or 1E-4 to 1E-2 of a block apart;
+//  - a block filling its division to 1E-3 to 3E-2 of its extent on each side (on a lattice of 5
+//    divisions or more along x, so that it stays clear of the tetrahedra);
+//  - a thin plate across the box, over 80 % of its y and z.
+// Before the sizing.
+void draw_geometry(SoundCase& c, std::mt19937& random)
+{
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto log_uniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    if (c.side[1] == 7 || c.piston || c.strip_side != 0 || c.near_plane || c.reach != Reach::NONE ||
+        c.hot_wall || c.sparse_end)
+        return;
+    static const Geometry shapes[] = {Geometry::ON_STREAM_SIDE, Geometry::FLOOR_PLATE,
+                                      Geometry::TOUCHING,       Geometry::CLOSE,
+                                      Geometry::NEAR_FILL,      Geometry::PLATE_ACROSS};
+    c.geometry = shapes[pick(6)];
+    if (c.geometry == Geometry::NEAR_FILL && c.divisions[0] < 5)
+        c.geometry = Geometry::TOUCHING;
+    c.rest_side = pick(2) == 0 ? 3 : 5;
+    c.plate_squares = 4 + pick(9);
+    c.gap = log_uniform(1.0e-4, 1.0e-2);
+    c.inset = log_uniform(1.0e-3, 3.0e-2);
+    c.body_temp = static_cast<float>(c.stream.temp * log_uniform(0.01, 0.3));
+    c.wall_temp = c.body_temp;
+    c.specular = 0.0f;
+    if (c.geometry == Geometry::ON_STREAM_SIDE)
+        c.side[c.rest_side] = 3;
+    // Body 1's bottom, its outgassing triangle's plane, on side 3 (touch 1) or 5 (touch 2).
+    c.touch = 1 + pick(2);
+    if (pick(2) == 0)
+        c.side[c.touch == 1 ? 3 : 5] = 3;
+    // Far out along y or z.
+    const int axis = 1 + pick(2);
+    const double element =
+        double(c.length) * (axis == 1 ? 0.5 : 2.0) / (c.divisions[axis] * c.elements[axis]);
+    const double out = std::min(c.length * log_uniform(10.0, 1.0e4), 0.5 * farthest_limit(element));
+    c.offset[axis] = (pick(2) == 0 ? 1.0 : -1.0) * out;
+}
+
 // Case `number` of the pass: the side codes turn through every code on every side as the number grows
 // (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed over the
 // range the flow-data and surface-data readers accept, scales over orders of magnitude. Case 0 is a
@@ -1414,6 +1513,9 @@ SoundCase make_case(int number, int outputs)
     std::mt19937 reaches(c.seed ^ 0x7f4a7c15u);
     if (number != 0)
         draw_reaches_before_sizing(c, reaches, target);
+    std::mt19937 geometry(c.seed ^ 0x2545f491u);
+    if (number >= GEOMETRY_FIRST)
+        draw_geometry(c, geometry);
     // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
     size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
               std::max(c.heavy_trace ? target / 5.0 : target, c.reach == Reach::LATTICE_WALL ? 60.0 : 100.0));
@@ -1658,6 +1760,148 @@ std::string half_model(const SoundCase& c, std::string& counts)
     return text;
 }
 
+// The first solid triangle of a surface with its properties: diffuse at temperature T, no wall speed, no
+// adsorption, outgassing or reaction; the rest of the surface's triangles take the same ("0").
+std::string diffuse_triangle(const std::string& corners, float T)
+{
+    return corners + "\n1\n" + real(T) + "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n";
+}
+
+// A closed block from lo to hi (m), its faces' flow sides (the right-handed normal of corners 1 2 3)
+// out of it, diffuse at temperature T: its points and triangles, its counts appended to `counts`.
+std::string block_surface(const double lo[3], const double hi[3], float T, std::string& counts)
+{
+    std::ostringstream s;
+    double p[8][3];
+    for (int n = 0; n < 8; ++n) {
+        for (int i = 0; i < 3; ++i)
+            p[n][i] = (n >> i) & 1 ? hi[i] : lo[i];
+        s << real(p[n][0]) << " " << real(p[n][1]) << " " << real(p[n][2]) << "\n";
+    }
+    bool first = true;
+    for (int a = 0; a < 3; ++a) {
+        const int b = (a + 1) % 3, d = (a + 2) % 3;
+        for (int h = 0; h < 2; ++h) {
+            // The face's corners round it, then turned where their normal points into the block.
+            int q[4];
+            const int cycle[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k = 0; k < 4; ++k)
+                q[k] = (h << a) | (cycle[k][0] << b) | (cycle[k][1] << d);
+            double u[3], v[3];
+            for (int i = 0; i < 3; ++i) {
+                u[i] = p[q[1]][i] - p[q[0]][i];
+                v[i] = p[q[2]][i] - p[q[0]][i];
+            }
+            const double normal = u[b] * v[d] - u[d] * v[b];  // component a of u x v
+            if ((normal > 0.0) != (h == 1))
+                std::swap(q[1], q[3]);
+            for (const auto& t :
+                 {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
+                const std::string corners = std::to_string(t[0] + 1) + " " + std::to_string(t[1] + 1) + " " +
+                                            std::to_string(t[2] + 1);
+                s << (first ? diffuse_triangle(corners, T) : corners + "\n0\n");
+                first = false;
+            }
+        }
+    }
+    counts += "8\n12\n0\n";
+    return s.str();
+}
+
+// The bodies of draw_geometry (c.geometry), their counts appended to `counts`; `surfaces` takes their
+// number.
+std::string geometry_bodies(const SoundCase& c, std::string& counts, int& surfaces)
+{
+    surfaces = 0;
+    if (c.geometry == Geometry::NONE)
+        return "";
+    const double L = c.length, X = L * c.xrel;
+    const double lo[3] = {c.offset[0], c.offset[1], c.offset[2] - L};
+    const double hi[3] = {c.offset[0] + X, c.offset[1] + 0.5 * L, c.offset[2] + L};
+    // The point at shares f of the box along each axis.
+    auto at = [&](int i, double f) { return lo[i] + f * (hi[i] - lo[i]); };
+    std::string text;
+    auto block = [&](const double a[3], const double b[3]) {
+        text += block_surface(a, b, c.body_temp, counts);
+        ++surfaces;
+    };
+    const int rest = (c.rest_side - 1) / 2, across = rest == 1 ? 2 : 1;
+    switch (c.geometry) {
+    case Geometry::FLOOR_PLATE: {
+        // The plate on the side, its flow side into the box (+y or +z), over x 0.4 to 0.9 of the box
+        // and the whole side across.
+        const int n = c.plate_squares;
+        std::ostringstream s;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                double q[3];
+                q[0] = at(0, 0.4 + 0.5 * i / n);
+                q[rest] = lo[rest];
+                q[across] = at(across, double(j) / n);
+                s << real(q[0]) << " " << real(q[1]) << " " << real(q[2]) << "\n";
+            }
+        // Corners (i, j), (i+1, j), (i+1, j+1): x then y turns the normal to +z, x then z to -y.
+        const bool turn = rest == 1;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int a = j * (n + 1) + i + 1, b = a + 1, d = a + n + 2, e = a + n + 1;
+                for (const auto& t : {std::array<int, 3>{a, b, d}, std::array<int, 3>{a, d, e}}) {
+                    const std::string corners = std::to_string(t[0]) + " " +
+                                                std::to_string(turn ? t[2] : t[1]) + " " +
+                                                std::to_string(turn ? t[1] : t[2]);
+                    s << (i == 0 && j == 0 && t[1] == b ? diffuse_triangle(corners, c.body_temp)
+                                                        : corners + "\n0\n");
+                }
+            }
+        text += s.str();
+        counts += std::to_string((n + 1) * (n + 1)) + "\n" + std::to_string(2 * n * n) + "\n0\n";
+        ++surfaces;
+        [[fallthrough]];
+    }
+    case Geometry::ON_STREAM_SIDE: {
+        double a[3], b[3];
+        a[0] = at(0, 0.5);
+        b[0] = at(0, 0.7);
+        a[rest] = lo[rest];
+        b[rest] = at(rest, 0.3);
+        a[across] = at(across, 0.3);
+        b[across] = at(across, 0.7);
+        block(a, b);
+        break;
+    }
+    case Geometry::TOUCHING:
+    case Geometry::CLOSE: {
+        const double gap = c.geometry == Geometry::CLOSE ? c.gap * 0.15 : 0.0;
+        const double a1[3] = {at(0, 0.45), at(1, 0.3), at(2, 0.3)},
+                     b1[3] = {at(0, 0.6), at(1, 0.7), at(2, 0.7)};
+        const double a2[3] = {at(0, 0.6 + gap), at(1, 0.3), at(2, 0.3)},
+                     b2[3] = {at(0, 0.75 + gap), at(1, 0.7), at(2, 0.7)};
+        block(a1, b1);
+        block(a2, b2);
+        break;
+    }
+    case Geometry::NEAR_FILL: {
+        const int index[3] = {int(0.6 * c.divisions[0]), c.divisions[1] / 2, c.divisions[2] / 2};
+        double a[3], b[3];
+        for (int i = 0; i < 3; ++i) {
+            const double w = (hi[i] - lo[i]) / c.divisions[i];
+            a[i] = lo[i] + (index[i] + c.inset) * w;
+            b[i] = lo[i] + (index[i] + 1 - c.inset) * w;
+        }
+        block(a, b);
+        break;
+    }
+    case Geometry::PLATE_ACROSS: {
+        const double a[3] = {at(0, 0.6), at(1, 0.1), at(2, 0.1)},
+                     b[3] = {at(0, 0.605), at(1, 0.9), at(2, 0.9)};
+        block(a, b);
+        break;
+    }
+    case Geometry::NONE: break;
+    }
+    return text;
+}
+
 // The surface data: two tetrahedra, the first with an outgassing solid triangle, surface reactions and
 // a flow-entry triangle, the second with a stream-boundary element. `touch` puts the first on a box
 // face, so that its entry triangle and its outgassing triangle meet the face. Their positions follow
@@ -1686,12 +1930,16 @@ std::string surface_data(const SoundCase& c)
     std::string half_counts, half;
     if (c.reach == Reach::HALF_MODEL)
         half = half_model(c, half_counts);
-    const int surfaces = 2 + (c.strip_side != 0 ? 1 : 0) +
+    std::string geometry_counts;
+    int geometry_surfaces = 0;
+    const std::string bodies = geometry_bodies(c, geometry_counts, geometry_surfaces);
+    const int surfaces = 2 + geometry_surfaces + (c.strip_side != 0 ? 1 : 0) +
                          (half.empty()                               ? 0
                           : c.half_bottom == HalfBottom::OWN_SURFACE ? 2
                                                                      : 1);
     std::ostringstream s;
-    s << surfaces << "\n4\n3\n1\n4\n2\n2\n" << (c.strip_side != 0 ? "4\n2\n0\n" : "") << half_counts;
+    s << surfaces << "\n4\n3\n1\n4\n2\n2\n"
+      << (c.strip_side != 0 ? "4\n2\n0\n" : "") << half_counts << geometry_counts;
     s << bx(1) << " " << y0 << " " << z0 << "\n"
       << bx(2) << " " << y0 << " " << z0 << "\n"
       << bx(1) << " " << y4 << " " << z0 << "\n"
@@ -1720,7 +1968,7 @@ std::string surface_data(const SoundCase& c)
       << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
     if (c.strip_side != 0)
         s << side_strip(c);
-    s << half;
+    s << half << bodies;
     return s.str();
 }
 
@@ -1758,6 +2006,73 @@ void write_and_keep_set()
     copy_set(sets_folder / std::to_string(sets_written++));
 }
 
+// The cells with a volume of the layer next to box side k: those whose extent on that side lies within
+// half an element of it (the cells' extents are formed from rounded positions).
+std::vector<int> layer_cells(int k)
+{
+    const float limit[7] = {0.0f, BOX.XMIN, BOX.XMAX, BOX.YMIN, BOX.YMAX, BOX.ZMIN, BOX.ZMAX};
+    const double element[3] = {
+        (double(BOX.XMAX) - BOX.XMIN) / (double(BOX.DIVISIONS_X) * BOX.ELEMENTS_PER_DIVISION_X),
+        (double(BOX.YMAX) - BOX.YMIN) / (double(BOX.DIVISIONS_Y) * BOX.ELEMENTS_PER_DIVISION_Y),
+        (double(BOX.ZMAX) - BOX.ZMIN) / (double(BOX.DIVISIONS_Z) * BOX.ELEMENTS_PER_DIVISION_Z)};
+    const int row = CELL_LOW_X + 2 * ((k - 1) / 2) + (k - 1) % 2;  // the cell's extent on that side
+    std::vector<int> cells;
+    for (int c = 1; c <= CELLS.CELL_COUNT; ++c)
+        if (std::fabs(double(CELLS.CELL_DATA(row, c)) - limit[k]) < 0.5 * element[(k - 1) / 2] &&
+            CELLS.CELL_DATA(CELL_VOLUME, c) > 0.0f)
+            cells.push_back(c);
+    return cells;
+}
+
+// The sums of the present sample on which the comparison with the same case at the origin measures its
+// noise (compare_with_origin), written by the child of a run to "series.txt" at each poll after a pass
+// that took a flowfield sample: the outputs made, the samples taken and the flow time at which the
+// present sample began; the molecules sampled in the layer next to each stream side (layer_cells); for
+// each surface the incident molecules, their normal momentum and their incident and reflected energy.
+// `series_layers` holds each layer's cells once the run has formed them.
+bool record_series = false;
+std::vector<std::vector<int>> series_layers;
+int series_count = -1;
+float series_start = 0.0f;
+
+void record_sample_sums()
+{
+    if (CELLS.CELL_COUNT < 1 ||
+        (SAMPLES.SAMPLE_COUNT == series_count && SAMPLES.SAMPLE_START_TIME == series_start))
+        return;
+    if (series_count < 0)
+        for (int k = 1; k <= BOX_SIDES; ++k)
+            if (BOX.BOUNDARY_CODE(k) == BOUNDARY_STREAM)
+                series_layers.push_back(layer_cells(k));
+    series_count = SAMPLES.SAMPLE_COUNT;
+    series_start = SAMPLES.SAMPLE_START_TIME;
+    std::ostringstream line;
+    line.precision(17);
+    line << RUN.OUTPUT_COUNT << " " << series_count << " " << series_start << " " << RUN.TIME;
+    const int species = GAS.SPECIES_COUNT;
+    for (const std::vector<int>& cells : series_layers) {
+        double sum = 0.0;
+        for (const int c : cells)
+            for (int s = 1; s <= species; ++s)
+                sum += SAMPLES.CELL_SAMPLE(CS_COUNT, c, s);
+        line << " " << sum;
+    }
+    std::vector<double> surface(4 * std::size_t(SURFACE.SURFACE_COUNT), 0.0);
+    for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t) {
+        double* sum = &surface[4 * std::size_t(SURFACE.TRIANGLE_SURFACE(t) - 1)];
+        for (int s = 1; s <= species; ++s) {
+            sum[0] += SAMPLES.SURF_SAMPLE(1, t, s);
+            sum[1] += SAMPLES.SURF_SAMPLE(2, t, s);
+            sum[2] += SAMPLES.SURF_SAMPLE(5, t, s);
+            sum[3] += SAMPLES.SURF_SAMPLE(6, t, s);
+        }
+    }
+    for (const double v : surface)
+        line << " " << v;
+    line << "\n";
+    std::ofstream("series.txt", std::ios::app) << line.str();
+}
+
 // The program on the headless toolkit in `folder`: run type 3 (a new run of QR4TD.DM1 and QR4SD.DM1)
 // or 1 (the continued run of the set in the folder), closed at the first poll once OUTPUT_COUNT has
 // reached `outputs`, or at the poll of a pass that takes the flow time beyond `until` (the poll comes
@@ -1778,6 +2093,8 @@ void write_and_keep_set()
     HEADLESS.peek_hook = [] {
         if (!HEADLESS.loaded_dialogs.count(IDD_LOG))
             return static_cast<int>(MsgNone);
+        if (record_series)
+            record_sample_sums();
         const bool done = RUN.OUTPUT_COUNT >= last_output || RUN.TIME > last_time;
         return static_cast<int>(done ? MsgCloseRequest : MsgNone);
     };
@@ -1812,35 +2129,53 @@ bool has_nan(const A& a)
 // (the comparison with the same case at the origin takes a layer whose cells all hold one).
 std::string inflow_layers()
 {
-    const float limit[7] = {0.0f, BOX.XMIN, BOX.XMAX, BOX.YMIN, BOX.YMAX, BOX.ZMIN, BOX.ZMAX};
     std::ostringstream s;
     s.precision(9);
-    const double element[3] = {
-        (double(BOX.XMAX) - BOX.XMIN) / (double(BOX.DIVISIONS_X) * BOX.ELEMENTS_PER_DIVISION_X),
-        (double(BOX.YMAX) - BOX.YMIN) / (double(BOX.DIVISIONS_Y) * BOX.ELEMENTS_PER_DIVISION_Y),
-        (double(BOX.ZMAX) - BOX.ZMIN) / (double(BOX.DIVISIONS_Z) * BOX.ELEMENTS_PER_DIVISION_Z)};
     for (int k = 1; k <= BOX_SIDES; ++k) {
         if (BOX.BOUNDARY_CODE(k) != BOUNDARY_STREAM)
             continue;
-        const int row = CELL_LOW_X + 2 * ((k - 1) / 2) + (k - 1) % 2;  // the cell's extent on that side
         double samples = 0.0, molecules = 0.0, volume = 0.0;
         int cells = 0, with_result = 0;
-        for (int c = 1; c <= CELLS.CELL_COUNT; ++c) {
-            const float v = CELLS.CELL_DATA(CELL_VOLUME, c);
-            // On the side within half an element (the cells' extents are formed from rounded positions).
-            if (!(std::fabs(double(CELLS.CELL_DATA(row, c)) - limit[k]) < 0.5 * element[(k - 1) / 2]) ||
-                !(v > 0.0f))
-                continue;
+        for (const int c : layer_cells(k)) {
             ++cells;
             if (!(RESULTS.VAR(VAR_SAMPLE_SIZE, c) > 0.0f))
                 continue;
             ++with_result;
+            const float v = CELLS.CELL_DATA(CELL_VOLUME, c);
             samples += RESULTS.VAR(VAR_SAMPLE_SIZE, c);
             molecules += double(RESULTS.VAR(VAR_NUMBER_DENSITY, c)) * v;
             volume += v;
         }
         s << k << " " << samples << " " << (volume > 0.0 ? molecules / volume : 0.0) << " " << cells << " "
           << with_result << "\n";
+    }
+    return s.str();
+}
+
+// The surface results of the set read that a user reads, summed over each surface's solid triangles, a
+// line each: the surface, its incident molecules (the sample size), the number flux, the pressure and the
+// incident and reflected heat fluxes each times the triangle's area, and its area (scaled).
+std::string surface_results()
+{
+    const int rows[5] = {VARS_SAMPLE_SIZE, VARS_NUMBER_FLUX, VARS_PRESSURE, VARS_INCIDENT_HEAT,
+                         VARS_REFLECTED_HEAT};
+    std::vector<std::vector<double>> sums(SURFACE.SURFACE_COUNT + 1, std::vector<double>(6, 0.0));
+    for (int i = 1; i <= SURFACE.SOLID_TRIANGLE_COUNT; ++i) {
+        const int t = SURFACE.SOLID_TRIANGLE(1, i);
+        const double area = SURFACE.TRIANGLE_GEOMETRY(5, t);
+        std::vector<double>& sum = sums[SURFACE.TRIANGLE_SURFACE(t)];
+        sum[0] += RESULTS.VARS(rows[0], i);
+        for (int r = 1; r < 5; ++r)
+            sum[r] += area * RESULTS.VARS(rows[r], i);
+        sum[5] += area;
+    }
+    std::ostringstream s;
+    s.precision(9);
+    for (int n = 1; n <= SURFACE.SURFACE_COUNT; ++n) {
+        s << n;
+        for (const double v : sums[n])
+            s << " " << v;
+        s << "\n";
     }
     return s.str();
 }
@@ -1918,6 +2253,7 @@ std::string molecules_in_solid(const std::string& block)
     write_text("result_cells.txt",
                std::to_string(with_result) + " " + std::to_string(CELLS.CELL_COUNT) + "\n");
     write_text("layers.txt", inflow_layers());
+    write_text("surfaces.txt", surface_results());
     // With a moving wall: the molecules behind it, each at its own clock with the wall where the kernel
     // puts it then, the first of them, and where the wall stands at the set's flow time against the end
     // of its travel and the end margin (scaled lengths).
@@ -2060,6 +2396,13 @@ struct KeptSet {
         double samples = 0.0, density = 0.0;
     };
     std::vector<Layer> layers;
+    // Once read: each surface's results (surface_results): the surface, its incident molecules, the
+    // number flux, pressure, incident and reflected heat fluxes each times the area, and its area.
+    struct Surface {
+        int number = 0;
+        double hits = 0.0, value[4] = {}, area = 0.0;
+    };
+    std::vector<Surface> surfaces;
 };
 std::vector<KeptSet> kept_sets(const fs::path& sets)
 {
@@ -2127,6 +2470,10 @@ std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read, b
             std::istringstream layers(read_text(k.folder / "layers.txt"));
             for (KeptSet::Layer l; layers >> l.side >> l.samples >> l.density >> l.cells >> l.with_result;)
                 k.layers.push_back(l);
+            std::istringstream surfaces(read_text(k.folder / "surfaces.txt"));
+            for (KeptSet::Surface f; surfaces >> f.number >> f.hits >> f.value[0] >> f.value[1] >>
+                                     f.value[2] >> f.value[3] >> f.area;)
+                k.surfaces.push_back(f);
             if (fs::exists(k.folder / "wall.txt")) {
                 std::istringstream w(read_text(k.folder / "wall.txt"));
                 w >> k.behind >> k.wall >> k.wall_end >> k.margin >> k.xmin >> k.xmax >> k.emptied_with_gas;
@@ -2378,22 +2725,161 @@ double flow_volume(const fs::path& folder)
     return at == std::string::npos ? 0.0 : std::strtod(log.c_str() + at + said.size(), nullptr);
 }
 
-// Case c far out (`far`, its sets read) against the same case with its box at the origin (`origin`), set
-// by set at the same output: the molecules, and the sampled number density of the layer of cells next
-// to each stream side (where every cell of the layer holds a result in both), within 5 standard
-// deviations of their difference (the counts' Poisson noise; the layer's over its molecule samples).
+// The sums a run recorded at its samples (record_sample_sums), a record per poll after a sample: the
+// outputs made then, the samples taken into the present sample, the flow time at which it began, and the
+// sums (each layer's molecules, then four per surface).
+struct SampleSeries {
+    struct Record {
+        int output = 0, count = 0;
+        double start = 0.0, time = 0.0;
+        std::vector<double> sums;
+    };
+    std::vector<Record> records;
+};
+SampleSeries read_series(const fs::path& folder)
+{
+    SampleSeries series;
+    std::istringstream in(read_text(folder / "series.txt"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        SampleSeries::Record r;
+        fields >> r.output >> r.count >> r.start >> r.time;
+        for (double v; fields >> v;)
+            r.sums.push_back(v);
+        series.records.push_back(r);
+    }
+    return series;
+}
+
+// The noise of the mean that output `output` shows of sum `column` of `series`, relative to that mean:
+// the output's sample (from where the present sample began to the first record at the output) taken in
+// batches of 1, 2, 4, ... consecutive records as long as there are 8 batches or more, the spread of the
+// batches' sums about the mean times their weight (samples or flow time), from one batch to the next,
+// giving the noise of their mean. A layer's sum grows at each sample, its mean is per sample; a
+// surface's grows with the flow time (`by_time`), its mean is per unit time. Steady samples count the
+// same molecules sample after sample, so that batches of few samples spread less than the samples'
+// correlation makes their mean spread; the spread grows with the batch until a batch spans the
+// correlation time, from which on the batches are nearly independent and it holds. Where it holds over
+// the last two batch lengths, the largest spread is taken (what a change of the flow along the sample
+// adds takes the noise larger, never smaller; measured from one batch to the next, a slow change adds
+// little). `mean` takes the mean. NaN where fewer than 16 records (or no sum) make it, or where the
+// spread still grows: the run is too short for its correlation time.
+double measured_noise(const SampleSeries& series, int output, std::size_t column, bool by_time, double& mean)
+{
+    // The output's sample: each record's samples (or flow time) and sum since the record before.
+    std::vector<double> weight, value;
+    int count = 0;
+    double sum = 0.0, start = NAN, time = 0.0;
+    for (const SampleSeries::Record& r : series.records) {
+        if (r.output > output || r.sums.size() <= column)
+            break;
+        if (r.start != start || r.count < count) {  // a new sample began
+            if (r.output == output && !weight.empty())
+                break;  // after the output's (an unsteady output begins the next at once)
+            weight.clear();
+            value.clear();
+            count = 0;
+            sum = 0.0;
+            start = r.start;
+            time = r.start;
+        }
+        if (r.count > count && (!by_time || r.time > time)) {
+            weight.push_back(by_time ? r.time - time : r.count - count);
+            value.push_back(r.sums[column] - sum);
+        }
+        count = r.count;
+        sum = r.sums[column];
+        time = r.time;
+        if (r.output == output)
+            break;
+    }
+    double total = 0.0, all = 0.0;
+    for (std::size_t i = 0; i < weight.size(); ++i) {
+        total += weight[i];
+        all += value[i];
+    }
+    mean = total > 0.0 ? all / total : 0.0;
+    if (weight.size() < 8 || !(std::fabs(mean) > 0.0))
+        return NAN;
+    std::vector<double> spreads;  // at each batch length
+    for (std::size_t size = 1; weight.size() / size >= 8; size *= 2) {
+        // Batches of `size` records, the last `size` from the end; each batch's sum less the mean times
+        // its weight (its residual), whose sum over the batches is the sum's deviation.
+        const std::size_t batches = weight.size() / size, first = weight.size() - batches * size;
+        std::vector<double> residual(batches, 0.0);
+        for (std::size_t i = first; i < weight.size(); ++i)
+            residual[(i - first) / size] += value[i] - mean * weight[i];
+        // Half the mean square of the differences of successive residuals is their variance, but for a
+        // flow that changes along the sample (a slow change adds the square of its change from batch to
+        // batch alone); the deviation of their sum, of independent batches, has the sum of them.
+        double squares = 0.0;
+        for (std::size_t k = 0; k + 1 < batches; ++k)
+            squares += (residual[k + 1] - residual[k]) * (residual[k + 1] - residual[k]);
+        spreads.push_back(std::sqrt(0.5 * squares / (batches - 1.0) * batches) / total);
+    }
+    // Resolved where the spread holds from the last batch length but one to the last (within 30 %);
+    // where it still grows, the batches are shorter than the samples' correlation and their spread
+    // tells too little.
+    const std::size_t levels = spreads.size();
+    if (levels < 2 || !(spreads[levels - 1] <= 1.3 * spreads[levels - 2]))
+        return NAN;
+    const double widest = *std::max_element(spreads.begin(), spreads.end());
+    if (!(widest > 0.0))
+        return NAN;
+    return widest / std::fabs(mean);
+}
+
+// A result of one output that one far/origin pair cannot judge soundly: its noise was not measured on
+// the runs' own samples (a set's molecules, a layer whose run is too short for its correlation), so that
+// the pair was judged against a loose bound, and the two lie more apart than that bound's one standard
+// deviation (two for the molecules, whose Poisson bound is near their noise). Such a result is judged
+// again over further random histories of the far case and of its origin twin (judge_by_histories).
+// `side` 0 is the molecules, else the layer next to that stream side; `systematic` what the far box's
+// 4-byte limits and the outputs' flow times may set apart beyond the noise.
+// A pair's fault of the molecules is a doubt too (`pair_fault`, its text): a dense inflow's count can
+// spread across histories several times its Poisson noise (case 12: 165 molecules of 1400 a run), so
+// that the histories judge it where the clock allows them, and the pair's verdict stands where not.
+struct Doubt {
+    int output = 0, side = 0;
+    double systematic = 0.0;
+    std::string pair_fault;
+};
+
+// A far case's sets read, with the sums its run recorded at its samples.
+struct ReadRun {
+    const std::vector<KeptSet>& sets;
+    SampleSeries series;
+};
+
+// Case c far out (`far`) against the same case with its box at the origin (`origin`), set by set at the
+// same output: what a user reads, each within 5 standard deviations of the difference:
+//  - the molecules (the counts' Poisson noise: a set holds the molecules of one moment; a fault of the
+//    pair is judged again over random histories, judge_by_histories);
+//  - the sampled number density of the layer of cells next to each stream side, where every cell of
+//    the layer holds a result in both;
+//  - where a body is present, each surface's incident molecules times its number flux, pressure and
+//    incident and reflected heat fluxes (summed over its triangles, each times its area), where both
+//    runs measured their noise.
+// The noise of a sampled result is measured on each run's own samples (measured_noise): steady samples
+// count the same molecules sample after sample, so that their count is no measure of it (case 12's
+// density next to side 6 came out 1.357E23 to 1.421E23 in four random histories, 1.3123E23 in a fifth,
+// against 5 standard deviations of 6.7E21 over the molecule samples). It is taken at least the samples'
+// Poisson noise, and for a layer at most that of the molecules the layer holds at one moment (a mean
+// over correlated samples spreads no more than one of them). A layer whose output rests on too few
+// samples to measure takes that bound.
 // Widened by what the far box's 4-byte limits change: its extents (the whole box's share), a spacing
-// there over the layer's depth for the layer, and by the molecules that enter or leave in the flow time
-// between the two sets (an output comes at the first pass past its time, and the
+// there over the layer's depth for the layer, a surface's area, and by the molecules that enter or
+// leave in the flow time between the two sets (an output comes at the first pass past its time, and the
 // far box's steps are formed from its rounded extents). Before, an entering molecule's first part of a
 // step, rounded to the 4-byte reals at a stream side a few metres out, put it back on the face it came
 // in through, and a dense inflow lost about a fifth of its molecules at once.
 // `compared` takes the last output compared and the flow volumes the two runs logged (`volume`), as the
 // test's output shows them.
-void compare_with_origin(const SoundCase& c, const std::vector<KeptSet>& far,
-                         const std::vector<KeptSet>& origin, const double volume[2],
-                         std::vector<std::string>& faults, std::string& compared)
+void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadRun& origin_run,
+                         const double volume[2], std::vector<std::string>& faults, std::string& compared,
+                         std::vector<Doubt>& doubts)
 {
+    const std::vector<KeptSet>&far = far_run.sets, &origin = origin_run.sets;
     float lf[6], lo[6];
     box_limits(c, lf);
     box_limits(at_origin(c), lo);
@@ -2401,7 +2887,7 @@ void compare_with_origin(const SoundCase& c, const std::vector<KeptSet>& far,
     for (int d = 0; d < 3; ++d)
         rounding +=
             std::fabs((double(lf[2 * d + 1]) - lf[2 * d]) / (double(lo[2 * d + 1]) - lo[2 * d]) - 1.0);
-    char text[400];
+    char text[500];
     for (const KeptSet& f : far) {
         const auto at = std::find_if(origin.begin(), origin.end(),
                                      [&](const KeptSet& o) { return o.output == f.output; });
@@ -2430,9 +2916,14 @@ void compare_with_origin(const SoundCase& c, const std::vector<KeptSet>& far,
                           "at the origin %d at %.6g: more apart than the noise allows (%.4g)",
                           f.folder.filename().string().c_str(), f.output, f.nm, f.time, o.nm, o.time,
                           allowed);
-            faults.push_back(text);
+            doubts.push_back({f.output, 0, rounding * largest + drift + 1.0, text});
+        } else if (std::fabs(double(f.nm) - o.nm) > 0.4 * allowed) {
+            doubts.push_back({f.output, 0, rounding * largest + drift + 1.0, ""});
         }
+        // The layers, in the order of the stream sides, as the series hold them.
+        std::size_t column = 0;
         for (const KeptSet::Layer& lf_ : f.layers) {
+            const std::size_t at_column = column++;
             const auto lo_ = std::find_if(o.layers.begin(), o.layers.end(),
                                           [&](const KeptSet::Layer& l) { return l.side == lf_.side; });
             if (lo_ == o.layers.end() || lf_.cells == 0 || lf_.with_result != lf_.cells ||
@@ -2442,24 +2933,219 @@ void compare_with_origin(const SoundCase& c, const std::vector<KeptSet>& far,
             const double depth = (double(lf[2 * d + 1]) - lf[2 * d]) / c.divisions[d];
             const double share =
                 spacing_at(lf[lf_.side - 1]) / depth + rounding + drift / std::max(largest, 1.0);
+            // Each run's relative noise: measured, within the Poisson noise of the samples and that of
+            // the molecules the layer holds at one moment (the samples over the samples taken).
+            bool bounded = false;  // a run's noise not measured: the bound taken
+            const auto relative = [&](const ReadRun& r, double samples) {
+                double per_sample = 0.0;
+                const double measured = measured_noise(r.series, f.output, at_column, false, per_sample);
+                bounded = bounded || std::isnan(measured);
+                const double poisson = 1.0 / std::sqrt(samples);
+                const double moment = per_sample > 0.0 ? 1.0 / std::sqrt(per_sample) : poisson;
+                return std::isnan(measured) ? std::max(moment, poisson)
+                                            : std::max(poisson, std::min(measured, moment));
+            };
             const double n1 = lf_.density, n2 = lo_->density;
-            const double noise = std::sqrt(n1 * n1 / lf_.samples + n2 * n2 / lo_->samples);
+            const double r1 = relative(far_run, lf_.samples), r2 = relative(origin_run, lo_->samples);
+            const double noise = std::hypot(n1 * r1, n2 * r2);
             const double layer_allowed = 5.0 * noise + share * std::max(n1, n2);
             std::snprintf(text, sizeof text,
                           "; the layer next to side %d %.5g far out, %.5g at the origin (%.3g)", lf_.side, n1,
                           n2, layer_allowed);
             compared += text;
-            if (std::fabs(n1 - n2) <= layer_allowed)
+            if (std::fabs(n1 - n2) <= layer_allowed) {
+                if (bounded && std::fabs(n1 - n2) > 0.2 * layer_allowed)
+                    doubts.push_back({f.output, lf_.side, share * std::max(n1, n2), ""});
                 continue;
+            }
             std::snprintf(
                 text, sizeof text,
                 "set %s (output %d): the layer of cells next to stream side %d has the number density "
-                "%.5g (%.0f molecule samples), the same case at the origin %.5g (%.0f): more apart "
-                "than the noise allows (%.3g)",
-                f.folder.filename().string().c_str(), f.output, lf_.side, n1, lf_.samples, n2, lo_->samples,
-                layer_allowed);
+                "%.5g (%.0f molecule samples, noise %.2g), the same case at the origin %.5g (%.0f, noise "
+                "%.2g): more apart than the noise allows (%.3g)",
+                f.folder.filename().string().c_str(), f.output, lf_.side, n1, lf_.samples, r1 * n1, n2,
+                lo_->samples, r2 * n2, layer_allowed);
             faults.push_back(text);
         }
+        // The surfaces: the series hold four sums per surface after the layers (incident molecules,
+        // normal momentum, incident and reflected energy) for the number flux, the pressure and the
+        // heat fluxes.
+        static const char* const names[4] = {"number flux", "pressure", "incident heat flux",
+                                             "reflected heat flux"};
+        for (const KeptSet::Surface& sf : f.surfaces) {
+            const auto so = std::find_if(o.surfaces.begin(), o.surfaces.end(),
+                                         [&](const KeptSet::Surface& x) { return x.number == sf.number; });
+            if (so == o.surfaces.end() || !(sf.hits > 0.0 && so->hits > 0.0 && so->area > 0.0))
+                continue;
+            const double share =
+                std::fabs(sf.area / so->area - 1.0) + rounding + drift / std::max(largest, 1.0);
+            for (int q = 0; q < 4; ++q) {
+                const std::size_t col = f.layers.size() + 4 * std::size_t(sf.number - 1) + std::size_t(q);
+                double mean1 = 0.0, mean2 = 0.0;
+                const double m1 = measured_noise(far_run.series, f.output, col, true, mean1),
+                             m2 = measured_noise(origin_run.series, f.output, col, true, mean2);
+                if (std::isnan(m1) || std::isnan(m2))
+                    continue;
+                const double v1 = sf.value[q], v2 = so->value[q];
+                const double r1 = std::max(m1, 1.0 / std::sqrt(sf.hits)),
+                             r2 = std::max(m2, 1.0 / std::sqrt(so->hits));
+                const double surface_allowed =
+                    5.0 * std::hypot(v1 * r1, v2 * r2) + share * std::max(std::fabs(v1), std::fabs(v2));
+                if (q == 0) {
+                    std::snprintf(text, sizeof text,
+                                  "; surface %d: %.0f hits far out, %.0f at the origin, number flux x area "
+                                  "%.5g and %.5g (%.3g)",
+                                  sf.number, sf.hits, so->hits, v1, v2, surface_allowed);
+                    compared += text;
+                }
+                if (std::fabs(v1 - v2) <= surface_allowed)
+                    continue;
+                std::snprintf(text, sizeof text,
+                              "set %s (output %d): surface %d's %s times its area is %.5g (%.0f incident "
+                              "molecules, noise %.2g), the same case at the origin %.5g (%.0f, noise %.2g): "
+                              "more apart than the noise allows (%.3g)",
+                              f.folder.filename().string().c_str(), f.output, sf.number, names[q], v1,
+                              sf.hits, r1 * std::fabs(v1), v2, so->hits, r2 * std::fabs(v2), surface_allowed);
+                faults.push_back(text);
+            }
+        }
+    }
+}
+
+// The probability that Student's t with `nu` degrees of freedom (2 or more) exceeds t: half the
+// regularized incomplete beta function I_x(nu/2, 1/2) at x = nu/(nu + t^2), its integral taken over
+// w = u^(nu/2), where the integrand is smooth.
+double student_tail(double t, double nu)
+{
+    const double a = 0.5 * nu, x = nu / (nu + t * t), top = std::pow(x, a);
+    const int steps = 2000;  // Simpson's rule
+    double sum = 0.0;
+    for (int i = 0; i <= steps; ++i) {
+        const double w = top * i / steps;
+        const double f = 1.0 / std::sqrt(std::max(1.0 - std::pow(w, 1.0 / a), 1e-300));
+        sum += f * (i == 0 || i == steps ? 1.0 : i % 2 == 1 ? 4.0 : 2.0);
+    }
+    const double integral = sum * top / steps / 3.0 / a;
+    const double beta = std::exp(std::lgamma(a) + std::lgamma(0.5) - std::lgamma(a + 0.5));
+    return 0.5 * integral / beta;
+}
+
+// The t beyond which Student's t with `nu` degrees of freedom lies, either way, as rarely as a normal
+// deviate beyond 5 standard deviations (5.7E-7).
+double five_sigma_t(double nu)
+{
+    const double tail = 0.5 * std::erfc(5.0 / std::sqrt(2.0));
+    double lo = 5.0, hi = 1.0e7;
+    for (int i = 0; i < 200 && hi / lo > 1.0 + 1e-9; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        (student_tail(mid, nu) > tail ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+// The results in doubt (compare_with_origin) judged over random histories: further runs of the far case
+// (`far_case`) and of its origin twin (`twin`), each skipping another count of draws of the random
+// sequence before it begins, alternately, while the clock allows (HISTORY_SECONDS from their start, at
+// most HISTORIES runs of each, the first pair included). The means over the histories are compared with
+// the spread measured across them: Welch's t, at the 5-standard-deviation level of its degrees of
+// freedom, past the systematic allowance. A steady sample's noise and a frozen gas's one draw are both
+// in that spread, whatever their correlation. With fewer than 3 histories of either run the doubt stays
+// as the pair judged it (passed). `far_sets` and `origin_sets` are the first pair's sets, read.
+// QR4T_ROUND_TRIP_HISTORY_SECONDS sets the clock for a longer pass (a gas frozen after a loss, one draw
+// of its few molecules a run, needs a dozen histories of each run to show a quarter's difference).
+double HISTORY_SECONDS = 240.0;
+constexpr int HISTORIES = 16;
+void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int origin_history,
+                        const std::vector<Doubt>& doubts, const std::vector<KeptSet>& far_sets,
+                        const std::vector<KeptSet>& origin_sets, const fs::path& folder, int& sets_read,
+                        std::vector<std::string>& faults, std::string& compared)
+{
+    if (doubts.empty())
+        return;
+    std::vector<std::vector<KeptSet>> runs[2] = {{far_sets}, {origin_sets}};
+    const auto started = std::chrono::steady_clock::now();
+    for (int h = 1; h < HISTORIES; ++h) {
+        for (int which = 0; which < 2; ++which) {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >
+                HISTORY_SECONDS)
+                break;
+            const SoundCase& c = which == 0 ? far_case : twin;
+            const int draws = which == 0 ? h : origin_history + h;
+            const std::string name = (which == 0 ? "far_history_" : "origin_history_") + std::to_string(h);
+            const fs::path there = folder / name;
+            fs::create_directories(there);
+            write_text(there / "QR4TD.DM1", flow_data(c));
+            write_text(there / "QR4SD.DM1", surface_data(c));
+            const Outcome o = in_child([&] {
+                for (int draw = 0; draw < draws; ++draw)
+                    random_uniform();
+                run_program_in(there, 3, c.outputs, folder / (name + "_sets"));
+            });
+            bool done = false;
+            const std::string wrong = judge_run(o, there, done);
+            if (!wrong.empty()) {
+                faults.push_back(name + ": " + wrong);
+                continue;
+            }
+            std::vector<KeptSet> sets = kept_sets(folder / (name + "_sets"));
+            for (const std::string& f : read_every_set(sets, sets_read, c.sampling == 0, half_model_solid(c)))
+                faults.push_back(name + ": " + f);
+            runs[which].push_back(std::move(sets));
+        }
+    }
+    char text[600];
+    for (const Doubt& d : doubts) {
+        std::vector<double> values[2];
+        for (int which = 0; which < 2; ++which)
+            for (const std::vector<KeptSet>& sets : runs[which])
+                for (const KeptSet& k : sets) {
+                    if (k.output != d.output)
+                        continue;
+                    if (d.side == 0)
+                        values[which].push_back(k.nm);
+                    for (const KeptSet::Layer& l : k.layers)
+                        if (l.side == d.side && l.cells > 0 && l.with_result == l.cells && l.samples > 0.0)
+                            values[which].push_back(l.density);
+                    break;
+                }
+        double mean[2] = {}, variance[2] = {};
+        const double n[2] = {double(values[0].size()), double(values[1].size())};
+        if (n[0] < 3 || n[1] < 3) {
+            if (!d.pair_fault.empty())
+                faults.push_back(d.pair_fault);
+            continue;
+        }
+        for (int w = 0; w < 2; ++w) {
+            for (double v : values[w])
+                mean[w] += v / n[w];
+            for (double v : values[w])
+                variance[w] += (v - mean[w]) * (v - mean[w]) / (n[w] - 1.0) / n[w];  // of the mean
+        }
+        const double se2 = variance[0] + variance[1];
+        const double nu =
+            se2 > 0.0
+                ? se2 * se2 /
+                      (variance[0] * variance[0] / (n[0] - 1.0) + variance[1] * variance[1] / (n[1] - 1.0))
+                : std::min(n[0], n[1]) - 1.0;
+        const double limit = five_sigma_t(std::max(nu, 2.0)) * std::sqrt(se2);
+        const double apart = std::fabs(mean[0] - mean[1]) - d.systematic;
+        const std::string what =
+            d.side == 0 ? std::string("molecules") : "the layer next to side " + std::to_string(d.side);
+        std::snprintf(text, sizeof text,
+                      "; over %.0f and %.0f histories at output %d, %s %.5g far out, %.5g at the origin "
+                      "(standard error %.3g, %.3g degrees of freedom, %.3g apart at most)",
+                      n[0], n[1], d.output, what.c_str(), mean[0], mean[1], std::sqrt(se2), nu,
+                      limit + d.systematic);
+        compared += text;
+        if (!(apart > limit))
+            continue;
+        std::snprintf(text, sizeof text,
+                      "output %d: %s over %.0f random histories far out %.5g, over %.0f at the origin %.5g, "
+                      "standard error of the difference %.3g (%.3g degrees of freedom): more apart than "
+                      "the noise allows (%.3g)",
+                      d.output, what.c_str(), n[0], mean[0], n[1], mean[1], std::sqrt(se2), nu,
+                      limit + d.systematic);
+        faults.push_back(text);
     }
 }
 
@@ -2519,6 +3205,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int cases = env_int("QR4T_ROUND_TRIP_CASES", 42);
     const int outputs = env_int("QR4T_ROUND_TRIP_OUTPUTS", 3);
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
+    // Draws of the random sequence that the runs at the origin skip before they begin: another random
+    // history of the same case, to see that the comparison with the far case allows for its noise.
+    const int origin_history = env_int("QR4T_ROUND_TRIP_ORIGIN_HISTORY", 0);
+    const bool keep = env_int("QR4T_ROUND_TRIP_KEEP", 0) != 0;  // the folders of cases without a fault too
+    HISTORY_SECONDS = env_int("QR4T_ROUND_TRIP_HISTORY_SECONDS", 240);
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
@@ -2543,7 +3234,9 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             fs::create_directories(run);
             write_text(run / "QR4TD.DM1", flow_data(c));
             write_text(run / "QR4SD.DM1", surface_data(c));
+            record_series = moved(c);
             o = in_child([&] { run_program_in(run, 3, c.outputs, folder / "sets"); });
+            record_series = false;
             if (o.status != 1 || attempt == 8 || !redraw_refused(c, read_text(run / "stderr.txt")))
                 break;
             ++redrawn;
@@ -2607,7 +3300,13 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             fs::create_directories(there);
             write_text(there / "QR4TD.DM1", flow_data(twin));
             write_text(there / "QR4SD.DM1", surface_data(twin));
-            const Outcome to = in_child([&] { run_program_in(there, 3, c.outputs, folder / "origin_sets"); });
+            record_series = true;
+            const Outcome to = in_child([&] {
+                for (int draw = 0; draw < origin_history; ++draw)
+                    random_uniform();
+                run_program_in(there, 3, c.outputs, folder / "origin_sets");
+            });
+            record_series = false;
             ++twins;
             bool twin_finished = false;
             const std::string tw = judge_run(to, there, twin_finished);
@@ -2620,7 +3319,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             std::vector<std::string> apart;
             std::string compared;
             const double volume[2] = {flow_volume(run), flow_volume(there)};
-            compare_with_origin(c, sets, at_home, volume, apart, compared);
+            std::vector<Doubt> doubts;
+            compare_with_origin(c, {sets, read_series(run)}, {at_home, read_series(there)}, volume, apart,
+                                compared, doubts);
+            judge_by_histories(c, twin, origin_history, doubts, sets, at_home, folder, sets_read, apart,
+                               compared);
             for (const std::string& f : apart)
                 faults.push_back("far from the origin: " + f);
             std::printf("case %d far out and at the origin, %s\n", number, compared.c_str());
@@ -2662,7 +3365,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             ADD_FAILURE() << "case " << number << " (" << c.describe() << "; files kept in " << folder
                           << "): " << f;
         }
-        if (faults.empty())
+        if (faults.empty() && !keep)
             fs::remove_all(folder);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
