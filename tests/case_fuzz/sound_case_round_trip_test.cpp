@@ -2662,9 +2662,12 @@ bool moved(const SoundCase& c)
 // raised until they are the molecules the case was sized for. Whether it was.
 bool redraw_refused(SoundCase& c, const std::string& err)
 {
-    // A fast stream along the far axis is placed where the rule's model refuses it, and stays there.
+    // A fast stream along the far axis is placed where the rule's model refuses it, and stays there; but
+    // the gas its walls re-emit or its entry triangles enter (refused by the surface data, "QR4SD.DAT") is
+    // not the stream's, and the case is drawn nearer for it as any other.
+    const bool surface_gas = err.find("QR4SD.DAT item") != std::string::npos;
     if (err.find("the 4-byte reals that hold positions lie") != std::string::npos && moved(c) &&
-        c.reach != Reach::FAR_STREAM) {
+        (c.reach != Reach::FAR_STREAM || surface_gas)) {
         bring_nearer(c);
         return true;
     }
