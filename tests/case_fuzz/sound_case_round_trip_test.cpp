@@ -3054,8 +3054,9 @@ double five_sigma_t(double nu)
 // freedom, past the systematic allowance. A steady sample's noise and a frozen gas's one draw are both
 // in that spread, whatever their correlation. With fewer than 3 histories of either run the doubt stays
 // as the pair judged it (passed). `far_sets` and `origin_sets` are the first pair's sets, read.
-// QR4T_ROUND_TRIP_HISTORY_SECONDS sets the clock for a longer pass (a gas frozen after a loss, one draw
-// of its few molecules a run, needs a dozen histories of each run to show a quarter's difference).
+// QR4T_ROUND_TRIP_HISTORY_SECONDS sets the clock (by default 240 s for 3 outputs and 120 s more for each
+// further one: a gas frozen after a loss, one draw of its few molecules a run, needs a dozen histories of
+// each run to show a quarter's difference).
 double HISTORY_SECONDS = 240.0;
 constexpr int HISTORIES = 16;
 void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int origin_history,
@@ -3212,7 +3213,10 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     // history of the same case, to see that the comparison with the far case allows for its noise.
     const int origin_history = env_int("QR4T_ROUND_TRIP_ORIGIN_HISTORY", 0);
     const bool keep = env_int("QR4T_ROUND_TRIP_KEEP", 0) != 0;  // the folders of cases without a fault too
-    HISTORY_SECONDS = env_int("QR4T_ROUND_TRIP_HISTORY_SECONDS", 240);
+    // The histories' clock grows with the outputs, since each history runs them all: 240 s for CI's 3,
+    // 120 s more for each further output, so that a 10-output pass has time for the dozen histories a
+    // frozen gas needs.
+    HISTORY_SECONDS = env_int("QR4T_ROUND_TRIP_HISTORY_SECONDS", 240 + 120 * std::max(0, outputs - 3));
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
