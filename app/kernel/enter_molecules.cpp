@@ -26,6 +26,7 @@
 #include "app/state/molecules.h"
 #include "app/state/run.h"
 #include "app/state/surface.h"
+#include "base/fatal.h"
 #include "base/prefetch.h"
 #include "base/random.h"
 
@@ -547,9 +548,44 @@ void enter_at_box_sides()
     }
 }
 
+// entry_rates: see the header.
+EntryRates entry_rates()
+{
+    const auto& G = GAS;
+    const auto& B = BOX;
+    const auto& S = SURFACE;
+    EntryRates r;
+    // Without the side table (no flow set up) no molecule enters at a side.
+    if (G.EFACE.allocated())
+        for (int k = 1; k <= BOX_SIDES; ++k)
+            for (int s = 1; s <= G.SPECIES_COUNT; ++s)
+                for (int g = 1; g <= 2; ++g)
+                    r.sides[g - 1] += double(G.EFACE(EFACE_RATE, s, k, g)) * B.division_faces(k);
+    r.surfaces = RUN.OUTGAS_TOTAL;
+    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s)
+            r.surfaces += S.ENTRY_SPECIES_PROPERTIES(2, s, e);
+    return r;
+}
+
+// The molecules this pass asks to enter must fit in what the machine can hold beside those in the
+// store: otherwise the run stops (status 1) before any enters, its last restart set whole. Without the
+// check the store grew a tenth at a time towards the memory's limit, the whole store passing through
+// its scratch file at each growth (some 140 times, gigabytes on disk, for the 1E8 molecules asked by a
+// step of 4.6E-2 s into an empty box), and met the limit only in the middle of the pass.
+static void check_entries_fit()
+{
+    const double asked = entry_rates().per_step(RUN.DTM);
+    if (asked > 0.0)
+        stop_if_beyond_the_store(asked,
+                                 "A pass of the time step DTM = " + value_text(RUN.DTM / BOX.SCALE_FACTOR) +
+                                     " s asks about " + value_text(asked) + " molecules to enter");
+}
+
 // ENTER_MOLECULES: the box sides, the flow-entry triangles, then the outgassing solid triangles.
 void ENTER_MOLECULES()
 {
+    check_entries_fit();
     enter_at_box_sides();
     enter_at_entry_triangles();
     if (RUN.OUTGAS_TOTAL > 0.01f)

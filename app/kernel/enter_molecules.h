@@ -6,6 +6,17 @@
 // ENTER_MOLECULES: the box sides, then the flow-entry triangles, then the outgassing triangles.
 void ENTER_MOLECULES();
 
+// The molecules that enter per unit (scaled) time by the rates alone: through the box sides, of the
+// stream gas and of the secondary gas (every face division of a side counted), and at the surfaces
+// (the flow-entry triangles and the outgassing total). The set-up holds their sum times its first DTM,
+// and each output its new DTM's, to what the molecule store can hold.
+struct EntryRates {
+    double sides[2] = {0.0, 0.0};  // of the stream gas and of the secondary gas
+    double surfaces = 0.0;
+    double per_step(double DTM) const { return (sides[0] + sides[1] + surfaces) * DTM; }
+};
+EntryRates entry_rates();
+
 // The three blocks of ENTER_MOLECULES, in its order.
 void enter_at_box_sides();
 void enter_at_entry_triangles();

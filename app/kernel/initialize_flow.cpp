@@ -10,6 +10,7 @@
 #include "app/geometry/close_request.h"
 #include "app/kernel/chemical_reaction.h"
 #include "app/kernel/collide_molecules.h"
+#include "app/kernel/enter_molecules.h"
 #include "app/state/constants.h"
 #include "app/kernel/initial_molecules.h"
 #include "app/kernel/kernel_move.h"
@@ -442,29 +443,18 @@ std::string densities_text(bool secondary)
 // molecule weight far too small for the flow would otherwise grow it by 10 % again and again.
 void check_entry_count()
 {
-    const auto& G = GAS;
-    const auto& B = BOX;
-    const auto& S = SURFACE;
-    double side_rate[3] = {0.0, 0.0, 0.0};  // through the box sides, of the stream (1) and secondary gas (2)
-    for (int k = 1; k <= BOX_SIDES; ++k)
-        for (int s = 1; s <= G.SPECIES_COUNT; ++s)
-            for (int g = 1; g <= 2; ++g)
-                side_rate[g] += double(G.EFACE(EFACE_RATE, s, k, g)) * B.division_faces(k);
-    double surface_rate = RUN.OUTGAS_TOTAL;
-    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
-        for (int s = 1; s <= G.SPECIES_COUNT; ++s)
-            surface_rate += S.ENTRY_SPECIES_PROPERTIES(2, s, e);
-    const double per_step = (side_rate[1] + side_rate[2] + surface_rate) * RUN.DTM;
+    const EntryRates rates = entry_rates();
+    const double per_step = rates.per_step(RUN.DTM);
     const int limit = molecule_store_limit();
     if (!(per_step <= limit))
         refuse_flow_item(
             65, "molecule weight FNUM", RUN.FNUM,
             "about " + value_text(per_step) + " molecules would enter in each time step, more than the " +
                 std::to_string(limit) + " that " + memory_text() +
-                " can hold: the molecule weight is too small for " + densities_text(side_rate[2] > 0.0) +
-                (surface_rate > 0.0 ? " with the flow-entry triangles and outgassing surfaces of " +
-                                          std::string(SURFACE_DATA_FILE)
-                                    : std::string()) +
+                " can hold: the molecule weight is too small for " + densities_text(rates.sides[1] > 0.0) +
+                (rates.surfaces > 0.0 ? " with the flow-entry triangles and outgassing surfaces of " +
+                                            std::string(SURFACE_DATA_FILE)
+                                      : std::string()) +
                 "; increase FNUM");
 }
 

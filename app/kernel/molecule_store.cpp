@@ -188,6 +188,21 @@ int molecule_store_limit()
     return static_cast<int>(limit);
 }
 
+// stop_if_beyond_the_store: see the header.
+void stop_if_beyond_the_store(double asked, const std::string& what)
+{
+    const int limit = molecule_store_limit();
+    const double needed = double(MOLECULES.NM) + asked;
+    if (!(needed > limit))
+        return;
+    fatal_stop(what + ": the store would hold " + value_text(needed) + " molecules with the " +
+               std::to_string(MOLECULES.NM) + " it has, more than the " + std::to_string(limit) +
+               " molecules of " + value_text(molecule_bytes()) + " bytes each, beside the arrays of " +
+               std::to_string(std::max(CELLS.MAX_CELLS, CELLS.CELL_COUNT)) + " cells, that " + memory_text() +
+               " can hold; the molecule weight FNUM = " + value_text(RUN.FNUM) +
+               " of QR4TD.DAT is too small for this flow, or its time step too large for the gas");
+}
+
 // copy_molecule: every field of molecule `from` into slot `to`. IP row 1 is the molecule's own only under
 // continuous indexing (its place in XREF); under normal indexing column p of it is list position p of
 // the last indexing, which the move phase still reads, so it is left as it is (see open_molecule_slot).

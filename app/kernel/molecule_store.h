@@ -39,6 +39,12 @@ double cell_bytes();
 // machine's physical memory beside the cells' arrays.
 int molecule_store_limit();
 
+// Stops the run with status 1 when `asked` molecules more than the NM in the store would take it past
+// molecule_store_limit(): `what` says what asks them, the message the rest (the limit, the memory, the
+// molecule weight). Called where the count is known before any of them is made, so that the run stops
+// with its last restart set whole and before the store grows, through the scratch files, towards it.
+void stop_if_beyond_the_store(double asked, const std::string& what);
+
 // "the N bytes of memory of this machine" for the messages of the limit (or its counts, when the
 // system cannot tell its memory).
 std::string memory_text();

@@ -27,6 +27,7 @@
 #include "toolkit/win/entry.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -379,11 +380,12 @@ void flowfield_cells(Array<int, 1>& IC, AfterCell after_cell)
         var(VAR_MOLS_PER_CELL) = static_cast<float>(SN / samples);
         double colls = SAMPLES.CELL_COLL_COUNT(c);
         var(VAR_COLL_TIME) =
-            colls <= 2.0 ? 1.0e10f
-                         : static_cast<float>(elapsed * 0.5 * var(VAR_MOLS_PER_CELL) / (scale * colls));
+            colls <= VAR_FEW_COLLISIONS
+                ? VAR_NO_COLL_TIME
+                : static_cast<float>(elapsed * 0.5 * var(VAR_MOLS_PER_CELL) / (scale * colls));
         var(VAR_MFP) = static_cast<float>(double(float(0.92132f)) * std::sqrt(std::fabs(SQ / SN - u2)) *
                                           var(VAR_COLL_TIME));
-        var(VAR_SEP_MFP) = colls <= 2.0
+        var(VAR_SEP_MFP) = colls <= VAR_FEW_COLLISIONS
                                ? 0.0f
                                : static_cast<float>(SAMPLES.CELL_SEP_SUM(c) / (scale * colls) / var(VAR_MFP));
         sep_sum += var(VAR_SEP_MFP);
@@ -426,11 +428,12 @@ namespace {
 // sample times on.
 class CellSteps {
 public:
-    explicit CellSteps(const Array<int, 1>& IC) : IC(IC) {}
+    explicit CellSteps(const Array<int, 1>& IC);
     void cell(int c);
     void finish();
 
 private:
+    float gas_collision_time(const float* var_row);
     const Array<int, 1>& IC;
     const int cells = CELLS.CELL_COUNT;
     const double scale = BOX.SCALE_FACTOR;
@@ -440,7 +443,34 @@ private:
     const float stream_floor = stream_collision_bound_floor();
     double sum = 0.0;  // of the new steps
     int count = 0;     // cells with a new step
+    float stream_time =
+        -1.0f;                 // the stream's collision time (real seconds), once asked; infinite without one
+    Array<float, 1> fraction;  // (SPECIES_COUNT) the cell's species fractions
 };
+
+CellSteps::CellSteps(const Array<int, 1>& IC) : IC(IC)
+{
+    allocate_work(fraction, std::max(GAS.SPECIES_COUNT, 1), "of species fractions");
+}
+
+// The mean collision time (real seconds) of the gas a cell's sample holds, from its VAR row: the
+// equilibrium VHS rate at its number density, translational temperature and species fractions
+// (gas_collisions); the stream's where the sample gives no positive density and temperature or no
+// finite time.
+float CellSteps::gas_collision_time(const float* var_row)
+{
+    const double n = var_row[VAR_NUMBER_DENSITY - 1], T = var_row[VAR_TRANS_TEMP - 1];
+    if (n > 0.0 && T > 0.0) {
+        for (int s = 1; s <= GAS.SPECIES_COUNT; ++s)
+            fraction(s) = var_row[VAR_FRACTION + s - 1];
+        const float time = gas_collisions(n, T, fraction).time;
+        if (time > 0.0f && time <= FLT_MAX)
+            return time;
+    }
+    if (stream_time < 0.0f)
+        stream_time = stream_collisions().time;
+    return stream_time;
+}
 
 void CellSteps::cell(int c)
 {
@@ -455,7 +485,15 @@ void CellSteps::cell(int c)
     lower_collision_bound(cell(CELL_SIGMA_CR_MAX), var(VAR_TRANS_TEMP), c, IC(c) == 1, floors, stream_floor);
     if (IC(c) != 1 || !(var(VAR_COLL_TIME) > 0.0f))
         return;
-    double step = scale * var(VAR_COLL_TIME) / (2.0 * R.MOVES_PER_COLL_TIME);
+    // A sample of too few collisions measures no collision time, and its stand-in VAR_NO_COLL_TIME let
+    // the transit alone set the step: a cell that held a few molecules of a dense gas, or a box still
+    // filling, took a step of thousands of the gas's collision times, and the next pass asked billions of
+    // pair selections or entries (a step of 4.6E-2 s where the stream's collision time was 8.6E-9 s).
+    // The collision time of the gas the cell holds bounds it then.
+    float coll_time = var(VAR_COLL_TIME);
+    if (coll_time == VAR_NO_COLL_TIME)
+        coll_time = std::min(coll_time, gas_collision_time(var_row));
+    double step = scale * coll_time / (2.0 * R.MOVES_PER_COLL_TIME);
     const double w = std::sqrt(K2 * var(VAR_TEMP) / m1);
     // The transit limits extent / speed / transit_moves and extent / w / transit_moves of each
     // direction, for the speed component and w where positive (a zero component gives an infinite

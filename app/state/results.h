@@ -30,6 +30,10 @@ constexpr int VAR_FRACTION = 17;
 // A cell whose sample holds at most this many molecules gets no result at an output: every row of VAR
 // is 0, its sample size too (SPECIES_VAR keeps each species' sample and results).
 constexpr double VAR_NO_RESULT_SAMPLE = 50.0;
+// A cell whose sample holds VAR_FEW_COLLISIONS collisions or fewer has no measured collision time: its
+// row VAR_COLL_TIME holds VAR_NO_COLL_TIME (seconds), and its mean free path follows from it.
+constexpr double VAR_FEW_COLLISIONS = 2.0;
+constexpr float VAR_NO_COLL_TIME = 1.0e10f;
 
 // Rows of SPECIES_VAR (row, cell, species).
 constexpr int SV_SAMPLE_SIZE = 1;

@@ -60,6 +60,8 @@ void one_cell_gas(int molecules, int rot_dof, float theta, int empty = 0)
     GAS.SPECIES_COUNT = 1;
     GAS.SPECIES_DATA.allocate(4, 1);
     GAS.SPECIES_DATA(4, 1) = static_cast<float>(MASS);
+    GAS.STREAM_FRACTION.allocate(1);  // no stream: its density is 0
+    GAS.STREAM_FRACTION(1) = 1.0f;
     set_pair_constants();
     GAS.SPECIES_ROTATION.allocate(2, 1);
     GAS.SPECIES_ROTATION(1, 1) = rot_dof;
@@ -590,6 +592,83 @@ TEST_F(OutputTest, TransitLimitsOfEachDirectionAndOfTheThermalSpeed)
         ASSERT_LE(static_cast<float>(expected), 10.0f * RUN.MEAN_CELL_STEP)
             << rows[c - 1].limit << ": clamped";
         EXPECT_EQ(CD(CELL_TIME_STEP, c), static_cast<float>(expected)) << rows[c - 1].limit;
+    }
+}
+
+// Fault: a cell whose sample holds two collisions or fewer measures no collision time (it shows
+// 1E10 s), and its transit alone set its step: a few molecules of a dense gas took a step of thousands of
+// their collision times (round-trip case 74: 9.4E-8 s where the stream's collision time was 1.04E-13 s,
+// and the next pass asked 2E9 pair selections). Such a cell's step is now bounded by the mean collision
+// time of the gas its sample holds (Bird 1994, eq. 4.64, at its number density and translational
+// temperature), while three collisions give the measured time as before. Rows on each side of the
+// edge (0, 2 and 3 sampled collisions) in a dense gas, whose collision time lies far below the cells'
+// transit, and in a thin one, whose transit is the shorter.
+TEST_F(OutputTest, ACellWithoutAMeasuredCollisionTimeStepsWithinItsGas)
+{
+    struct Row {
+        double density;     // of the argon that fills the closed box (1/m^3)
+        double collisions;  // sampled in every cell
+    };
+    const Row rows[] = {{1.0e23, 0.0}, {1.0e23, 2.0}, {1.0e23, 3.0},
+                        {1.0e17, 0.0}, {1.0e17, 2.0}, {1.0e17, 3.0}};
+    for (const Row& row : rows) {
+        const std::string name = "density " + std::to_string(row.density) + ", " +
+                                 std::to_string(int(row.collisions)) + " collisions";
+        PhysicsCase c;  // argon at rest in a closed box of 0.2 m, 8 cells
+        c.density = row.density;
+        c.fnum = row.density * 0.2 * 0.2 * 0.2 / 800.0;  // 100 molecules a cell
+        set_up_case(c);
+        // Two samples of the equilibrium fill a step apart (no pass: a pass of the dense gas is a tenth
+        // of its collision time, and a sample interval thousands of them).
+        for (int k = 0; k < 2; ++k) {
+            RUN.TIME += RUN.DTM;
+            SAMPLE_FLOWFIELD();
+        }
+        const double scale = BOX.SCALE_FACTOR;  // the steps and the cells' extents are scaled
+        const int cells = CELLS.CELL_COUNT;
+        for (int cell = 1; cell <= cells; ++cell)
+            SAMPLES.CELL_COLL_COUNT(cell) = row.collisions;
+        Array<int, 1> usable;
+        usable.allocate(cells);
+        flowfield_properties(usable);
+        adapt_time_steps(usable);
+        const auto& VAR = RESULTS.VAR;
+        const auto& CD = CELLS.CELL_DATA;
+        int checked = 0;
+        for (int cell = 1; cell <= cells; ++cell) {
+            if (usable(cell) != 1)
+                continue;
+            ++checked;
+            // The transit limit of a gas at rest: the least extent over the thermal speed.
+            const double w = std::sqrt(2.0 * K * VAR(VAR_TEMP, cell) / c.mass);
+            double extent = 1.0e30;
+            for (int d = 0; d < 3; ++d)
+                extent =
+                    std::min(extent, double(CD(CELL_HIGH_X + 2 * d, cell)) - CD(CELL_LOW_X + 2 * d, cell));
+            const double transit = extent / w / (2.0 * c.moves_per_transit);
+            const double gas_time =
+                1.0 / collision_rate(c, VAR(VAR_NUMBER_DENSITY, cell), VAR(VAR_TRANS_TEMP, cell));
+            double time = VAR(VAR_COLL_TIME, cell);
+            if (row.collisions <= 2.0) {
+                ASSERT_EQ(VAR(VAR_COLL_TIME, cell), 1.0e10f)
+                    << name << ": the result shows no collision time";
+                time = gas_time;
+            }
+            const double expected = std::min(scale * time / (2.0 * c.moves_per_coll_time), transit);
+            EXPECT_NEAR(CD(CELL_TIME_STEP, cell), expected, 1.0e-4 * expected) << name << ", cell " << cell;
+        }
+        EXPECT_GT(checked, cells / 2) << name;
+        // The rows say what they are meant to: the dense gas's collision time sets the step, the thin
+        // gas's transit.
+        const double step = CD(CELL_TIME_STEP, 1);
+        const double gas_step = 0.5 * scale / c.moves_per_coll_time /
+                                collision_rate(c, VAR(VAR_NUMBER_DENSITY, 1), VAR(VAR_TRANS_TEMP, 1));
+        if (row.collisions <= 2.0 && row.density > 1.0e20) {
+            EXPECT_NEAR(step, gas_step, 1.0e-4 * gas_step) << name;
+        }
+        if (row.density < 1.0e20) {
+            EXPECT_LT(step, 0.01 * gas_step) << name;
+        }
     }
 }
 
