@@ -212,6 +212,7 @@ void check_move_resolution()
     const std::string gas = gas_items(r.gas == 2) + " and the reference diameters (item 18)";
     std::string step, change;
     switch (r.least) {
+    case LeastStep::CELLS:  // the readers judge the set-up's steps only
     case LeastStep::FIRST:
         step =
             "half the initial time step, the cells' step until the first output, set by " +

@@ -13,6 +13,7 @@
 #include "app/state/constants.h"
 #include "app/kernel/reset_sample.h"
 #include "app/state/box.h"
+#include "app/state/case_ranges.h"
 #include "app/state/cells.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
@@ -434,6 +435,7 @@ public:
 
 private:
     float gas_collision_time(const float* var_row);
+    void check_far_box_steps() const;
     const Array<int, 1>& IC;
     const int cells = CELLS.CELL_COUNT;
     const double scale = BOX.SCALE_FACTOR;
@@ -519,6 +521,63 @@ void CellSteps::cell(int c)
     ++count;
 }
 
+// The far-box rule (move_resolution) on the steps as the run has adapted them: where the box stands
+// off the origin, the readers judged the case by the set-up's least step, but a region denser than the
+// streams, or a cell that samples a shorter collision time, takes a smaller one, in which a gas may move
+// less than the rule holds (the gas a wall re-emits rounds back onto it, the gas stands still). The run
+// then stops with status 1 naming the cell, its step and the gas, before the restart set of this output
+// is written, so the set of the last output stays whole. Once per output, never per move; a box that
+// reaches 0 along every axis is not checked, and a case whose set-up step already fails the rule (run
+// past the readers) is left to the readers, so only the adapted steps decide here.
+void CellSteps::check_far_box_steps() const
+{
+    const auto& B = BOX;
+    const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
+    bool off_origin = false;
+    for (int d = 0; d < 3; ++d)
+        off_origin = off_origin || limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f;
+    if (!off_origin)
+        return;
+    const auto& CELL_DATA = CELLS.CELL_DATA;
+    int least_cell = 0;
+    for (int c = 1; c <= cells; ++c) {
+        const float step = CELL_DATA(CELL_TIME_STEP, c);
+        if (step > 0.0f && (least_cell == 0 || step < CELL_DATA(CELL_TIME_STEP, least_cell)))
+            least_cell = c;
+    }
+    if (least_cell == 0)
+        return;
+    const MoveResolution r = move_resolution(true, CELL_DATA(CELL_TIME_STEP, least_cell));
+    if (r.holds() || r.least != LeastStep::CELLS || !move_resolution(true).holds())
+        return;
+    const auto& S = SURFACE;
+    std::string gas;
+    switch (r.gas) {
+    case 1: gas = "the stream"; break;
+    case 2: gas = "the secondary stream"; break;
+    default: {  // the gas of a surface triangle: named as the surface data give it
+        const int t = r.gas == 3 ? S.SOLID_TRIANGLE(1, r.triangle) : S.ENTRY_TRIANGLE(r.triangle);
+        const int n = S.TRIANGLE_SURFACE(t);
+        gas = "the gas that triangle " + value_text(t - S.SURFACE_FIRST_TRIANGLE(n)) + " of surface " +
+              value_text(n) + (r.gas == 3 ? " re-emits and outgasses at " : " enters at ") +
+              value_text(r.temperature) + " K";
+    }
+    }
+    static const char* const limit_names[6] = {"XMIN", "XMAX", "YMIN", "YMAX", "ZMIN", "ZMAX"};
+    const int far = 2 * r.axis + (r.high_is_far ? 1 : 0);
+    fatal_stop("The cells' time steps adapted at output " + value_text(RUN.OUTPUT_COUNT) + " (flow time " +
+               value_text(RUN.TIME / scale) + " s) are too short for the box so far from the origin: cell " +
+               value_text(least_cell) + " takes a step of " + value_text(r.step / scale) + " s, in which " +
+               gas + " moves at its mean thermal speed of " + value_text(r.speed) + " m/s " +
+               value_text(r.move() / scale) + " m, less than " + value_text(r.least_spacings()) +
+               " spacings at QR4TD.DAT item " + std::to_string(far + 1) + " (" + limit_names[far] +
+               ") = " + value_text(float(limits[far] / scale)) +
+               ", where the 4-byte reals that hold positions lie " + value_text(r.spacing / scale) +
+               " m apart; " + r.outcome(scale, " m") + "; " + r.read_within_text(scale, " m") +
+               "; the run stops before it writes the restart set of this output, and the set of the last "
+               "output stays whole; move the box nearer the origin");
+}
+
 void CellSteps::finish()
 {
     auto& CELL_DATA = CELLS.CELL_DATA;
@@ -545,6 +604,7 @@ void CellSteps::finish()
     bound_steps_by_moving_wall();
     write_list(UNIT_DIAG, {"DTM changes from", static_cast<float>(old_dtm / scale), " to",
                            static_cast<float>(R.DTM / scale)});
+    check_far_box_steps();
     R.OUTPUT_TIME = static_cast<float>(double(R.OUTPUT_TIME) + R.OUTPUT_INTERVAL);
     R.SAMPLE_TIME = static_cast<float>(double(R.SAMPLE_TIME) + R.SAMPLE_GAP);
 }

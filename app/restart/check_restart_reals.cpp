@@ -204,6 +204,7 @@ void check_move_resolution()
                                        : stream;
     std::string step;
     switch (r.least) {
+    case LeastStep::CELLS:  // the readers judge the set-up's steps only
     case LeastStep::FIRST:
         step = "half the initial time step, from " +
                (r.first.transit ? std::string("the x extent over item 5 (DIVISIONS_X) and the stream's speed")

@@ -217,7 +217,7 @@ void surface_gas_moves(MoveResolution& w, int gas, int triangle, double temp, co
 
 }  // namespace
 
-MoveResolution move_resolution(bool surfaces)
+MoveResolution move_resolution(bool surfaces, double cells_step)
 {
     const auto& B = BOX;
     const auto& G = GAS;
@@ -258,6 +258,17 @@ MoveResolution move_resolution(bool surfaces)
     const bool secondary = G.INITIAL_GAS == 1 && G.SECONDARY_DENSITY > 0.0f;
     if (secondary)
         gas_moves(2, r);
+    if (std::isfinite(cells_step)) {
+        for (int gas = 1; gas <= (secondary ? 2 : 1); ++gas) {
+            const double speed = mean_thermal_speed(gas);
+            if (speed > 0.0)
+                take_least(r, LeastStep::CELLS, gas, speed, cells_step);
+        }
+        if (cells_step < r.least_step) {  // a stream of no species makes no move, the surfaces do
+            r.least_step = cells_step;
+            r.least_step_kind = LeastStep::CELLS;
+        }
+    }
     // The axis the least move must span half a spacing of: of those along which the box stands off the
     // origin and not every gas is carried, the one whose far limit has the widest spacing.
     r.axis = 0;

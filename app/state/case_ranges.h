@@ -207,7 +207,8 @@ double rounding_error_rms(double spread);
 enum class LeastStep {
     FIRST,       // the cells' first step, half the initial DTM
     COLLISIONS,  // a mean collision time over 2 MOVES_PER_COLL_TIME
-    TRANSIT      // an element's transit over 2 MOVES_PER_TRANSIT
+    TRANSIT,     // an element's transit over 2 MOVES_PER_TRANSIT
+    CELLS        // the least step the run has adapted the cells to
 };
 struct MoveResolution {
     int axis;               // 0 x, 1 y, 2 z: of the axes along which the box stands off the origin and
@@ -260,6 +261,9 @@ struct MoveResolution {
 // receive, whichever is the higher), and neither is carried by the stream where it leaves the wall; each
 // flow-entry triangle enters its own gas, which its velocity is not taken to carry (its restart set holds
 // that velocity in the triangle's own frame) (SURFACE_MOVE_SPACINGS_LEAST).
-MoveResolution move_resolution(bool surfaces);
+// With a finite `cells_step` (scaled), the least step the run has adapted the cells to is taken besides
+// the set-up's: where the gas forms denser regions than the streams, or cells sample shorter collision
+// times, the steps fall below those the readers judged, and the same rule bounds every gas in them.
+MoveResolution move_resolution(bool surfaces, double cells_step = INFINITY);
 
 #endif

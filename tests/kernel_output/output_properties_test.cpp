@@ -672,6 +672,82 @@ TEST_F(OutputTest, ACellWithoutAMeasuredCollisionTimeStepsWithinItsGas)
     }
 }
 
+// Fault: the readers judge a box off the origin by the set-up's least step, but the run adapts the
+// cells' steps to the gas they hold, and a cell that collides more often than the stream (a dense
+// region ahead of a body, a cold gas) takes a shorter step, in which the gas moved less than half a
+// spacing of the 4-byte positions 10 km out and stood still, unnoticed. The adaptation now checks its
+// least step against the readers' rule and stops the run with status 1, naming the cell, the step, the
+// gas, the far limit and the distance within which the case is read, before the output's restart set is
+// written. Argon at 1E20 per m^3 in a closed box of 5 cm elements, 10 km out along x (its set-up step
+// passes the rule, moves of some 6 spacings) and at the origin, its cells sampling the gas's own
+// collision rate or a multiple of it: the rule's edge lies near a multiple of 10 (at 30 times the
+// stream's rate its moves are a third of what the rule holds, at 6 times 1.7 times).
+TEST_F(OutputTest, AdaptedStepsTooShortForAFarBoxStopTheRun)
+{
+    struct Row {
+        double low_x;  // of the box (m)
+        double rate;   // the cells' collision rate over the gas's
+        bool stops;
+    };
+    const Row rows[] = {{10000.0, 1.0, false},
+                        {10000.0, 6.0, false},
+                        {10000.0, 30.0, true},
+                        {10000.0, 300.0, true},
+                        {0.0, 300.0, false}};
+    for (const Row& row : rows) {
+        const std::string name =
+            std::to_string(row.low_x) + " m, collision rate x " + std::to_string(row.rate);
+        PhysicsCase c;
+        c.low[0] = row.low_x;
+        c.high[0] = row.low_x + 0.2;
+        c.fnum = c.density * 0.2 * 0.2 * 0.2 / 800.0;  // 100 molecules a cell
+        set_up_case(c);
+        for (int k = 0; k < 2; ++k) {
+            RUN.TIME += RUN.DTM;
+            SAMPLE_FLOWFIELD();
+        }
+        const double scale = BOX.SCALE_FACTOR;
+        const double elapsed = RUN.TIME - SAMPLES.SAMPLE_START_TIME;
+        const int cells = CELLS.CELL_COUNT;
+        Array<int, 1> usable;
+        usable.allocate(cells);
+        flowfield_properties(usable);
+        // The collisions that give each cell's measured collision time the gas's over `rate`.
+        for (int cell = 1; cell <= cells; ++cell) {
+            const double time = 1.0 / collision_rate(c, RESULTS.VAR(VAR_NUMBER_DENSITY, cell),
+                                                     RESULTS.VAR(VAR_TRANS_TEMP, cell));
+            SAMPLES.CELL_COLL_COUNT(cell) =
+                row.rate * elapsed * 0.5 * RESULTS.VAR(VAR_MOLS_PER_CELL, cell) / (scale * time);
+        }
+        flowfield_properties(usable);
+        std::string stop;
+        try {
+            adapt_time_steps(usable);
+        } catch (const FatalStopped& e) {
+            stop = e.what();
+        }
+        ASSERT_EQ(!stop.empty(), row.stops) << name << ": " << stop;
+        if (!row.stops)
+            continue;
+        for (const char* piece :
+             {"The cells' time steps adapted at output ",
+              " are too short for the box so far from the origin: cell ",
+              ", in which the stream moves at its mean thermal speed of ",
+              " less than 0.5 spacings at QR4TD.DAT item 2 (XMAX) = 10000.2, where the 4-byte reals that "
+              "hold "
+              "positions lie 0.000625 m apart; such moves round back to where they start and the gas "
+              "stands still; the same case is read with every limit of the box within ",
+              "the run stops before it writes the restart set of this output, and the set of the last output "
+              "stays whole"})
+            EXPECT_NE(stop.find(piece), std::string::npos) << name << ": " << piece << "\n" << stop;
+        // The named cell takes the least step.
+        const std::size_t at = stop.find(": cell ") + 7;
+        const int named = std::stoi(stop.substr(at));
+        for (int cell = 1; cell <= cells; ++cell)
+            EXPECT_LE(CELLS.CELL_DATA(CELL_TIME_STEP, named), CELLS.CELL_DATA(CELL_TIME_STEP, cell)) << name;
+    }
+}
+
 // OUTPUT_PROPERTIES forms each cell's flowfield result and then its new step and collision bound in
 // one pass over the cells. Every value must be that of flowfield_properties over all cells followed by
 // adapt_time_steps over all cells, to the bit, in a run of nitrogen around the diffuse block (cells cut

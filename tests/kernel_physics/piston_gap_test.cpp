@@ -61,7 +61,10 @@ PistonRun run_to_the_end(const DiagLog& log)
 // beyond 1, where the 4-byte positions of a box 10 km along x lie 8 mm apart) was put a spacing or two
 // behind the wall: 44 of 8000 with no move cut.
 // A box of 2 x 1 x 4 m, one division across y and z, planes of symmetry around the wall, some 400
-// molecules; the coarse lattice and the box 100 m out show the rule over the whole range.
+// molecules; the coarse lattice and the box 100 m out show the rule over the whole range. 10 km out the
+// wall's travel bounds the cells' steps so that a gas at 300 K moves a quarter of a spacing in them and
+// stands still where the wall has not yet met it: the run stops at its first output, naming the step
+// (the same case at the origin runs on); a gas at 3000 K moves 0.8 of a spacing there and runs to the end.
 TEST_F(PistonGap, NoMoleculeBehindTheWallAndNoMoveCutOnAnyLattice)
 {
     struct Row {
@@ -70,6 +73,7 @@ TEST_F(PistonGap, NoMoleculeBehindTheWallAndNoMoveCutOnAnyLattice)
         int divisions, elements;      // along x
         double density, temperature;  // of the gas at rest (1/m^3, K)
         double wall_speed;            // m/s
+        bool stops = false;           // the cells' adapted steps are too short for the far box
     };
     const Row rows[] = {
         {"4 elements, 300 K, 1E4 m/s", 0.0, 4, 1, 1.0e16, 300.0, 1.0e4},
@@ -78,7 +82,8 @@ TEST_F(PistonGap, NoMoleculeBehindTheWallAndNoMoveCutOnAnyLattice)
         {"800 elements, 1 K, 3E6 m/s", 0.0, 16, 50, 1.0e20, 1.0, 3.0e6},
         {"1600 elements, 3E6 K, 3E6 m/s", 0.0, 16, 100, 1.0e20, 3.0e6, 3.0e6},
         {"the box 100 m along x, 80 elements", 100.0, 16, 5, 1.0e20, 300.0, 1.0e4},
-        {"the box 10 km along x, 80 elements", 10000.0, 16, 5, 1.0e20, 300.0, 1.0e4},
+        {"the box 10 km along x, 80 elements, 300 K", 10000.0, 16, 5, 1.0e20, 300.0, 1.0e4, true},
+        {"the box 10 km along x, 80 elements, 3000 K", 10000.0, 16, 5, 1.0e20, 3000.0, 1.0e4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -101,6 +106,23 @@ TEST_F(PistonGap, NoMoleculeBehindTheWallAndNoMoveCutOnAnyLattice)
         c.samples_per_output = 5;
         c.steady_after = 3;
         set_up_case(c);
+        if (row.stops) {
+            std::string stop;
+            try {
+                run_to_the_end(*log_);
+            } catch (const FatalStopped& e) {
+                stop = e.what();
+            }
+            EXPECT_NE(stop.find("The cells' time steps adapted at output 1 "), std::string::npos) << stop;
+            EXPECT_NE(
+                stop.find(" less than 0.5 spacings at QR4TD.DAT item 2 (XMAX) = 10002, where the 4-byte "
+                          "reals that hold positions lie 0.00078125 m apart; such moves round back to "
+                          "where they start and the gas stands still; the same case is read with every "
+                          "limit of the box within 6553.6 m of the origin"),
+                std::string::npos)
+                << stop;
+            continue;
+        }
         const PistonRun p = run_to_the_end(*log_);
         EXPECT_EQ(p.first_pass, 0) << "molecules behind the wall from pass " << p.first_pass << " of "
                                    << p.passes << ", at most " << p.behind << " of " << MOLECULES.NM;
