@@ -187,3 +187,59 @@ TEST_F(GasReachTest, BlocksFillingTheirDivisionLeaveTheGasEverywhere)
 }
 
 }  // namespace
+
+// Thin floating slabs (1 and 5 % of an element thick, 0.6 of the box wide) and a sheet with gas on both
+// sides (two coincident open rectangles across the box facing opposite ways), on and off the element
+// planes. From the element beyond a thin slab or beyond the sheet, the surfaces look like two blocks
+// touching; the elements there must still get their flow: the set-up lost an element layer under the
+// slab (0.964-0.980 of the box instead of 0.9996) and under the sheet (0.9 instead of 1).
+TEST_F(GasReachTest, ThinSlabsAndTwoSidedSheetsLoseNoLayer)
+{
+    struct Row {
+        const char* what;
+        Lattice lattice;
+        std::vector<Body> bodies;
+        double body_volume;
+    };
+    const float b = BOX_SIZE, lo = 0.2f * b, hi = 0.8f * b;
+    std::vector<Row> rows;
+    for (const Lattice l : {Lattice{2, 5}, Lattice{2, 2}})
+        for (const double at : {0.5, 0.537, 0.65})
+            for (const double thickness : {0.01, 0.05}) {
+                const float y0 = static_cast<float>(at * b);
+                const float y1 = static_cast<float>(y0 + thickness * b / (l.divisions * l.elements));
+                rows.push_back({"thin slab",
+                                l,
+                                {block(lo, hi, y0, y1, lo, hi)},
+                                (double(hi) - lo) * (double(hi) - lo) * (double(y1) - y0)});
+            }
+    for (const Lattice l : {Lattice{2, 5}, Lattice{2, 2}})
+        for (const double at : {0.5, 0.537}) {
+            const float y = static_cast<float>(at * b);
+            rows.push_back({"two-sided sheet across the box",
+                            l,
+                            {block_face(0.0f, b, y, y, 0.0f, b, 4), block_face(0.0f, b, y, y, 0.0f, b, 3)},
+                            0.0});
+        }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << r.what << " at y " << r.bodies[0].points[0][1] << ", " << r.lattice.divisions
+                     << " divisions of " << r.lattice.elements << " elements");
+        clear_every_state_group();
+        GAS.SPECIES_COUNT = 1;
+        set_box(0.0f, BOX_SIZE, r.lattice.divisions, r.lattice.elements);
+        set_surfaces(r.bodies);
+        unit_close(UNIT_DIAG);
+        unit_open(UNIT_DIAG, diag_path, UnitMode::WRITE_TEXT);
+        ASSERT_NO_THROW(SET_DIVISIONS_AND_ELEMENTS());
+        const std::string log = diag();
+        const auto at = log.find(" Total Flow Volume is");
+        ASSERT_NE(at, std::string::npos) << log;
+        const double flow = std::stod(log.substr(at + 21));
+        const double box = double(BOX_SIZE) * BOX_SIZE * BOX_SIZE;
+        const double element =
+            double(DIVISIONS.ELEMENT_WIDTH_X) * DIVISIONS.ELEMENT_WIDTH_Y * DIVISIONS.ELEMENT_WIDTH_Z;
+        EXPECT_NEAR(flow, box - r.body_volume, 0.1 * element * DIVISIONS.SURFACE_ELEMENT_COUNT)
+            << "flow volume against the box less the slab";
+    }
+}

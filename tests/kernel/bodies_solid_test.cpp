@@ -259,6 +259,7 @@ TEST(BodiesSolid, TouchingCloseAndHollowBodiesAreSolid)
     const Lattice box2{{2.0f, 1.0f, 1.0f}, {4, 2, 2}, 5};         // 0.1 m elements
     const Lattice box2_one{{2.0f, 1.0f, 1.0f}, {20, 10, 10}, 1};  // 0.1 m, one element a division
     const Lattice box2_ten{{2.0f, 1.0f, 1.0f}, {2, 1, 1}, 10};    // 0.1 m, ten elements a division
+    const Lattice unit_box{{1.0f, 1.0f, 1.0f}, {2, 2, 2}, 5};     // 0.1 m elements
     const Body A = block(0.8f, 1.2f, 0.0f, 0.5f, 0.3f, 0.7f);
     std::vector<Body> eight;
     for (int i = 0; i < 2; ++i)
@@ -299,6 +300,15 @@ TEST(BodiesSolid, TouchingCloseAndHollowBodiesAreSolid)
         {"hollow, two surfaces", box2, {outer, cavity}, 0.001, {joined({outer, cavity})}},
         {"hollow, one surface", box2, {joined({outer, cavity})}, 0.001},
         {"hollow off the element planes", box2, {joined({outer_off, cavity_off})}, 0.012},
+        // A slab across the whole unit box, resting on every side but its two faces off the element
+        // planes (the column beside the low-x side lost its flow: 0.01 m^3), and thin floating slabs of
+        // 5 % of an element (the element layer beyond them lost its flow: 0.02-0.036 m^3).
+        {"slab across the box", unit_box, {block(0.0f, 1.0f, 0.537f, 0.637f, 0.0f, 1.0f)}, 0.005},
+        {"thin slab on an element plane", unit_box, {block(0.2f, 0.8f, 0.5f, 0.505f, 0.2f, 0.8f)}, 0.004},
+        {"thin slab off the element planes",
+         unit_box,
+         {block(0.2f, 0.8f, 0.537f, 0.542f, 0.2f, 0.8f)},
+         0.004},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
