@@ -53,14 +53,16 @@ Counts run_slab(const PhysicsCase& c)
     return {RUN.ENTRY_COUNT, double(MOLECULES.NM)};
 }
 
-// Fault: 10160 m up the y axis (4-byte spacing 1E-3 m there) the molecules that the bottom emits, a step
-// of a few micrometres off it, rounded back onto the face and were admitted into the box, moving out of
-// it: 2168 molecules admitted in 40 passes against 1268 at the origin.
+// Fault: far up the y axis the molecules that the bottom emits, a step of a few micrometres off it,
+// rounded back onto the face and were admitted into the box, moving out of it: 10160 m out (4-byte
+// spacing 1E-3 m there) 2168 molecules admitted in 40 passes against 1268 at the origin. The case is
+// run 300 m out, where the spacing (3E-5 m) still swallows that step, within the distance at which the
+// far-box rule reads the gas the slab's 300 K walls re-emit.
 TEST_F(OutgassingOnFace, BottomOnAVacuumSideEmitsNothingIntoTheBoxFarOut)
 {
     const Counts origin = run_slab(slab_case(0.0));
-    const Counts far = run_slab(slab_case(10160.0));
-    std::printf("admitted %.0f, in the box %.0f at the origin; %.0f, %.0f at 10160 m\n", origin.admitted,
+    const Counts far = run_slab(slab_case(300.0));
+    std::printf("admitted %.0f, in the box %.0f at the origin; %.0f, %.0f at 300 m\n", origin.admitted,
                 origin.in_box, far.admitted, far.in_box);
     ASSERT_GT(origin.admitted, 1000.0);
     // Counts of molecules emitted independently: Poisson, within four standard deviations of the difference.

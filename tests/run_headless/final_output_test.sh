@@ -15,9 +15,9 @@
 #   - a hot gas (3E6 K) draining into vacuum on every side, its stop time 0.43 output intervals past
 #     output 1: 39 of 64 cells showed output 1's field, the mean density shown 29 % above the gas then
 #     in the box (2889 of the 4043 molecules left);
-#   - a closed box of some 25 molecules a cell whose step grows 1000-fold at output 1, so that the next
-#     pass reaches the stop time and makes an ordinary output of one sample: its set showed a result in
-#     none of its 64 cells;
+#   - a closed box of some 25 molecules a cell, a dense gas whose samples hold few collisions: its set
+#     showed a result in none of its 64 cells when its step grew 1000-fold at output 1 (it now steps
+#     within its gas's collision time, and its last set shows the box's gas);
 #   - the same gas at its usual steps with the stop time a fifth of an interval past output 2: the final
 #     output of one sample keeps output 2's field, and says so.
 set -u
@@ -96,14 +96,21 @@ verdict=$(awk -F, -v nm="$nm" 'NR > 1 { sum += $6; n++ }
 [ "${verdict%%:*}" = ok ] || note_failure "drain: $verdict"
 [ -z "$(kept_line drain)" ] || note_failure "drain: $(kept_line drain)"
 
-# The step grown 1000-fold: the pass after output 1 reaches the stop time and makes output 2 of one
-# sample; the cells keep output 1's field (75 molecules each: the gas of the box, 1599 molecules of
-# 5E19, within 5 % over the 64 cells).
+# A dense gas of few molecules a cell (1599 molecules of 5E19 in 64 cells) whose samples hold two
+# collisions or fewer a cell at output 1: its step once grew 1000-fold there (a collision time of 1E10 s)
+# and the next pass reached the stop time, a step of some 60 collision times of the gas. Its cells now
+# step within the collision time of the gas they hold, so the run goes on at steps of its gas's order to
+# the stop time, and its last set shows the gas of the box in its cells (within 5 % over the 64 cells),
+# with the log's count of the cells that keep a field no more than those that show one.
 run jump 25=1.E22 27=0. $closed 39=5.E19 40=2.E-10 41=0 42=335. "43=1.|5" 44=
-grep -q "^output 2: time 2.28371e-05 s" "$work/jump/stdout.txt" && [ "$(grep -c "^output" "$work/jump/stdout.txt")" -eq 2 ] ||
-    note_failure "jump: not two outputs, the second at the stop time: $(cat "$work/jump/stdout.txt")"
+[ "$(grep -c "^output" "$work/jump/stdout.txt")" -gt 2 ] ||
+    note_failure "jump: the step grew past the gas's collision time: $(cat "$work/jump/stdout.txt")"
+if ! grep "DTM changes from" "$work/jump/DIAG.TXT" | awk '{ sub(/\r$/, ""); if ($6 + 0 > 10 * ($4 + 0)) bad = 1 } END { exit bad }'; then
+    note_failure "jump: a step grew tenfold at an output: $(grep "DTM changes from" "$work/jump/DIAG.TXT" | head -3)"
+fi
 [ "$(shown jump)" -ge 60 ] || note_failure "jump: the last set shows a result in $(shown jump) of 64 cells"
-kept_line jump | grep -q "^ $(shown jump) cells show the field of output 1 (flow time 8.9142645e-08 s): their window of 1 sample was too short for a result from the gas they hold" ||
+kept=$(kept_line jump | awk '{ print $1 }')
+[ -z "$kept" ] || [ "$kept" -le "$(shown jump)" ] ||
     note_failure "jump: $(shown jump) cells show a result; the log says: $(kept_line jump)"
 verdict=$(awk -F, 'NR > 1 && $6 > 0 { sum += $6; n++ }
     END { box = 1599 * 5.0e19 / 8.0; m = n ? sum / n : 0; printf "%s: mean shown %.4g, the box %.4g /m^3", (m > 0.95 * box && m < 1.05 * box ? "ok" : "off"), m, box }' "$work/jump/cells.csv")
