@@ -34,6 +34,7 @@ struct Analysis {
     int triangle_count = 0;                  // triangles of the element
     int inno = 0;                            // side shown by a triangle lying in faces 2..6
     int inno_claim = 0;                      // rank of the triangle that set inno (claim_rank)
+    int around_thin = 0;                     // side around a thin body that a line's merged crossings passed
     bool face_one_contact = false;           // a triangle lies in face 1
     bool flooded[LATTICE + 1][LATTICE + 1];  // state (a, b) set by the flood of the lattice
     int last = 0;                            // start state of the last line with crossings
@@ -536,6 +537,11 @@ void x_line(Analysis& A, int a, int b, float tol)
 
     // Crossings of the line with the triangles' planes, strictly inside the element.
     int q = 0;
+    // The side at the line's start shown by the nearest crossing: where every crossing merges away (a
+    // body, or a cavity, thinner than two tenths that the line passes through), the line lies on that
+    // side of it along all its length.
+    int start_side = 0;
+    float nearest_crossing = 0.0f;
     for (int m = 1; m <= A.triangle_count; ++m) {
         const int t = triangle_of(A, m);
         const float nx = normal(t, X);
@@ -548,7 +554,12 @@ void x_line(Analysis& A, int a, int b, float tol)
         if (!in_projection(t, Y, Z, y, z))
             continue;
         const int index = nint(10.0 * (double(xc) - A.lo[X]) / D.ELEMENT_WIDTH_X);
-        append_crossing(q, index, plane(t, A.lo[X], y, z) >= 0.0f ? t : -t);
+        const bool from_flow = plane(t, A.lo[X], y, z) >= 0.0f;
+        if (start_side == 0 || xc < nearest_crossing) {
+            start_side = from_flow ? 1 : -1;
+            nearest_crossing = xc;
+        }
+        append_crossing(q, index, from_flow ? t : -t);
     }
     auto& K = CROSS_INDEX;
     auto& T = CROSS_TRIANGLE;
@@ -570,6 +581,9 @@ void x_line(Analysis& A, int a, int b, float tol)
             flag(A, 6);
     };
     const int state = line_state(A, a, b, q);
+    // A line whose crossings all merged away shows the side around the thin body it passes through.
+    if (q == 0 && start_side != 0 && A.around_thin == 0)
+        A.around_thin = start_side;
     if (q > 0)
         position_faces();
     if (state == -1) {
@@ -790,7 +804,11 @@ void ANALYSE_SURFACE_ELEMENT()
         int side = A.inno;
         if (side == 0) {
             const int code = D.ELEMENT_CODE(K, J, I, k, j, i);
-            side = code == 1 ? 1 : (code == -1 ? -1 : centre_side(A));
+            // Where the lines crossed only bodies (or cavities) thinner than two tenths, the side
+            // around them: the centre may lie on such a body's face, its side then left to rounding
+            // (a tetrahedron a tenth of an element wide made its element wholly solid at the origin
+            // and wholly flow 491 m out).
+            side = code == 1 ? 1 : code == -1 ? -1 : A.around_thin != 0 ? A.around_thin : centre_side(A);
         }
         if (side == 1) {
             A.in_flow = whole;

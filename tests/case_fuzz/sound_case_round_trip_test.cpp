@@ -2725,7 +2725,7 @@ double flow_volume(const fs::path& folder)
     static const std::string said = "Total Flow Volume is";
     const std::string log = read_text(folder / "DIAG.TXT");
     const std::size_t at = log.find(said);
-    return at == std::string::npos ? 0.0 : std::strtod(log.c_str() + at + said.size(), nullptr);
+    return at == std::string::npos ? NAN : std::strtod(log.c_str() + at + said.size(), nullptr);
 }
 
 // The sums a run recorded at its samples (record_sample_sums), a record per poll after a sample: the
@@ -2891,6 +2891,27 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
         rounding +=
             std::fabs((double(lf[2 * d + 1]) - lf[2 * d]) / (double(lo[2 * d + 1]) - lo[2 * d]) - 1.0);
     char text[500];
+    // The two flow volumes: the surfaces close the same region in both boxes, and the set-up measures
+    // it in tenths of an element along each axis. The far box's 4-byte corners move a face by a spacing
+    // or so, which may carry it across a tenth's plane: a layer a tenth of an element thick may change
+    // sides in the elements a body cuts. A thousandth of the box, plus such a layer through the largest
+    // element, holds that; half the box taken for solid (a division read inside a body) does not.
+    if (!std::isnan(volume[0]) && !std::isnan(volume[1])) {
+        double box = 1.0, element = 1.0;
+        for (int d = 0; d < 3; ++d) {
+            const double extent = double(lo[2 * d + 1]) - lo[2 * d];
+            box *= extent;
+            element *= extent / (c.divisions[d] * c.elements[d]);
+        }
+        const double volumes_allowed = 1e-3 * box + 0.1 * element;
+        if (std::fabs(volume[0] - volume[1]) > volumes_allowed) {
+            std::snprintf(text, sizeof text,
+                          "the flow volume far out is %.7g, at the origin %.7g: more apart than the "
+                          "sub-elements resolve (%.4g)",
+                          volume[0], volume[1], volumes_allowed);
+            faults.push_back(text);
+        }
+    }
     for (const KeptSet& f : far) {
         const auto at = std::find_if(origin.begin(), origin.end(),
                                      [&](const KeptSet& o) { return o.output == f.output; });

@@ -525,6 +525,7 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedOverAllOfIt)
         Case set_up;
         double flow_volume = -1.0;  // read, with this flow volume (m^3) where not negative; or
         std::string refused = "";   // refused with this part of the message
+        double within = 1e-3;       // the flow volume's tolerance (m^3)
     };
     // The box 2 x 1 x 1 m, scaled by 10, of 4 x 2 x 2 divisions of 5 elements.
     const auto box_2_1_1 = [](std::vector<Body> surfaces) -> Case {
@@ -589,6 +590,37 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedOverAllOfIt)
     for (double xmin : {0.0, -1.0, -2.0, -3.0, -4.0, -6.0, -8.0, -12.0, -14.8220692, 2.0, 4.0, 14.82})
         rows.push_back({"case 16182 at x = " + value_text(xmin) + " m", [xmin] { return case_16182(xmin); }});
 
+    // The round trip's case 21: a box 233 x 58.2 x 233 m of 2 x 1 x 1 divisions of one element, a
+    // tetrahedron standing on the floor (its own face there facing out of the box) and one floating, both
+    // in the first division, their corners on the planes of the element's tenths at the origin. The
+    // lines along x pass through each tetrahedron within two tenths, where their crossings merge away;
+    // the element was then judged by its centre, which lies on the floating one's edge: wholly solid at
+    // the origin, wholly flow 491 m out. Its flow volume is the box less the tetrahedra (1.2 % of the
+    // element, lost where the lines pass through them) within a tenth of the element.
+    const auto case_21 = [](float dx) -> Case {
+        return [dx] {
+            set_box(0.0f, 1.0f, 1, 1);
+            BOX.XMIN = dx, BOX.XMAX = 232.94754f + dx, BOX.YMAX = 58.2368851f;
+            BOX.ZMIN = -116.47377f, BOX.ZMAX = 116.47377f, BOX.DIVISIONS_X = 2;
+            const auto tetrahedron = [dx](float x, float y, float top) {
+                Body t;
+                t.points = {{x + dx, y, -58.2368851f},
+                            {x + 11.647377f + dx, y, -58.2368851f},
+                            {x + dx, top, -58.2368851f},
+                            {x + dx, y, 58.2368851f}};
+                t.triangles = {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {1, 4, 3}};
+                return t;
+            };
+            return std::vector<Body>{tetrahedron(11.647377f, 0.0f, 46.5895081f),
+                                     tetrahedron(58.2368851f, 11.647377f, 46.5895081f)};
+        };
+    };
+    const double bodies = 11.647377 * (46.5895081 + 34.9421311) * 116.4737702 / 6.0;
+    const double box_21 = 232.94754 * 58.2368851 * 232.94754;
+    for (float dx : {0.0f, 490.600861f})
+        rows.push_back({"case 21 at x = " + value_text(double(dx)) + " m", case_21(dx), box_21 - bodies, "",
+                        0.1 * box_21 / 2.0});
+
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         set_surfaces(row.set_up());
@@ -596,7 +628,7 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedOverAllOfIt)
             SET_DIVISIONS_AND_ELEMENTS();
             EXPECT_TRUE(row.refused.empty()) << "the set-up took it";
             if (row.flow_volume >= 0.0) {
-                EXPECT_NEAR(logged_flow_volume(diag()), row.flow_volume, 1e-3) << diag();
+                EXPECT_NEAR(logged_flow_volume(diag()), row.flow_volume, row.within) << diag();
             }
         } catch (const FatalStop& stop) {
             EXPECT_FALSE(row.refused.empty()) << "refused: " << stop.message;
