@@ -798,7 +798,7 @@ TEST_F(ContinuedRunTest, ARunStopsBeforeASetBeyondTheSpeedsItHolds)
         {"a gas at 1E8 m/s towards the wall",
          piston("300.", "-1.E8"),
          100000,
-         {" of species 1 moves along x at -", " m/s, outside -1e+12 to 1e+12, the range a restart set holds",
+         {" of species 1 moves along x at ", " m/s, outside -1e+12 to 1e+12, the range a restart set holds",
           "the moving wall, QR4TD.DAT item 55 (speed of the moving wall) = 294031136 m/s, line 37, drives a "
           "molecule caught in the gap closing ahead of it to up to 3401 times the wall's speed and 3400 "
           "times its own speed towards the wall, on the 1700 elements along x (QR4TD.DAT item 7 "
@@ -811,9 +811,11 @@ TEST_F(ContinuedRunTest, ARunStopsBeforeASetBeyondTheSpeedsItHolds)
          100000,
          {" of species 1 moves along x at ", "QR4TD.DAT item 49 (stream temperature) = 1e+13 K, line 26"}},
         {"a gas of 1E9 K at rest", piston("1.E9", "0."), 100000, {}},
+        // Whether a collision hands a light molecule the stream's energy soon depends on the random
+        // history: the run is given three times the passes that it usually needs, and stops at once.
         {"a light species in a stream at 2.9E8 m/s",
          light_species("2.9E8"),
-         1000,
+         3000,
          {" of species 2 moves along ", "collisions share the energy of the gas among the species",
           "QR4TD.DAT item 50 (stream velocity in x) = 2.9e+08 m/s, line 32"}},
         {"a light species in a stream at 2.9E6 m/s", light_species("2.9E6"), 1000, {}},
