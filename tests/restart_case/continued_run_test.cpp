@@ -811,8 +811,8 @@ TEST_F(ContinuedRunTest, ARunStopsBeforeASetBeyondTheSpeedsItHolds)
          100000,
          {" of species 1 moves along x at ", "QR4TD.DAT item 49 (stream temperature) = 1e+13 K, line 26"}},
         {"a gas of 1E9 K at rest", piston("1.E9", "0."), 100000, {}},
-        // Whether a collision hands a light molecule the stream's energy soon depends on the random
-        // history: the run is given three times the passes that it usually needs, and stops at once.
+        // When a collision first hands a light molecule the stream's energy depends on the random history
+        // (one history ran 1000 passes without it): the run has passes to spare, and ends at that stop.
         {"a light species in a stream at 2.9E8 m/s",
          light_species("2.9E8"),
          3000,
