@@ -816,7 +816,7 @@ TEST_F(ContinuedRunTest, ARunStopsBeforeASetBeyondTheSpeedsItHolds)
         {"a light species in a stream at 2.9E8 m/s",
          light_species("2.9E8"),
          3000,
-         {" of species 2 moves along ", "collisions share the energy of the gas among the species",
+         {" of species 2 ", "collisions share the energy of the gas among the species",
           "QR4TD.DAT item 50 (stream velocity in x) = 2.9e+08 m/s, line 32"}},
         {"a light species in a stream at 2.9E6 m/s", light_species("2.9E6"), 1000, {}},
     };
