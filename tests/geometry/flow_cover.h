@@ -31,6 +31,15 @@ inline Corners corners(int t)
     return c;
 }
 
+// The corners of every triangle of the surfaces, for the parity tests below.
+inline std::vector<Corners> all_corners()
+{
+    std::vector<Corners> triangles;
+    for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t)
+        triangles.push_back(corners(t));
+    return triangles;
+}
+
 // Direction of the parity rays: every component positive, so that a ray never leaves the box through a
 // low side, where the demonstration surfaces are open (planes of symmetry, the tube's vacuum end), and
 // the surface closed there by its mirror image is crossed an odd number of times from inside it.
@@ -81,9 +90,7 @@ inline void expect_cells_cover_the_flow(bool flow_inside)
 {
     const auto& B = BOX;
     const auto& D = DIVISIONS;
-    std::vector<Corners> triangles;
-    for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t)
-        triangles.push_back(corners(t));
+    const std::vector<Corners> triangles = all_corners();
 
     // The element centres: every element of a surface division, and the centre of every other division,
     // whose elements no triangle meets, so that they share its side.

@@ -99,9 +99,7 @@ int regions_on_the_wrong_side(std::ostringstream& where)
 {
     const auto& B = BOX;
     const auto& D = DIVISIONS;
-    std::vector<Corners> triangles;
-    for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t)
-        triangles.push_back(corners(t));
+    const std::vector<Corners> triangles = all_corners();
     const int ne[3] = {B.ELEMENTS_PER_DIVISION_X, B.ELEMENTS_PER_DIVISION_Y, B.ELEMENTS_PER_DIVISION_Z};
     const double dw[3] = {D.DIVISION_WIDTH_X, D.DIVISION_WIDTH_Y, D.DIVISION_WIDTH_Z};
     const double ew[3] = {D.ELEMENT_WIDTH_X, D.ELEMENT_WIDTH_Y, D.ELEMENT_WIDTH_Z};
