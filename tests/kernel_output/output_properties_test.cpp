@@ -595,6 +595,20 @@ TEST_F(OutputTest, TransitLimitsOfEachDirectionAndOfTheThermalSpeed)
     }
 }
 
+// The cells' results and new steps from the present sample, with `collisions` sampled in every cell;
+// the cells with a usable result marked 1.
+Array<int, 1> steps_after_collisions(double collisions)
+{
+    const int cells = CELLS.CELL_COUNT;
+    for (int cell = 1; cell <= cells; ++cell)
+        SAMPLES.CELL_COLL_COUNT(cell) = collisions;
+    Array<int, 1> usable;
+    usable.allocate(cells);
+    flowfield_properties(usable);
+    adapt_time_steps(usable);
+    return usable;
+}
+
 // Fault: a cell whose sample holds two collisions or fewer measures no collision time (it shows
 // 1E10 s), and its transit alone set its step: a few molecules of a dense gas took a step of thousands of
 // their collision times (round-trip case 74: 9.4E-8 s where the stream's collision time was 1.04E-13 s,
@@ -626,12 +640,7 @@ TEST_F(OutputTest, ACellWithoutAMeasuredCollisionTimeStepsWithinItsGas)
         }
         const double scale = BOX.SCALE_FACTOR;  // the steps and the cells' extents are scaled
         const int cells = CELLS.CELL_COUNT;
-        for (int cell = 1; cell <= cells; ++cell)
-            SAMPLES.CELL_COLL_COUNT(cell) = row.collisions;
-        Array<int, 1> usable;
-        usable.allocate(cells);
-        flowfield_properties(usable);
-        adapt_time_steps(usable);
+        const Array<int, 1> usable = steps_after_collisions(row.collisions);
         const auto& VAR = RESULTS.VAR;
         const auto& CD = CELLS.CELL_DATA;
         int checked = 0;
@@ -738,12 +747,7 @@ TEST_F(OutputTest, ACellThatAStreamFillsStepsWithinTheEnteringGas)
             S.ENTRY_SPECIES_PROPERTIES(1, 1, 1) = 1.0f;  // fraction; speed ratio (item 5) 0: at rest
         }
         const int cells = CELLS.CELL_COUNT;
-        for (int cell = 1; cell <= cells; ++cell)
-            SAMPLES.CELL_COLL_COUNT(cell) = row.collisions;
-        Array<int, 1> usable;
-        usable.allocate(cells);
-        flowfield_properties(usable);
-        adapt_time_steps(usable);
+        const Array<int, 1> usable = steps_after_collisions(row.collisions);
         const auto& VAR = RESULTS.VAR;
         const auto& CD = CELLS.CELL_DATA;
         // The entering gas at the face: the half that moves in at rest, (1 + erf S) / 2 flowing.
