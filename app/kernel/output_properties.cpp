@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -438,7 +439,7 @@ private:
     float gas_collision_time(const float* var_row);
     float entering_collision_time(int c);
     float side_collision_time(int side, int gas);
-    float triangle_collision_time(int e);
+    void make_entering_faces();
     void check_far_box_steps() const;
     const Array<int, 1>& IC;
     const int cells = CELLS.CELL_COUNT;
@@ -453,8 +454,13 @@ private:
         -1.0f;  // the stream's collision time (real seconds), once asked; infinite without one
     float side_time[BOX_SIDES][2] = {{-1.0f, -1.0f}, {-1.0f, -1.0f}, {-1.0f, -1.0f}, {-1.0f, -1.0f},
                                      {-1.0f, -1.0f}, {-1.0f, -1.0f}};  // side_collision_time, once asked
-    Array<float, 1> triangle_time;  // (ENTRY_TRIANGLE_COUNT) triangle_collision_time, once asked
-    Array<float, 1> fraction;       // (SPECIES_COUNT) the cell's species fractions
+    struct EnteringFace {
+        float low[3], high[3];  // the triangle's extent along x, y, z (scaled)
+        float time;             // the collision time of the gas entering there (real seconds)
+    };
+    std::vector<EnteringFace> faces;  // make_entering_faces, once asked
+    bool faces_made = false;
+    Array<float, 1> fraction;  // (SPECIES_COUNT) the cell's species fractions
 };
 
 CellSteps::CellSteps(const Array<int, 1>& IC) : IC(IC)
@@ -520,37 +526,74 @@ float CellSteps::side_collision_time(int side, int gas)
     return time;
 }
 
-// entering_gas_time of flow-entry triangle e, from its properties; once per triangle.
-float CellSteps::triangle_collision_time(int e)
+// The triangles at which gas enters the box, with the collision time of the gas each puts in: the
+// flow-entry triangles (entering_gas_time of their properties) and, where the case outgasses, the solid
+// triangles that do, their gas the outgoing half of a Maxwellian at the wall's temperature (an adiabatic
+// wall's least, its coldest and so densest gas) whose number flux F of each species is the outgassing
+// rate's: density 2 F / (mean speed), Bird 1994 eq. 4.6 and 4.19 halved. Made once an output, when a
+// cell first asks.
+void CellSteps::make_entering_faces()
 {
-    if (triangle_time.size() == 0) {
-        allocate_work(triangle_time, SURFACE.ENTRY_TRIANGLE_COUNT, "of entry collision times");
-        for (int j = 1; j <= SURFACE.ENTRY_TRIANGLE_COUNT; ++j)
-            triangle_time(j) = -1.0f;
+    faces_made = true;
+    const auto& S = SURFACE;
+    const auto& G = GAS;
+    const double sf = BOX.SCALE_FACTOR;
+    auto add = [&](int t, float time) {
+        if (!(time < FLT_MAX))
+            return;
+        EnteringFace f;
+        for (int a = 0; a < 3; ++a) {
+            const Array<float, 1>& P = a == 0 ? S.POINT_X : a == 1 ? S.POINT_Y : S.POINT_Z;
+            f.low[a] = f.high[a] = P(S.TRIANGLE(1, t));
+            for (int k = 2; k <= 3; ++k) {
+                f.low[a] = std::min(f.low[a], P(S.TRIANGLE(k, t)));
+                f.high[a] = std::max(f.high[a], P(S.TRIANGLE(k, t)));
+            }
+        }
+        f.time = time;
+        faces.push_back(f);
+    };
+    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
+        add(S.ENTRY_TRIANGLE(e),
+            entering_gas_time(
+                S.ENTRY_PROPERTIES(5, e), S.ENTRY_PROPERTIES(4, e),
+                [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(1, s, e); },
+                [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(EFACE_SPEED_RATIO, s, e); }, fraction));
+    if (!(RUN.OUTGAS_TOTAL > 0.01f))
+        return;
+    for (int j = 1; j <= S.SOLID_TRIANGLE_COUNT; ++j) {
+        const int t = S.SOLID_TRIANGLE(1, j);
+        const double T = std::fabs(double(S.SOLID_PROPERTIES(1, j))), area = S.TRIANGLE_GEOMETRY(5, t);
+        if (!(T > 0.0 && area > 0.0))
+            continue;
+        double density = 0.0;
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            const double m = G.SPECIES_DATA(SPECIES_MASS, s);
+            const double flux = double(S.SOLID_SPECIES_PROPERTIES(2, s, j)) * RUN.FNUM * sf * sf * sf / area;
+            const double mean_speed = std::sqrt(8.0 * K * T / (std::numbers::pi * m));
+            fraction(s) = static_cast<float>(flux > 0.0 ? 2.0 * flux / mean_speed : 0.0);
+            density += fraction(s);
+        }
+        if (!(density > 0.0))
+            continue;
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s)
+            fraction(s) = static_cast<float>(fraction(s) / density);
+        const float time = gas_collisions(density, T, fraction).time;
+        add(t, time > 0.0f ? time : FLT_MAX);
     }
-    float& time = triangle_time(e);
-    if (time < 0.0f) {
-        const auto& S = SURFACE;
-        time = entering_gas_time(
-            S.ENTRY_PROPERTIES(5, e), S.ENTRY_PROPERTIES(4, e),
-            [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(1, s, e); },
-            [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(EFACE_SPEED_RATIO, s, e); }, fraction);
-    }
-    return time;
 }
 
 // The least collision time (real seconds) of the gases that enter the box into cell c: at the stream
-// and constant-pressure sides it adjoins (side_collision_time) and at the flow-entry triangles it meets
-// (triangle_collision_time); FLT_MAX where none. A cell adjoins a side whose face lies within half an
-// element of its own limit, and meets a triangle whose extent comes within half an element of its own
-// along every axis. On a y or z side of a case with a separation boundary, the gas of the side's part
-// that the cell's x extent meets (the x sides admit the stream at side 1 and the secondary stream at
-// side 2).
+// and constant-pressure sides it adjoins (side_collision_time) and at the flow-entry and outgassing
+// triangles it meets (make_entering_faces); FLT_MAX where none. A cell adjoins a side whose face lies
+// within half an element of its own limit, and meets a triangle whose extent comes within half an
+// element of its own along every axis. On a y or z side of a case with a separation boundary, the gas of the
+// side's part that the cell's x extent meets (the x sides admit the stream at side 1 and the secondary stream
+// at side 2).
 float CellSteps::entering_collision_time(int c)
 {
     const auto& B = BOX;
     const auto& G = GAS;
-    const auto& S = SURFACE;
     const auto& D = DIVISIONS;
     const auto& CELL_DATA = CELLS.CELL_DATA;
     const double half_element[3] = {0.5 * D.DIVISION_WIDTH_X / std::max(B.ELEMENTS_PER_DIVISION_X, 1),
@@ -573,20 +616,14 @@ float CellSteps::entering_collision_time(int c)
         if (separation && (side <= 2 ? side == 2 : high(0) > G.SEPARATION_X))
             least = std::min(least, side_collision_time(side, 2));
     }
-    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
-        const int t = S.ENTRY_TRIANGLE(e);
+    if (!faces_made)
+        make_entering_faces();
+    for (const EnteringFace& f : faces) {
         bool meets = true;
-        for (int a = 0; a < 3 && meets; ++a) {
-            const Array<float, 1>& P = a == 0 ? S.POINT_X : a == 1 ? S.POINT_Y : S.POINT_Z;
-            double lo = P(S.TRIANGLE(1, t)), hi = lo;
-            for (int k = 2; k <= 3; ++k) {
-                lo = std::min(lo, double(P(S.TRIANGLE(k, t))));
-                hi = std::max(hi, double(P(S.TRIANGLE(k, t))));
-            }
-            meets = lo - high(a) < half_element[a] && low(a) - hi < half_element[a];
-        }
+        for (int a = 0; a < 3 && meets; ++a)
+            meets = f.low[a] - high(a) < half_element[a] && low(a) - f.high[a] < half_element[a];
         if (meets)
-            least = std::min(least, triangle_collision_time(e));
+            least = std::min(least, f.time);
     }
     return least;
 }

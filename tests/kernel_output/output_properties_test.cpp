@@ -699,7 +699,8 @@ TEST_F(OutputTest, ACellThatAStreamFillsStepsWithinTheEnteringGas)
         const char* what;
         int side_code;      // of side 1 (x min): 3 a stream side, 2 a plane
         double u;           // stream velocity along x (m/s); into the box at side 1 where positive
-        bool triangle;      // a flow-entry triangle of the dense stream at rest near the far corner
+        int triangle;       // near the far corner: 0 none, 1 a flow-entry triangle of the dense stream at
+                            // rest, 2 a solid triangle at the stream's temperature that outgasses as much
         double collisions;  // sampled in every cell
     };
     const Row rows[] = {
@@ -708,8 +709,10 @@ TEST_F(OutputTest, ACellThatAStreamFillsStepsWithinTheEnteringGas)
         {"stream side, flowing in, 0 collisions", 3, 300.0, false, 0.0},
         {"stream side, left at Mach 9, 0 collisions", 3, -3000.0, false, 0.0},
         {"plane side, 0 collisions", 2, 0.0, false, 0.0},
-        {"entry triangle, 2 collisions", 2, 0.0, true, 2.0},
-        {"entry triangle, 3 collisions", 2, 0.0, true, 3.0},
+        {"entry triangle, 2 collisions", 2, 0.0, 1, 2.0},
+        {"entry triangle, 3 collisions", 2, 0.0, 1, 3.0},
+        {"outgassing triangle, 2 collisions", 2, 0.0, 2, 2.0},
+        {"outgassing triangle, 3 collisions", 2, 0.0, 2, 3.0},
     };
     const double dense = 1.0e23;  // the entering gas (1/m^3)
     for (const Row& row : rows) {
@@ -725,7 +728,9 @@ TEST_F(OutputTest, ACellThatAStreamFillsStepsWithinTheEnteringGas)
         }
         GAS.STREAM_DENSITY = static_cast<float>(dense);
         const double scale = BOX.SCALE_FACTOR;  // the steps, the cells' extents and points are scaled
-        // The flow-entry triangle: the dense stream at rest, in the corner x, y, z > 0.16 m.
+        // The triangle, in the corner x, y, z > 0.16 m: a flow-entry triangle of the dense stream at rest, or
+        // a solid one that outgasses the same gas (the entering half, dense / 2, whose flux is its density
+        // times half the mean speed) at the same temperature.
         const double corner[3][3] = {{0.17, 0.17, 0.17}, {0.19, 0.17, 0.17}, {0.17, 0.19, 0.17}};
         if (row.triangle) {
             auto& S = SURFACE;
@@ -737,6 +742,25 @@ TEST_F(OutputTest, ACellThatAStreamFillsStepsWithinTheEnteringGas)
             }
             S.TRIANGLE.allocate(6, 1);
             S.TRIANGLE(1, 1) = 1, S.TRIANGLE(2, 1) = 2, S.TRIANGLE(3, 1) = 3;
+            if (row.triangle == 2) {
+                const double area = 0.5 * 0.02 * 0.02 * scale * scale;  // scaled
+                const double mean_speed = std::sqrt(8.0 * K * c.temperature / (std::numbers::pi * c.mass));
+                S.TRIANGLE_GEOMETRY.allocate(5, 1);
+                S.TRIANGLE_GEOMETRY(5, 1) = static_cast<float>(area);
+                S.SOLID_TRIANGLE_COUNT = 1;
+                S.SOLID_TRIANGLE.allocate(2, 1);
+                S.SOLID_TRIANGLE(1, 1) = 1;
+                S.SOLID_PROPERTIES.allocate(4, 1);
+                S.SOLID_PROPERTIES(1, 1) = static_cast<float>(c.temperature);
+                S.SOLID_SPECIES_PROPERTIES.allocate(3, 1, 1);
+                // Simulated molecules per scaled time: the real flux times the area over FNUM and scale^3.
+                S.SOLID_SPECIES_PROPERTIES(2, 1, 1) = static_cast<float>(
+                    0.5 * dense * 0.5 * mean_speed * area / (RUN.FNUM * scale * scale * scale));
+                RUN.OUTGAS_TOTAL = S.SOLID_SPECIES_PROPERTIES(2, 1, 1);
+            }
+        }
+        if (row.triangle == 1) {
+            auto& S = SURFACE;
             S.ENTRY_TRIANGLE_COUNT = 1;
             S.ENTRY_TRIANGLE.allocate(1);
             S.ENTRY_TRIANGLE(1) = 1;
