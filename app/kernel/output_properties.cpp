@@ -15,6 +15,7 @@
 #include "app/state/box.h"
 #include "app/state/case_ranges.h"
 #include "app/state/cells.h"
+#include "app/state/divisions.h"
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
 #include "app/state/results.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -435,6 +437,9 @@ public:
 
 private:
     float gas_collision_time(const float* var_row);
+    float entering_collision_time(int c);
+    float side_collision_time(int side, int gas);
+    void make_entering_faces();
     void check_far_box_steps() const;
     const Array<int, 1>& IC;
     const int cells = CELLS.CELL_COUNT;
@@ -446,7 +451,15 @@ private:
     double sum = 0.0;  // of the new steps
     int count = 0;     // cells with a new step
     float stream_time =
-        -1.0f;                 // the stream's collision time (real seconds), once asked; infinite without one
+        -1.0f;  // the stream's collision time (real seconds), once asked; infinite without one
+    float side_time[BOX_SIDES][2] = {{-1.0f, -1.0f}, {-1.0f, -1.0f}, {-1.0f, -1.0f}, {-1.0f, -1.0f},
+                                     {-1.0f, -1.0f}, {-1.0f, -1.0f}};  // side_collision_time, once asked
+    struct EnteringFace {
+        float low[3], high[3];  // the triangle's extent along x, y, z (scaled)
+        float time;             // the collision time of the gas entering there (real seconds)
+    };
+    std::vector<EnteringFace> faces;  // make_entering_faces, once asked
+    bool faces_made = false;
     Array<float, 1> fraction;  // (SPECIES_COUNT) the cell's species fractions
 };
 
@@ -474,6 +487,147 @@ float CellSteps::gas_collision_time(const float* var_row)
     return stream_time;
 }
 
+// The mean collision time (real seconds) of a gas entering the box at a face (a stream side or a
+// flow-entry triangle) of number density `density` and temperature T, whose species s has the fraction
+// fraction_of(s) and the speed ratio ratio_of(s) into the box: the molecules that move into the box, the
+// share (1 + erf S) / 2 of each species, at the face, their equilibrium VHS rate (gas_collisions) at that
+// density and mix. FLT_MAX where none enters. `fraction` is the work row it fills.
+template <class Fraction, class Ratio>
+float entering_gas_time(double density, double T, Fraction fraction_of, Ratio ratio_of,
+                        Array<float, 1>& fraction)
+{
+    const int species = GAS.SPECIES_COUNT;
+    double share = 0.0;
+    for (int s = 1; s <= species; ++s) {
+        fraction(s) =
+            static_cast<float>(double(fraction_of(s)) * 0.5 * (1.0 + std::erf(double(ratio_of(s)))));
+        share += fraction(s);
+    }
+    if (!(share > 0.0 && density > 0.0 && T > 0.0))
+        return FLT_MAX;
+    for (int s = 1; s <= species; ++s)
+        fraction(s) = static_cast<float>(fraction(s) / share);
+    const float time = gas_collisions(density * share, T, fraction).time;
+    return time > 0.0f && time <= FLT_MAX ? time : FLT_MAX;
+}
+
+// entering_gas_time of gas `gas` (1 the stream, 2 the secondary stream) at side `side`, from EFACE; once
+// per side and gas.
+float CellSteps::side_collision_time(int side, int gas)
+{
+    float& time = side_time[side - 1][gas - 1];
+    if (time < 0.0f) {
+        const auto& G = GAS;
+        time = entering_gas_time(
+            gas == 1 ? G.STREAM_DENSITY : G.SECONDARY_DENSITY, gas == 1 ? G.STREAM_TEMP : G.SECONDARY_TEMP,
+            [&](int s) { return G.EFACE(EFACE_FRACTION, s, side, gas); },
+            [&](int s) { return G.EFACE(EFACE_SPEED_RATIO, s, side, gas); }, fraction);
+    }
+    return time;
+}
+
+// The triangles at which gas enters the box, with the collision time of the gas each puts in: the
+// flow-entry triangles (entering_gas_time of their properties) and, where the case outgasses, the solid
+// triangles that do, their gas the outgoing half of a Maxwellian at the wall's temperature (an adiabatic
+// wall's least, its coldest and so densest gas) whose number flux F of each species is the outgassing
+// rate's: density 2 F / (mean speed), Bird 1994 eq. 4.6 and 4.19 halved. Made once an output, when a
+// cell first asks.
+void CellSteps::make_entering_faces()
+{
+    faces_made = true;
+    const auto& S = SURFACE;
+    const auto& G = GAS;
+    const double sf = BOX.SCALE_FACTOR;
+    auto add = [&](int t, float time) {
+        if (!(time < FLT_MAX))
+            return;
+        EnteringFace f;
+        for (int a = 0; a < 3; ++a) {
+            const Array<float, 1>& P = a == 0 ? S.POINT_X : a == 1 ? S.POINT_Y : S.POINT_Z;
+            f.low[a] = f.high[a] = P(S.TRIANGLE(1, t));
+            for (int k = 2; k <= 3; ++k) {
+                f.low[a] = std::min(f.low[a], P(S.TRIANGLE(k, t)));
+                f.high[a] = std::max(f.high[a], P(S.TRIANGLE(k, t)));
+            }
+        }
+        f.time = time;
+        faces.push_back(f);
+    };
+    for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
+        add(S.ENTRY_TRIANGLE(e),
+            entering_gas_time(
+                S.ENTRY_PROPERTIES(5, e), S.ENTRY_PROPERTIES(4, e),
+                [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(1, s, e); },
+                [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(EFACE_SPEED_RATIO, s, e); }, fraction));
+    if (!(RUN.OUTGAS_TOTAL > 0.01f))
+        return;
+    for (int j = 1; j <= S.SOLID_TRIANGLE_COUNT; ++j) {
+        const int t = S.SOLID_TRIANGLE(1, j);
+        const double T = std::fabs(double(S.SOLID_PROPERTIES(1, j))), area = S.TRIANGLE_GEOMETRY(5, t);
+        if (!(T > 0.0 && area > 0.0))
+            continue;
+        double density = 0.0;
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+            const double m = G.SPECIES_DATA(SPECIES_MASS, s);
+            const double flux = double(S.SOLID_SPECIES_PROPERTIES(2, s, j)) * RUN.FNUM * sf * sf * sf / area;
+            const double mean_speed = std::sqrt(8.0 * K * T / (std::numbers::pi * m));
+            fraction(s) = static_cast<float>(flux > 0.0 ? 2.0 * flux / mean_speed : 0.0);
+            density += fraction(s);
+        }
+        if (!(density > 0.0))
+            continue;
+        for (int s = 1; s <= G.SPECIES_COUNT; ++s)
+            fraction(s) = static_cast<float>(fraction(s) / density);
+        const float time = gas_collisions(density, T, fraction).time;
+        add(t, time > 0.0f ? time : FLT_MAX);
+    }
+}
+
+// The least collision time (real seconds) of the gases that enter the box into cell c: at the stream
+// and constant-pressure sides it adjoins (side_collision_time) and at the flow-entry and outgassing
+// triangles it meets (make_entering_faces); FLT_MAX where none. A cell adjoins a side whose face lies
+// within half an element of its own limit, and meets a triangle whose extent comes within half an
+// element of its own along every axis. On a y or z side of a case with a separation boundary, the gas of the
+// side's part that the cell's x extent meets (the x sides admit the stream at side 1 and the secondary stream
+// at side 2).
+float CellSteps::entering_collision_time(int c)
+{
+    const auto& B = BOX;
+    const auto& G = GAS;
+    const auto& D = DIVISIONS;
+    const auto& CELL_DATA = CELLS.CELL_DATA;
+    const double half_element[3] = {0.5 * D.DIVISION_WIDTH_X / std::max(B.ELEMENTS_PER_DIVISION_X, 1),
+                                    0.5 * D.DIVISION_WIDTH_Y / std::max(B.ELEMENTS_PER_DIVISION_Y, 1),
+                                    0.5 * D.DIVISION_WIDTH_Z / std::max(B.ELEMENTS_PER_DIVISION_Z, 1)};
+    auto low = [&](int a) { return double(CELL_DATA(CELL_LOW_X + 2 * a, c)); };
+    auto high = [&](int a) { return double(CELL_DATA(CELL_HIGH_X + 2 * a, c)); };
+    float least = FLT_MAX;
+    const bool separation = G.INITIAL_GAS == 1;
+    for (int side = 1; side <= BOX_SIDES && G.EFACE.allocated(); ++side) {
+        const int code = B.BOUNDARY_CODE(side);
+        if (code != BOUNDARY_STREAM && code != BOUNDARY_PRESSURE)
+            continue;
+        const int a = (side - 1) / 2;
+        const double face = box_side_limit(side);
+        if (!((side % 2 == 1 ? low(a) - face : face - high(a)) < half_element[a]))
+            continue;
+        if (!separation || (side <= 2 ? side == 1 : low(0) < G.SEPARATION_X))
+            least = std::min(least, side_collision_time(side, 1));
+        if (separation && (side <= 2 ? side == 2 : high(0) > G.SEPARATION_X))
+            least = std::min(least, side_collision_time(side, 2));
+    }
+    if (!faces_made)
+        make_entering_faces();
+    for (const EnteringFace& f : faces) {
+        bool meets = true;
+        for (int a = 0; a < 3 && meets; ++a)
+            meets = f.low[a] - high(a) < half_element[a] && low(a) - f.high[a] < half_element[a];
+        if (meets)
+            least = std::min(least, f.time);
+    }
+    return least;
+}
+
 void CellSteps::cell(int c)
 {
     auto& CELL_DATA = CELLS.CELL_DATA;
@@ -491,10 +645,14 @@ void CellSteps::cell(int c)
     // the transit alone set the step: a cell that held a few molecules of a dense gas, or a box still
     // filling, took a step of thousands of the gas's collision times, and the next pass asked billions of
     // pair selections or entries (a step of 4.6E-2 s where the stream's collision time was 8.6E-9 s).
-    // The collision time of the gas the cell holds bounds it then.
+    // The collision time of the gas the cell holds bounds it then, and that of the gas a stream side
+    // admits into it where it adjoins one: a box that a dense stream begins to fill holds its molecules
+    // in a layer at the side, while the sample spreads them over the cell (round-trip case 14016: cells
+    // of 3E5 m^3 showed 1E13 to 1E14 per m^3 of a stream of 8.2E21, their step became 1.3E-2 s against
+    // the stream's collision time of 8.6E-9 s, and the next pass asked 1E8 entries).
     float coll_time = var(VAR_COLL_TIME);
     if (coll_time == VAR_NO_COLL_TIME)
-        coll_time = std::min(coll_time, gas_collision_time(var_row));
+        coll_time = std::min({coll_time, gas_collision_time(var_row), entering_collision_time(c)});
     double step = scale * coll_time / (2.0 * R.MOVES_PER_COLL_TIME);
     const double w = std::sqrt(K2 * var(VAR_TEMP) / m1);
     // The transit limits extent / speed / transit_moves and extent / w / transit_moves of each

@@ -3206,6 +3206,18 @@ bool stream_rounding_refused(const SoundCase& c, const Outcome& o, const fs::pat
     return stream_rounding(c, c.reach_axis).error >= STREAM_ROUNDING_MOST / 1.5;
 }
 
+// Whether the run in `folder` ended with status 1 at the check before an entry phase, whose pass would
+// ask more entering molecules than the machine holds beside those in the store: a stop before the store
+// passes the machine, its sets whole, as sound an outcome as the set-up's refusal of such a weight.
+bool store_stop(const Outcome& o, const fs::path& folder)
+{
+    if (o.status != 1)
+        return false;
+    const std::string err = read_text(folder / "stderr.txt");
+    return err.find("A pass of the time step DTM = ") != std::string::npos &&
+           err.find("molecules to enter: the store would hold") != std::string::npos;
+}
+
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
 std::string kind_of(const std::string& fault)
 {
@@ -3243,7 +3255,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
-        walls_refused = 0, streams_refused = 0;
+        walls_refused = 0, streams_refused = 0, stores_stopped = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
         SoundCase c = make_case(number, outputs);
@@ -3279,6 +3291,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         }
         if (stream_rounding_refused(c, o, run)) {
             ++streams_refused;
+            fs::remove_all(folder);
+            continue;
+        }
+        if (store_stop(o, run)) {
+            ++stores_stopped;
             fs::remove_all(folder);
             continue;
         }
@@ -3404,9 +3421,10 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     }
     std::printf(
         "round trip: %d cases (%d pistons, %d drawn again after a refusal, %d moving walls refused for "
-        "their speed, %d far streams refused for their travel's rounding), %d far out run again at the "
-        "origin, %d continued, %d sets read, %d faults\n",
-        runs, pistons, redrawn, walls_refused, streams_refused, twins, continued, sets_read, fault_count);
+        "their speed, %d far streams refused for their travel's rounding, %d stopped before a pass "
+        "beyond the store), %d far out run again at the origin, %d continued, %d sets read, %d faults\n",
+        runs, pistons, redrawn, walls_refused, streams_refused, stores_stopped, twins, continued, sets_read,
+        fault_count);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }

@@ -595,6 +595,20 @@ TEST_F(OutputTest, TransitLimitsOfEachDirectionAndOfTheThermalSpeed)
     }
 }
 
+// The cells' results and new steps from the present sample, with `collisions` sampled in every cell;
+// the cells with a usable result marked 1.
+Array<int, 1> steps_after_collisions(double collisions)
+{
+    const int cells = CELLS.CELL_COUNT;
+    for (int cell = 1; cell <= cells; ++cell)
+        SAMPLES.CELL_COLL_COUNT(cell) = collisions;
+    Array<int, 1> usable;
+    usable.allocate(cells);
+    flowfield_properties(usable);
+    adapt_time_steps(usable);
+    return usable;
+}
+
 // Fault: a cell whose sample holds two collisions or fewer measures no collision time (it shows
 // 1E10 s), and its transit alone set its step: a few molecules of a dense gas took a step of thousands of
 // their collision times (round-trip case 74: 9.4E-8 s where the stream's collision time was 1.04E-13 s,
@@ -626,12 +640,7 @@ TEST_F(OutputTest, ACellWithoutAMeasuredCollisionTimeStepsWithinItsGas)
         }
         const double scale = BOX.SCALE_FACTOR;  // the steps and the cells' extents are scaled
         const int cells = CELLS.CELL_COUNT;
-        for (int cell = 1; cell <= cells; ++cell)
-            SAMPLES.CELL_COLL_COUNT(cell) = row.collisions;
-        Array<int, 1> usable;
-        usable.allocate(cells);
-        flowfield_properties(usable);
-        adapt_time_steps(usable);
+        const Array<int, 1> usable = steps_after_collisions(row.collisions);
         const auto& VAR = RESULTS.VAR;
         const auto& CD = CELLS.CELL_DATA;
         int checked = 0;
@@ -669,6 +678,150 @@ TEST_F(OutputTest, ACellWithoutAMeasuredCollisionTimeStepsWithinItsGas)
         if (row.density < 1.0e20) {
             EXPECT_LT(step, 0.01 * gas_step) << name;
         }
+    }
+}
+
+// Fault: a box that a dense stream begins to fill holds the entering molecules in a thin layer at the
+// face they enter by, while a cell's sample spreads them over the cell: round-trip case 14016 (cells of
+// 3E5 m^3 about the flow-entry triangles of a stream of 8.2E21 per m^3, sampled at 1E13 to 1E14 with no
+// collision) took a step of 1.3E-2 s against the stream's collision time of 8.6E-9 s, and the next pass
+// asked 1E8 entries, growing the store for many minutes. A cell without a measured collision time is now
+// bounded as well by the collision time of the gas that enters it: at a stream side it adjoins, or a
+// flow-entry triangle it meets, the molecules that move into the box (the share (1 + erf S) / 2 for the
+// speed ratio S into it) at the face. Thin argon (1E17 per m^3) fills the box; the gas that enters is the
+// dense stream (1E23, its density raised after the fill: a stream that has only begun to enter). Rows on
+// each side of each edge: 2 and 3 sampled collisions, a side that admits the stream and one it leaves
+// at Mach 9 (S = -9.5: none enters), a stream side and a plane, an entry triangle; in each, the cells
+// that adjoin the side or meet the triangle, and those that do not.
+TEST_F(OutputTest, ACellThatAStreamFillsStepsWithinTheEnteringGas)
+{
+    struct Row {
+        const char* what;
+        int side_code;      // of side 1 (x min): 3 a stream side, 2 a plane
+        double u;           // stream velocity along x (m/s); into the box at side 1 where positive
+        int triangle;       // near the far corner: 0 none, 1 a flow-entry triangle of the dense stream at
+                            // rest, 2 a solid triangle at the stream's temperature that outgasses as much
+        double collisions;  // sampled in every cell
+    };
+    const Row rows[] = {
+        {"stream side, at rest, 2 collisions", 3, 0.0, false, 2.0},
+        {"stream side, at rest, 3 collisions", 3, 0.0, false, 3.0},
+        {"stream side, flowing in, 0 collisions", 3, 300.0, false, 0.0},
+        {"stream side, left at Mach 9, 0 collisions", 3, -3000.0, false, 0.0},
+        {"plane side, 0 collisions", 2, 0.0, false, 0.0},
+        {"entry triangle, 2 collisions", 2, 0.0, 1, 2.0},
+        {"entry triangle, 3 collisions", 2, 0.0, 1, 3.0},
+        {"outgassing triangle, 2 collisions", 2, 0.0, 2, 2.0},
+        {"outgassing triangle, 3 collisions", 2, 0.0, 2, 3.0},
+    };
+    const double dense = 1.0e23;  // the entering gas (1/m^3)
+    for (const Row& row : rows) {
+        PhysicsCase c;  // argon in a box of 0.2 m, 8 cells
+        c.density = 1.0e17;
+        c.fnum = c.density * 0.2 * 0.2 * 0.2 / 800.0;  // 100 molecules a cell
+        c.codes[0] = row.side_code;
+        c.velocity[0] = row.u;
+        set_up_case(c);
+        for (int k = 0; k < 2; ++k) {
+            RUN.TIME += RUN.DTM;
+            SAMPLE_FLOWFIELD();
+        }
+        GAS.STREAM_DENSITY = static_cast<float>(dense);
+        const double scale = BOX.SCALE_FACTOR;  // the steps, the cells' extents and points are scaled
+        // The triangle, in the corner x, y, z > 0.16 m: a flow-entry triangle of the dense stream at rest, or
+        // a solid one that outgasses the same gas (the entering half, dense / 2, whose flux is its density
+        // times half the mean speed) at the same temperature.
+        const double corner[3][3] = {{0.17, 0.17, 0.17}, {0.19, 0.17, 0.17}, {0.17, 0.19, 0.17}};
+        if (row.triangle) {
+            auto& S = SURFACE;
+            S.POINT_X.allocate(3), S.POINT_Y.allocate(3), S.POINT_Z.allocate(3);
+            for (int p = 1; p <= 3; ++p) {
+                S.POINT_X(p) = static_cast<float>(corner[p - 1][0] * scale);
+                S.POINT_Y(p) = static_cast<float>(corner[p - 1][1] * scale);
+                S.POINT_Z(p) = static_cast<float>(corner[p - 1][2] * scale);
+            }
+            S.TRIANGLE.allocate(6, 1);
+            S.TRIANGLE(1, 1) = 1, S.TRIANGLE(2, 1) = 2, S.TRIANGLE(3, 1) = 3;
+            if (row.triangle == 2) {
+                const double area = 0.5 * 0.02 * 0.02 * scale * scale;  // scaled
+                const double mean_speed = std::sqrt(8.0 * K * c.temperature / (std::numbers::pi * c.mass));
+                S.TRIANGLE_GEOMETRY.allocate(5, 1);
+                S.TRIANGLE_GEOMETRY(5, 1) = static_cast<float>(area);
+                S.SOLID_TRIANGLE_COUNT = 1;
+                S.SOLID_TRIANGLE.allocate(2, 1);
+                S.SOLID_TRIANGLE(1, 1) = 1;
+                S.SOLID_PROPERTIES.allocate(4, 1);
+                S.SOLID_PROPERTIES(1, 1) = static_cast<float>(c.temperature);
+                S.SOLID_SPECIES_PROPERTIES.allocate(3, 1, 1);
+                // Simulated molecules per scaled time: the real flux times the area over FNUM and scale^3.
+                S.SOLID_SPECIES_PROPERTIES(2, 1, 1) = static_cast<float>(
+                    0.5 * dense * 0.5 * mean_speed * area / (RUN.FNUM * scale * scale * scale));
+                RUN.OUTGAS_TOTAL = S.SOLID_SPECIES_PROPERTIES(2, 1, 1);
+            }
+        }
+        if (row.triangle == 1) {
+            auto& S = SURFACE;
+            S.ENTRY_TRIANGLE_COUNT = 1;
+            S.ENTRY_TRIANGLE.allocate(1);
+            S.ENTRY_TRIANGLE(1) = 1;
+            S.ENTRY_PROPERTIES.allocate(5, 1);
+            S.ENTRY_PROPERTIES(4, 1) = static_cast<float>(c.temperature);  // temperature
+            S.ENTRY_PROPERTIES(5, 1) = static_cast<float>(dense);          // number density
+            S.ENTRY_SPECIES_PROPERTIES.allocate(7, 1, 1);
+            S.ENTRY_SPECIES_PROPERTIES(1, 1, 1) = 1.0f;  // fraction; speed ratio (item 5) 0: at rest
+        }
+        const int cells = CELLS.CELL_COUNT;
+        const Array<int, 1> usable = steps_after_collisions(row.collisions);
+        const auto& VAR = RESULTS.VAR;
+        const auto& CD = CELLS.CELL_DATA;
+        // The entering gas at the face: the half that moves in at rest, (1 + erf S) / 2 flowing.
+        const double vmp = std::sqrt(2.0 * K * c.temperature / c.mass);
+        const double entering = dense * 0.5 * (1.0 + std::erf(row.triangle ? 0.0 : row.u / vmp));
+        const double half_element = 0.5 * 0.2 / 4.0;  // (m)
+        int bounded = 0, unheld = 0;
+        for (int cell = 1; cell <= cells; ++cell) {
+            if (usable(cell) != 1)
+                continue;
+            const std::string name = std::string(row.what) + ", cell " + std::to_string(cell);
+            double low[3], high[3], extent = 1.0e30;
+            for (int d = 0; d < 3; ++d) {
+                low[d] = CD(CELL_LOW_X + 2 * d, cell) / scale,
+                high[d] = CD(CELL_HIGH_X + 2 * d, cell) / scale;
+                extent = std::min(extent, high[d] - low[d]);
+            }
+            bool enters = false;
+            if (row.triangle) {
+                enters = true;
+                for (int d = 0; d < 3; ++d)
+                    enters = enters && high[d] > 0.17 - half_element;  // the triangle spans 0.17 to 0.19 m
+            } else {
+                enters = row.side_code == 3 && low[0] < half_element;
+            }
+            const double w = std::sqrt(2.0 * K * VAR(VAR_TEMP, cell) / c.mass);
+            const double speed = std::max(w, std::fabs(double(VAR(VAR_U, cell))));
+            const double transit = scale * extent / speed / (2.0 * c.moves_per_transit);
+            double time = VAR(VAR_COLL_TIME, cell);
+            if (row.collisions <= 2.0) {
+                time = 1.0 / collision_rate(c, VAR(VAR_NUMBER_DENSITY, cell), VAR(VAR_TRANS_TEMP, cell));
+                if (enters && entering > 0.0)
+                    time = std::min(time, 1.0 / collision_rate(c, entering, c.temperature));
+            }
+            const double expected = std::min(scale * time / (2.0 * c.moves_per_coll_time), transit);
+            // The steps are then held within a tenth and ten times their mean.
+            const double kept = std::clamp(expected, double(RUN.MIN_CELL_STEP), 10.0 * RUN.MEAN_CELL_STEP);
+            EXPECT_NEAR(CD(CELL_TIME_STEP, cell), kept, 1.0e-4 * kept) << name;
+            const bool held = expected < 0.01 * transit;  // the entering gas's time sets the step
+            (held ? bounded : unheld) += 1;
+            if (row.collisions <= 2.0 && enters && entering > 1.0e20) {
+                EXPECT_TRUE(held) << name << ": the entering gas bounds the step";
+            }
+        }
+        // The rows say what they are meant to: where the dense gas enters, some cells take its step and
+        // some (across the box) do not; where none enters, or collisions are measured, none is held.
+        const bool enters_any =
+            (row.triangle || (row.side_code == 3 && row.u > -1000.0)) && row.collisions <= 2.0;
+        EXPECT_EQ(bounded > 0, enters_any) << row.what;
+        EXPECT_GT(unheld, 0) << row.what;
     }
 }
 
