@@ -12,7 +12,6 @@
 
 #include "app/state/box.h"
 #include "app/state/divisions.h"
-#include "app/state/real_spacing.h"
 #include "app/state/surface.h"
 
 #include <algorithm>
@@ -765,28 +764,17 @@ int centre_side(const Analysis& A)
     return side_of_point(A, centre);
 }
 
-// The tolerance of the analysis: GEOMETRY_TOLERANCE, or where the box stands off the origin (along an
-// axis its limits both above 0 or both below), FAR_TOLERANCE_SPACINGS spacings of the 4-byte reals at the
-// farthest of its limits along such axes where that is wider. There the corners, the element limits and
-// the lattice lines are each rounded to that spacing, and a corner that lies on an element's face, or a
-// line through a body's edge, lands on either side of it by rounding: a tetrahedron whose corner touched
-// the face of the next element took that element for solid at x = -0.54 m (7.9E-5 m^3 of flow against
-// 8.0E-5 at the origin), and a tetrahedron's apex touching an element's face 0.08 m out made the element
-// wholly solid (12 % of the box). Two spacings, since the element-resolution rule leaves an element 32
-// of them, a tenth 3: a face that lies more than two spacings inside an element still cuts it. A box
-// that reaches 0 along every axis keeps GEOMETRY_TOLERANCE.
-constexpr double FAR_TOLERANCE_SPACINGS = 2.0;
+// The tolerance of the analysis: GEOMETRY_TOLERANCE, or where the box stands off the origin
+// FAR_TOLERANCE_SPACINGS spacings of the 4-byte reals at its farthest limit (far_box_spacing) where that
+// is wider. There the corners, the element limits and the lattice lines are each rounded to that
+// spacing, and a corner that lies on an element's face, or a line through a body's edge, lands on either
+// side of it by rounding: a tetrahedron whose corner touched the face of the next element took that
+// element for solid at x = -0.54 m (7.9E-5 m^3 of flow against 8.0E-5 at the origin), and a tetrahedron's
+// apex touching an element's face 0.08 m out made the element wholly solid (12 % of the box).
 float analysis_tolerance()
 {
-    const auto& B = BOX;
-    const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
-    double spacing = 0.0;
-    for (int d = 0; d < 3; ++d)
-        if (limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f)
-            spacing =
-                std::max({spacing, real4_spacing_at(limits[2 * d]), real4_spacing_at(limits[2 * d + 1])});
     return static_cast<float>(
-        std::max(double(DIVISIONS.GEOMETRY_TOLERANCE), FAR_TOLERANCE_SPACINGS * spacing));
+        std::max(double(DIVISIONS.GEOMETRY_TOLERANCE), FAR_TOLERANCE_SPACINGS * far_box_spacing()));
 }
 
 }  // namespace

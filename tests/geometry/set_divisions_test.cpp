@@ -353,44 +353,48 @@ TEST_F(SetDivisionsTest, BodiesOnLatticeLinesAndElementFacesGiveTheOriginsFlowVo
 {
     struct Row {
         const char* what;
-        int divisions;
-        double solid;                              // the bodies' volume (m^3), as the lattice resolves it
+        int divisions, elements;                   // per axis, and per division
+        double solid;                              // the bodies' volume (m^3)
+        double within;                             // as the lattice resolves it at the origin
         std::vector<Body> (*bodies)(float nudge);  // `nudge` moves the touching corner (far out: a spacing)
     };
     const Row rows[] = {
-        {"a plate across the box, its faces' diagonals through lattice lines", 1, 2.0 * 8.0 * 8.0,
+        {"a plate across the box, its faces' diagonals through lattice lines", 1, 1, 2.0 * 8.0 * 8.0, 100.0,
          [](float) { return std::vector<Body>{block(4.0f, 6.0f, 1.0f, 9.0f, 1.0f, 9.0f)}; }},
-        {"a thin plate across the box, its faces' diagonals through lattice lines", 1, 0.1 * 8.0 * 8.0,
-         [](float) { return std::vector<Body>{block(6.0f, 6.1f, 1.0f, 9.0f, 1.0f, 9.0f)}; }},
-        {"two blocks touching along x", 1, 4.5 * 4.0 * 4.0,
+        {"a thin plate across the box, its faces' diagonals through lattice lines", 1, 1, 0.1 * 8.0 * 8.0,
+         100.0, [](float) { return std::vector<Body>{block(6.0f, 6.1f, 1.0f, 9.0f, 1.0f, 9.0f)}; }},
+        {"two blocks touching along x", 1, 1, 4.5 * 4.0 * 4.0, 100.0,
          [](float) {
              return std::vector<Body>{block(3.0f, 5.0f, 3.0f, 7.0f, 3.0f, 7.0f),
                                       block(5.0f, 7.5f, 3.0f, 7.0f, 3.0f, 7.0f)};
          }},
-        {"a tetrahedron's corner on the next element's face", 2, 2.5 * 3.0 * 3.0 / 6.0,
+        {"a tetrahedron's corner on the next element's face", 2, 1, 2.5 * 3.0 * 3.0 / 6.0, 25.0,
          [](float nudge) {
              return std::vector<Body>{tetrahedron(2.5f, 1.0f, 1.0f, 2.5f + nudge, 3.0f, 3.0f)};
          }},
-        {"a tetrahedron's apex on the next element's face", 2, 3.0 * 3.0 * 4.5 / 6.0,
+        {"a tetrahedron's apex on the next element's face", 2, 1, 3.0 * 3.0 * 4.5 / 6.0, 25.0,
          [](float nudge) {
              return std::vector<Body>{tetrahedron(1.0f, 1.0f, 0.5f, 3.0f, 3.0f, 4.5f + nudge)};
+         }},
+        {"two blocks touching along x, their edges on the elements' faces", 5, 2, 3.0 * 4.0 * 4.0, 2.0,
+         [](float) {
+             return std::vector<Body>{block(4.5f, 6.0f, 3.0f, 7.0f, 3.0f, 7.0f),
+                                      block(6.0f, 7.5f, 3.0f, 7.0f, 3.0f, 7.0f)};
          }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         SetUp();
-        set_box(0.0f, 10.0f, row.divisions, 1);
+        set_box(0.0f, 10.0f, row.divisions, row.elements);
         set_surfaces(row.bodies(0.0f));
         SET_DIVISIONS_AND_ELEMENTS();
         const double origin = total_flow_volume(diag());
         TearDown();
-        // A tenth of an element along one axis over the bodies' faces.
-        const double tenth = 0.1 * 1000.0 / (row.divisions * row.divisions);
-        EXPECT_NEAR(origin, 1000.0 - row.solid, tenth) << "at the origin";
+        EXPECT_NEAR(origin, 1000.0 - row.solid, row.within) << "at the origin";
         for (const float out : {3000.0f, -7000.0f, 250000.0f}) {
             SCOPED_TRACE(out);
             SetUp();
-            set_box(0.0f, 10.0f, row.divisions, 1);
+            set_box(0.0f, 10.0f, row.divisions, row.elements);
             const float spacing = std::nextafter(std::fabs(out) + 10.0f, INFINITY) - (std::fabs(out) + 10.0f);
             set_surfaces(move_box(row.bodies(spacing), {out, out, out}));
             SET_DIVISIONS_AND_ELEMENTS();
