@@ -14,6 +14,7 @@
 #include "app/state/divisions.h"
 #include "app/state/surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -41,12 +42,19 @@ struct Analysis {
     int unassigned = 0;                      // U: weighted tenths of lines that nothing assigned
     bool unassigned_set = false;
     int in_flow = 0;  // V: weighted tenths in the flow
+    // Where the tenths of a crossing are counted from: x_lo, for the first element of the box XMIN plus a
+    // fifth of GEOMETRY_TOLERANCE in 8-byte reals, as at the origin. Far from the origin that fifth
+    // rounds away from x_lo, and a face half a tenth in went to the tenth after it rather than the one
+    // before: two touching blocks lost 2.5 % of the box's flow to them.
+    double tenths_from = 0.0;
 };
 
 // NINTT (2, MTRI): the crossings of the present x-line (tenth-step index, signed triangle number). Kept
 // between calls so that the analysis allocates only when an element has more triangles than before.
 std::vector<int> CROSS_INDEX;
 std::vector<int> CROSS_TRIANGLE;
+// The crossings of the present x-line as met, before the merging: where along x, and the triangle.
+std::vector<std::pair<float, int>> CROSSINGS_MET;
 
 int triangle_of(const Analysis& A, int m)
 {
@@ -525,6 +533,27 @@ int line_state(const Analysis& A, int a, int b, int crossings)
     return side_of_point(A, p);
 }
 
+// Whether the line at (y, z) met, where it crosses triangle t at xc from the side `from_flow`, a triangle
+// of the same plane facing the same way: the line passes through the edge or the corner that the two
+// share (the diagonal of a block's face, or a face's centre), and crosses the face once. Counted twice,
+// the merging takes the two for a body of no thickness, and its rules then drop the crossing met before
+// them too: a line through the diagonals of a thin plate across the box started in the plate, and the
+// lines that followed it took the plate's side (a plate a hundredth of a one-element box thick left
+// 4 % of the box in the flow, a plate across the round trip's box half of it); far from the origin,
+// where rounding moved lines off or onto such diagonals, two touching blocks left 1.5E-5 m^3 of a box
+// of 0.005 m^3 in the flow, at the origin 0.0048.
+bool meets_face_again(const Analysis& A, int t, float xc, bool from_flow, float y, float z, float tol)
+{
+    for (const auto& [at, u] : CROSSINGS_MET) {
+        const double aligned = double(normal(u, X)) * normal(t, X) + double(normal(u, Y)) * normal(t, Y) +
+                               double(normal(u, Z)) * normal(t, Z);
+        if (std::fabs(double(at) - xc) <= tol && (plane(u, A.lo[X], y, z) >= 0.0f) == from_flow &&
+            aligned > 1.0 - 1.0e-6)
+            return true;
+    }
+    return false;
+}
+
 void x_line(Analysis& A, int a, int b, float tol)
 {
     const Divisions& D = DIVISIONS;
@@ -542,19 +571,29 @@ void x_line(Analysis& A, int a, int b, float tol)
     // side of it along all its length.
     int start_side = 0;
     float nearest_crossing = 0.0f;
+    CROSSINGS_MET.clear();
     for (int m = 1; m <= A.triangle_count; ++m) {
         const int t = triangle_of(A, m);
         const float nx = normal(t, X);
         if (!(std::fabs(nx) > 1.0e-6f))
             continue;
-        const float xc = static_cast<float>(
-            -(double(normal(t, Y)) * y + double(normal(t, Z)) * z + SURFACE.TRIANGLE_GEOMETRY(4, t)) / nx);
+        // Where the plane meets the line, from the triangle's first corner: the plane constant, a 4-byte
+        // real, holds the plane to a spacing of the distance from the origin, and far out a crossing at a
+        // corner on the element's face came out a spacing or two inside it (a tetrahedron's corner on the
+        // face of the next element made that element wholly solid, 3000 m out).
+        const float xc = static_cast<float>(double(corner(t, 1, X)) -
+                                            (double(normal(t, Y)) * (double(y) - corner(t, 1, Y)) +
+                                             double(normal(t, Z)) * (double(z) - corner(t, 1, Z))) /
+                                                nx);
         if (!(double(xc) > double(A.lo[X]) + tol && double(xc) < double(A.hi[X]) - tol))
             continue;
         if (!in_projection(t, Y, Z, y, z))
             continue;
-        const int index = nint(10.0 * (double(xc) - A.lo[X]) / D.ELEMENT_WIDTH_X);
+        const int index = nint(10.0 * (double(xc) - A.tenths_from) / D.ELEMENT_WIDTH_X);
         const bool from_flow = plane(t, A.lo[X], y, z) >= 0.0f;
+        if (meets_face_again(A, t, xc, from_flow, y, z, tol))
+            continue;
+        CROSSINGS_MET.push_back({xc, t});
         if (start_side == 0 || xc < nearest_crossing) {
             start_side = from_flow ? 1 : -1;
             nearest_crossing = xc;
@@ -725,6 +764,19 @@ int centre_side(const Analysis& A)
     return side_of_point(A, centre);
 }
 
+// The tolerance of the analysis: GEOMETRY_TOLERANCE, or where the box stands off the origin
+// FAR_TOLERANCE_SPACINGS spacings of the 4-byte reals at its farthest limit (far_box_spacing) where that
+// is wider. There the corners, the element limits and the lattice lines are each rounded to that
+// spacing, and a corner that lies on an element's face, or a line through a body's edge, lands on either
+// side of it by rounding: a tetrahedron whose corner touched the face of the next element took that
+// element for solid at x = -0.54 m (7.9E-5 m^3 of flow against 8.0E-5 at the origin), and a tetrahedron's
+// apex touching an element's face 0.08 m out made the element wholly solid (12 % of the box).
+float analysis_tolerance()
+{
+    return static_cast<float>(
+        std::max(double(DIVISIONS.GEOMETRY_TOLERANCE), FAR_TOLERANCE_SPACINGS * far_box_spacing()));
+}
+
 }  // namespace
 
 void ANALYSE_SURFACE_ELEMENT()
@@ -733,7 +785,7 @@ void ANALYSE_SURFACE_ELEMENT()
     const auto& B = BOX;
     D.SUB_ELEMENTS = 1000;
     D.SUB_ELEMENT_FRACTION = 0.001f;
-    const float tol = D.GEOMETRY_TOLERANCE;
+    const float tol = analysis_tolerance();
     const int I = D.CURRENT_DIVISION_X, J = D.CURRENT_DIVISION_Y, K = D.CURRENT_DIVISION_Z;
     const int i = D.CURRENT_ELEMENT_X, j = D.CURRENT_ELEMENT_Y, k = D.CURRENT_ELEMENT_Z;
 
@@ -742,8 +794,11 @@ void ANALYSE_SURFACE_ELEMENT()
     // the box.
     A.lo[X] = static_cast<float>(double(B.XMIN) + double(I - 1) * D.DIVISION_WIDTH_X +
                                  double(i - 1) * D.ELEMENT_WIDTH_X);
-    if (I == 1 && i == 1)
+    A.tenths_from = A.lo[X];
+    if (I == 1 && i == 1) {
         A.lo[X] = static_cast<float>(double(B.XMIN) + double(tol) / 5.0);
+        A.tenths_from = double(B.XMIN) + double(D.GEOMETRY_TOLERANCE) / 5.0;
+    }
     A.lo[Y] = static_cast<float>(double(B.YMIN) + double(J - 1) * D.DIVISION_WIDTH_Y +
                                  double(j - 1) * D.ELEMENT_WIDTH_Y);
     A.lo[Z] = static_cast<float>(double(B.ZMIN) + double(K - 1) * D.DIVISION_WIDTH_Z +

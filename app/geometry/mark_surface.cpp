@@ -143,7 +143,11 @@ void mark_lattice_lines(int t, const Vec3 p[3], const float n[3], float w, int a
     const float box_hi[3] = {B.XMAX, B.YMAX, B.ZMAX};
     const int u = a == 0 ? 1 : 0;  // (y, z) for x; (x, z) for y; (x, y) for z
     const int v = a == 2 ? 1 : 2;
-    const float s = static_cast<float>(4.0 * double(D.GEOMETRY_TOLERANCE));      // LINE_SHIFT
+    // LINE_SHIFT; far from the origin at least FAR_TOLERANCE_SPACINGS spacings of the 4-byte reals there,
+    // where 4 GEOMETRY_TOLERANCE rounds away and the four shifted points fall back on the lattice line (two
+    // touching blocks 1070 m out: 25 of 499 cut elements went unmarked, 2.9 % of the flow volume).
+    const float s = static_cast<float>(
+        std::max(4.0 * double(D.GEOMETRY_TOLERANCE), FAR_TOLERANCE_SPACINGS * far_box_spacing()));
     const float doff = static_cast<float>(50.0 * double(D.GEOMETRY_TOLERANCE));  // DOFF
     const float shift_u[4] = {-s, s, s, -s};
     const float shift_v[4] = {-s, -s, s, s};

@@ -8,6 +8,7 @@
 #include "app/state/box.h"
 #include "app/state/divisions.h"
 #include "app/state/gas.h"
+#include "app/state/real_spacing.h"
 #include "app/state/samples.h"
 #include "app/state/surface.h"
 #include "base/list_io.h"
@@ -15,9 +16,23 @@
 #include "resources/dialog_ids.h"
 #include "toolkit/win/entry.h"
 
+#include <algorithm>
+
 namespace {
 
 }  // namespace
+
+double far_box_spacing()
+{
+    const auto& B = BOX;
+    const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
+    double spacing = 0.0;
+    for (int d = 0; d < 3; ++d)
+        if (limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f)
+            spacing =
+                std::max({spacing, real4_spacing_at(limits[2 * d]), real4_spacing_at(limits[2 * d + 1])});
+    return spacing;
+}
 
 // The "Coordinates" stage.
 void coordinates_stage()

@@ -35,6 +35,17 @@ void fill_neighbour_tables();
 
 // The "Coordinates" stage (tables, sample arrays) and the division and element arrays of the marking.
 void coordinates_stage();
+
+// The spacing of the 4-byte reals at the farthest limit of the box along the axes along which it stands
+// off the origin (its limits both above 0 or both below); 0 for a box that reaches 0 along every axis,
+// whose set-up keeps GEOMETRY_TOLERANCE.
+double far_box_spacing();
+
+// The spacings of far_box_spacing that the element analysis and the marking take as their tolerance far
+// out where that is wider than theirs: the element-resolution rule leaves an element 32 of them, a tenth
+// 3, so that a face two spacings inside an element still cuts it (with four, a plate's face 4 spacings
+// into an element 131072 m out was passed over).
+constexpr double FAR_TOLERANCE_SPACINGS = 2.0;
 void allocate_division_arrays();
 
 // The "Triangle Connectivity" stage.

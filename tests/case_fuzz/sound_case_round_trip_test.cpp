@@ -2341,8 +2341,11 @@ Outcome in_child(F body)
 }
 
 // The lines of a run's standard error but those that say why the run is finished (its stop time or its
-// moving wall at the far side), which a run that ends by itself writes; `finished` tells whether there
-// was one.
+// moving wall at the far side), which a run that ends by itself writes, and the initial fill's report that
+// it placed no molecule, which a box whose every element a body cuts gives (the fill places molecules
+// only in elements wholly in the flow; one element cut by the bodies, round-trip cases 20012 and 20023,
+// at the origin as far out, where the molecule counts are compared); `finished` tells whether there was
+// one of the first.
 std::string other_lines(const std::string& err, bool& finished)
 {
     std::istringstream lines(err);
@@ -2351,10 +2354,24 @@ std::string other_lines(const std::string& err, bool& finished)
     while (std::getline(lines, line)) {
         if (line.find(": the run is finished") != std::string::npos)
             finished = true;
-        else
+        else if (line.rfind("The initial fill placed no molecule where the flow data ask for", 0) != 0)
             rest += line + "\n";
     }
     return rest;
+}
+
+// Whether the run in `folder` ended with status 1 because the cells' steps adapted at an output are too
+// short for its box so far from the origin, naming the distance within which the same case is read: the
+// far-box rule on the adapted steps, a sound stop with the last set whole. Whether a run meets it, and at
+// which output, its random history decides: the new run, a continued run and a far history each may
+// (round-trip cases 20014, 20027 and 20032).
+bool far_steps_refused(const Outcome& o, const fs::path& folder)
+{
+    if (o.hung || o.signal || o.status != 1)
+        return false;
+    const std::string err = read_text(folder / "stderr.txt");
+    return err.find("are too short for the box so far from the origin") != std::string::npos &&
+           err.find("the same case is read with every limit of the box within") != std::string::npos;
 }
 
 // What a run's outcome says, "" when it ended with status 0 and nothing on standard error but the line
@@ -2366,6 +2383,8 @@ std::string judge_run(const Outcome& o, const fs::path& folder, bool& finished)
         return "the run did not end within " + std::to_string(int(LONGEST_SECONDS)) + " s";
     if (o.signal)
         return "the run was killed by signal " + std::to_string(o.signal) + ": " + err.substr(0, 1500);
+    if (far_steps_refused(o, folder))
+        return "";
     if (o.status != 0)
         return "the run ended with status " + std::to_string(o.status) + ": " + err.substr(0, 600);
     if (!err.empty())
@@ -3255,7 +3274,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
     const fs::path work = fs::current_path() / "round_trip";
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
-        walls_refused = 0, streams_refused = 0, stores_stopped = 0;
+        walls_refused = 0, streams_refused = 0, stores_stopped = 0, steps_refused = 0;
     std::map<std::string, int> kinds;
     for (int number = first; number < first + cases; ++number) {
         SoundCase c = make_case(number, outputs);
@@ -3296,6 +3315,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         }
         if (store_stop(o, run)) {
             ++stores_stopped;
+            fs::remove_all(folder);
+            continue;
+        }
+        if (far_steps_refused(o, run)) {
+            ++steps_refused;
             fs::remove_all(folder);
             continue;
         }
@@ -3425,6 +3449,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         "beyond the store), %d far out run again at the origin, %d continued, %d sets read, %d faults\n",
         runs, pistons, redrawn, walls_refused, streams_refused, stores_stopped, twins, continued, sets_read,
         fault_count);
+    std::printf("  %d far cases stopped at an output for the steps their cells adapted to\n", steps_refused);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }
@@ -3449,4 +3474,61 @@ TEST(SoundCaseRoundTrip, SizingLeavesNoGasWithoutMolecules)
         }
     }
     EXPECT_EQ(empty, 0) << "the first: " << first;
+}
+
+// The geometry cases whose bodies touch element faces, lattice lines or each other (draw_geometry), set
+// up far out and at the origin: the two flow volumes within what compare_with_origin allows (a
+// hundredth of the box and a tenth of an element), and the initial fills within their Poisson noise.
+// Before: 20001 (a tetrahedron's apex on an element's face, 0.08 m out) 9.06E-12 against 1.036E-11
+// m^3; 20018 (its corner on the next element's face) 7.92E-5 against 8.01E-5; 20036 (two touching
+// blocks) 1.5E-5 against 4.75E-3; 20059 (two touching blocks 1070 m out, the marking's line shifts below
+// the spacing there) 10021 against 9739. 20027 (a plate across the box, lattice lines through its faces'
+// diagonals) gave 5.24 and 5.49 of 10.3, wrong alike far out and at the origin (now 10.3 in both).
+TEST(SoundCaseRoundTrip, GeometryCasesSetUpFarOutAsAtTheOrigin)
+{
+    // A folder of this process's own: both round-trip tests of ctest run this test, in one folder.
+    const fs::path work = fs::current_path() / ("geometry_twins_" + std::to_string(getpid()));
+    for (const int number : {20001, 20018, 20027, 20036, 20059}) {
+        // Drawn as a pass of 10 outputs draws it, and drawn again where the readers refuse it.
+        SoundCase c = make_case(number, 10);
+        double volume[2], molecules[2];
+        for (int which = 0; which < 2; ++which) {
+            const fs::path folder = work / std::to_string(number) / (which == 0 ? "far" : "origin");
+            for (int attempt = 0;; ++attempt) {
+                const SoundCase k = which == 0 ? c : at_origin(c);
+                fs::remove_all(folder);
+                fs::create_directories(folder);
+                write_text(folder / "QR4TD.DM1", flow_data(k));
+                write_text(folder / "QR4SD.DM1", surface_data(k));
+                const Outcome o = in_child([&] { run_program_in(folder, 3, 0, folder / "sets"); });
+                if (which == 0 && o.status == 1 && attempt < 8 &&
+                    redraw_refused(c, read_text(folder / "stderr.txt")))
+                    continue;
+                EXPECT_EQ(o.status, 0) << number << ": " << read_text(folder / "stderr.txt");
+                break;
+            }
+            ASSERT_TRUE(moved(c)) << number;
+            volume[which] = flow_volume(folder);
+            const std::string log = read_text(folder / "DIAG.TXT");
+            const std::string said = "INITIAL STATE SET WITH";
+            const std::size_t at = log.find(said);
+            molecules[which] =
+                at == std::string::npos ? NAN : std::strtod(log.c_str() + at + said.size(), nullptr);
+        }
+        float lo[6];
+        box_limits(at_origin(c), lo);
+        double box = 1.0, element = 1.0;
+        for (int d = 0; d < 3; ++d) {
+            const double extent = double(lo[2 * d + 1]) - lo[2 * d];
+            box *= extent;
+            element *= extent / (c.divisions[d] * c.elements[d]);
+        }
+        EXPECT_NEAR(volume[0], volume[1], 1e-2 * box + 0.1 * element)
+            << "case " << number << " (" << c.describe() << ")";
+        if (!std::isnan(molecules[0]) || !std::isnan(molecules[1])) {
+            EXPECT_NEAR(molecules[0], molecules[1], 5.0 * std::sqrt(molecules[0] + molecules[1]) + 1.0)
+                << "case " << number << " (" << c.describe() << ")";
+        }
+    }
+    fs::remove_all(work);
 }

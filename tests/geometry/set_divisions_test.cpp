@@ -312,3 +312,94 @@ TEST_F(SetDivisionsTest, SphereBody)
 }
 
 }  // namespace
+
+namespace {
+
+// The flow volume the set-up logged.
+double total_flow_volume(const std::string& log)
+{
+    const auto at = log.find(" Total Flow Volume is");
+    return at == std::string::npos ? -1.0 : std::stod(log.substr(at + 21));
+}
+
+// A tetrahedron with its right angle at (x0, y0, z0) and legs a, b, c along x, y, z, its faces' normals
+// out of it.
+Body tetrahedron(float x0, float y0, float z0, float a, float b, float c)
+{
+    Body t;
+    t.points = {{x0, y0, z0}, {x0 + a, y0, z0}, {x0, y0 + b, z0}, {x0, y0, z0 + c}};
+    t.triangles = {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}};
+    return t;
+}
+
+}  // namespace
+
+// The element analysis of bodies whose faces, edges or corners meet the lattice lines or the elements'
+// faces, in a box 0..10 (one element per division) at the origin and moved off it, where the 4-byte
+// positions round the corners, the element limits and the lines apart by a spacing or so: the flow
+// volume is the body's (within the lattice's tenths) at the origin, and the origin's far out.
+//  - A line through the edge that two triangles of one face share met the face twice, and the merging
+//    then dropped the crossing before: a plate a hundredth of the box thick across a one-element box, its
+//    faces' diagonals through lattice lines, left 36 of 1000 m^3 in the flow at the origin (the round
+//    trip's plate across the box: 5.5 of 10.3 m^3), and lines through the diagonals of two touching
+//    blocks missed them (920 m^3 at the origin, 900 far out).
+//  - A corner or an apex on the face of the next element, a spacing inside it far out: the plane
+//    constant, a 4-byte real, put the crossing a spacing or two inside the element, beyond
+//    GEOMETRY_TOLERANCE, and the element came out wholly solid (871 and 866 m^3 far out against 995 and
+//    991; round-trip cases 20018 and 20001).
+//  - A face half a tenth into the first element: the fifth of GEOMETRY_TOLERANCE by which the first
+//    element starts inside the box rounds away far out, and the face went to the next tenth.
+TEST_F(SetDivisionsTest, BodiesOnLatticeLinesAndElementFacesGiveTheOriginsFlowVolumeFarOut)
+{
+    struct Row {
+        const char* what;
+        int divisions, elements;                   // per axis, and per division
+        double solid;                              // the bodies' volume (m^3)
+        double within;                             // as the lattice resolves it at the origin
+        std::vector<Body> (*bodies)(float nudge);  // `nudge` moves the touching corner (far out: a spacing)
+    };
+    const Row rows[] = {
+        {"a plate across the box, its faces' diagonals through lattice lines", 1, 1, 2.0 * 8.0 * 8.0, 100.0,
+         [](float) { return std::vector<Body>{block(4.0f, 6.0f, 1.0f, 9.0f, 1.0f, 9.0f)}; }},
+        {"a thin plate across the box, its faces' diagonals through lattice lines", 1, 1, 0.1 * 8.0 * 8.0,
+         100.0, [](float) { return std::vector<Body>{block(6.0f, 6.1f, 1.0f, 9.0f, 1.0f, 9.0f)}; }},
+        {"two blocks touching along x", 1, 1, 4.5 * 4.0 * 4.0, 100.0,
+         [](float) {
+             return std::vector<Body>{block(3.0f, 5.0f, 3.0f, 7.0f, 3.0f, 7.0f),
+                                      block(5.0f, 7.5f, 3.0f, 7.0f, 3.0f, 7.0f)};
+         }},
+        {"a tetrahedron's corner on the next element's face", 2, 1, 2.5 * 3.0 * 3.0 / 6.0, 25.0,
+         [](float nudge) {
+             return std::vector<Body>{tetrahedron(2.5f, 1.0f, 1.0f, 2.5f + nudge, 3.0f, 3.0f)};
+         }},
+        {"a tetrahedron's apex on the next element's face", 2, 1, 3.0 * 3.0 * 4.5 / 6.0, 25.0,
+         [](float nudge) {
+             return std::vector<Body>{tetrahedron(1.0f, 1.0f, 0.5f, 3.0f, 3.0f, 4.5f + nudge)};
+         }},
+        {"two blocks touching along x, their edges on the elements' faces", 5, 2, 3.0 * 4.0 * 4.0, 2.0,
+         [](float) {
+             return std::vector<Body>{block(4.5f, 6.0f, 3.0f, 7.0f, 3.0f, 7.0f),
+                                      block(6.0f, 7.5f, 3.0f, 7.0f, 3.0f, 7.0f)};
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        set_box(0.0f, 10.0f, row.divisions, row.elements);
+        set_surfaces(row.bodies(0.0f));
+        SET_DIVISIONS_AND_ELEMENTS();
+        const double origin = total_flow_volume(diag());
+        TearDown();
+        EXPECT_NEAR(origin, 1000.0 - row.solid, row.within) << "at the origin";
+        for (const float out : {3000.0f, -7000.0f, 250000.0f}) {
+            SCOPED_TRACE(out);
+            SetUp();
+            set_box(0.0f, 10.0f, row.divisions, row.elements);
+            const float spacing = std::nextafter(std::fabs(out) + 10.0f, INFINITY) - (std::fabs(out) + 10.0f);
+            set_surfaces(move_box(row.bodies(spacing), {out, out, out}));
+            SET_DIVISIONS_AND_ELEMENTS();
+            EXPECT_NEAR(total_flow_volume(diag()), origin, 0.01 * 1000.0) << "far out";
+            TearDown();
+        }
+    }
+}
