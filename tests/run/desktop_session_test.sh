@@ -9,9 +9,9 @@
 # It runs here as it is, in a copy of the clone's scripts (the desktop's bound cut to 20 s in the
 # copy), with stand-ins for the builds (cmake), Wine (stand_in_wine.sh, whose desktop step gives
 # up at every try) and ctest, on a real Xvfb. The stand-in ctest knows three tests: "plain", which
-# holds no desktop and runs until a try of the desktop has begun beside it (30 s at most), and "desk_1" and "desk_2", which
-# hold the desktop (hold_desktop of the copy's tests/test_steps.sh) and note the tries made meanwhile;
-# those two carry the label "desktop".
+# holds no desktop and runs until a try of the desktop has begun beside it (30 s at most), and
+# "desk_1" and "desk_2", which hold the desktop as the win tests do (wine_test, then hold_desktop, of
+# the copy's tests/test_steps.sh), with the label "desktop" and their names in QR4T_DESKTOP_TEST.
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
@@ -59,8 +59,7 @@ for row in plain: desk_1:desktop desk_2:desktop; do
         while [ "$(tries)" -eq "$before" ] && ((SECONDS < end)); do sleep 0.2; done
         true
     else
-        said=$(bash -c 'source "$1"; work=$2; driver=uidriver.exe; hold_desktop' _ \
-            "$STAND_IN_CLONE/tests/test_steps.sh" "$STAND_IN_WORK/$name" 2>&1)
+        said=$(QR4T_DESKTOP_TEST=$name bash "$STAND_IN_WORK/desktop_test.sh" "$STAND_IN_WORK/$name" 2>&1)
     fi
     result=$?
     echo "$before $(tries)" >"$STAND_IN_WORK/$name"
@@ -73,6 +72,15 @@ for row in plain: desk_1:desktop desk_2:desktop; do
     fi
 done
 exit $status
+EOF
+# A test that holds the desktop, as the win tests do: wine_test, then hold_desktop.
+cat >"$work/desktop_test.sh" <<'EOF'
+#!/usr/bin/env bash
+work=$1
+driver=uidriver.exe
+source "$STAND_IN_CLONE/tests/test_steps.sh"
+wine_test "$@"
+hold_desktop
 EOF
 chmod +x "$bin/cmake" "$bin/ctest"
 
@@ -100,7 +108,7 @@ done
 said=$(grep -c 'did not come up' <<<"$out")
 [ "$said" -eq 1 ] || note_failure "the run says $said times that the desktop did not come up, not once"
 last=$(grep 'did not come up' <<<"$out")
-pattern="^scripts/test: the Wine desktop, brought up before the tests that hold it, did not come up on :[0-9]+ in [0-9]+ s .*; the 2 tests that hold it failed at once \(_ desk_1, _ desk_2\)$"
+pattern="^scripts/test: the Wine desktop, brought up before the tests that hold it, did not come up on :[0-9]+ in [0-9]+ s .*; the 2 tests that hold it failed at once \(desk_1, desk_2\)$"
 [[ $last =~ $pattern ]] || note_failure "the run's end does not say that the desktop did not come up and which tests it failed: $last"
 
 end_checks "run_desktop_session: a desktop that never came up spent its bound beside the tests without it, failed the tests that hold it at once, and was named once"
