@@ -46,13 +46,14 @@
 #                    fails every test of the session that holds it: the file QR4T_SESSION_FAULT names
 #                    (scripts/test names one for its win tests) then says why, and each later test that
 #                    would hold the desktop fails at once, naming who found it and the file, and adds
-#                    its own name to the file (70 minutes of tries for 14 tests became 5).
-#                    scripts/test brings the desktop up itself beside the tests that do not hold it and
-#                    runs those that do (label "desktop") after them, so that its own check is what
-#                    finds a desktop that never comes up, and says why once, at its end; a test that
-#                    holds the desktop without that label, or a session without the check, finds it
-#                    itself and writes the file so. A test with the label has its name in
-#                    QR4T_DESKTOP_TEST, and fails so in wine_test already, before it starts Wine.
+#                    its own name to the file (70 minutes of tries for 14 tests became 5, and then
+#                    none in series with the tests). scripts/test brings the desktop up itself beside
+#                    the tests that do not hold it and runs those that do (label "desktop") after
+#                    them, so that its own check is what finds a desktop that never comes up, and says
+#                    why once, at its end; a test that holds the desktop without that label, or a
+#                    session without the check, finds it itself and writes the file so. A test with
+#                    the label has its name in QR4T_DESKTOP_TEST, and fails so in wine_test already,
+#                    before it starts Wine.
 # start_program PROGRAM [ARGUMENT...]
 #                    starts the program under test under Wine in the current folder, in the background,
 #                    once the Wine desktop is up and held (hold_desktop, and qr4t_start_program of
@@ -82,7 +83,8 @@
 #                    calls it first, before it has done anything that must not be done twice.
 # wine_test "$@"     (with the test's arguments) for a test that runs Wine programs, called before its
 #                    first Wine process: a test that holds the desktop (QR4T_DESKTOP_TEST) fails at
-#                    once in a session whose desktop never came up (as hold_desktop), then end_with_test, then a wineboot with its output on /dev/null,
+#                    once in a session whose desktop never came up (as hold_desktop); then
+#                    end_with_test, then a wineboot with its output on /dev/null,
 #                    and on the test's way out (an EXIT trap; a test that sets its own calls
 #                    end_own_processes from it) all that the test started ended before it exits. The first
 #                    Wine process of a session without Wine's service processes (a new wineserver, or a
