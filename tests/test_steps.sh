@@ -43,11 +43,17 @@
 #                    ends (qr4t_start_desktop of scripts/env.sh, with the UI driver $driver): the
 #                    programs that the test starts meanwhile find it up. The test fails when it does
 #                    not come up. A desktop that did not come up in all of its QR4T_DESKTOP_SECONDS
-#                    fails every test of the session that holds it: the first test to find that writes
-#                    its words into the file QR4T_SESSION_FAULT names (scripts/test names one for its
-#                    win tests), and each later test that would hold the desktop fails at once, naming
-#                    that test and the file, and adds its own name to the file (70 minutes of tries for
-#                    14 tests became 5); scripts/test says why once, at its end.
+#                    fails every test of the session that holds it: the file QR4T_SESSION_FAULT names
+#                    (scripts/test names one for its win tests) then says why, and each later test that
+#                    would hold the desktop fails at once, naming who found it and the file, and adds
+#                    its own name to the file (70 minutes of tries for 14 tests became 5, and then
+#                    none in series with the tests). scripts/test brings the desktop up itself beside
+#                    the tests that do not hold it and runs those that do (label "desktop") after
+#                    them, so that its own check is what finds a desktop that never comes up, and says
+#                    why once, at its end; a test that holds the desktop without that label, or a
+#                    session without the check, finds it itself and writes the file so. A test with
+#                    the label has its name in QR4T_DESKTOP_TEST, and fails so in wine_test already,
+#                    before it starts Wine.
 # start_program PROGRAM [ARGUMENT...]
 #                    starts the program under test under Wine in the current folder, in the background,
 #                    once the Wine desktop is up and held (hold_desktop, and qr4t_start_program of
@@ -76,7 +82,9 @@
 #                    first line). A test that starts a server or an X server, or a script that does,
 #                    calls it first, before it has done anything that must not be done twice.
 # wine_test "$@"     (with the test's arguments) for a test that runs Wine programs, called before its
-#                    first Wine process: end_with_test, then a wineboot with its output on /dev/null,
+#                    first Wine process: a test that holds the desktop (QR4T_DESKTOP_TEST) fails at
+#                    once in a session whose desktop never came up (as hold_desktop); then
+#                    end_with_test, then a wineboot with its output on /dev/null,
 #                    and on the test's way out (an EXIT trap; a test that sets its own calls
 #                    end_own_processes from it) all that the test started ended before it exits. The first
 #                    Wine process of a session without Wine's service processes (a new wineserver, or a
@@ -196,13 +204,19 @@ drive() {
 
 # The process functions and qr4t_program_end_text are those of scripts/run.
 declare -F qr4t_start_program >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/../scripts/env.sh"
+# The test fails at once when a desktop that never came up has failed the session (QR4T_SESSION_FAULT
+# says why), its name added to that file: the name that scripts/test gives it (QR4T_DESKTOP_TEST), or
+# its script's and its work folder.
+session_fault_check() {
+    local fault=${QR4T_SESSION_FAULT:-}
+    [ -n "$fault" ] && [ -s "$fault" ] || return 0
+    echo "${QR4T_DESKTOP_TEST:-${0##*/} ${work:-}}" >>"$fault"
+    fail "not begun: $(head -n 1 "$fault" | cut -d ':' -f 1), earlier in this session, found that no" \
+        "program can show a window here ($fault says why)"
+}
 hold_desktop() {
     local seconds fault=${QR4T_SESSION_FAULT:-}
-    if [ -n "$fault" ] && [ -s "$fault" ]; then
-        echo "${0##*/} ${work:-}" >>"$fault"
-        fail "not begun: $(head -n 1 "$fault" | cut -d ':' -f 1), earlier in this session, found that no" \
-            "program can show a window here ($fault says why)"
-    fi
+    session_fault_check
     seconds=$(bounded "$QR4T_DESKTOP_SECONDS")
     qr4t_start_desktop "$driver" "$seconds"
     case $? in
@@ -279,6 +293,7 @@ await_end() {
 }
 debian_python() { PATH=$(getconf PATH) python3 "$@"; }
 wine_test() {
+    [ -n "${QR4T_DESKTOP_TEST:-}" ] && session_fault_check
     end_with_test "$@"
     trap end_own_processes EXIT
     wine wineboot </dev/null >/dev/null 2>&1

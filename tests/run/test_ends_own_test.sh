@@ -28,8 +28,10 @@ source "$(dirname "$0")/../test_steps.sh"
 source "$(dirname "$0")/script_stand_ins.sh"
 stand_in_work "$work"
 printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
+# ctest: its list of tests (-N) at once, with none; a run of tests held.
 cat >"$bin/ctest" <<'EOF'
 #!/usr/bin/env bash
+[[ " $* " == *" -N "* ]] && exit 0
 trap 'held_step ending "$@"; exit 143' TERM
 held_step "$@" &
 wait

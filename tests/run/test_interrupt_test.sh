@@ -26,6 +26,8 @@ exit 0
 EOF
 cat >"$bin/ctest" <<'EOF'
 #!/usr/bin/env bash
+# Its list of tests (-N) at once, with none.
+[[ " $* " == *" -N "* ]] && exit 0
 [ "$STAND_IN_HOLD" = tests ] && exec held_step "$@"
 exit 0
 EOF

@@ -30,14 +30,15 @@ cases=(
     "cmd /c echo The explorer process failed to start. 1>&2&exit 1|QR4T Test Dialog|the program ended (exit status 1) before its window, with Wine's words \"The explorer process failed to start.|: starting it once more|FAIL: waiting for \"QR4T Test Dialog\": the program ended (exit status 1) before its main window opened"
 )
 # What a case says goes to a file, not a pipe: a Wine service process that the case starts keeps a pipe
-# open after the case has ended.
+# open after the case has ended. Its shell is named for this script ($0): a desktop that never came up
+# in the session names the case by it among the tests that it failed (hold_desktop).
 n=0
 for c in "${cases[@]}"; do
     IFS='|' read -r command title words <<<"$c"
     n=$((n + 1))
     mkdir -p "$work/case_$n" || fail "no folder $work/case_$n"
     bash -c 'source "$1"; work=$2; driver=$3; START_SECONDS=20; on_fail() { kill "$QR4T_PROGRAM" 2>/dev/null; }
-        cd "$work" && start_program $4; await_window "$5"' _ "$(dirname "$0")/../test_steps.sh" "$work/case_$n" \
+        cd "$work" && start_program $4; await_window "$5"' "${0##*/}" "$(dirname "$0")/../test_steps.sh" "$work/case_$n" \
         "$driver" "$command" "$title" >"$work/case_$n/said.txt" 2>&1 && fail "waiting for \"$title\" of $command did not fail"
     said=$(cat "$work/case_$n/said.txt")
     while [ -n "$words" ]; do
