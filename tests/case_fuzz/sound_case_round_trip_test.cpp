@@ -497,18 +497,16 @@ double least_move(const SoundCase& c, const Gas& s, const Gas& s2)
     return least_move_and_step(c, s, s2).move;
 }
 
-// A fast stream's travel along the far axis a in a move (its molecule's clock advances by twice the
-// step of the least move), in spacings of the 4-byte reals at the far limit, and the root mean square
-// of its rounding to whole spacings over that travel, at most: rounding errs by at most half a spacing,
-// and a travel that spreads normally by d spacings (sqrt(kT/m) times the move, the narrowest species
+// A fast stream's travel along the far axis a in a move of `move` seconds (its molecule's clock advances
+// by twice its step), in spacings `spacing` (metres) of the 4-byte reals at the far limit, and the root mean
+// square of its rounding to whole spacings over that travel, at most: rounding errs by at most half a
+// spacing, and a travel that spreads normally by d spacings (sqrt(kT/m) times the move, the narrowest species
 // of the stream) or more rounds by sqrt(1/12 + exp(-2 pi^2 d^2) / 6) spacings at most.
 struct StreamRounding {
     double travel = 0.0, error = INFINITY;
 };
-StreamRounding stream_rounding(const SoundCase& c, int a)
+StreamRounding stream_rounding(const SoundCase& c, int a, double move, double spacing)
 {
-    const double move = 2.0 * least_move_and_step(c, c.stream, c.secondary).step;
-    const double spacing = farthest_spacing(c);
     const float along[3] = {c.stream.u, c.stream.v, c.stream.w};
     StreamRounding r;
     r.travel = std::fabs(along[a]) * move / spacing;
@@ -521,6 +519,13 @@ StreamRounding stream_rounding(const SoundCase& c, int a)
     if (r.travel > 0.0)
         r.error = std::sqrt(std::min(square, 0.25)) / r.travel;
     return r;
+}
+// The same in a move of twice the step of the case's least move (least_move_and_step), at the spacing
+// of its farthest limit.
+StreamRounding stream_rounding(const SoundCase& c, int a)
+{
+    return stream_rounding(c, a, 2.0 * least_move_and_step(c, c.stream, c.secondary).step,
+                           farthest_spacing(c));
 }
 
 // The readers' move-resolution rule: the least move spans MOVE_SPACINGS_LEAST of the spacing at the
@@ -1516,6 +1521,12 @@ SoundCase make_case(int number, int outputs)
     std::mt19937 geometry(c.seed ^ 0x2545f491u);
     if (number >= GEOMETRY_FIRST)
         draw_geometry(c, geometry);
+    // A stream the run uses holds some species: the heavy trace's species 1 taken from a gas of species 1
+    // alone left every fraction 0, which the readers refuse (the secondary stream only where it fills its
+    // part of the box). Species 2 then makes the gas; no draw is taken, so every other case stays.
+    for (Gas* g : {&c.stream, &c.secondary})
+        if (fraction_sum(*g) <= 0.0 && (g == &c.stream || (c.initial_gas == 1 && g->density > 0.0f)))
+            g->fraction[2] = 1.0f;
     // A heavy trace moves every molecule across the box many times in a step: a fifth of the molecules.
     size_case(c, random, number == 0 ? 20.0 : log_uniform(5.0, 40.0),
               std::max(c.heavy_trace ? target / 5.0 : target, c.reach == Reach::LATTICE_WALL ? 60.0 : 100.0));
@@ -3222,6 +3233,23 @@ bool stream_rounding_refused(const SoundCase& c, const Outcome& o, const fs::pat
         err.find(std::string("stream's own travel along ") + "xyz"[c.reach_axis]) == std::string::npos ||
         err.find("rounds to whole spacings there by") == std::string::npos)
         return false;
+    // The move and the spacing the refusal names: the readers' first step follows the fractions as given,
+    // where least_move_and_step takes their shares (fractions adding up to 3 made it 2.7 times shorter
+    // than the estimate, case 20051), so the estimate is formed again in the refusal's own move.
+    const std::string apart = " m apart there",
+                      travel = std::string("stream's own travel along ") + "xyz"[c.reach_axis] + " at ";
+    const std::size_t at_apart = err.find(apart), at_travel = err.find(travel);
+    const std::size_t at_spacing = at_apart == std::string::npos ? at_apart : err.rfind("lie ", at_apart);
+    const std::size_t at_speed = at_travel == std::string::npos ? at_travel : at_travel + travel.size();
+    const std::size_t at_move = at_speed == std::string::npos ? at_speed : err.find(" m/s, ", at_speed);
+    if (at_spacing != std::string::npos && at_move != std::string::npos) {
+        const double spacing = std::strtod(err.c_str() + at_spacing + 4, nullptr);
+        const double speed = std::strtod(err.c_str() + at_speed, nullptr);
+        const double move = std::strtod(err.c_str() + at_move + 6, nullptr);
+        if (spacing > 0.0 && speed > 0.0 && move > 0.0)
+            return stream_rounding(c, c.reach_axis, move / speed, spacing).error >=
+                   STREAM_ROUNDING_MOST / 1.5;
+    }
     return stream_rounding(c, c.reach_axis).error >= STREAM_ROUNDING_MOST / 1.5;
 }
 
