@@ -46,8 +46,12 @@ cube_case "$work/cut" 1 1 "0.4 0.6 0.4 0.6 0.4 0.6"
 (cd "$work/cut" && "$program" --run-type 3 --passes 2 >/dev/null 2>"$work/cut.err") ||
     fail "the cube in the one element ended with status $?: $(cat "$work/cut.err")"
 log="$work/cut/DIAG.TXT"
-message="The initial fill placed no molecule where the flow data ask for 7904"
 grep -q "^ INITIAL STATE SET WITH *0 " "$log" || fail "the fill of the cut element placed molecules"
+# The molecules sought: the 8000 of the box in the flow volume the set-up found (the cube is below the
+# resolution of one element's tenths, so that volume is what the message must name, not the cube's).
+volume=$(grep "^ Total Flow Volume is" "$log" | awk '{print $5}')
+sought=$(awk -v v="$volume" 'BEGIN { printf "%d", v * 8000 + 0.5 }')
+message="The initial fill placed no molecule where the flow data ask for $sought"
 grep -q "^ $message: no cell took one in an element wholly in the flow (QR4TD.DAT item 48" "$log" ||
     fail "the empty fill is not reported on DIAG.TXT: $(grep -m 3 "fill" "$log")"
 grep -q "^$message" "$work/cut.err" || fail "the empty fill is not reported on standard error: $(cat "$work/cut.err")"
