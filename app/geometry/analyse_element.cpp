@@ -289,6 +289,24 @@ void trace_on_face_one(Analysis& A, int t, float tol)
     const double d = SURFACE.TRIANGLE_GEOMETRY(4, t);
     const double x0 = A.lo[X];
 
+    // A triangle that meets the plane of face 1 only at one corner has no trace on it: the walk point that
+    // falls on that corner set the nearest lattice point from the sign of the triangle's plane, which
+    // says nothing of the element there. A tetrahedron in the element before whose corner touched face 1
+    // took 68 thousandths of the element, and the initial fill left the element empty (round-trip case
+    // 20031).
+    int on_face = 0, before = 0, beyond = 0;
+    for (int k = 1; k <= 3; ++k) {
+        const double x = corner(t, k, X);
+        if (std::fabs(x - x0) <= double(tol))
+            ++on_face;
+        else if (x < x0)
+            ++before;
+        else
+            ++beyond;
+    }
+    if (on_face == 1 && (before == 2 || beyond == 2))
+        return;
+
     // End points of the trace on the border of face 1: at most two.
     float end_y[2], end_z[2];
     int ends = 0;

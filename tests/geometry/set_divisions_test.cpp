@@ -403,3 +403,89 @@ TEST_F(SetDivisionsTest, BodiesOnLatticeLinesAndElementFacesGiveTheOriginsFlowVo
         }
     }
 }
+
+namespace {
+
+// A tetrahedron outside the element 10..20 (each axis) of a box 0..30 that touches the element's face
+// `face` (1..6 as the box sides) at the point whose coordinates along the face are 10 + 10 fu and
+// 10 + 10 fv: with its corner there (three of its triangles meet at it, two of them in planes of the
+// other two axes, as the round trip drew it), or with an edge that starts there and runs 3 along the
+// face. Its triangles' normals point out of it.
+Body touching_tetrahedron(int face, bool edge, float fu, float fv)
+{
+    const int axis = (face - 1) / 2, u = (axis + 1) % 3, v = (axis + 2) % 3;
+    const float out = face % 2 == 1 ? -1.0f : 1.0f;  // away from the element
+    Point3 p{};
+    p[std::size_t(axis)] = face % 2 == 1 ? 10.0f : 20.0f;
+    p[std::size_t(u)] = 10.0f + 10.0f * fu;
+    p[std::size_t(v)] = 10.0f + 10.0f * fv;
+    auto moved = [&](float along_axis, float along_u, float along_v) {
+        Point3 q = p;
+        q[std::size_t(axis)] += 3.0f * out * along_axis;
+        q[std::size_t(u)] += 3.0f * along_u;
+        q[std::size_t(v)] += 3.0f * along_v;
+        return q;
+    };
+    Body t;
+    if (edge)
+        t.points = {p, moved(0, 1, 0), moved(1, 0, 0), moved(1, 0, 1)};
+    else
+        t.points = {p, moved(1, 0, 0), moved(1, 1, 0), moved(1, 0, 1)};
+    Point3 centre{};
+    for (const Point3& q : t.points)
+        for (std::size_t a = 0; a < 3; ++a)
+            centre[a] += q[a] / 4.0f;
+    for (std::array<int, 3> tri : {std::array<int, 3>{1, 2, 3}, {1, 2, 4}, {1, 3, 4}, {2, 3, 4}}) {
+        const Point3 &a = t.points[std::size_t(tri[0] - 1)], &b = t.points[std::size_t(tri[1] - 1)],
+                     &c = t.points[std::size_t(tri[2] - 1)];
+        const double ab[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+        const double ac[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+        const double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                             ab[0] * ac[1] - ab[1] * ac[0]};
+        const double away = n[0] * (double(a[0]) - centre[0]) + n[1] * (double(a[1]) - centre[1]) +
+                            n[2] * (double(a[2]) - centre[2]);
+        if (away < 0.0)
+            std::swap(tri[1], tri[2]);
+        t.triangles.push_back(tri);
+    }
+    return t;
+}
+
+}  // namespace
+
+// A body that only touches an element takes nothing from it: a tetrahedron in the next element whose
+// corner or edge touches each face of the element, at lattice positions, at walk points of the face-1
+// traces (odd hundredths of the element) and on the element's edge, leaves the element wholly in the
+// flow, at the origin and far from it. A corner touching face 1 at a walk point of the trace of one of
+// its triangles' planes set the nearest lattice point from that plane's sign, and the flood and the
+// lines took 68 thousandths of the element at the origin (round-trip case 20031: the initial fill, which
+// takes only elements wholly in the flow, then left the element empty; far out the rounding moved the
+// corner off the walk point and the element was whole).
+TEST_F(SetDivisionsTest, ABodyThatOnlyTouchesAnElementTakesNothingFromIt)
+{
+    struct Placement {
+        const char* where;
+        float fu, fv;
+    };
+    const Placement placements[] = {{"on lattice lines", 0.3f, 0.6f},
+                                    {"at walk points of the traces", 0.25f, 0.45f},
+                                    {"on the element's edge", 0.0f, 0.25f}};
+    for (int face = 1; face <= 6; ++face)
+        for (const bool edge : {false, true})
+            for (const Placement& at : placements)
+                for (const float out : {0.0f, 3000.0f, -7000.0f}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "face " << face << (edge ? ", an edge " : ", a corner ") << at.where
+                                 << ", box moved by " << out);
+                    SetUp();
+                    set_box(0.0f, 30.0f, 3, 1);
+                    set_surfaces(move_box({touching_tetrahedron(face, edge, at.fu, at.fv)}, {out, out, out}));
+                    SET_DIVISIONS_AND_ELEMENTS();
+                    const int code = DIVISIONS.DIVISION_INFO(DIVISION_CODE, 2, 2, 2);
+                    if (code < 0)
+                        EXPECT_EQ(in_flow(2, 2, 2, 1, 1, 1), 1000);
+                    else
+                        EXPECT_GT(code, 0);  // a division wholly in the flow
+                    TearDown();
+                }
+}
