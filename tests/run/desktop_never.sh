@@ -20,7 +20,11 @@ if [ "${0##*/}" = wine ]; then
     real=$(PATH=$path command -v wine) || { echo "desktop_never.sh: no wine on the PATH" >&2; exit 127; }
     exec "$real" "$@"
 fi
-[ $# -gt 0 ] || { echo "usage: tests/run/desktop_never.sh COMMAND [ARGUMENT...]" >&2; exit 2; }
+case ${1:-} in
+    -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    '') echo "tests/run/desktop_never.sh: no command given (--help prints the usage)" >&2; exit 2 ;;
+    -*) echo "tests/run/desktop_never.sh: unknown option $1 (--help prints the usage)" >&2; exit 2 ;;
+esac
 bin=$(mktemp -d) || exit 1
 trap 'rm -rf "$bin"' EXIT
 ln -s "$(cd "$(dirname "$0")" && pwd)/${0##*/}" "$bin/wine" || exit 1
