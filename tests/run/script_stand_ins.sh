@@ -42,10 +42,13 @@ tree() {
     done
 }
 
-# The command lines of the processes given that still run, one a line.
+# The command lines of the processes given that still run, one a line; the subshell that walks them is
+# never one of them, whatever number it was given.
 running() {
     local p
-    for p in "$@"; do qr4t_running "$p" && tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null && echo; done
+    for p in "$@"; do
+        [ "$p" != "$BASHPID" ] && qr4t_running "$p" && tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null && echo
+    done
 }
 
 # stop_script LABEL PID SIGNAL OUT NAME: sends SIGNAL to the script PID (TERM to it alone, as a CI runner

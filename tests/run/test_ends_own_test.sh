@@ -63,6 +63,7 @@ started=$(tree "$pid")
 # before it (and set again should another process have taken it first).
 fuzz=$(cat "$work/fuzz")
 other=""
+last=$(cat /proc/sys/kernel/ns_last_pid)
 for _ in $(seq 20); do
     echo $((fuzz - 1)) >/proc/sys/kernel/ns_last_pid || fail "cannot set the next process number"
     sleep 300 &
@@ -70,6 +71,10 @@ for _ in $(seq 20); do
     kill $!
 done
 [ -n "$other" ] || fail "no process got the number $fuzz of the ended fuzz pass in 20 tries"
+# The numbers after it are handed out again from past every number used so far: else the test's own
+# subshells would get the numbers of the script's ended processes and be taken for them at the check.
+for p in /proc/[0-9]*; do [ "${p#/proc/}" -gt "$last" ] && last=${p#/proc/}; done
+echo $((last + 1000)) >/proc/sys/kernel/ns_last_pid || fail "cannot set the next process number"
 
 stop_script "SIGTERM" "$pid" TERM "$work/out.txt" scripts/test
 qr4t_running "$other" || note_failure "the unrelated process $other (sleep 300), which got the number of the" \
