@@ -28,7 +28,7 @@ double far_box_spacing()
     const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
     double spacing = 0.0;
     for (int d = 0; d < 3; ++d)
-        if (limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f)
+        if (stands_off_origin(limits[2 * d], limits[2 * d + 1]))
             spacing =
                 std::max({spacing, real4_spacing_at(limits[2 * d]), real4_spacing_at(limits[2 * d + 1])});
     return spacing;

@@ -693,7 +693,7 @@ void CellSteps::check_far_box_steps() const
     const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
     bool off_origin = false;
     for (int d = 0; d < 3; ++d)
-        off_origin = off_origin || limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f;
+        off_origin = off_origin || stands_off_origin(limits[2 * d], limits[2 * d + 1]);
     if (!off_origin)
         return;
     const auto& CELL_DATA = CELLS.CELL_DATA;

@@ -278,7 +278,7 @@ MoveResolution move_resolution(bool surfaces, double cells_step)
     r.carried_error = INFINITY;
     for (int d = 0; d < 3; ++d) {
         const AxisResolution& a = axes[d];
-        const bool off_origin = limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f;
+        const bool off_origin = stands_off_origin(limits[2 * d], limits[2 * d + 1]);
         if (!off_origin || !(a.spacing > r.spacing))
             continue;
         int carrier = 1;
@@ -308,7 +308,7 @@ MoveResolution move_resolution(bool surfaces, double cells_step)
     s.step = INFINITY;
     bool off_origin[3];
     for (int d = 0; d < 3; ++d)
-        off_origin[d] = limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f;
+        off_origin[d] = stands_off_origin(limits[2 * d], limits[2 * d + 1]);
     const auto& S = SURFACE;
     const double coolest = coolest_gas_temperature(secondary);
     for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {

@@ -17,4 +17,10 @@ inline double real4_spacing_at(float at)
     return power == 0.0f ? 0x1p-149 : double(power) * 0x1p-23;
 }
 
+// Whether the box, from `low` to `high` along an axis, stands off the origin along it (both limits above
+// 0 or both below): there its far limit's spacing is coarser than at the origin, and the far-box rules
+// (the analysis tolerances, the least move, the adapted steps' check) apply. A box that reaches 0 along
+// every axis keeps the resolution of the origin.
+inline bool stands_off_origin(float low, float high) { return low > 0.0f || high < 0.0f; }
+
 #endif
