@@ -21,6 +21,9 @@ inline double real4_spacing_at(float at)
 // 0 or both below): there its far limit's spacing is coarser than at the origin, and the far-box rules
 // (the analysis tolerances, the least move, the adapted steps' check) apply. A box that reaches 0 along
 // every axis keeps the resolution of the origin.
-inline bool stands_off_origin(float low, float high) { return low > 0.0f || high < 0.0f; }
+inline bool stands_off_origin(float low, float high)
+{
+    return low > 0.0f || high < 0.0f;
+}
 
 #endif
