@@ -557,7 +557,7 @@ void CellSteps::make_entering_faces()
         add(S.ENTRY_TRIANGLE(e),
             entering_gas_time(
                 S.ENTRY_PROPERTIES(5, e), S.ENTRY_PROPERTIES(4, e),
-                [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(1, s, e); },
+                [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(EFACE_FRACTION, s, e); },
                 [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(EFACE_SPEED_RATIO, s, e); }, fraction));
     if (!(RUN.OUTGAS_TOTAL > 0.01f))
         return;
