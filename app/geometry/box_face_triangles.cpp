@@ -30,9 +30,9 @@
 
 #include "app/casedata/case_input.h"
 #include "app/geometry/geometry.h"
+#include "app/geometry/line_sides.h"
 #include "app/state/box.h"
 #include "app/state/divisions.h"
-#include "app/state/real_spacing.h"
 #include "app/state/surface.h"
 
 #include <algorithm>
@@ -52,9 +52,7 @@ struct BoxFace {
     const char* name;  // the face in messages
 };
 
-using Point2 = std::array<double, 2>;  // a point on a box face: its coordinates along the two axes in it
-using Polygon = std::vector<Point2>;   // a convex piece of a triangle on a face
-using Extent = std::array<double, 4>;  // a rectangle on a face: low and high first axis, low and high second
+using Polygon = std::vector<Point2>;  // a convex piece of a triangle on a face
 
 float coordinate(int p, int axis)
 {
@@ -62,45 +60,10 @@ float coordinate(int p, int axis)
     return axis == 0 ? S.POINT_X(p) : axis == 1 ? S.POINT_Y(p) : S.POINT_Z(p);
 }
 
-// The k-th (0 or 1) of the two axes across `axis`, in cyclic order: the first across the second points
-// up `axis`.
-int across(int axis, int k)
-{
-    return (axis + 1 + k) % 3;
-}
-
 // Point p seen along `axis`.
 Point2 point_across(int p, int axis)
 {
     return {coordinate(p, across(axis, 0)), coordinate(p, across(axis, 1))};
-}
-
-// Corner c of triangle t seen along `axis`.
-Point2 corner_across(int t, int c, int axis)
-{
-    return point_across(SURFACE.TRIANGLE(c, t), axis);
-}
-
-// Twice the signed area of a, b, c: positive where they turn counter-clockwise.
-double orient(const Point2& a, const Point2& b, const Point2& c)
-{
-    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-}
-
-// Whether triangle t, seen along `axis`, covers q, sides and corners included: w takes q's weights of
-// its three corners. A triangle parallel to the axis covers nothing.
-bool covers(int t, int axis, const Point2& q, double w[3])
-{
-    const Point2 a = corner_across(t, 1, axis), b = corner_across(t, 2, axis), c = corner_across(t, 3, axis);
-    const double area = orient(a, b, c);
-    if (area == 0.0)
-        return false;
-    w[0] = orient(q, b, c) / area;
-    w[1] = orient(a, q, c) / area;
-    w[2] = orient(a, b, q) / area;
-    // A point on a side shared by two triangles lies on both, whatever the rounding.
-    constexpr double slack = 1e-9;
-    return w[0] >= -slack && w[1] >= -slack && w[2] >= -slack;
 }
 
 // Whether every corner of triangle t lies within GEOMETRY_TOLERANCE of the face, as in the box-face test
@@ -122,91 +85,6 @@ bool faces_out(int t, const BoxFace& f)
     return f.low ? normal < 0.0f : normal > 0.0f;
 }
 
-// Items (triangles, sides) listed by the cells of a grid over the box's section across one axis, each in
-// every cell that its extent there, widened by GEOMETRY_TOLERANCE, reaches: those that a path along the
-// axis through a cell, or a piece of a face within a rectangle, may meet. A path tested against every
-// triangle made the check grow with the square of the triangles (a tube of 12800 triangles on the box's
-// sides took minutes).
-class PlaneGrid {
-public:
-    // Lists the items 0 .. extents.size() - 1 by their extents across `axis`.
-    void build(int axis, std::vector<Extent> extents)
-    {
-        const auto& B = BOX;
-        const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
-        const double low[3] = {B.XMIN, B.YMIN, B.ZMIN}, high[3] = {B.XMAX, B.YMAX, B.ZMAX};
-        for (auto& e : extents) {
-            e[0] -= tol, e[1] += tol;
-            e[2] -= tol, e[3] += tol;
-        }
-        const long long count = static_cast<long long>(extents.size());
-        // About as many cells as items, fewer where large items would list too many entries.
-        n_ = std::clamp(static_cast<int>(std::ceil(std::sqrt(double(count)))), 1, 256);
-        for (;;) {
-            for (int k = 0; k < 2; ++k) {
-                low_[k] = low[across(axis, k)];
-                width_[k] = (high[across(axis, k)] - low[across(axis, k)]) / n_;
-            }
-            long long entries = 0;
-            for (const auto& e : extents)
-                entries +=
-                    (long long)(cell(e[1], 0) - cell(e[0], 0) + 1) * (cell(e[3], 1) - cell(e[2], 1) + 1);
-            if (n_ == 1 || entries <= 8LL * count + (long long)n_ * n_)
-                break;
-            n_ /= 2;
-        }
-        start_.assign(std::size_t(n_) * n_ + 1, 0);
-        for (const auto& e : extents)
-            for (int i = cell(e[0], 0); i <= cell(e[1], 0); ++i)
-                for (int k = cell(e[2], 1); k <= cell(e[3], 1); ++k)
-                    ++start_[std::size_t(i * n_ + k) + 1];
-        for (std::size_t q = 1; q < start_.size(); ++q)
-            start_[q] += start_[q - 1];
-        list_.assign(std::size_t(start_.back()), 0);
-        std::vector<int> next(start_.begin(), start_.end() - 1);
-        for (std::size_t u = 0; u < extents.size(); ++u) {
-            const auto& e = extents[u];
-            for (int i = cell(e[0], 0); i <= cell(e[1], 0); ++i)
-                for (int k = cell(e[2], 1); k <= cell(e[3], 1); ++k)
-                    list_[std::size_t(next[std::size_t(i * n_ + k)]++)] = static_cast<int>(u);
-        }
-    }
-
-    // The items listed in the cell of the point q.
-    std::span<const int> at(const Point2& q) const
-    {
-        const std::size_t c = std::size_t(cell(q[0], 0) * n_ + cell(q[1], 1));
-        return {list_.data() + start_[c], list_.data() + start_[c + 1]};
-    }
-
-    // The items listed in the cells that the rectangle e reaches, each once, into `out`.
-    void within(const Extent& e, std::vector<int>& out) const
-    {
-        out.clear();
-        for (int i = cell(e[0], 0); i <= cell(e[1], 0); ++i)
-            for (int k = cell(e[2], 1); k <= cell(e[3], 1); ++k) {
-                const std::size_t c = std::size_t(i * n_ + k);
-                out.insert(out.end(), list_.begin() + start_[c], list_.begin() + start_[c + 1]);
-            }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
-
-private:
-    // The cell of coordinate x along the section's axis k (0 or 1), within 0 .. n - 1.
-    int cell(double x, int k) const
-    {
-        const double i = std::floor((x - low_[k]) / width_[k]);
-        return i < 0.0 ? 0 : i >= n_ - 1 ? n_ - 1 : static_cast<int>(i);
-    }
-
-    int n_ = 1;                 // cells along each axis of the section
-    double low_[2] = {0, 0};    // the section's low corner (scaled)
-    double width_[2] = {1, 1};  // a cell's widths (scaled)
-    std::vector<int> start_;    // (n x n + 1) start of each cell's list in list_
-    std::vector<int> list_;     // the items of every cell, cell after cell
-};
-
 // The rectangle around the points.
 Extent extent_of(std::span<const Point2> points)
 {
@@ -218,100 +96,36 @@ Extent extent_of(std::span<const Point2> points)
     return e;
 }
 
-// Every surface triangle listed by its extent across `axis` (item u - 1 is triangle u).
-void list_triangles(PlaneGrid& grid, int axis)
-{
-    std::vector<Extent> extents(std::size_t(SURFACE.TRIANGLE_COUNT));
-    for (int u = 1; u <= SURFACE.TRIANGLE_COUNT; ++u) {
-        const Point2 corners[3] = {corner_across(u, 1, axis), corner_across(u, 2, axis),
-                                   corner_across(u, 3, axis)};
-        extents[std::size_t(u - 1)] = extent_of(corners);
-    }
-    grid.build(axis, std::move(extents));
-}
-
-// A surface triangle met by a path straight along an axis.
+// What lies over a point of a box face, just inside the box.
 struct Met {
-    int triangle = 0;         // 0: the path met none
-    double distance = 0.0;    // from the path's start (scaled)
-    double at = 0.0;          // the coordinate along the axis where it is met (scaled)
-    bool from_solid = false;  // met from its solid side: the start lies inside a body
+    int triangle = 0;         // a triangle of the surfaces that tell it (0: none)
+    bool from_solid = false;  // the point lies under a body
 };
 
-// Adds to `hits` every triangle (of any surface) that the path from P along `axis`, up it or down it
-// (`up`), meets ahead of it; triangles lying on face `skip` (if any) are left out: the path starts among
-// them, and they are what is judged, not what lies over the face. The point where the path meets a
-// triangle's plane is formed from its corners in 8-byte reals: two faces given by the same coordinates
-// are met at the same distance, and a triangle on the box face beside the start is never met.
-void meet_along(const PlaneGrid& grid, int axis, bool up, const double P[3], const BoxFace* skip,
-                std::vector<Met>& hits)
-{
-    const auto& S = SURFACE;
-    const Point2 q{P[across(axis, 0)], P[across(axis, 1)]};
-    for (int i : grid.at(q)) {
-        const int u = i + 1;
-        double w[3];
-        if ((skip != nullptr && lies_on(u, *skip)) || !covers(u, axis, q, w))
-            continue;
-        double at = 0.0;
-        for (int c = 1; c <= 3; ++c)
-            at += w[c - 1] * coordinate(S.TRIANGLE(c, u), axis);
-        const double distance = up ? at - P[axis] : P[axis] - at;
-        if (distance < -DIVISIONS.GEOMETRY_TOLERANCE)
-            continue;
-        // The triangle's normal along the axis has the sign of its corners' turn seen along it.
-        const Point2 a = corner_across(u, 1, axis), b = corner_across(u, 2, axis),
-                     c = corner_across(u, 3, axis);
-        const bool normal_up = orient(a, b, c) > 0.0;
-        hits.push_back({u, distance, at, normal_up == up});
-    }
-}
-
-// The nearest of the triangles met. Where several are met at the nearest distance (within
-// GEOMETRY_TOLERANCE, or the spacing of the 4-byte reals there where that is wider: two faces given by
-// coordinates that round differently), one met from its solid side is taken: the faces of two bodies
-// that touch, and a start inside either body lies inside their union. A body thicker than that spacing
-// (a slab 0.5 mm thick 3000 m out, three spacings) is told from two touching faces.
-Met nearest(const std::vector<Met>& hits)
-{
-    Met first;
-    for (const Met& m : hits)
-        if (first.triangle == 0 || m.distance < first.distance)
-            first = m;
-    if (first.triangle == 0 || first.from_solid)
-        return first;
-    const double window =
-        std::max(double(DIVISIONS.GEOMETRY_TOLERANCE), real4_spacing_at(static_cast<float>(first.at)));
-    for (const Met& m : hits)
-        if (m.from_solid && m.distance <= first.distance + window)
-            return m;
-    return first;
-}
-
-// What lies over the point q of face f, just inside the box: the first triangle met on the path straight
-// into the box from q. Where that meets none, a body may still reach across the box (a column from floor
-// to ceiling, open at the ceiling): then the nearest met on the four paths along the face from the point
-// halfway across the box on that path (nothing lies between the face and it), away from the triangles on
-// the face and the sides of the bodies standing there, which paths close along the face would graze.
-Met what_lies_over(const BoxFace& f, const Point2& q, const PlaneGrid grids[3])
+// What lies over the point q of face f, just inside the box: the side of the line straight into the box
+// from q (the triangles lying on the box's faces across it passed over), with the first surface met on
+// it. A line that crosses no surface (a path met only by the plate on the opposite face, or by two
+// coincident faces of a sheet) tells nothing of what stands there: the side of its point halfway across
+// the box is then told by the lines along the face (a column from floor to ceiling).
+Met what_lies_over(const BoxFace& f, const Point2& q)
 {
     const auto& B = BOX;
+    SurfaceLines& L = set_up_lines();
+    LineSides line;
+    L.along(f.axis, q, line);
+    Met m;
+    if (line.crossed) {
+        m.from_solid = line.depth_beside(f.limit, L.tolerance(), f.low) > 0;
+        m.triangle = f.low ? line.met.front() : line.met.back();
+        return m;
+    }
+    const double low[3] = {B.XMIN, B.YMIN, B.ZMIN}, high[3] = {B.XMAX, B.YMAX, B.ZMAX};
     double P[3];
-    P[f.axis] = f.limit;
+    P[f.axis] = 0.5 * (low[f.axis] + high[f.axis]);
     P[across(f.axis, 0)] = q[0];
     P[across(f.axis, 1)] = q[1];
-    std::vector<Met> hits;
-    meet_along(grids[f.axis], f.axis, f.low, P, &f, hits);
-    if (!hits.empty())
-        return nearest(hits);
-    const double low[3] = {B.XMIN, B.YMIN, B.ZMIN}, high[3] = {B.XMAX, B.YMAX, B.ZMAX};
-    P[f.axis] = 0.5 * (low[f.axis] + high[f.axis]);
-    for (int k = 0; k < 2; ++k) {
-        const int along = across(f.axis, k);
-        meet_along(grids[along], along, true, P, nullptr, hits);
-        meet_along(grids[along], along, false, P, nullptr, hits);
-    }
-    return nearest(hits);
+    m.from_solid = L.side_of(P, &m.triangle) < 0;
+    return m;
 }
 
 // What lies on one face of the box: the triangles on it and every triangle side on it.
@@ -521,12 +335,9 @@ void refuse_box_face_triangles_facing_the_wrong_way()
         {0, B.XMIN, true, "x = XMIN (side 1)"}, {0, B.XMAX, false, "x = XMAX (side 2)"},
         {1, B.YMIN, true, "y = YMIN (side 3)"}, {1, B.YMAX, false, "y = YMAX (side 4)"},
         {2, B.ZMIN, true, "z = ZMIN (side 5)"}, {2, B.ZMAX, false, "z = ZMAX (side 6)"}};
-    // Built at the first triangle on a face: every triangle listed across each axis, for the paths, and
-    // what lies on each face.
-    PlaneGrid grids[3];
+    // Built at the first triangle on a face: what lies on each face.
     FaceLayout layouts[6];
     bool laid_out[6] = {false, false, false, false, false, false};
-    bool built = false;
     std::vector<int> scratch;
     for (int s = 1; s <= S.SURFACE_COUNT; ++s)
         for (int j = 1; j <= S.SURFACE_TRIANGLE_COUNT(s); ++j) {
@@ -535,10 +346,6 @@ void refuse_box_face_triangles_facing_the_wrong_way()
                 const BoxFace& f = faces[side];
                 if (!lies_on(t, f))
                     continue;
-                if (!built)
-                    for (int a = 0; a < 3; ++a)
-                        list_triangles(grids[a], a);
-                built = true;
                 if (!laid_out[side])
                     lay_out(f, layouts[side]);
                 laid_out[side] = true;
@@ -550,7 +357,7 @@ void refuse_box_face_triangles_facing_the_wrong_way()
                     Point2 q{0.0, 0.0};
                     for (const Point2& c : piece)
                         q[0] += c[0] / double(piece.size()), q[1] += c[1] / double(piece.size());
-                    const Met met = what_lies_over(f, q, grids);
+                    const Met met = what_lies_over(f, q);
                     const bool body = met.from_solid;
                     const bool wrong = out ? !body : body && !closed_off_at(f, layouts[side], q);
                     if (wrong && !found)

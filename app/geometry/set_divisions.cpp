@@ -3,6 +3,7 @@
 #include "app/geometry/close_request.h"
 #include "app/geometry/geometry.h"
 #include "app/geometry/grid_pictures.h"
+#include "app/geometry/line_sides.h"
 #include "app/geometry/setup.h"
 
 #include "app/state/box.h"
@@ -17,10 +18,6 @@
 #include "toolkit/win/entry.h"
 
 #include <algorithm>
-
-namespace {
-
-}  // namespace
 
 double far_box_spacing()
 {
@@ -41,6 +38,7 @@ void coordinates_stage()
     const auto& S = SURFACE;
     progress_stage("Coordinates");
     D.GEOMETRY_TOLERANCE = 1.0e-5f;
+    forget_set_up_lines();
     fill_neighbour_tables();
     const char* group = "PROGRAM COULD NOT ALLOCATE POINTS AND TRIANGLES";
     if (!SAMPLES.SURF_SAMPLE.allocate(6, S.TRIANGLE_COUNT, GAS.SPECIES_COUNT))
@@ -95,6 +93,7 @@ void release_temporaries()
     D.INDSURF.deallocate();
     D.INDIV.deallocate();
     D.indiv_room = 0;
+    forget_set_up_lines();
 }
 
 }  // namespace

@@ -90,24 +90,36 @@ TEST_F(SetDivisionsTest, CubeBody)
     EXPECT_FALSE(D.ELEMENT_CODE.allocated());
 }
 
-// With the faces in box-side order, four elements along the block's low-y edges (x elements 3 and 4,
-// whose x-min face meets the body) depend on the order: there the low y face's trace, listed first, sets
-// the lattice point at the corner of the body's section directly, and the low (or high) z face's trace
-// then passes over that point and leaves its neighbour unset. The flood gave the unset point the body
-// state of its last neighbour (862 and 906 instead of 937 and 981); a line that no triangle crosses now
-// takes the side of the nearest triangle, and the elements at the low z edge come to their share, those
-// at the high z edge to one lattice line (a hundredth) short of it.
+// The listing order of the faces changes nothing: the side of each point follows from all the crossings
+// of its line. With the faces in box-side order, four elements along the block's low-y edges came out
+// short of their share (the low y face's trace on face 1, listed first, set the lattice point at the
+// corner of the body's section, the next face's trace passed over it, and the flood gave its neighbour
+// the body's side: 862 and 906, then 927 and 971, instead of 937 and 981).
 TEST_F(SetDivisionsTest, CubeBodyTriangleOrderMatters)
 {
-    cube_case({1, 2, 3, 4, 5, 6});
-    SET_DIVISIONS_AND_ELEMENTS();
-    EXPECT_EQ(in_flow(3, 3, 3, 3, 2, 2), 937);
-    EXPECT_EQ(in_flow(3, 3, 3, 3, 2, 4), 927);
-    EXPECT_EQ(in_flow(3, 3, 3, 4, 2, 2), 981);
-    EXPECT_EQ(in_flow(3, 3, 3, 4, 2, 4), 971);
-    EXPECT_EQ(in_flow(3, 3, 3, 3, 4, 2), 937);
-    EXPECT_EQ(in_flow(3, 3, 3, 2, 2, 2), 981);
-    EXPECT_TRUE(has_line(diag(), {"Total Flow Volume is", 124971.04f}));
+    const std::array<int, 6> orders[] = {
+        {1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1}, {3, 1, 5, 2, 6, 4}, {2, 4, 6, 1, 3, 5}, {5, 3, 1, 6, 4, 2}};
+    std::vector<int> reference;
+    for (const auto& order : orders) {
+        SetUp();
+        cube_case(order);
+        SET_DIVISIONS_AND_ELEMENTS();
+        std::vector<int> counts;
+        for (int ez = 1; ez <= 5; ++ez)
+            for (int ey = 1; ey <= 5; ++ey)
+                for (int ex = 1; ex <= 5; ++ex)
+                    counts.push_back(in_flow(3, 3, 3, ex, ey, ez));
+        EXPECT_EQ(in_flow(3, 3, 3, 3, 2, 2), 937);
+        EXPECT_EQ(in_flow(3, 3, 3, 3, 2, 4), 937);
+        EXPECT_EQ(in_flow(3, 3, 3, 4, 2, 2), 981);
+        EXPECT_EQ(in_flow(3, 3, 3, 4, 2, 4), 981);
+        EXPECT_TRUE(has_line(diag(), {"Total Flow Volume is", 124971.2f})) << diag();
+        if (reference.empty())
+            reference = counts;
+        EXPECT_EQ(counts, reference) << "faces listed " << order[0] << order[1] << order[2] << order[3]
+                                     << order[4] << order[5];
+        TearDown();
+    }
 }
 
 TEST_F(SetDivisionsTest, NoSurfaces)
@@ -182,8 +194,9 @@ const PlaneCase SINGLE_ELEMENT_CASES[] = {
     {"plane at 7 tenths", 17.0f, 17.0f, true, 2, 700, {0, 1, 1, 1, 1, 1}},
     // Plane x = 15.25 + y / 10: lines at y steps 0..2 leave at 6 tenths, the rest at 7.
     {"inclined plane", 15.25f, 18.25f, true, 2, 675, {0, 1, 1, 1, 1, 1}},
-    // Plane x = 20 on the element's high x face with the flow below: wholly in the flow.
-    {"plane on the high x face, flow inside", 20.0f, 20.0f, true, 2, 1000, {0, 1, 1, 1, 1, 1}},
+    // Plane x = 20 on the element's high x face with the flow below: wholly in the flow; only the face it
+    // lies in is flagged.
+    {"plane on the high x face, flow inside", 20.0f, 20.0f, true, 2, 1000, {0, 1, 0, 0, 0, 0}},
     // The same plane seen from the next element, whose low x face it covers: wholly in the body.
     {"plane on the low x face, body inside", 20.0f, 20.0f, true, 3, 0, {1, 1, 1, 1, 1, 1}},
 };

@@ -1,0 +1,131 @@
+// Which side of the surfaces a point lies on, told by the straight line through it along an axis of the
+// box. Every stage of the set-up that needs the side of a point asks here: the element analysis (its
+// x-lines, their stretches in the flow, the face flags), the groups that find the gas, and the check of
+// the triangles lying on the box's faces. (Not used outside app/geometry.)
+#ifndef QR4T_APP_GEOMETRY_LINE_SIDES_H
+#define QR4T_APP_GEOMETRY_LINE_SIDES_H
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+using Point2 = std::array<double, 2>;  // a point across an axis: its coordinates along the two axes across it
+using Extent =
+    std::array<double, 4>;  // a rectangle across an axis: low and high first axis, low and high second
+
+// The k-th (0 or 1) of the two axes across `axis` (0 x, 1 y, 2 z), in cyclic order: the first across the
+// second points up `axis` (x: y, z; y: z, x; z: x, y).
+inline int across(int axis, int k)
+{
+    return (axis + 1 + k) % 3;
+}
+
+// Corner c (1..3) of triangle t seen along `axis`.
+Point2 corner_across(int t, int c, int axis);
+
+// Twice the signed area of a, b, c: positive where they turn counter-clockwise.
+double orient(const Point2& a, const Point2& b, const Point2& c);
+
+// The tolerance of the set-up's geometric tests: GEOMETRY_TOLERANCE, or where the box stands off the
+// origin FAR_TOLERANCE_SPACINGS spacings of the 4-byte reals at its farthest limit where that is wider
+// (corners, element limits and lines are each rounded to that spacing there).
+double analysis_tolerance();
+
+// Items (triangles, sides) listed by the cells of a grid over the box's section across one axis, each in
+// every cell that its extent there, widened by GEOMETRY_TOLERANCE, reaches: those that a line along the
+// axis through a cell, or a piece of a face within a rectangle, may meet. A line tested against every
+// triangle made the set-up grow with the square of the triangles (a tube of 12800 triangles on the box's
+// sides took minutes).
+class PlaneGrid {
+public:
+    // Lists the items 0 .. extents.size() - 1 by their extents across `axis`.
+    void build(int axis, std::vector<Extent> extents);
+
+    // The items listed in the cell of the point q.
+    std::span<const int> at(const Point2& q) const;
+
+    // The items listed in the cells that the rectangle e reaches, each once, into `out`.
+    void within(const Extent& e, std::vector<int>& out) const;
+
+private:
+    // The cell of coordinate x along the section's axis k (0 or 1), within 0 .. n - 1.
+    int cell(double x, int k) const;
+
+    int n_ = 1;                 // cells along each axis of the section
+    double low_[2] = {0, 0};    // the section's low corner (scaled)
+    double width_[2] = {1, 1};  // a cell's widths (scaled)
+    std::vector<int> start_;    // (n x n + 1) start of each cell's list in list_
+    std::vector<int> list_;     // the items of every cell, cell after cell
+};
+
+// Whether triangle t, seen along `axis`, covers q, sides and corners included: w takes q's weights of its
+// three corners, so that the point of the triangle over q lies at the weighted sum of the corners'
+// coordinates along the axis. A triangle parallel to the axis covers nothing.
+bool covers(int t, int axis, const Point2& q, double w[3]);
+
+// The crossings of the surfaces with one straight line through the box along an axis, in order along it.
+// Crossings at one position (within the tolerance) form one group: two bodies' touching faces, a sheet's
+// two sides, the triangles of one face that the line meets at their shared side, a ridge the line grazes.
+// Each crossing counts by the way its triangle faces: moving up the axis, a triangle whose flow side faces
+// down is entered (+1), one whose flow side faces up is left (-1). Within a group each surface counts once
+// in the direction of its crossings' sum (a line through the shared side or corner of one surface's
+// triangles crosses it once; a line grazing its ridge, met from both ways, not at all); the group's count
+// is the sum over the surfaces. The depth, the number of bodies the line lies in, then follows the counts
+// from a start chosen so that it never falls below 0: wherever the line crosses a surface, the flow lies on
+// one side of it, and no stretch lies deeper in the gas than the gas. So the answer depends neither on the
+// order in which the surfaces or their triangles are listed nor on which of two coincident faces comes
+// first. A surface lying on a box face across the axis is passed over: it bounds the box there, and no
+// point of the box lies beyond it.
+struct LineSides {
+    std::vector<double> at;  // where each group meets the line (scaled), increasing
+    std::vector<int> met;    // a triangle of each group, for messages
+    std::vector<int> depth;  // (groups + 1) bodies the line lies in: before the first group, after each
+    bool crossed = false;    // a group changes the depth: without one the line lies wholly on one side
+
+    // The depth just beyond s up the axis (`up`) or just below it: a group within tol of s counts as
+    // passed going up and as not reached going down.
+    int depth_beside(double s, double tol, bool up) const;
+};
+
+// The lines of one set-up: every surface triangle listed across each axis (on first use), with what the
+// lines need of it.
+class SurfaceLines {
+public:
+    SurfaceLines();
+
+    // The crossings of the line along `axis` through q (across it) within the box.
+    void along(int axis, const Point2& q, LineSides& out);
+
+    // The side of the surfaces that point p (scaled) lies on: +1 in the flow, -1 inside a body. The line
+    // along x tells it where it crosses a surface; else the line along y, then along z; a point that no
+    // line through it tells lies in the flow. A point on a surface is taken as just beyond it up the axis;
+    // one a little off it, on its own side (the lattice's border lines lie a tolerance inside an element
+    // whose face a body touches). `met`, when given, takes a triangle of the surface nearest p on the line
+    // that told (0 when none did).
+    int side_of(const double p[3], int* met = nullptr);
+
+    double tolerance() const { return tolerance_; }
+    std::uint64_t generation() const { return generation_; }  // tells one set-up's lines from the next's
+
+private:
+    PlaneGrid grid_[3];
+    bool listed_[3] = {false, false, false};
+    std::vector<int> surface_;          // the surface of each triangle (t - 1)
+    std::vector<char> on_box_face_[3];  // per axis: the triangle (t - 1) lies on a box face across it
+    double tolerance_ = 0.0;
+    std::uint64_t generation_ = 0;
+    struct Hit {
+        double at;
+        int triangle, surface, count;
+    };
+    std::vector<Hit> hits_;  // scratch of along()
+    LineSides scratch_;      // scratch of side_of()
+};
+
+// The lines of the set-up under way: made at the first call after the set-up began, forgotten when it ends
+// (its stages share them, since listing the triangles costs as much as the lines that use them).
+SurfaceLines& set_up_lines();
+void forget_set_up_lines();
+
+#endif
