@@ -7,6 +7,7 @@
 #include "app/state/divisions.h"
 #include "app/state/gas.h"
 #include "app/state/samples.h"
+#include "app/state/surface.h"
 #include "base/units.h"
 #include "tests/geometry/bodies.h"
 #include "toolkit/headless/headless.h"
@@ -88,6 +89,24 @@ void BM_MillionElementCells(benchmark::State& state)
     report_memory(state);
 }
 BENCHMARK(BM_MillionElementCells)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A body of 60,000 triangles: a sphere of 150 rings of 200 sectors in a box 0..40 cubed of 10 divisions
+// of 5 elements per axis: the marking and the analysis of some 20,000 cut elements.
+void BM_FineSphereDivisionsAndElements(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh_state();
+        set_box(0.0f, 40.0f, 10, 5);
+        set_surfaces({sphere({20.3f, 19.7f, 20.1f}, 15.0f, 150, 200)});
+        state.ResumeTiming();
+        SET_DIVISIONS_AND_ELEMENTS();
+    }
+    state.counters["triangles"] = SURFACE.TRIANGLE_COUNT;
+    state.counters["cut_elements"] = DIVISIONS.SURFACE_ELEMENT_COUNT;
+    report_memory(state);
+}
+BENCHMARK(BM_FineSphereDivisionsAndElements)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The crossing test of the move: a path through a triangle and one missing it.
 void BM_PathCrossesTriangle(benchmark::State& state)

@@ -111,12 +111,12 @@ LineInElement line_in_element(const LineSides& line, double x_lo, double x_hi, d
     return r;
 }
 
-// A line that crosses no surface lies wholly on the side of its point at the element's middle.
-LineInElement uniform_line(SurfaceLines& L, double x_lo, double x_hi, double y, double z)
+// A line that crosses no surface lies wholly on the side of its point at the element's middle (`side`,
+// +1 flow or -1 body).
+LineInElement uniform_line(int side)
 {
-    const double p[3] = {0.5 * (x_lo + x_hi), y, z};
     LineInElement r;
-    if (L.side_of(p) > 0) {
+    if (side > 0) {
         r.tenths = LATTICE;
     } else {
         r.body = true;
@@ -124,6 +124,97 @@ LineInElement uniform_line(SurfaceLines& L, double x_lo, double x_hi, double y, 
         r.high_body = true;
     }
     return r;
+}
+
+// The side of the point of line (a, b) at x, for a line that crosses no surface: that which the lines
+// along y and z through the point tell; where neither crosses a surface either, that of another x-line
+// of the element that they meet and that does: the point lies on the same side as every point of them.
+// A point that no line tells lies in the flow.
+int side_of_uniform_line(SurfaceLines& L, const std::vector<LineSides>& lines, int a, int b, double x,
+                         double y, double z)
+{
+    const double p[3] = {x, y, z};
+    const int side = L.side_of(p);
+    if (side != 0)
+        return side;
+    for (int k = 0; k <= LATTICE; ++k)
+        for (const int m : {k * (LATTICE + 1) + b, a * (LATTICE + 1) + k}) {
+            const LineSides& other = lines[std::size_t(m)];
+            if (other.crossed)
+                return other.depth_beside(x, 0.0, true) > 0 ? -1 : 1;
+        }
+    return 1;
+}
+
+// Whether triangle t passes through the inside of the box lo..hi (scaled): the separating-axis test of a
+// triangle against a box (Akenine-Moller 2001: the box's three axes, the triangle's normal, and the nine
+// products of their edges), in 8-byte reals from the triangle's corners.
+bool passes_through(int t, const double lo[3], const double hi[3])
+{
+    const auto& S = SURFACE;
+    double c[3], h[3], v[3][3];
+    for (int a = 0; a < 3; ++a) {
+        c[a] = 0.5 * (lo[a] + hi[a]);
+        h[a] = 0.5 * (hi[a] - lo[a]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int p = S.TRIANGLE(k + 1, t);
+        v[k][0] = S.POINT_X(p) - c[0];
+        v[k][1] = S.POINT_Y(p) - c[1];
+        v[k][2] = S.POINT_Z(p) - c[2];
+    }
+    // Separated along `axis` when the corners' projections all lie beyond the box's.
+    auto separated = [&](const double axis[3]) {
+        double least = 0.0, most = 0.0, reach = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = v[k][0] * axis[0] + v[k][1] * axis[1] + v[k][2] * axis[2];
+            least = k == 0 ? d : std::min(least, d);
+            most = k == 0 ? d : std::max(most, d);
+        }
+        for (int a = 0; a < 3; ++a)
+            reach += h[a] * std::fabs(axis[a]);
+        return least >= reach || most <= -reach;
+    };
+    double e[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int a = 0; a < 3; ++a)
+            e[k][a] = v[(k + 1) % 3][a] - v[k][a];
+    for (int a = 0; a < 3; ++a) {
+        double axis[3] = {0.0, 0.0, 0.0};
+        axis[a] = 1.0;
+        if (separated(axis))
+            return false;
+    }
+    const double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1], e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                         e[0][0] * e[1][1] - e[0][1] * e[1][0]};
+    if (separated(n))
+        return false;
+    for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < 3; ++k) {
+            double u[3] = {0.0, 0.0, 0.0};
+            u[a] = 1.0;
+            const double axis[3] = {u[1] * e[k][2] - u[2] * e[k][1], u[2] * e[k][0] - u[0] * e[k][2],
+                                    u[0] * e[k][1] - u[1] * e[k][0]};
+            if ((axis[0] != 0.0 || axis[1] != 0.0 || axis[2] != 0.0) && separated(axis))
+                return false;
+        }
+    return true;
+}
+
+// Whether a triangle of the element passes through its inside, deeper than tol from its faces: the
+// element then holds both sides of it, the solid one too, however thin the body that the lines between
+// their lattice points passed by.
+bool surface_inside(int e, int triangles, const double lo[3], const double hi[3], double tol)
+{
+    double inner_lo[3], inner_hi[3];
+    for (int a = 0; a < 3; ++a) {
+        inner_lo[a] = lo[a] + tol;
+        inner_hi[a] = hi[a] - tol;
+    }
+    for (int m = 1; m <= triangles; ++m)
+        if (passes_through(indsurf(e, m), inner_lo, inner_hi))
+            return true;
+    return false;
 }
 
 // Faces 1..6 of the element that a triangle of it lies in: its plane is the face's plane.
@@ -186,7 +277,8 @@ void ANALYSE_SURFACE_ELEMENT()
             const LineSides& line = lines[std::size_t(a * (LATTICE + 1) + b)];
             const LineInElement r =
                 line.crossed ? line_in_element(line, lo[X], hi[X], tol)
-                             : uniform_line(L, lo[X], hi[X], ya[std::size_t(a)], zb[std::size_t(b)]);
+                             : uniform_line(side_of_uniform_line(L, lines, a, b, 0.5 * (lo[X] + hi[X]),
+                                                                 ya[std::size_t(a)], zb[std::size_t(b)]));
             in_flow += r.tenths * w;
             body = body || r.body;
             if (r.low_body || r.low_touch)
@@ -207,10 +299,11 @@ void ANALYSE_SURFACE_ELEMENT()
         }
     flag_faces_lain_in(e, indsurf(e, 0), lo, hi, tol);
 
-    // The result, in thousandths of the element. An element that a body enters by less than half a tenth
-    // is not counted wholly in the flow: the initial fill places molecules only in such elements.
+    // The result, in thousandths of the element. An element that a body enters, by less than half a tenth
+    // or between the lines, is not counted wholly in the flow: the initial fill places molecules only in
+    // such elements (a slab a hundredth of an element thick between two lattice lines held 1-100 of them).
     int count = in_flow / 4;
-    if (count >= D.SUB_ELEMENTS && body)
+    if (count >= D.SUB_ELEMENTS && (body || surface_inside(e, indsurf(e, 0), lo, hi, tol)))
         count = D.SUB_ELEMENTS - 1;
     D.SUB_ELEMENTS_IN_FLOW(s, k, j, i) = count;
     if (count < 2)

@@ -100,55 +100,67 @@ void flood_flow(const DivisionElements& E)
     }
 }
 
-// Whether point c (scaled), away from every surface, lies in the flow: the side that the lines through it
-// tell (line_sides.h), as for every point of the element analysis.
-bool point_on_flow_side(const double c[3])
+// The side of the surfaces that a group of regions joined through faces that no surface meets lies on:
+// that of the first member's centre (scaled, centre(m)) that a line through it tells (line_sides.h), as
+// for every point of the element analysis; a group no line through any member's centre tells is in the
+// flow. A single centre may see no surface along any axis (a corner of the box outside a vacuum chamber
+// whose walls, open to the box's sides, bound the body around it), where another member's sees one.
+template <class Centre>
+bool group_in_flow(std::size_t members, Centre centre)
 {
-    return set_up_lines().side_of(c) > 0;
+    SurfaceLines& L = set_up_lines();
+    for (std::size_t m = 0; m < members; ++m) {
+        const std::array<double, 3> c = centre(m);
+        const int side = L.side_of(c.data());
+        if (side != 0)
+            return side > 0;
+    }
+    return true;
 }
 
 // Uncut elements that no open face of a cut element reaches are left in a body by the flood, though a
 // surface that cuts a division only near one of its corners may close every cut element's faces
-// towards the rest of the division (a face flag is set where the plane of a triangle, not the triangle
-// itself, passes the face). No triangle meets an uncut element, so a group of them joined by faces lies
-// wholly on one side of the surfaces: the side of the centre of its first element decides the group, and
-// a group in the flow floods on from there.
+// towards the rest of the division. No triangle meets an uncut element, so a group of them joined by
+// faces lies wholly on one side of the surfaces, which group_in_flow tells; a group in the flow floods on
+// from there.
 void settle_unreached_elements(const DivisionElements& E)
 {
     const auto& B = BOX;
     const auto& D = DIVISIONS;
-    std::vector<char> body(static_cast<std::size_t>(E.nx) * E.ny * E.nz, 0);  // 1: decided in a body
+    std::vector<char> met(static_cast<std::size_t>(E.nx) * E.ny * E.nz, 0);  // 1: in a group already
     auto slot = [&](int ex, int ey, int ez) -> char& {
-        return body[static_cast<std::size_t>(((ez - 1) * E.ny + (ey - 1)) * E.nx + (ex - 1))];
+        return met[static_cast<std::size_t>(((ez - 1) * E.ny + (ey - 1)) * E.nx + (ex - 1))];
     };
+    auto unreached = [&](int ex, int ey, int ez) {
+        return E.status(ex, ey, ez) == STATUS_BODY && E.cut_number(ex, ey, ez) <= 0 && !slot(ex, ey, ez);
+    };
+    std::vector<std::array<int, 3>> group;
     for (int ez = 1; ez <= E.nz; ++ez)
         for (int ey = 1; ey <= E.ny; ++ey)
             for (int ex = 1; ex <= E.nx; ++ex) {
-                if (E.status(ex, ey, ez) != STATUS_BODY || E.cut_number(ex, ey, ez) > 0 || slot(ex, ey, ez))
+                if (!unreached(ex, ey, ez))
                     continue;
-                const double centre[3] = {
-                    B.XMIN + (E.ix - 1) * double(D.DIVISION_WIDTH_X) + (ex - 0.5) * D.ELEMENT_WIDTH_X,
-                    B.YMIN + (E.iy - 1) * double(D.DIVISION_WIDTH_Y) + (ey - 0.5) * D.ELEMENT_WIDTH_Y,
-                    B.ZMIN + (E.iz - 1) * double(D.DIVISION_WIDTH_Z) + (ez - 0.5) * D.ELEMENT_WIDTH_Z};
-                if (point_on_flow_side(centre)) {
-                    E.status(ex, ey, ez) = STATUS_FLOW;
-                    flood_flow(E);
-                    continue;
-                }
-                // The whole group is in the body: mark it, so that it is not tested again.
-                std::vector<std::array<int, 3>> group{{ex, ey, ez}};
+                group.assign(1, {ex, ey, ez});
                 slot(ex, ey, ez) = 1;
-                while (!group.empty()) {
-                    const auto [gx, gy, gz] = group.back();
-                    group.pop_back();
+                for (std::size_t m = 0; m < group.size(); ++m)
                     for (const auto& o : FACE_OFFSET) {
-                        const int fx = gx + o[0], fy = gy + o[1], fz = gz + o[2];
-                        if (E.inside(fx, fy, fz) && !slot(fx, fy, fz) &&
-                            E.status(fx, fy, fz) == STATUS_BODY && E.cut_number(fx, fy, fz) <= 0) {
+                        const int fx = group[m][0] + o[0], fy = group[m][1] + o[1], fz = group[m][2] + o[2];
+                        if (E.inside(fx, fy, fz) && unreached(fx, fy, fz)) {
                             slot(fx, fy, fz) = 1;
                             group.push_back({fx, fy, fz});
                         }
                     }
+                const bool flow = group_in_flow(group.size(), [&](std::size_t m) {
+                    const auto& g = group[m];
+                    return std::array<double, 3>{
+                        B.XMIN + (E.ix - 1) * double(D.DIVISION_WIDTH_X) + (g[0] - 0.5) * D.ELEMENT_WIDTH_X,
+                        B.YMIN + (E.iy - 1) * double(D.DIVISION_WIDTH_Y) + (g[1] - 0.5) * D.ELEMENT_WIDTH_Y,
+                        B.ZMIN + (E.iz - 1) * double(D.DIVISION_WIDTH_Z) + (g[2] - 0.5) * D.ELEMENT_WIDTH_Z};
+                });
+                if (flow) {
+                    for (const auto& g : group)
+                        E.status(g[0], g[1], g[2]) = STATUS_FLOW;
+                    flood_flow(E);
                 }
             }
 }
@@ -586,10 +598,11 @@ void find_the_gas_everywhere()
             else
                 around_element(R, p.d[0], p.d[1], p.d[2], p.e[0], p.e[1], p.e[2], visit);
         }
-        if (!flow) {
-            const Place p = place(first);
-            flow = point_on_flow_side(region_centre(R, p.d, p.e, p.whole_division).data());
-        }
+        if (!flow)
+            flow = group_in_flow(members.size(), [&](std::size_t m) {
+                const Place p = place(members[m]);
+                return region_centre(R, p.d, p.e, p.whole_division);
+            });
         if (!flow)
             continue;
         for (std::size_t r : members) {

@@ -258,7 +258,7 @@ int SurfaceLines::side_of(const double p[3], int* met)
         }
         return line.depth_beside(p[axis], 0.0, true) > 0 ? -1 : 1;
     }
-    return 1;
+    return 0;
 }
 
 SurfaceLines& set_up_lines()

@@ -97,9 +97,9 @@ public:
     // The crossings of the line along `axis` through q (across it) within the box.
     void along(int axis, const Point2& q, LineSides& out);
 
-    // The side of the surfaces that point p (scaled) lies on: +1 in the flow, -1 inside a body. The line
-    // along x tells it where it crosses a surface; else the line along y, then along z; a point that no
-    // line through it tells lies in the flow. A point on a surface is taken as just beyond it up the axis;
+    // The side of the surfaces that point p (scaled) lies on: +1 in the flow, -1 inside a body, 0 where no
+    // line through it tells. The line along x tells it where it crosses a surface; else the line along y,
+    // then along z. A point on a surface is taken as just beyond it up the axis;
     // one a little off it, on its own side (the lattice's border lines lie a tolerance inside an element
     // whose face a body touches). `met`, when given, takes a triangle of the surface nearest p on the line
     // that told (0 when none did).
