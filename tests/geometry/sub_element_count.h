@@ -85,12 +85,13 @@ inline std::array<int, 3> elements_along()
 }
 
 // What the count finds in one element: its sub-element centres in the flow that lie farther than half a
-// tenth of the element from every face, those that lie within it, and those deeper than a tenth inside a
-// solid. The analysis resolves a face to the nearest tenth along x and, by lines at the tenths across, to
-// the nearest half-way between two lines: it counts the sub-elements as if the face lay within half a
-// tenth of where it does, so that a centre within half a tenth of a face may go to either side, and the
-// allowance of an element is the centres of that slab about the faces in it (about 100 for each element
-// cross-section of face area). A face on an element plane is resolved exactly.
+// tenth of the element from every face (along each axis: a face's edges are resolved too), those that
+// lie within it, and those deeper than a tenth inside a solid. The analysis resolves a face to the nearest
+// tenth along x and, by lines at the tenths across, to the nearest half-way between two lines: it counts the
+// sub-elements as if the face lay within half a tenth of where it does, so that a centre within half a tenth
+// of a face may go to either side, and the allowance of an element is the centres of that slab about the
+// faces in it (about 100 for each element cross-section of face area). A face on an element plane is resolved
+// exactly.
 struct SubElementSides {
     int flow = 0;        // in the flow, no face near
     int near = 0;        // within half a tenth of a face that does not lie on an element plane
@@ -190,7 +191,8 @@ private:
                                          g[2] + (k + 0.5) / 10.0};
                     const double to_c[3] = {c[0] - ref[0], c[1] - ref[1], c[2] - ref[2]};
                     std::uint64_t in = ref_inside;
-                    double nearest = HUGE_VAL, nearest_off_plane = HUGE_VAL;
+                    double nearest = HUGE_VAL;
+                    bool near = false;
                     for (const Local& l : local) {
                         // Boxes first: the segment from the reference point to c, and c's tenth around it.
                         bool segment_meets = true, within_a_tenth = true;
@@ -204,13 +206,11 @@ private:
                             in ^= std::uint64_t(1) << l.body;
                         if (!within_a_tenth)
                             continue;
-                        const double d = distance_within_a_tenth(c, *l.triangle);
-                        nearest = std::min(nearest, d);
-                        if (l.off_plane)
-                            nearest_off_plane = std::min(nearest_off_plane, d);
+                        nearest = std::min(nearest, distance_within_a_tenth(c, *l.triangle));
+                        near = near || (l.off_plane && within_half_a_tenth(c, *l.triangle, 0.05 + slack));
                     }
                     const bool solid = in != 0;
-                    if (nearest_off_plane <= 0.05 + slack)
+                    if (near)
                         ++s.near;
                     else if (!solid)
                         ++s.flow;
@@ -256,6 +256,43 @@ private:
             if (inside(b, p))
                 return true;
         return false;
+    }
+
+    // Whether triangle c meets the cube of half-width r about p. The analysis resolves a face along its
+    // normal and its edges across it each to within half a tenth, so that a centre beside the corner of
+    // a face may go to either side although it lies farther than half a tenth from the face: the cube,
+    // not the ball. For a triangle that lies across an axis, exactly (the square about p in its plane
+    // against the triangle, by their separating axes); for any other, whether it comes within r of p.
+    static bool within_half_a_tenth(const double p[3], const Corners& c, double r)
+    {
+        for (int a = 0; a < 3; ++a) {
+            if (c.p[0][a] != c.p[1][a] || c.p[0][a] != c.p[2][a])
+                continue;
+            if (std::fabs(p[a] - c.p[0][a]) > r)
+                return false;
+            const int u = (a + 1) % 3, v = (a + 2) % 3;
+            // Axes u and v, then the normals of the triangle's sides.
+            double axes[5][2] = {{1.0, 0.0}, {0.0, 1.0}};
+            for (int k = 0; k < 3; ++k) {
+                const double* s0 = c.p[k];
+                const double* s1 = c.p[(k + 1) % 3];
+                axes[2 + k][0] = s1[v] - s0[v];
+                axes[2 + k][1] = s0[u] - s1[u];
+            }
+            for (const auto& axis : axes) {
+                double t_lo = HUGE_VAL, t_hi = -HUGE_VAL;
+                for (int k = 0; k < 3; ++k) {
+                    const double along = (c.p[k][u] - p[u]) * axis[0] + (c.p[k][v] - p[v]) * axis[1];
+                    t_lo = std::min(t_lo, along);
+                    t_hi = std::max(t_hi, along);
+                }
+                const double half = r * (std::fabs(axis[0]) + std::fabs(axis[1]));  // the square's reach
+                if (t_lo > half || t_hi < -half)
+                    return false;
+            }
+            return true;
+        }
+        return distance_within_a_tenth(p, c) <= r;
     }
 
     // The distance from p to triangle c, where it is at most a tenth; beyond, some value above a tenth.
