@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using Point3 = std::array<float, 3>;
@@ -57,6 +58,116 @@ inline Body block_face(float x0, float x1, float y0, float y1, float z0, float z
     Body b = block(x0, x1, y0, y1, z0, z1, 0, {face, face, face, face, face, face});
     b.triangles.resize(2);
     return b;
+}
+
+// A rectangle lo..hi across axis `axis` at the coordinate `at` (lo and hi on that axis are not read),
+// as cells x cells squares of two triangles each, whose normal points up the axis (`facing_up`) or down
+// it: an open surface whose free sides lie where the rectangle's edges do. Two such rectangles at one
+// place facing apart make a sheet with gas on both sides.
+inline Body plate(int axis, float at, Point3 lo, Point3 hi, bool facing_up, int cells)
+{
+    const std::size_t a = std::size_t(axis), u = (a + 1) % 3, v = (a + 2) % 3;
+    Body b;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            Point3 p{};
+            p[a] = at;
+            p[u] = lo[u] + (hi[u] - lo[u]) * float(i) / float(cells);
+            p[v] = lo[v] + (hi[v] - lo[v]) * float(j) / float(cells);
+            b.points.push_back(p);
+        }
+    // (u, v, axis) is right-handed: counter-clockwise in (u, v) faces up the axis.
+    auto at_point = [cells](int i, int j) { return 1 + i + (cells + 1) * j; };
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const int p00 = at_point(i, j), p10 = at_point(i + 1, j), p11 = at_point(i + 1, j + 1),
+                      p01 = at_point(i, j + 1);
+            if (facing_up) {
+                b.triangles.push_back({p00, p10, p11});
+                b.triangles.push_back({p00, p11, p01});
+            } else {
+                b.triangles.push_back({p00, p11, p10});
+                b.triangles.push_back({p00, p01, p11});
+            }
+        }
+    return b;
+}
+
+// The faces `faces` (1..6 as the box sides) of the block x0..x1, y0..y1, z0..z1, in that order, with
+// normals out of the block: an open square tube leaves out the two faces across its axis.
+inline Body block_faces(float x0, float x1, float y0, float y1, float z0, float z1, std::vector<int> faces)
+{
+    Body b = block_face(x0, x1, y0, y1, z0, z1, faces.front());
+    for (std::size_t f = 1; f < faces.size(); ++f) {
+        const Body face = block_face(x0, x1, y0, y1, z0, z1, faces[f]);  // the same eight points
+        b.triangles.insert(b.triangles.end(), face.triangles.begin(), face.triangles.end());
+    }
+    return b;
+}
+
+// Turns every triangle of a convex body so that its normal points away from the body's centroid (out
+// of it).
+inline Body facing_out(Body b)
+{
+    double centre[3] = {0.0, 0.0, 0.0};
+    for (const Point3& p : b.points)
+        for (std::size_t a = 0; a < 3; ++a)
+            centre[a] += double(p[a]) / double(b.points.size());
+    for (std::array<int, 3>& t : b.triangles) {
+        const Point3 &p = b.points[std::size_t(t[0] - 1)], &q = b.points[std::size_t(t[1] - 1)],
+                     &r = b.points[std::size_t(t[2] - 1)];
+        const double e1[3] = {double(q[0]) - p[0], double(q[1]) - p[1], double(q[2]) - p[2]};
+        const double e2[3] = {double(r[0]) - p[0], double(r[1]) - p[1], double(r[2]) - p[2]};
+        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+        double away = 0.0;
+        for (std::size_t a = 0; a < 3; ++a)
+            away += n[a] * (double(p[a]) - centre[a]);
+        if (away < 0.0)
+            std::swap(t[1], t[2]);
+    }
+    return b;
+}
+
+// A closed prism along x from x0 to x1 whose cross-section is the triangle `section` of (y, z) points:
+// 8 triangles, normals out.
+inline Body prism_along_x(float x0, float x1, const std::array<std::array<float, 2>, 3>& section)
+{
+    Body b;
+    for (float x : {x0, x1})
+        for (const auto& c : section)
+            b.points.push_back({x, c[0], c[1]});
+    b.triangles = {{1, 2, 3}, {4, 5, 6}};  // the two ends
+    for (int k = 0; k < 3; ++k) {
+        const int n = (k + 1) % 3;
+        b.triangles.push_back({1 + k, 1 + n, 4 + n});
+        b.triangles.push_back({1 + k, 4 + n, 4 + k});
+    }
+    return facing_out(b);
+}
+
+// A closed cylinder of `sides` sides along x from x0 to x1, of radius `radius` about the axis (y, z)
+// (its first corner at the angle 0, towards +y), its ends fans about their centres: 4 sides triangles,
+// normals out.
+inline Body cylinder_along_x(float x0, float x1, float y, float z, float radius, int sides)
+{
+    const double pi = 3.14159265358979323846;
+    Body b;
+    for (float x : {x0, x1}) {
+        b.points.push_back({x, y, z});  // the end's centre: 1, then sides + 2
+        for (int s = 0; s < sides; ++s)
+            b.points.push_back({x, static_cast<float>(y + radius * std::cos(2 * pi * s / sides)),
+                                static_cast<float>(z + radius * std::sin(2 * pi * s / sides))});
+    }
+    const int far_end = sides + 1;
+    auto rim = [sides](int end, int s) { return end * (sides + 1) + 2 + s % sides; };
+    for (int s = 0; s < sides; ++s) {
+        b.triangles.push_back({1, rim(0, s), rim(0, s + 1)});
+        b.triangles.push_back({far_end + 1, rim(1, s), rim(1, s + 1)});
+        b.triangles.push_back({rim(0, s), rim(1, s), rim(1, s + 1)});
+        b.triangles.push_back({rim(0, s), rim(1, s + 1), rim(0, s + 1)});
+    }
+    return facing_out(b);
 }
 
 // A rectangle lo..hi lying on box side `side` (1..6: low x, high x, low y, ...), at the coordinate `at` of

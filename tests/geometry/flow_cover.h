@@ -45,8 +45,11 @@ inline std::vector<Corners> all_corners()
 // the surface closed there by its mirror image is crossed an odd number of times from inside it.
 inline constexpr double PARITY_RAY[3] = {0.5123, 0.6291, 0.5843};
 
-// Whether the ray from p along PARITY_RAY meets triangle c (Moller-Trumbore, in 8-byte reals).
-inline bool ray_meets(const double p[3], const Corners& c)
+// Whether the ray from p along `ray` (PARITY_RAY unless given) meets triangle c before it has gone
+// `reach` times the ray's length (Moller-Trumbore, in 8-byte reals): with reach 1, whether the segment from
+// p to p + ray crosses it.
+inline bool ray_meets(const double p[3], const Corners& c, const double* ray = PARITY_RAY,
+                      double reach = HUGE_VAL)
 {
     double e1[3], e2[3], s[3];
     for (int a = 0; a < 3; ++a) {
@@ -54,7 +57,7 @@ inline bool ray_meets(const double p[3], const Corners& c)
         e2[a] = c.p[2][a] - c.p[0][a];
         s[a] = p[a] - c.p[0][a];
     }
-    const double* r = PARITY_RAY;
+    const double* r = ray;
     const double h[3] = {r[1] * e2[2] - r[2] * e2[1], r[2] * e2[0] - r[0] * e2[2],
                          r[0] * e2[1] - r[1] * e2[0]};
     const double det = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
@@ -68,7 +71,8 @@ inline bool ray_meets(const double p[3], const Corners& c)
     const double v = (r[0] * q[0] + r[1] * q[1] + r[2] * q[2]) / det;
     if (v < 0.0 || u + v > 1.0)
         return false;
-    return (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det > 0.0;
+    const double along = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+    return along > 0.0 && along < reach;
 }
 
 // Whether point p (scaled) lies in the flow, by the parity of the surface crossings of a ray: an odd

@@ -444,24 +444,8 @@ Body touching_tetrahedron(int face, bool edge, float fu, float fv)
         t.points = {p, moved(0, 1, 0), moved(1, 0, 0), moved(1, 0, 1)};
     else
         t.points = {p, moved(1, 0, 0), moved(1, 1, 0), moved(1, 0, 1)};
-    Point3 centre{};
-    for (const Point3& q : t.points)
-        for (std::size_t a = 0; a < 3; ++a)
-            centre[a] += q[a] / 4.0f;
-    for (std::array<int, 3> tri : {std::array<int, 3>{1, 2, 3}, {1, 2, 4}, {1, 3, 4}, {2, 3, 4}}) {
-        const Point3 &a = t.points[std::size_t(tri[0] - 1)], &b = t.points[std::size_t(tri[1] - 1)],
-                     &c = t.points[std::size_t(tri[2] - 1)];
-        const double ab[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
-        const double ac[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
-        const double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
-                             ab[0] * ac[1] - ab[1] * ac[0]};
-        const double away = n[0] * (double(a[0]) - centre[0]) + n[1] * (double(a[1]) - centre[1]) +
-                            n[2] * (double(a[2]) - centre[2]);
-        if (away < 0.0)
-            std::swap(tri[1], tri[2]);
-        t.triangles.push_back(tri);
-    }
-    return t;
+    t.triangles = {{1, 2, 3}, {1, 2, 4}, {1, 3, 4}, {2, 3, 4}};
+    return facing_out(t);
 }
 
 }  // namespace
