@@ -203,17 +203,32 @@ bool passes_through(int t, const double lo[3], const double hi[3])
 
 // Whether a triangle of the element passes through its inside, deeper than tol from its faces: the
 // element then holds both sides of it, the solid one too, however thin the body that the lines between
-// their lattice points passed by.
+// their lattice points passed by. A triangle whose plane another of the element's triangles shares,
+// facing the other way, is one side of a sheet (or of two touching bodies, whose volume the lines see):
+// it leaves the gas on both sides.
 bool surface_inside(int e, int triangles, const double lo[3], const double hi[3], double tol)
 {
+    const auto& G = SURFACE.TRIANGLE_GEOMETRY;
     double inner_lo[3], inner_hi[3];
     for (int a = 0; a < 3; ++a) {
         inner_lo[a] = lo[a] + tol;
         inner_hi[a] = hi[a] - tol;
     }
-    for (int m = 1; m <= triangles; ++m)
-        if (passes_through(indsurf(e, m), inner_lo, inner_hi))
+    auto sheet_side = [&](int t) {
+        for (int m = 1; m <= triangles; ++m) {
+            const int u = indsurf(e, m);
+            const double facing =
+                double(G(1, t)) * G(1, u) + double(G(2, t)) * G(2, u) + double(G(3, t)) * G(3, u);
+            if (u != t && facing < -1.0 + 1.0e-6 && std::fabs(double(G(4, t)) + G(4, u)) < tol)
+                return true;
+        }
+        return false;
+    };
+    for (int m = 1; m <= triangles; ++m) {
+        const int t = indsurf(e, m);
+        if (passes_through(t, inner_lo, inner_hi) && !sheet_side(t))
             return true;
+    }
     return false;
 }
 

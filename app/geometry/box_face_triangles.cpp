@@ -103,8 +103,8 @@ struct Met {
 };
 
 // What lies over the point q of face f, just inside the box: the side of the line straight into the box
-// from q (the triangles lying on the box's faces across it passed over), with the first surface met on
-// it. A line that crosses no surface (a path met only by the plate on the opposite face, or by two
+// from q (the triangles lying on face f passed over: they are what is judged), with the first surface met
+// on it. A line that crosses no surface (a path met only by the plate on the opposite face, or by two
 // coincident faces of a sheet) tells nothing of what stands there: the side of its point halfway across
 // the box is then told by the lines along the face (a column from floor to ceiling).
 Met what_lies_over(const BoxFace& f, const Point2& q)
@@ -112,7 +112,7 @@ Met what_lies_over(const BoxFace& f, const Point2& q)
     const auto& B = BOX;
     SurfaceLines& L = set_up_lines();
     LineSides line;
-    L.along(f.axis, q, line);
+    L.along(f.axis, q, line, f.low ? -1 : 1);
     Met m;
     if (line.crossed) {
         m.from_solid = line.depth_beside(f.limit, L.tolerance(), f.low) > 0;

@@ -23,6 +23,19 @@ float coordinate(int p, int axis)
 // by nearly 0.
 constexpr double LEAST_NORMAL = double(1.0e-6f);
 
+// The box's low and high limits along an axis.
+double box_low(const BoxState& B, int axis)
+{
+    return axis == 0 ? B.XMIN : axis == 1 ? B.YMIN : B.ZMIN;
+}
+double box_high(const BoxState& B, int axis)
+{
+    return axis == 0 ? B.XMAX : axis == 1 ? B.YMAX : B.ZMAX;
+}
+
+// How a triangle lies on the box's faces across an axis (bits of SurfaceLines::on_box_face_).
+constexpr char ON_LOW_FACE = 1, ON_HIGH_FACE = 2, FACING_IN = 4;
+
 std::uint64_t next_generation = 0;
 std::unique_ptr<SurfaceLines> SET_UP_LINES;
 
@@ -143,23 +156,26 @@ SurfaceLines::SurfaceLines()
             surface_[std::size_t(S.SURFACE_FIRST_TRIANGLE(n) + j - 1)] = n;
     // A triangle lies on a box face where its corners lie within GEOMETRY_TOLERANCE of it, as in the
     // box-face test of the sides.
-    const double low[3] = {B.XMIN, B.YMIN, B.ZMIN}, high[3] = {B.XMAX, B.YMAX, B.ZMAX};
     const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
     for (int axis = 0; axis < 3; ++axis) {
         auto& on = on_box_face_[axis];
         on.assign(std::size_t(S.TRIANGLE_COUNT), 0);
         for (int t = 1; t <= S.TRIANGLE_COUNT; ++t)
-            for (const double face : {low[axis], high[axis]}) {
+            for (int high = 0; high <= 1; ++high) {
+                const double face = high ? box_high(B, axis) : box_low(B, axis);
                 bool lies = true;
                 for (int c = 1; c <= 3; ++c)
                     lies = lies && std::fabs(double(coordinate(S.TRIANGLE(c, t), axis)) - face) < tol;
-                if (lies)
-                    on[std::size_t(t - 1)] = 1;
+                if (!lies)
+                    continue;
+                const float normal = S.TRIANGLE_GEOMETRY(axis + 1, t);
+                const bool out = high ? normal > 0.0f : normal < 0.0f;
+                on[std::size_t(t - 1)] = char((high ? ON_HIGH_FACE : ON_LOW_FACE) | (out ? 0 : FACING_IN));
             }
     }
 }
 
-void SurfaceLines::along(int axis, const Point2& q, LineSides& out)
+void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_out)
 {
     const auto& S = SURFACE;
     const auto& B = BOX;
@@ -186,8 +202,10 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out)
         const int t = i + 1;
         const double normal = S.TRIANGLE_GEOMETRY(axis + 1, t);
         double w[3];
-        if (on_box_face_[axis][std::size_t(i)] || !(std::fabs(normal) > LEAST_NORMAL) ||
-            !covers(t, axis, q, w))
+        const char on = on_box_face_[axis][std::size_t(i)];
+        if ((on & FACING_IN) != 0 ||
+            (leave_out != 0 && (on & (leave_out < 0 ? ON_LOW_FACE : ON_HIGH_FACE)) != 0) ||
+            !(std::fabs(normal) > LEAST_NORMAL) || !covers(t, axis, q, w))
             continue;
         // Where the line meets it, from its corners in 8-byte reals: two faces given by the same corners are
         // met at the same point, at any distance from the origin.

@@ -75,8 +75,10 @@ bool covers(int t, int axis, const Point2& q, double w[3]);
 // from a start chosen so that it never falls below 0: wherever the line crosses a surface, the flow lies on
 // one side of it, and no stretch lies deeper in the gas than the gas. So the answer depends neither on the
 // order in which the surfaces or their triangles are listed nor on which of two coincident faces comes
-// first. A surface lying on a box face across the axis is passed over: it bounds the box there, and no
-// point of the box lies beyond it.
+// first. A triangle lying on a box face across the axis with its flow side facing into the box is passed
+// over: it bounds the box there, and says of the box's side only what the triangles lying on the face are
+// checked for (a plate on the floor facing in may stand under a body's own bottom); one facing out of the
+// box is a body's own face there, and counts.
 struct LineSides {
     std::vector<double> at;  // where each group meets the line (scaled), increasing
     std::vector<int> met;    // a triangle of each group, for messages
@@ -94,8 +96,9 @@ class SurfaceLines {
 public:
     SurfaceLines();
 
-    // The crossings of the line along `axis` through q (across it) within the box.
-    void along(int axis, const Point2& q, LineSides& out);
+    // The crossings of the line along `axis` through q (across it) within the box; `leave_out` -1 or +1
+    // passes over every triangle lying on the box's low or high face across the axis as well.
+    void along(int axis, const Point2& q, LineSides& out, int leave_out = 0);
 
     // The side of the surfaces that point p (scaled) lies on: +1 in the flow, -1 inside a body, 0 where no
     // line through it tells. The line along x tells it where it crosses a surface; else the line along y,

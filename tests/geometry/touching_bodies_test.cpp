@@ -44,7 +44,7 @@ Case of_closed(std::string what, const MetreBox& box, std::vector<Body> bodies, 
 
 // The flow volume's allowance (m^3): each solid's face that does not lie on an element plane is resolved
 // to within half a tenth of an element along its normal, half a tenth of the element's width times the
-// face's area; and the 4-byte sum of the elements' volumes.
+// face's area (the rounding of the logged 4-byte sum is added after the set-up: sum_rounding).
 double flow_allowance(const MetreBox& box, const std::vector<Body>& solids)
 {
     set_box_in_metres(box);
@@ -77,10 +77,27 @@ double flow_allowance(const MetreBox& box, const std::vector<Body>& solids)
             for (std::size_t a = 0; a < 3; ++a)
                 allowance += std::fabs(area[a]) * 0.05 * w[a] / scale3;
         }
+    return allowance;
+}
+
+// The most by which the logged flow volume, a 4-byte sum of one term per flow division and one per
+// element of each surface division, can stray from its terms' sum (m^3): half a spacing of the 4-byte
+// reals at the box's volume for each term. A sheet across the box reads 1.999905 of 2 m^3 with every
+// element whole.
+double sum_rounding(const MetreBox& box)
+{
     double box_volume = 1.0;
     for (int a = 0; a < 3; ++a)
         box_volume *= double(box.hi[a]) - box.lo[a];
-    return allowance + 1e-5 * box_volume;
+    const auto& B = BOX;
+    long terms = 0;
+    for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
+        for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy)
+            for (int ix = 1; ix <= B.DIVISIONS_X; ++ix) {
+                const int code = DIVISIONS.DIVISION_INFO(DIVISION_CODE, iz, iy, ix);
+                terms += code > 0 ? 1 : code < 0 ? DIVISIONS.ELEMENTS_IN_DIVISION : 0;
+            }
+    return double(terms) * 0.5 * std::ldexp(1.0, std::ilogb(box_volume) - 23);
 }
 
 std::string listed(const std::vector<int>& order)
@@ -106,7 +123,8 @@ protected:
             EXPECT_EQ(refused, "");
             if (!refused.empty())
                 continue;
-            EXPECT_NEAR(total_flow_volume(diag()), c.flow, allowance) << "the flow volume (m^3)";
+            EXPECT_NEAR(total_flow_volume(diag()), c.flow, allowance + sum_rounding(c.box))
+                << "the flow volume (m^3)";
             std::ostringstream where;
             EXPECT_EQ(elements_against_the_count(count, c.counts, where), 0) << where.str();
         }
@@ -179,8 +197,8 @@ TEST_F(TouchingBodiesTest, BodiesThatMeetOrNearlyMeetAreSolidInEveryOrder)
 // 2.0; at x = 0.537, 1.400002). A partition of the same kind at y = 0.7 with a floor plate at y = 0
 // facing in was refused in every order ("... the open surface 1 lies on the box face y = YMIN (side 3)
 // ... with its flow side facing into the box, where a body lies ..."). An open square tube from floor to
-// ceiling with a floor and a ceiling plate facing in read 4.298903 where 4.2 is right, with molecules
-// inside the tube.
+// ceiling (walls facing out) with a floor and a ceiling plate facing in was read, 4.298903 where the solid
+// tube leaves 4.2, with molecules inside the tube.
 TEST_F(TouchingBodiesTest, SheetsPlatesAndStrutsAreJudgedByWhatLiesOnEachSide)
 {
     const Point3 lo = {0.0f, 0.0f, 0.0f}, hi_2_1_1 = {2.0f, 1.0f, 1.0f}, hi = {2.0f, 1.5f, 1.5f};
@@ -206,9 +224,9 @@ TEST_F(TouchingBodiesTest, SheetsPlatesAndStrutsAreJudgedByWhatLiesOnEachSide)
          {},
          2.0 * 1.5 * 1.5,
          true},
-        {"an open square tube from the floor plate to the ceiling plate",
+        {"a strut from the floor plate to the ceiling plate, closed with its own end faces",
          BOX_2_15_15,
-         {tube, floor_plate, ceiling_plate},
+         {block(0.8f, 1.2f, 0.0f, 1.5f, 0.5f, 1.0f), floor_plate, ceiling_plate},
          {block(0.8f, 1.2f, 0.0f, 1.5f, 0.5f, 1.0f)},
          2.0 * 1.5 * 1.5 - 0.4 * 1.5 * 0.5,
          true},
@@ -216,6 +234,15 @@ TEST_F(TouchingBodiesTest, SheetsPlatesAndStrutsAreJudgedByWhatLiesOnEachSide)
     for (const Case& c : cases)
         expect_case(c);
 
+    // The open tube's inside is solid by its walls, and the plates face into it there: with both plates,
+    // in every order, it is refused as with one (a shell closed only by a plate), where it was read with
+    // gas inside the tube; a line from a plate that meets only the plate on the opposite face says nothing
+    // of what stands between them.
+    for (const std::vector<int>& order : every_order(3)) {
+        SCOPED_TRACE(listed(order));
+        EXPECT_NE(set_up(BOX_2_15_15, {tube, floor_plate, ceiling_plate}, order).find("no face of the body"),
+                  std::string::npos);
+    }
     // With one plate the tube's inside opens into the box's gas below it: refused.
     EXPECT_NE(set_up(BOX_2_15_15, {tube, ceiling_plate}, {0, 1}), "");
 }
