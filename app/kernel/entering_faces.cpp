@@ -1,11 +1,10 @@
 // CellEnteringTimes: the least collision time of the gas entering each cell at the faces it meets,
-// formed once for the cells and faces of a run and kept until the cells (a set-up, a cell adaption, a
-// restart) or the faces change.
+// formed once for the cells and faces of a run, each cell's at its first ask, and kept until the cells (a
+// set-up, a cell adaption, a restart) or the faces change.
 //
 // The step bound walked every face for every cell without a measured collision time at every output: a
 // vacuum box lined with outgassing walls (bench/outgassing_walls_bench.cpp: 43,200 triangles, 44,200
-// cells, a gas too thin to collide) spent some three quarters of its run there, and the cells' own work
-// is a few faces each.
+// cells, a gas too thin to collide) spent about half its run there, and a cell's own faces are a few.
 #include "app/kernel/entering_faces.h"
 
 #include "app/state/cells.h"
@@ -39,25 +38,19 @@ inline bool meets(const EnteringFace& f, int c, const double half_element[3])
     return true;
 }
 
-// A lattice of bins over the cells' extent, about one bin a cell, and the faces noted in every bin that
-// a cell meeting them may reach. Bin b of axis a covers lo[a] + b width[a] onwards; a coordinate beyond
-// the lattice counts in its first or last bin, so a bin range holds every point between its ends.
-struct FaceBins {
-    double lo[3] = {}, width[3] = {1.0, 1.0, 1.0};
-    int n[3] = {1, 1, 1};
-    std::vector<std::size_t> first;  // (bins + 1) where each bin's faces begin in `face`
-    std::vector<int> face;           // the faces' indices, bin after bin
+// The bin of coordinate x along axis a: monotonic in x.
+int bin_of(const FaceBins& bins, int a, double x)
+{
+    const double t = std::floor((x - bins.lo[a]) / bins.width[a]);
+    if (!(t > 0.0))
+        return 0;
+    return t >= bins.n[a] - 1 ? bins.n[a] - 1 : static_cast<int>(t);
+}
 
-    // The bin of coordinate x along axis a: monotonic in x.
-    int bin(int a, double x) const
-    {
-        const double t = std::floor((x - lo[a]) / width[a]);
-        if (!(t > 0.0))
-            return 0;
-        return t >= n[a] - 1 ? n[a] - 1 : static_cast<int>(t);
-    }
-    int index(int i, int j, int k) const { return i + n[0] * (j + n[1] * k); }
-};
+int bin_index(const FaceBins& bins, int i, int j, int k)
+{
+    return i + bins.n[0] * (j + bins.n[1] * k);
+}
 
 // The bins' lattice: the cells' extent in bins of about the mean width of the cells that hold elements
 // along each axis, at most four bins a cell. A cell whose node no element joined keeps its low at the
@@ -99,8 +92,8 @@ void face_bin_range(const FaceBins& bins, const EnteringFace& f, int a, double h
 {
     const double margin = 1e-9 * (std::fabs(double(f.low[a])) + std::fabs(double(f.high[a])) +
                                   std::fabs(bins.lo[a]) + bins.width[a] * bins.n[a] + h);
-    from = bins.bin(a, f.low[a] - h - margin);
-    to = bins.bin(a, f.high[a] + h + margin);
+    from = bin_of(bins, a, f.low[a] - h - margin);
+    to = bin_of(bins, a, f.high[a] + h + margin);
 }
 
 // Notes every face in the bins it may reach: counted, then placed.
@@ -115,7 +108,7 @@ void note_faces(FaceBins& bins, const std::vector<EnteringFace>& faces, const do
                 face_bin_range(bins, faces[i], a, half_element[a], from[a], to[a]);
             for (int k = from[2]; k <= to[2]; ++k)
                 for (int j = from[1]; j <= to[1]; ++j)
-                    for (int b = bins.index(from[0], j, k); b <= bins.index(to[0], j, k); ++b) {
+                    for (int b = bin_index(bins, from[0], j, k); b <= bin_index(bins, to[0], j, k); ++b) {
                         if (pass == 0)
                             ++bins.first[std::size_t(b) + 1];
                         else
@@ -138,7 +131,7 @@ void note_faces(FaceBins& bins, const std::vector<EnteringFace>& faces, const do
 }  // namespace
 
 // Whether the cells' extents, the half element and the faces (extents and times, bit by bit) are those
-// the present times were made for.
+// of the last update.
 bool CellEnteringTimes::unchanged(const std::vector<EnteringFace>& faces, const double half_element[3]) const
 {
     const int cells = CELLS.CELL_COUNT;
@@ -160,8 +153,8 @@ void CellEnteringTimes::update(const std::vector<EnteringFace>& faces, const dou
         return;
     made_ = false;
     try {
-        least_.assign(std::size_t(cells), FLT_MAX);
         // Without faces no cell meets one, whatever the cells: nothing to keep.
+        least_.assign(std::size_t(cells), faces.empty() ? FLT_MAX : -1.0f);
         extents_.resize(faces.empty() ? 0 : 6 * std::size_t(cells));
         for (int c = 1; c <= cells && !faces.empty(); ++c)
             std::memcpy(&extents_[6 * std::size_t(c - 1)], &CELLS.CELL_DATA(CELL_LOW_X, c),
@@ -171,54 +164,51 @@ void CellEnteringTimes::update(const std::vector<EnteringFace>& faces, const dou
         fatal_stop("OUTPUT_PROPERTIES: cannot allocate the least entering collision times of " +
                    std::to_string(cells) + " cells and " + std::to_string(faces.size()) + " entering faces");
     }
-    if (faces.empty())
+    if (faces.empty() || cells == 0)
         return;
     std::copy(half_element, half_element + 3, half_);
     made_ = true;
-    make(faces, half_element);
+    try {
+        lay_out_bins(bins_, cells);
+        note_faces(bins_, faces_, half_);
+        tested_.assign(faces_.size(), 0);
+        binned_ = true;
+    } catch (const std::bad_alloc&) {
+        bins_ = FaceBins{};
+        tested_.clear();
+        binned_ = false;
+    }
 }
 
-// Each cell's least time: from the faces of the bins it reaches, each tested once; without room for the
-// bins, from every face.
-void CellEnteringTimes::make(const std::vector<EnteringFace>& faces, const double half_element[3])
+// Cell c's least time: from the faces of the bins it reaches, each tested once; without bins, from every
+// face.
+float CellEnteringTimes::form(int c)
 {
-    const int cells = CELLS.CELL_COUNT;
-    if (cells <= 0)
-        return;
-    FaceBins bins;
-    std::vector<int> tested;  // (faces) the last cell that tested each face
-    try {
-        lay_out_bins(bins, cells);
-        note_faces(bins, faces, half_element);
-        tested.assign(faces.size(), 0);
-    } catch (const std::bad_alloc&) {
-        for (int c = 1; c <= cells; ++c)
-            for (const EnteringFace& f : faces)
-                if (meets(f, c, half_element))
-                    least_[std::size_t(c - 1)] = std::min(least_[std::size_t(c - 1)], f.time);
-        return;
+    float least = FLT_MAX;
+    if (!binned_) {
+        for (const EnteringFace& f : faces_)
+            if (meets(f, c, half_))
+                least = std::min(least, f.time);
+        return least;
     }
-    for (int c = 1; c <= cells; ++c) {
-        float least = FLT_MAX;
-        int from[3], to[3];
-        for (int a = 0; a < 3; ++a) {
-            // A cell whose low lies above its high (one without elements) meets a face only where the face
-            // reaches both, so the bin of its high holds every face it meets.
-            to[a] = bins.bin(a, cell_high(c, a));
-            from[a] = cell_low(c, a) > cell_high(c, a) ? to[a] : bins.bin(a, cell_low(c, a));
-        }
-        for (int k = from[2]; k <= to[2]; ++k)
-            for (int j = from[1]; j <= to[1]; ++j)
-                for (int b = bins.index(from[0], j, k); b <= bins.index(to[0], j, k); ++b)
-                    for (std::size_t at = bins.first[std::size_t(b)]; at < bins.first[std::size_t(b) + 1];
-                         ++at) {
-                        const int i = bins.face[at];
-                        if (tested[std::size_t(i)] == c)
-                            continue;
-                        tested[std::size_t(i)] = c;
-                        if (meets(faces[std::size_t(i)], c, half_element))
-                            least = std::min(least, faces[std::size_t(i)].time);
-                    }
-        least_[std::size_t(c - 1)] = least;
+    const FaceBins& bins = bins_;
+    int from[3], to[3];
+    for (int a = 0; a < 3; ++a) {
+        // A cell whose low lies above its high (one without elements) meets a face only where the face
+        // reaches both, so the bin of its high holds every face it meets.
+        to[a] = bin_of(bins, a, cell_high(c, a));
+        from[a] = cell_low(c, a) > cell_high(c, a) ? to[a] : bin_of(bins, a, cell_low(c, a));
     }
+    for (int k = from[2]; k <= to[2]; ++k)
+        for (int j = from[1]; j <= to[1]; ++j)
+            for (int b = bin_index(bins, from[0], j, k); b <= bin_index(bins, to[0], j, k); ++b)
+                for (std::size_t at = bins.first[std::size_t(b)]; at < bins.first[std::size_t(b) + 1]; ++at) {
+                    const int i = bins.face[at];
+                    if (tested_[std::size_t(i)] == c)
+                        continue;
+                    tested_[std::size_t(i)] = c;
+                    if (meets(faces_[std::size_t(i)], c, half_))
+                        least = std::min(least, faces_[std::size_t(i)].time);
+                }
+    return least;
 }
