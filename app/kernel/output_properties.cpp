@@ -9,6 +9,7 @@
 
 #include "app/displays/displays.h"
 #include "app/kernel/collide_molecules.h"
+#include "app/kernel/entering_faces.h"
 #include "app/kernel/kernel_move.h"
 #include "app/state/constants.h"
 #include "app/kernel/reset_sample.h"
@@ -425,6 +426,10 @@ static void lower_collision_bound(float& bound, double T, int c, bool usable, Co
 
 namespace {
 
+// The cells' least entering collision times, kept from one output to the next while the cells and the
+// entering faces stay as they were.
+CellEnteringTimes entering_times;
+
 // adapt_time_steps one cell after another: cell(c) lowers the collision bound of cell c and sets its
 // new step from its flowfield result; finish() forms the mean step and DTM, clamps every step (and
 // bounds the steps and DTM by a moving wall's travel), writes the log line and moves the output and
@@ -454,11 +459,8 @@ private:
         -1.0f;  // the stream's collision time (real seconds), once asked; infinite without one
     float side_time[BOX_SIDES][2] = {{-1.0f, -1.0f}, {-1.0f, -1.0f}, {-1.0f, -1.0f}, {-1.0f, -1.0f},
                                      {-1.0f, -1.0f}, {-1.0f, -1.0f}};  // side_collision_time, once asked
-    struct EnteringFace {
-        float low[3], high[3];  // the triangle's extent along x, y, z (scaled)
-        float time;             // the collision time of the gas entering there (real seconds)
-    };
-    std::vector<EnteringFace> faces;  // make_entering_faces, once asked
+    // make_entering_faces, once asked
+    std::vector<EnteringFace> faces;
     bool faces_made = false;
     Array<float, 1> fraction;  // (SPECIES_COUNT) the cell's species fractions
 };
@@ -585,11 +587,11 @@ void CellSteps::make_entering_faces()
 
 // The least collision time (real seconds) of the gases that enter the box into cell c: at the stream
 // and constant-pressure sides it adjoins (side_collision_time) and at the flow-entry and outgassing
-// triangles it meets (make_entering_faces); FLT_MAX where none. A cell adjoins a side whose face lies
-// within half an element of its own limit, and meets a triangle whose extent comes within half an
-// element of its own along every axis. On a y or z side of a case with a separation boundary, the gas of the
-// side's part that the cell's x extent meets (the x sides admit the stream at side 1 and the secondary stream
-// at side 2).
+// triangles it meets (make_entering_faces, their least for the cell kept in entering_times); FLT_MAX where
+// none. A cell adjoins a side whose face lies within half an element of its own limit, and meets a triangle
+// whose extent comes within half an element of its own along every axis. On a y or z side of a case with a
+// separation boundary, the gas of the side's part that the cell's x extent meets (the x sides admit the
+// stream at side 1 and the secondary stream at side 2).
 float CellSteps::entering_collision_time(int c)
 {
     const auto& B = BOX;
@@ -616,16 +618,11 @@ float CellSteps::entering_collision_time(int c)
         if (separation && (side <= 2 ? side == 2 : high(0) > G.SEPARATION_X))
             least = std::min(least, side_collision_time(side, 2));
     }
-    if (!faces_made)
+    if (!faces_made) {
         make_entering_faces();
-    for (const EnteringFace& f : faces) {
-        bool meets = true;
-        for (int a = 0; a < 3 && meets; ++a)
-            meets = f.low[a] - high(a) < half_element[a] && low(a) - f.high[a] < half_element[a];
-        if (meets)
-            least = std::min(least, f.time);
+        entering_times.update(faces, half_element);
     }
-    return least;
+    return std::min(least, entering_times.least(c));
 }
 
 void CellSteps::cell(int c)
