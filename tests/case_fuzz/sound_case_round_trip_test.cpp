@@ -3082,7 +3082,7 @@ double measured_noise(const SampleSeries& series, int output, std::size_t column
 // 4-byte limits and the outputs' flow times may set apart beyond the noise.
 // A pair's fault of the molecules is a doubt too (`pair_fault`, its text): a dense inflow's count can
 // spread across histories several times its Poisson noise (case 12: 165 molecules of 1400 a run), so
-// that the histories judge it where the clock allows them, and the pair's verdict stands where not.
+// that the histories judge it; where fewer than 3 histories of a twin read, the pair's verdict stands.
 struct Doubt {
     int output = 0, side = 0;
     double systematic = 0.0;
@@ -3798,7 +3798,8 @@ TEST(SoundCaseRoundTrip, SizingLeavesNoGasWithoutMolecules)
 
 // The geometry cases whose bodies touch element faces, lattice lines or each other (draw_geometry), set
 // up far out and at the origin: the two flow volumes within what compare_with_origin allows (a
-// hundredth of the box and a tenth of an element), and the initial fills within their Poisson noise.
+// hundredth of the box and a tenth of an element), each within its box less the bodies
+// (flow_volume_wrong), and the initial fills within their Poisson noise.
 // Before: 20001 (a tetrahedron's apex on an element's face, 0.08 m out) 9.06E-12 against 1.036E-11
 // m^3; 20018 (its corner on the next element's face) 7.92E-5 against 8.01E-5; 20036 (two touching
 // blocks) 1.5E-5 against 4.75E-3; 20059 (two touching blocks 1070 m out, the marking's line shifts below
