@@ -220,7 +220,10 @@ struct SoundCase {
     int rest_side = 3, plate_squares = 4;
     double gap = 0.0, inset = 0.0;
     float body_temp = 300.0f;
-    bool near_plane = false;    // body 1 just inside a plane of symmetry at side 4, its molecules fast
+    bool near_plane = false;  // body 1 just inside a plane of symmetry at side 4, its molecules fast
+    // A dense inflow whose surfaces' gas the far box cannot hold (redraw_refused): drawn again without
+    // surfaces, so that its box stays where its stream side's entries test the far rules.
+    bool bare = false;
     double final_window = 0.0;  // of a sparse end: the run's last window, in output intervals
     // The cases of draw_reaches_before_sizing: which, and the axis (0 x, 1 y, 2 z) and sides they use.
     Reach reach = Reach::NONE;
@@ -302,7 +305,7 @@ struct SoundCase {
             break;
         case Reach::DENSE_INFLOW:
             s << ", a dense inflow along "
-              << "xyz"[reach_axis];
+              << "xyz"[reach_axis] << (bare ? ", no surfaces" : "");
             break;
         case Reach::HOT_FILL:
             s << ", a hot fill, body 1 next to a far stream side along "
@@ -414,6 +417,16 @@ double spacing_at(float v)
     return double(std::nextafter(at, FLT_MAX)) - at;
 }
 
+// The scale factor the flow-data reader forms from the box's limits (4-byte reals): 10 over the least
+// extent where the x extent is below 10, else 1.
+float scale_factor(const float limits[6])
+{
+    float extent[3];
+    for (int d = 0; d < 3; ++d)
+        extent[d] = static_cast<float>(double(limits[2 * d + 1]) - limits[2 * d]);
+    return extent[0] < 10.0f ? static_cast<float>(10.0 / std::min({extent[0], extent[1], extent[2]})) : 1.0f;
+}
+
 // The widest spacing of the 4-byte reals at the farthest limit of the axes along which the box stands off
 // the origin (its limits both above 0 or both below; 0 where it reaches 0 along every axis), in metres
 // as the file gives them (the scale factor scales both the spacing and the moves alike).
@@ -421,11 +434,7 @@ double farthest_spacing(const SoundCase& c)
 {
     float limits[6];
     box_limits(c, limits);
-    float extent[3];
-    for (int d = 0; d < 3; ++d)
-        extent[d] = static_cast<float>(double(limits[2 * d + 1]) - limits[2 * d]);
-    const float sf =
-        extent[0] < 10.0f ? static_cast<float>(10.0 / std::min({extent[0], extent[1], extent[2]})) : 1.0f;
+    const float sf = scale_factor(limits);
     double widest = 0.0;
     for (int d = 0; d < 3; ++d) {
         if (!(limits[2 * d] > 0.0f || limits[2 * d + 1] < 0.0f))
@@ -1819,6 +1828,58 @@ std::string block_surface(const double lo[3], const double hi[3], float T, std::
     return s.str();
 }
 
+// A block from lo to hi (m), as geometry_blocks gives it.
+struct Block {
+    double lo[3], hi[3];
+};
+
+// The blocks of draw_geometry (c.geometry), in the order of their surfaces: the block resting on a stream
+// side or on the floor plate, two blocks touching or close, a block nearly filling its division, the
+// thin plate across the box.
+std::vector<Block> geometry_blocks(const SoundCase& c)
+{
+    const double L = c.length, X = L * c.xrel;
+    const double lo[3] = {c.offset[0], c.offset[1], c.offset[2] - L};
+    const double hi[3] = {c.offset[0] + X, c.offset[1] + 0.5 * L, c.offset[2] + L};
+    // The point at shares f of the box along each axis.
+    auto at = [&](int i, double f) { return lo[i] + f * (hi[i] - lo[i]); };
+    const int rest = (c.rest_side - 1) / 2, across = rest == 1 ? 2 : 1;
+    switch (c.geometry) {
+    case Geometry::FLOOR_PLATE:
+    case Geometry::ON_STREAM_SIDE: {
+        Block k;
+        k.lo[0] = at(0, 0.5);
+        k.hi[0] = at(0, 0.7);
+        k.lo[rest] = lo[rest];
+        k.hi[rest] = at(rest, 0.3);
+        k.lo[across] = at(across, 0.3);
+        k.hi[across] = at(across, 0.7);
+        return {k};
+    }
+    case Geometry::TOUCHING:
+    case Geometry::CLOSE: {
+        const double gap = c.geometry == Geometry::CLOSE ? c.gap * 0.15 : 0.0;
+        return {
+            Block{{at(0, 0.45), at(1, 0.3), at(2, 0.3)}, {at(0, 0.6), at(1, 0.7), at(2, 0.7)}},
+            Block{{at(0, 0.6 + gap), at(1, 0.3), at(2, 0.3)}, {at(0, 0.75 + gap), at(1, 0.7), at(2, 0.7)}}};
+    }
+    case Geometry::NEAR_FILL: {
+        const int index[3] = {int(0.6 * c.divisions[0]), c.divisions[1] / 2, c.divisions[2] / 2};
+        Block k;
+        for (int i = 0; i < 3; ++i) {
+            const double w = (hi[i] - lo[i]) / c.divisions[i];
+            k.lo[i] = lo[i] + (index[i] + c.inset) * w;
+            k.hi[i] = lo[i] + (index[i] + 1 - c.inset) * w;
+        }
+        return {k};
+    }
+    case Geometry::PLATE_ACROSS:
+        return {Block{{at(0, 0.6), at(1, 0.1), at(2, 0.1)}, {at(0, 0.605), at(1, 0.9), at(2, 0.9)}}};
+    case Geometry::NONE: break;
+    }
+    return {};
+}
+
 // The bodies of draw_geometry (c.geometry), their counts appended to `counts`; `surfaces` takes their
 // number.
 std::string geometry_bodies(const SoundCase& c, std::string& counts, int& surfaces)
@@ -1829,26 +1890,19 @@ std::string geometry_bodies(const SoundCase& c, std::string& counts, int& surfac
     const double L = c.length, X = L * c.xrel;
     const double lo[3] = {c.offset[0], c.offset[1], c.offset[2] - L};
     const double hi[3] = {c.offset[0] + X, c.offset[1] + 0.5 * L, c.offset[2] + L};
-    // The point at shares f of the box along each axis.
-    auto at = [&](int i, double f) { return lo[i] + f * (hi[i] - lo[i]); };
     std::string text;
-    auto block = [&](const double a[3], const double b[3]) {
-        text += block_surface(a, b, c.body_temp, counts);
-        ++surfaces;
-    };
-    const int rest = (c.rest_side - 1) / 2, across = rest == 1 ? 2 : 1;
-    switch (c.geometry) {
-    case Geometry::FLOOR_PLATE: {
+    if (c.geometry == Geometry::FLOOR_PLATE) {
         // The plate on the side, its flow side into the box (+y or +z), over x 0.4 to 0.9 of the box
         // and the whole side across.
+        const int rest = (c.rest_side - 1) / 2, across = rest == 1 ? 2 : 1;
         const int n = c.plate_squares;
         std::ostringstream s;
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {
                 double q[3];
-                q[0] = at(0, 0.4 + 0.5 * i / n);
+                q[0] = lo[0] + (0.4 + 0.5 * i / n) * (hi[0] - lo[0]);
                 q[rest] = lo[rest];
-                q[across] = at(across, double(j) / n);
+                q[across] = lo[across] + double(j) / n * (hi[across] - lo[across]);
                 s << real(q[0]) << " " << real(q[1]) << " " << real(q[2]) << "\n";
             }
         // Corners (i, j), (i+1, j), (i+1, j+1): x then y turns the normal to +z, x then z to -y.
@@ -1867,48 +1921,10 @@ std::string geometry_bodies(const SoundCase& c, std::string& counts, int& surfac
         text += s.str();
         counts += std::to_string((n + 1) * (n + 1)) + "\n" + std::to_string(2 * n * n) + "\n0\n";
         ++surfaces;
-        [[fallthrough]];
     }
-    case Geometry::ON_STREAM_SIDE: {
-        double a[3], b[3];
-        a[0] = at(0, 0.5);
-        b[0] = at(0, 0.7);
-        a[rest] = lo[rest];
-        b[rest] = at(rest, 0.3);
-        a[across] = at(across, 0.3);
-        b[across] = at(across, 0.7);
-        block(a, b);
-        break;
-    }
-    case Geometry::TOUCHING:
-    case Geometry::CLOSE: {
-        const double gap = c.geometry == Geometry::CLOSE ? c.gap * 0.15 : 0.0;
-        const double a1[3] = {at(0, 0.45), at(1, 0.3), at(2, 0.3)},
-                     b1[3] = {at(0, 0.6), at(1, 0.7), at(2, 0.7)};
-        const double a2[3] = {at(0, 0.6 + gap), at(1, 0.3), at(2, 0.3)},
-                     b2[3] = {at(0, 0.75 + gap), at(1, 0.7), at(2, 0.7)};
-        block(a1, b1);
-        block(a2, b2);
-        break;
-    }
-    case Geometry::NEAR_FILL: {
-        const int index[3] = {int(0.6 * c.divisions[0]), c.divisions[1] / 2, c.divisions[2] / 2};
-        double a[3], b[3];
-        for (int i = 0; i < 3; ++i) {
-            const double w = (hi[i] - lo[i]) / c.divisions[i];
-            a[i] = lo[i] + (index[i] + c.inset) * w;
-            b[i] = lo[i] + (index[i] + 1 - c.inset) * w;
-        }
-        block(a, b);
-        break;
-    }
-    case Geometry::PLATE_ACROSS: {
-        const double a[3] = {at(0, 0.6), at(1, 0.1), at(2, 0.1)},
-                     b[3] = {at(0, 0.605), at(1, 0.9), at(2, 0.9)};
-        block(a, b);
-        break;
-    }
-    case Geometry::NONE: break;
+    for (const Block& k : geometry_blocks(c)) {
+        text += block_surface(k.lo, k.hi, c.body_temp, counts);
+        ++surfaces;
     }
     return text;
 }
@@ -1917,26 +1933,37 @@ std::string geometry_bodies(const SoundCase& c, std::string& counts, int& surfac
 // a flow-entry triangle, the second with a stream-boundary element. `touch` puts the first on a box
 // face, so that its entry triangle and its outgassing triangle meet the face. Their positions follow
 // the box.
-std::string surface_data(const SoundCase& c)
+// The corners of the two tetrahedra of surface_data (m, before their rounding to 4-byte reals): body b
+// (0 or 1), corner i (0 to 3).
+void tetrahedra(const SoundCase& c, double p[2][4][3])
 {
     const double L = c.length, sx = L * c.xrel / 20.0, x0 = c.offset[0], oy = c.offset[1], oz = c.offset[2];
     // The x of the bodies' points, k twentieths of the box from XMIN, or from body_x on (a piston's).
-    auto bx = [&](int k) { return real(x0 + (c.body_x > 0.0f ? c.body_x + (k - 1) * sx : k * sx)); };
+    auto bx = [&](int k) { return x0 + (c.body_x > 0.0f ? c.body_x + (k - 1) * sx : k * sx); };
     // Body 1 just inside side 4 (near_plane): its face 1 2 4 a thousandth of the box's height (y) under
     // it, its apex below, the body mirrored in y, so that each triangle's corners run the other way
     // round to keep its flow side outward.
     const double top = 0.5 * L * (1.0 - 2.0e-3);
-    const std::string y0 = real(oy + (c.near_plane   ? top
-                                      : c.touch == 1 ? 0.0
-                                                     : 0.1 * L)),
-                      z0 = real(oz + (c.touch == 2 ? -L : -0.5 * L));
-    const std::string y1 = real(oy + 0.1 * L), y4 = real(oy + (c.near_plane ? top - 0.3 * L : 0.4 * L)),
-                      zl = real(oz - 0.5 * L), zh = real(oz + 0.5 * L);
+    const double y0 = oy + (c.near_plane   ? top
+                            : c.touch == 1 ? 0.0
+                                           : 0.1 * L),
+                 z0 = oz + (c.touch == 2 ? -L : -0.5 * L);
+    const double y1 = oy + 0.1 * L, y4 = oy + (c.near_plane ? top - 0.3 * L : 0.4 * L), zl = oz - 0.5 * L,
+                 zh = oz + 0.5 * L;
+    const double body[2][4][3] = {{{bx(1), y0, z0}, {bx(2), y0, z0}, {bx(1), y4, z0}, {bx(1), y0, zh}},
+                                  {{bx(5), y1, zl}, {bx(6), y1, zl}, {bx(5), y4, zl}, {bx(5), y1, zh}}};
+    std::copy(&body[0][0][0], &body[0][0][0] + 24, &p[0][0][0]);
+}
+
+std::string surface_data(const SoundCase& c)
+{
+    double p[2][4][3];
+    tetrahedra(c, p);
     auto corners = [&](const char* a, const char* b, const char* d) {
         return c.near_plane ? std::string(a) + " " + d + " " + b : std::string(a) + " " + b + " " + d;
     };
     const char* reactions = c.surface_reactions ? "0.5\n0.25\n" : "0.\n0.\n";
-    if (c.reach == Reach::LATTICE_WALL)
+    if (c.reach == Reach::LATTICE_WALL || c.bare)
         return "0\n";
     std::string half_counts, half;
     if (c.reach == Reach::HALF_MODEL)
@@ -1951,10 +1978,11 @@ std::string surface_data(const SoundCase& c)
     std::ostringstream s;
     s << surfaces << "\n4\n3\n1\n4\n2\n2\n"
       << (c.strip_side != 0 ? "4\n2\n0\n" : "") << half_counts << geometry_counts;
-    s << bx(1) << " " << y0 << " " << z0 << "\n"
-      << bx(2) << " " << y0 << " " << z0 << "\n"
-      << bx(1) << " " << y4 << " " << z0 << "\n"
-      << bx(1) << " " << y0 << " " << zh << "\n";
+    const auto points = [&](int b) {
+        for (const auto& q : p[b])
+            s << real(q[0]) << " " << real(q[1]) << " " << real(q[2]) << "\n";
+    };
+    points(0);
     s << corners("1", "3", "2") << "\n1\n"
       << real(c.wall_temp) << "\n"
       << real(c.specular) << "\n0.\n0.\n0.1\n0.\n0.\n"
@@ -1971,10 +1999,7 @@ std::string surface_data(const SoundCase& c)
       << real(e.fraction[1]) << "\n"
       << real(e.fraction[2]) << "\n"
       << real(e.fraction[3]) << "\n";
-    s << bx(5) << " " << y1 << " " << zl << "\n"
-      << bx(6) << " " << y1 << " " << zl << "\n"
-      << bx(5) << " " << y4 << " " << zl << "\n"
-      << bx(5) << " " << y1 << " " << zh << "\n";
+    points(1);
     s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n"
       << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
     if (c.strip_side != 0)
@@ -2696,6 +2721,14 @@ bool redraw_refused(SoundCase& c, const std::string& err)
     // the gas its walls re-emit or its entry triangles enter (refused by the surface data, "QR4SD.DAT") is
     // not the stream's, and the case is drawn nearer for it as any other.
     const bool surface_gas = err.find("QR4SD.DAT item") != std::string::npos;
+    // A dense inflow's surfaces, whose gas moves little in the dense gas's short steps, would bring its
+    // box near the origin (to some 1E-3 of its place, where a stream side's entries never round back
+    // onto their face): it is drawn again without them, where it stands.
+    if (c.reach == Reach::DENSE_INFLOW && surface_gas && !c.bare &&
+        err.find("the 4-byte reals that hold positions lie") != std::string::npos && moved(c)) {
+        c.bare = true;
+        return true;
+    }
     if (err.find("the 4-byte reals that hold positions lie") != std::string::npos && moved(c) &&
         (c.reach != Reach::FAR_STREAM || surface_gas)) {
         bring_nearer(c);
@@ -2746,6 +2779,184 @@ std::string strip_ends_wall(const SoundCase& c, const std::vector<KeptSet>& sets
                   "its moving wall's travel ends at x = %.9g, short of body 1's front at %.9g less twice the "
                   "end margin (scaled lengths): the strip on side %d ended it",
                   k.wall_end, k.xmin + scale * front, c.strip_side);
+    return text;
+}
+
+// A solid that case c's surfaces close (m, its corners the 4-byte reals the surface data holds): its
+// faces' triangles and its extent.
+struct Solid {
+    std::vector<std::array<std::array<double, 3>, 3>> triangles;
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+};
+
+// The solids of case c: the two tetrahedra, a half-model's block (closed by the box face where its bottom
+// is none of its triangles) and draw_geometry's blocks; a floor plate and a strip lie on a box face and
+// close nothing. None where the case has no surfaces.
+std::vector<Solid> solids(const SoundCase& c)
+{
+    std::vector<Solid> all;
+    if (c.reach == Reach::LATTICE_WALL || c.bare)
+        return all;
+    using Point = std::array<double, 3>;
+    const auto solid = [&](const std::vector<Point>& corners, const std::vector<std::array<int, 3>>& faces) {
+        Solid k;
+        for (const auto& f : faces) {
+            std::array<Point, 3> t;
+            for (int i = 0; i < 3; ++i)
+                for (int d = 0; d < 3; ++d) {
+                    t[i][d] = double(static_cast<float>(corners[f[i]][d]));
+                    k.lo[d] = std::min(k.lo[d], t[i][d]);
+                    k.hi[d] = std::max(k.hi[d], t[i][d]);
+                }
+            k.triangles.push_back(t);
+        }
+        all.push_back(k);
+    };
+    double p[2][4][3];
+    tetrahedra(c, p);
+    for (const auto& body : p)
+        solid({{body[0][0], body[0][1], body[0][2]},
+               {body[1][0], body[1][1], body[1][2]},
+               {body[2][0], body[2][1], body[2][2]},
+               {body[3][0], body[3][1], body[3][2]}},
+              {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}});
+    std::vector<Block> blocks = geometry_blocks(c);
+    if (c.reach == Reach::HALF_MODEL) {
+        double block[2][3];
+        half_model_block(c, block);
+        blocks.push_back(
+            Block{{block[0][0], block[0][1], block[0][2]}, {block[1][0], block[1][1], block[1][2]}});
+    }
+    for (const Block& b : blocks) {
+        // Corner n at the upper limit along the axes of its set bits; each face two triangles.
+        std::vector<Point> corners;
+        for (int n = 0; n < 8; ++n)
+            corners.push_back(
+                {n & 1 ? b.hi[0] : b.lo[0], n & 2 ? b.hi[1] : b.lo[1], n & 4 ? b.hi[2] : b.lo[2]});
+        std::vector<std::array<int, 3>> faces;
+        for (int a = 0; a < 3; ++a)
+            for (int h = 0; h < 2; ++h) {
+                const int u = 1 << ((a + 1) % 3), v = 1 << ((a + 2) % 3), at = h << a;
+                faces.push_back({at, at | u, at | u | v});
+                faces.push_back({at, at | u | v, at | v});
+            }
+        solid(corners, faces);
+    }
+    return all;
+}
+
+// The flow volume that case c's set-up finds where it is right (m^3, as "Total Flow Volume is" gives
+// it): its box, as the reader holds it (the limits times the scale factor, in 4-byte reals), less its
+// solids, and in `allowed` what the sub-elements (tenths of an element along each axis) resolve of it:
+// a layer a quarter of an element thick (along each face's normal) over every face of the bodies,
+// plates and strips included, and one of the 4-byte spacings at the box's farthest scaled limit (where
+// the bodies' corners lie to that spacing); a hundredth of the solids' volume; and the rounding of the
+// set-up's 4-byte sum over the elements. Measured over cases 0 to 41 and 20000 to 20059 at the origin,
+// the set-up departs from the exact volume by up to 1.8 layers of a tenth, 0.72 of this allowance
+// (cases 5 and 20014, whose tetrahedra cut elements of 135 x 45 x 135 m, far out and at the origin
+// alike). NaN where the union of the solids is not known exactly: two of them whose extents overlap, or
+// one that reaches out of the box. Each twin of a far case is held to it; compared only with each other,
+// within a hundredth of the box and a tenth of an element, the twins could both lose the same bodies, or
+// one of them bodies of up to 11 % of a box of one element. A body smaller than the layer over its
+// faces still goes unseen: case 20036's two blocks, 5.4 % of its box of one element, which its far
+// set-up reads as flow.
+double expected_flow_volume(const SoundCase& c, double& allowed)
+{
+    float limits[6];
+    box_limits(c, limits);
+    const float sf = scale_factor(limits);
+    double box = 1.0, element[3], elements = 1.0, spacing = 0.0;
+    for (int d = 0; d < 3; ++d) {
+        const float low = static_cast<float>(double(limits[2 * d]) * sf),
+                    high = static_cast<float>(double(limits[2 * d + 1]) * sf);
+        const double scaled = (double(high) - low) / sf;
+        box *= scaled;
+        element[d] = scaled / (c.divisions[d] * c.elements[d]);
+        elements *= c.divisions[d] * c.elements[d];
+        spacing = std::max({spacing, spacing_at(low) / sf, spacing_at(high) / sf});
+    }
+    const std::vector<Solid> all = solids(c);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        for (int d = 0; d < 3; ++d)
+            if (all[i].lo[d] < limits[2 * d] || all[i].hi[d] > limits[2 * d + 1])
+                return NAN;
+        for (std::size_t j = 0; j < i; ++j) {
+            bool apart = false;
+            for (int d = 0; d < 3; ++d)
+                apart = apart || all[i].hi[d] <= all[j].lo[d] || all[j].hi[d] <= all[i].lo[d];
+            if (!apart)
+                return NAN;
+        }
+    }
+    double solid_volume = 0.0, layer = 0.0;
+    // A face of area `area` with unit normal n: the layer over it.
+    const auto face_layer = [&](double area, const double n[3]) {
+        double across = 0.0;  // an element's extent along the face's normal
+        for (int d = 0; d < 3; ++d)
+            across += std::fabs(n[d]) * element[d];
+        layer += area * (0.25 * across + spacing);
+    };
+    for (const Solid& k : all) {
+        // A convex solid's volume: each face's area times its distance from a point inside, over 3.
+        double centre[3] = {};
+        for (int d = 0; d < 3; ++d)
+            centre[d] = 0.5 * (k.lo[d] + k.hi[d]);
+        if (k.triangles.size() == 4)  // a tetrahedron: the mean of its corners
+            for (int d = 0; d < 3; ++d)
+                centre[d] = (k.triangles[0][0][d] + k.triangles[0][1][d] + k.triangles[0][2][d] +
+                             k.triangles[3][2][d]) /
+                            4.0;
+        for (const auto& t : k.triangles) {
+            double u[3], v[3], n[3];
+            for (int d = 0; d < 3; ++d) {
+                u[d] = t[1][d] - t[0][d];
+                v[d] = t[2][d] - t[0][d];
+            }
+            for (int d = 0; d < 3; ++d)
+                n[d] = u[(d + 1) % 3] * v[(d + 2) % 3] - u[(d + 2) % 3] * v[(d + 1) % 3];
+            const double twice_area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (!(twice_area > 0.0))
+                continue;
+            double distance = 0.0;
+            for (int d = 0; d < 3; ++d) {
+                n[d] /= twice_area;
+                distance += n[d] * (t[0][d] - centre[d]);
+            }
+            solid_volume += std::fabs(distance) * twice_area / 6.0;
+            face_layer(0.5 * twice_area, n);
+        }
+    }
+    // The plates that lie on a box face: a floor plate (x 0.4 to 0.9 of the box, the whole side across)
+    // and a strip (a half or the whole of the box along x, the whole side across).
+    const double X = double(limits[1]) - limits[0];
+    const auto plate = [&](int side, double share) {
+        const int d = (side - 1) / 2, across = d == 1 ? 2 : 1;
+        double n[3] = {};
+        n[d] = 1.0;
+        face_layer(share * X * (double(limits[2 * across + 1]) - limits[2 * across]), n);
+    };
+    if (c.geometry == Geometry::FLOOR_PLATE && !c.bare && c.reach != Reach::LATTICE_WALL)
+        plate(c.rest_side, 0.5);
+    if (c.strip_side != 0 && !c.bare && c.reach != Reach::LATTICE_WALL)
+        plate(c.strip_side, c.seed % 3 == 0 ? 1.0 : 0.5);
+    allowed = layer + 1e-2 * solid_volume + elements * std::ldexp(box, -24);
+    return box - solid_volume;
+}
+
+// The fault of the flow volume that the set-up of case c (`where`: "far out" or "at the origin") found,
+// against expected_flow_volume; "" where within it or not known.
+std::string flow_volume_wrong(const SoundCase& c, double volume, const char* where)
+{
+    double allowed = 0.0;
+    const double expected = expected_flow_volume(c, allowed);
+    if (std::isnan(expected) || std::isnan(volume) || std::fabs(volume - expected) <= allowed)
+        return "";
+    char text[300];
+    std::snprintf(
+        text, sizeof text,
+        "the flow volume %s is %.7g, the box less the bodies %.7g: more apart than the sub-elements "
+        "resolve (%.4g)",
+        where, volume, expected, allowed);
     return text;
 }
 
@@ -2871,7 +3082,7 @@ double measured_noise(const SampleSeries& series, int output, std::size_t column
 // 4-byte limits and the outputs' flow times may set apart beyond the noise.
 // A pair's fault of the molecules is a doubt too (`pair_fault`, its text): a dense inflow's count can
 // spread across histories several times its Poisson noise (case 12: 165 molecules of 1400 a run), so
-// that the histories judge it where the clock allows them, and the pair's verdict stands where not.
+// that the histories judge it; where fewer than 3 histories of a twin read, the pair's verdict stands.
 struct Doubt {
     int output = 0, side = 0;
     double systematic = 0.0;
@@ -2944,6 +3155,11 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
             faults.push_back(text);
         }
     }
+    for (int which = 0; which < 2; ++which)
+        if (const std::string w = flow_volume_wrong(which == 0 ? c : at_origin(c), volume[which],
+                                                    which == 0 ? "far out" : "at the origin");
+            !w.empty())
+            faults.push_back(w);
     for (const KeptSet& f : far) {
         const auto at = std::find_if(origin.begin(), origin.end(),
                                      [&](const KeptSet& o) { return o.output == f.output; });
@@ -3086,32 +3302,95 @@ double student_tail(double t, double nu)
     return 0.5 * integral / beta;
 }
 
-// The t beyond which Student's t with `nu` degrees of freedom lies, either way, as rarely as a normal
-// deviate beyond 5 standard deviations (5.7E-7).
-double five_sigma_t(double nu)
+// The t beyond which Student's t with `nu` degrees of freedom (2 or more) lies, either way, with the
+// probability `beyond`.
+double t_quantile(double nu, double beyond)
 {
-    const double tail = 0.5 * std::erfc(5.0 / std::sqrt(2.0));
-    double lo = 5.0, hi = 1.0e7;
+    double lo = 1.0, hi = 1.0e7;
     for (int i = 0; i < 200 && hi / lo > 1.0 + 1e-9; ++i) {
         const double mid = std::sqrt(lo * hi);
-        (student_tail(mid, nu) > tail ? lo : hi) = mid;
+        (2.0 * student_tail(mid, nu) > beyond ? lo : hi) = mid;
     }
     return hi;
 }
 
+// The state of the random sequence at the start of history h of run `which` of the case of `seed` (0
+// the far case, 1 its origin twin; `origin_history` another history of the twin's, as
+// QR4T_ROUND_TRIP_ORIGIN_HISTORY asks): drawn from a sequence of its own, so that no two histories
+// share a stretch of the run's sequence. Skipping h draws of one sequence instead made histories that
+// repeat with a period of 2 or 3 (case 22015: far 200 199 200 199 ... molecules, origin 247 234 247
+// 234 ...), and Welch's test counted 15 histories where there were 2 distinct runs.
+RandomState history_state(unsigned seed, int which, int h, int origin_history)
+{
+    std::seed_seq words{seed, unsigned(which), unsigned(h), unsigned(origin_history)};
+    std::mt19937 random(words);
+    RandomState s;
+    s.s1 = std::uniform_int_distribution<int32_t>(1, 2147483562)(random);
+    s.s2 = std::uniform_int_distribution<int32_t>(1, 2147483398)(random);
+    return s;
+}
+
+// The probability with which the histories of one case may find a sound case's results apart, over all
+// its results in doubt and all the looks of the sequential rule: that of a normal deviate beyond 5
+// standard deviations either way (5.7E-7).
+const double FALSE_ALARM = std::erfc(5.0 / std::sqrt(2.0));
+// The sequential rule's looks: the histories of each run (the first pair's included) after which the
+// results in doubt are judged; the last is the most a case runs.
+constexpr int HISTORY_LOOKS[] = {4, 8, 16};
+constexpr int LOOKS = sizeof HISTORY_LOOKS / sizeof HISTORY_LOOKS[0];
+// A result in doubt is settled where its histories resolve a difference of this share of it (the
+// difference they would find at the false-alarm rate), or find it apart: a far box that loses one in ten
+// of the molecules entering at its sides (round-trip case 10055: its layer next to the stream side 8 %
+// thinner far out) is found over 16 histories, where 8 resolved a quarter and passed it.
+constexpr double RESOLVED_SHARE = 0.1;
+
+// One result in doubt judged over the histories run so far (`values`, far out and at the origin): the
+// means compared with the spread measured across the histories, Welch's t at the real degrees of freedom
+// beyond which a sound case lies with the probability `beyond`, past the systematic allowance.
+struct HistoryVerdict {
+    double n[2] = {}, mean[2] = {}, se = 0.0, nu = 0.0, limit = 0.0;
+    bool judged = false, apart = false, resolved = false;
+};
+HistoryVerdict judge_histories(const std::vector<double> values[2], double systematic, double beyond)
+{
+    HistoryVerdict v;
+    double variance[2] = {};
+    for (int w = 0; w < 2; ++w)
+        v.n[w] = double(values[w].size());
+    if (v.n[0] < 3 || v.n[1] < 3)
+        return v;
+    for (int w = 0; w < 2; ++w) {
+        for (double x : values[w])
+            v.mean[w] += x / v.n[w];
+        for (double x : values[w])
+            variance[w] += (x - v.mean[w]) * (x - v.mean[w]) / (v.n[w] - 1.0) / v.n[w];  // of the mean
+    }
+    const double se2 = variance[0] + variance[1];
+    v.se = std::sqrt(se2);
+    v.nu = se2 > 0.0
+               ? se2 * se2 /
+                     (variance[0] * variance[0] / (v.n[0] - 1.0) + variance[1] * variance[1] / (v.n[1] - 1.0))
+               : std::min(v.n[0], v.n[1]) - 1.0;
+    v.limit = t_quantile(std::max(v.nu, 2.0), beyond) * v.se + systematic;
+    v.judged = true;
+    v.apart = std::fabs(v.mean[0] - v.mean[1]) > v.limit;
+    v.resolved = v.apart || v.limit <= RESOLVED_SHARE * std::max(std::fabs(v.mean[0]), std::fabs(v.mean[1]));
+    return v;
+}
+
 // The results in doubt (compare_with_origin) judged over random histories: further runs of the far case
-// (`far_case`) and of its origin twin (`twin`), each skipping another count of draws of the random
-// sequence before it begins, alternately, while the clock allows (HISTORY_SECONDS from their start, at
-// most HISTORIES runs of each, the first pair included). The means over the histories are compared with
-// the spread measured across them: Welch's t, at the 5-standard-deviation level of its degrees of
-// freedom, past the systematic allowance. A steady sample's noise and a frozen gas's one draw are both
-// in that spread, whatever their correlation. With fewer than 3 histories of either run the doubt stays
-// as the pair judged it (passed). `far_sets` and `origin_sets` are the first pair's sets, read.
-// QR4T_ROUND_TRIP_HISTORY_SECONDS sets the clock (by default 240 s for 3 outputs and 120 s more for each
-// further one: a gas frozen after a loss, one draw of its few molecules a run, needs a dozen histories of
-// each run to show a quarter's difference).
-double HISTORY_SECONDS = 240.0;
-constexpr int HISTORIES = 16;
+// (`far_case`) and of its origin twin (`twin`), each from a random state of its own (history_state), in
+// pairs, as many as the doubt asks: after 4, 8 and 16 runs of each (the first pair included) every
+// result in doubt is judged (judge_histories), and the histories stop where each is settled, found apart
+// or resolved to a tenth of its value, or at the last look. A steady sample's noise and a frozen gas's
+// one draw are both in the spread across histories, whatever their correlation. The false-alarm rate
+// FALSE_ALARM is shared out over the results in doubt and the looks, each judged at the t of its own
+// degrees of freedom: with 3 histories a side, Welch's t at the 5-standard-deviation level of 2.6 to 4
+// degrees of freedom is 57 to 1300 standard errors, and seed 15033's outgassing fault (1.57 times the
+// origin's molecules) passed. The number of histories does not hang on a clock: before, a machine that
+// ran no further history left the pair's verdict (case 12: 3 of 8 origin histories failed on the
+// molecules alone). Where fewer than 3 histories of either run read, the pair's verdict stands. A run of
+// a history that fails is a fault of its own. `far_sets` and `origin_sets` are the first pair's sets.
 void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int origin_history,
                         const std::vector<Doubt>& doubts, const std::vector<KeptSet>& far_sets,
                         const std::vector<KeptSet>& origin_sets, const fs::path& folder, int& sets_read,
@@ -3120,39 +3399,8 @@ void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int or
     if (doubts.empty())
         return;
     std::vector<std::vector<KeptSet>> runs[2] = {{far_sets}, {origin_sets}};
-    const auto started = std::chrono::steady_clock::now();
-    for (int h = 1; h < HISTORIES; ++h) {
-        for (int which = 0; which < 2; ++which) {
-            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >
-                HISTORY_SECONDS)
-                break;
-            const SoundCase& c = which == 0 ? far_case : twin;
-            const int draws = which == 0 ? h : origin_history + h;
-            const std::string name = (which == 0 ? "far_history_" : "origin_history_") + std::to_string(h);
-            const fs::path there = folder / name;
-            fs::create_directories(there);
-            write_text(there / "QR4TD.DM1", flow_data(c));
-            write_text(there / "QR4SD.DM1", surface_data(c));
-            const Outcome o = in_child([&] {
-                for (int draw = 0; draw < draws; ++draw)
-                    random_uniform();
-                run_program_in(there, 3, c.outputs, folder / (name + "_sets"));
-            });
-            bool done = false;
-            const std::string wrong = judge_run(o, there, done);
-            if (!wrong.empty()) {
-                faults.push_back(name + ": " + wrong);
-                continue;
-            }
-            std::vector<KeptSet> sets = kept_sets(folder / (name + "_sets"));
-            for (const std::string& f : read_every_set(sets, sets_read, c.sampling == 0, half_model_solid(c)))
-                faults.push_back(name + ": " + f);
-            runs[which].push_back(std::move(sets));
-        }
-    }
-    char text[600];
-    for (const Doubt& d : doubts) {
-        std::vector<double> values[2];
+    // Each result in doubt's values over the histories read.
+    const auto values_of = [&](const Doubt& d, std::vector<double> values[2]) {
         for (int which = 0; which < 2; ++which)
             for (const std::vector<KeptSet>& sets : runs[which])
                 for (const KeptSet& k : sets) {
@@ -3165,43 +3413,68 @@ void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int or
                             values[which].push_back(l.density);
                     break;
                 }
-        double mean[2] = {}, variance[2] = {};
-        const double n[2] = {double(values[0].size()), double(values[1].size())};
-        if (n[0] < 3 || n[1] < 3) {
+    };
+    const double beyond = FALSE_ALARM / (double(doubts.size()) * LOOKS);
+    int h = 1;
+    for (const int look : HISTORY_LOOKS) {
+        for (; h < look; ++h) {
+            for (int which = 0; which < 2; ++which) {
+                const SoundCase& c = which == 0 ? far_case : twin;
+                const std::string name =
+                    (which == 0 ? "far_history_" : "origin_history_") + std::to_string(h);
+                const fs::path there = folder / name;
+                fs::create_directories(there);
+                write_text(there / "QR4TD.DM1", flow_data(c));
+                write_text(there / "QR4SD.DM1", surface_data(c));
+                const Outcome o = in_child([&] {
+                    RANDOM_STATE = history_state(far_case.seed, which, h, which == 0 ? 0 : origin_history);
+                    run_program_in(there, 3, c.outputs, folder / (name + "_sets"));
+                });
+                bool done = false;
+                const std::string wrong = judge_run(o, there, done);
+                if (!wrong.empty()) {
+                    faults.push_back(name + ": " + wrong);
+                    continue;
+                }
+                std::vector<KeptSet> sets = kept_sets(folder / (name + "_sets"));
+                for (const std::string& f :
+                     read_every_set(sets, sets_read, c.sampling == 0, half_model_solid(c)))
+                    faults.push_back(name + ": " + f);
+                runs[which].push_back(std::move(sets));
+            }
+        }
+        const bool settled = std::all_of(doubts.begin(), doubts.end(), [&](const Doubt& d) {
+            std::vector<double> values[2];
+            values_of(d, values);
+            return judge_histories(values, d.systematic, beyond).resolved;
+        });
+        if (settled)
+            break;
+    }
+    char text[600];
+    for (const Doubt& d : doubts) {
+        std::vector<double> values[2];
+        values_of(d, values);
+        const HistoryVerdict v = judge_histories(values, d.systematic, beyond);
+        if (!v.judged) {
             if (!d.pair_fault.empty())
                 faults.push_back(d.pair_fault);
             continue;
         }
-        for (int w = 0; w < 2; ++w) {
-            for (double v : values[w])
-                mean[w] += v / n[w];
-            for (double v : values[w])
-                variance[w] += (v - mean[w]) * (v - mean[w]) / (n[w] - 1.0) / n[w];  // of the mean
-        }
-        const double se2 = variance[0] + variance[1];
-        const double nu =
-            se2 > 0.0
-                ? se2 * se2 /
-                      (variance[0] * variance[0] / (n[0] - 1.0) + variance[1] * variance[1] / (n[1] - 1.0))
-                : std::min(n[0], n[1]) - 1.0;
-        const double limit = five_sigma_t(std::max(nu, 2.0)) * std::sqrt(se2);
-        const double apart = std::fabs(mean[0] - mean[1]) - d.systematic;
         const std::string what =
             d.side == 0 ? std::string("molecules") : "the layer next to side " + std::to_string(d.side);
         std::snprintf(text, sizeof text,
                       "; over %.0f and %.0f histories at output %d, %s %.5g far out, %.5g at the origin "
                       "(standard error %.3g, %.3g degrees of freedom, %.3g apart at most)",
-                      n[0], n[1], d.output, what.c_str(), mean[0], mean[1], std::sqrt(se2), nu,
-                      limit + d.systematic);
+                      v.n[0], v.n[1], d.output, what.c_str(), v.mean[0], v.mean[1], v.se, v.nu, v.limit);
         compared += text;
-        if (!(apart > limit))
+        if (!v.apart)
             continue;
         std::snprintf(text, sizeof text,
                       "output %d: %s over %.0f random histories far out %.5g, over %.0f at the origin %.5g, "
                       "standard error of the difference %.3g (%.3g degrees of freedom): more apart than "
                       "the noise allows (%.3g)",
-                      d.output, what.c_str(), n[0], mean[0], n[1], mean[1], std::sqrt(se2), nu,
-                      limit + d.systematic);
+                      d.output, what.c_str(), v.n[0], v.mean[0], v.n[1], v.mean[1], v.se, v.nu, v.limit);
         faults.push_back(text);
     }
 }
@@ -3284,6 +3557,20 @@ std::string kind_of(const std::string& fault)
     return kind;
 }
 
+// The cases that QR4T_ROUND_TRIP_GUARDS names, "case:outputs" apart by blanks (outputs 3 where none is
+// given): cases of the long pass in which the far rules' known faults show, run beside CI's range.
+std::vector<std::pair<int, int>> guard_cases(const std::string& text)
+{
+    std::vector<std::pair<int, int>> cases;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        const std::size_t colon = word.find(':');
+        cases.push_back(
+            {std::atoi(word.c_str()), colon == std::string::npos ? 3 : std::atoi(word.c_str() + colon + 1)});
+    }
+    return cases;
+}
+
 }  // namespace
 
 TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
@@ -3291,21 +3578,26 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     const int cases = env_int("QR4T_ROUND_TRIP_CASES", 42);
     const int outputs = env_int("QR4T_ROUND_TRIP_OUTPUTS", 3);
     const int first = env_int("QR4T_ROUND_TRIP_FIRST", 0);
-    // Draws of the random sequence that the runs at the origin skip before they begin: another random
-    // history of the same case, to see that the comparison with the far case allows for its noise.
+    // Another random history of the runs at the origin (history_state), to see that the comparison with
+    // the far case allows for its noise.
     const int origin_history = env_int("QR4T_ROUND_TRIP_ORIGIN_HISTORY", 0);
     const bool keep = env_int("QR4T_ROUND_TRIP_KEEP", 0) != 0;  // the folders of cases without a fault too
-    // The histories' clock grows with the outputs, since each history runs them all: 240 s for CI's 3,
-    // 120 s more for each further output, so that a 10-output pass has time for the dozen histories a
-    // frozen gas needs.
-    HISTORY_SECONDS = env_int("QR4T_ROUND_TRIP_HISTORY_SECONDS", 240 + 120 * std::max(0, outputs - 3));
-    LONGEST_SECONDS = 600.0 * std::max(1.0, outputs / 20.0);
+    // The cases drawn: the range, then the guards that QR4T_ROUND_TRIP_GUARDS names ("case:outputs ...",
+    // FAR_RULE_GUARDS), each with its own outputs.
+    std::vector<std::pair<int, int>> draw;
+    for (int number = first; number < first + cases; ++number)
+        draw.push_back({number, outputs});
+    if (const char* guards = std::getenv("QR4T_ROUND_TRIP_GUARDS"))
+        for (const std::pair<int, int>& g : guard_cases(guards))
+            draw.push_back(g);
     const fs::path work = fs::current_path() / "round_trip";
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
         walls_refused = 0, streams_refused = 0, stores_stopped = 0, steps_refused = 0;
     std::map<std::string, int> kinds;
-    for (int number = first; number < first + cases; ++number) {
-        SoundCase c = make_case(number, outputs);
+    for (const std::pair<int, int>& drawn : draw) {
+        const int number = drawn.first, case_outputs = drawn.second;
+        LONGEST_SECONDS = 600.0 * std::max(1.0, case_outputs / 20.0);
+        SoundCase c = make_case(number, case_outputs);
         pistons += c.piston ? 1 : 0;
         const auto started = std::chrono::steady_clock::now();
         const fs::path folder = work / std::to_string(number);
@@ -3401,8 +3693,8 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             write_text(there / "QR4SD.DM1", surface_data(twin));
             record_series = true;
             const Outcome to = in_child([&] {
-                for (int draw = 0; draw < origin_history; ++draw)
-                    random_uniform();
+                if (origin_history != 0)
+                    RANDOM_STATE = history_state(c.seed, 1, 0, origin_history);
                 run_program_in(there, 3, c.outputs, folder / "origin_sets");
             });
             record_series = false;
@@ -3506,7 +3798,8 @@ TEST(SoundCaseRoundTrip, SizingLeavesNoGasWithoutMolecules)
 
 // The geometry cases whose bodies touch element faces, lattice lines or each other (draw_geometry), set
 // up far out and at the origin: the two flow volumes within what compare_with_origin allows (a
-// hundredth of the box and a tenth of an element), and the initial fills within their Poisson noise.
+// hundredth of the box and a tenth of an element), each within its box less the bodies
+// (flow_volume_wrong), and the initial fills within their Poisson noise.
 // Before: 20001 (a tetrahedron's apex on an element's face, 0.08 m out) 9.06E-12 against 1.036E-11
 // m^3; 20018 (its corner on the next element's face) 7.92E-5 against 8.01E-5; 20036 (two touching
 // blocks) 1.5E-5 against 4.75E-3; 20059 (two touching blocks 1070 m out, the marking's line shifts below
@@ -3553,6 +3846,11 @@ TEST(SoundCaseRoundTrip, GeometryCasesSetUpFarOutAsAtTheOrigin)
         }
         EXPECT_NEAR(volume[0], volume[1], 1e-2 * box + 0.1 * element)
             << "case " << number << " (" << c.describe() << ")";
+        for (int which = 0; which < 2; ++which)
+            EXPECT_EQ(flow_volume_wrong(which == 0 ? c : at_origin(c), volume[which],
+                                        which == 0 ? "far out" : "at the origin"),
+                      "")
+                << "case " << number << " (" << c.describe() << ")";
         if (!std::isnan(molecules[0]) || !std::isnan(molecules[1])) {
             EXPECT_NEAR(molecules[0], molecules[1], 5.0 * std::sqrt(molecules[0] + molecules[1]) + 1.0)
                 << "case " << number << " (" << c.describe() << ")";
