@@ -30,6 +30,12 @@ void outgas_from_solid_triangles();
 // through any other side or the position is no finite number.
 bool keep_placement_in_box(float pos[3], float vel[3]);
 
+// Whether triangle t lies on a face of the box (every corner within GEOMETRY_TOLERANCE of it) with its
+// flow side facing out of the box across that face: the gas it would put into the flow lies beyond the
+// box, and the box's side of it is the inside of a body that rests on the face. Such a triangle puts no
+// molecule into the box, whatever the side's code.
+bool triangle_faces_out_of_box(int t);
+
 // The speed ratio q of a molecule entering through a face with speed ratio s along the inward normal:
 // the flux-weighted density q exp(-(q - s)^2) sampled by acceptance-rejection on
 // [max(0, s - 3), max(3, s + 3)] with the constants A = s + sqrt(s^2 + 2) and B = 0.5 (1 + s (2s - A))
