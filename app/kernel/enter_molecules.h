@@ -17,6 +17,12 @@ struct EntryRates {
 };
 EntryRates entry_rates();
 
+// Whether molecules can ever enter the box: through a stream or constant-pressure side, at a flow-entry
+// triangle, or outgassed by a solid triangle that puts its gas into the box (an outgassing total above
+// the bound at which ENTER_MOLECULES outgasses, and a triangle with a rate of its own that does not face
+// out of the box). Without any of them a box without molecules stays empty for the whole run.
+bool gas_can_enter_box();
+
 // The three blocks of ENTER_MOLECULES, in its order.
 void enter_at_box_sides();
 void enter_at_entry_triangles();
