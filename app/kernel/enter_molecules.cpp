@@ -38,6 +38,9 @@
 
 namespace {
 
+// The outgassing total (simulated molecules per unit time) at or below which no solid triangle outgasses.
+constexpr float OUTGAS_BOUND = 0.01f;
+
 // Nearest integer of x, clamped.
 int nearest(double x)
 {
@@ -586,6 +589,29 @@ EntryRates entry_rates()
     return r;
 }
 
+// gas_can_enter_box: see the header.
+bool gas_can_enter_box()
+{
+    const auto& S = SURFACE;
+    for (int side = 1; side <= BOX_SIDES; ++side) {
+        const int code = BOX.BOUNDARY_CODE(side);
+        if (code == BOUNDARY_STREAM || code == BOUNDARY_PRESSURE)
+            return true;
+    }
+    if (S.ENTRY_TRIANGLE_COUNT > 0)
+        return true;
+    if (!(RUN.OUTGAS_TOTAL > OUTGAS_BOUND))
+        return false;
+    for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {
+        if (triangle_faces_out_of_box(S.SOLID_TRIANGLE(1, k)))
+            continue;
+        for (int s = 1; s <= GAS.SPECIES_COUNT; ++s)
+            if (S.SOLID_SPECIES_PROPERTIES(2, s, k) > 0.0f)
+                return true;
+    }
+    return false;
+}
+
 // The molecules this pass asks to enter must fit in what the machine can hold beside those in the
 // store: otherwise the run stops (status 1) before any enters, its last restart set whole. Without the
 // check the store grew a tenth at a time towards the memory's limit, the whole store passing through
@@ -606,6 +632,6 @@ void ENTER_MOLECULES()
     check_entries_fit();
     enter_at_box_sides();
     enter_at_entry_triangles();
-    if (RUN.OUTGAS_TOTAL > 0.01f)
+    if (RUN.OUTGAS_TOTAL > OUTGAS_BOUND)
         outgas_from_solid_triangles();
 }

@@ -17,6 +17,12 @@ struct EntryRates {
 };
 EntryRates entry_rates();
 
+// Whether molecules can ever enter the box: through a stream or constant-pressure side, at a flow-entry
+// triangle, or outgassed by a solid triangle that puts its gas into the box (an outgassing total above
+// the bound at which ENTER_MOLECULES outgasses, and a triangle with a rate of its own that does not face
+// out of the box). Without any of them a box without molecules stays empty for the whole run.
+bool gas_can_enter_box();
+
 // The three blocks of ENTER_MOLECULES, in its order.
 void enter_at_box_sides();
 void enter_at_entry_triangles();
@@ -29,6 +35,12 @@ void outgas_from_solid_triangles();
 // box whatever the step. Returns false, the placement to be made again, where the path leaves the flow
 // through any other side or the position is no finite number.
 bool keep_placement_in_box(float pos[3], float vel[3]);
+
+// Whether triangle t lies on a face of the box (every corner within GEOMETRY_TOLERANCE of it) with its
+// flow side facing out of the box across that face: the gas it would put into the flow lies beyond the
+// box, and the box's side of it is the inside of a body that rests on the face. Such a triangle puts no
+// molecule into the box, whatever the side's code.
+bool triangle_faces_out_of_box(int t);
 
 // The speed ratio q of a molecule entering through a face with speed ratio s along the inward normal:
 // the flux-weighted density q exp(-(q - s)^2) sampled by acceptance-rejection on

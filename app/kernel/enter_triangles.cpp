@@ -172,6 +172,14 @@ int face_side_of(int t)
     return 0;
 }
 
+// Whether triangle t, lying on the face of side `side`, has its unit normal (its flow side) pointing out
+// of the box across that side.
+bool faces_out_through(int t, int side)
+{
+    const float normal = SURFACE.TRIANGLE_GEOMETRY((side + 1) / 2, t);
+    return side % 2 == 1 ? normal < 0.0f : normal > 0.0f;
+}
+
 // A placement from a triangle lying on the face of side `side` whose velocity leaves the box across that
 // side has crossed it, whatever its 4-byte position: far from the origin the short step off the
 // triangle rounds back onto the face, where the molecule stayed, moving out of the box (the bottom of a
@@ -326,6 +334,13 @@ double vibrational_dof(int s, float T)
 
 }  // namespace
 
+// triangle_faces_out_of_box: see enter_molecules.h.
+bool triangle_faces_out_of_box(int t)
+{
+    const int side = face_side_of(t);
+    return side > 0 && faces_out_through(t, side);
+}
+
 // keep_placement_in_box: see enter_molecules.h.
 bool keep_placement_in_box(float pos[3], float vel[3])
 {
@@ -383,6 +398,11 @@ void enter_at_entry_triangles()
 // with the carried remainder, emitted diffusely at the wall's temperature and sampled as reflected
 // molecules. An adiabatic wall's sample gains the vibrational degrees of freedom of each molecule it
 // emits, once per molecule placed (a discarded draw emits nothing).
+// A triangle that faces out of the box across the face it lies on emits nothing (no draw, no remainder,
+// no sample): its flow side lies outside the box, and the box's side of it is a body's inside. Its
+// molecules, all moving out of the box, were mirrored back into that body by a plane of symmetry (59 of
+// 3849 molecules inside a tetrahedron whose bottom lay on one), brought in at the opposite face by a
+// periodic x side, and drawn a thousand times and given up as roundoff at any other side.
 void outgas_from_solid_triangles()
 {
     auto& S = SURFACE;
@@ -390,6 +410,8 @@ void outgas_from_solid_triangles()
     auto& SURF = SAMPLES.SURF_SAMPLE;
     for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {
         const int t = S.SOLID_TRIANGLE(1, k);
+        if (triangle_faces_out_of_box(t))
+            continue;
         for (int s = 1; s <= GAS.SPECIES_COUNT; ++s) {
             const int n =
                 rate_rule(RUN.DTM, S.SOLID_SPECIES_PROPERTIES(2, s, k), S.SOLID_SPECIES_PROPERTIES(3, s, k));

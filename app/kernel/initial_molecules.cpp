@@ -11,6 +11,7 @@
 #include "app/casedata/case_input.h"
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
+#include "app/kernel/enter_molecules.h"
 #include "app/kernel/kernel_move.h"
 #include "app/state/constants.h"
 #include "app/kernel/molecule_store.h"
@@ -205,9 +206,11 @@ double fill_with_gas(const FillGas& g, float& R)
 }
 
 // The fill sought molecules and placed none: every try fell on an element that is not wholly in the
-// flow (cells whose elements a body cuts, or a flow region the set-up lost). The run can go on (gas may
-// enter through the box sides), so it is not stopped, but the user is told on the log and on standard
-// error, since a box without gas where the data ask for some is seldom what was meant.
+// flow (cells whose elements a body cuts, or a flow region the set-up lost). Where gas can enter later
+// (a stream or constant-pressure side, a flow-entry triangle, outgassing into the box) the run goes on,
+// and the user is told on the log and on standard error, since a box without gas where the data ask for
+// some is seldom what was meant. Where none can, the run stops there (status 1): it would otherwise run
+// to its end with no molecule and report success.
 void report_empty_fill(double sought)
 {
     const std::string text =
@@ -215,6 +218,14 @@ void report_empty_fill(double sought)
         ": no cell took one in an element wholly in the flow (" + std::string(FLOW_DATA_FILE) + " " +
         flow_data_item_and_line(48, "stream number density") + " value " + value_text(GAS.STREAM_DENSITY) +
         ", " + flow_data_item_and_line(65, "molecule weight FNUM") + " value " + value_text(RUN.FNUM) + ")";
+    if (!gas_can_enter_box()) {
+        const std::string closed =
+            std::string("no side of ") + FLOW_DATA_FILE +
+            " item 54 is a stream or constant-pressure boundary, and no flow-entry or " +
+            "outgassing triangle of " + SURFACE_DATA_FILE + " puts gas into the box";
+        fatal_stop(text + "; no gas can enter the box later (" + closed +
+                   "), so the run would hold no molecule");
+    }
     write_list(UNIT_DIAG, {text});
     std::fprintf(stderr, "%s\n", text.c_str());
 }

@@ -358,10 +358,21 @@ void EXTEND_MNM(float FACTOR)
                     M.IP.allocate(M.IP_ROWS, new_mnm) && M.MOL_TIME.allocate(new_mnm) &&
                     M.XREF.allocate(M.NEW_XREF_SIZE) &&
                     (modes <= 0 || M.MOL_VIB_LEVEL.allocate(modes, new_mnm));
+    // The scratch files go with the run: nothing reads them back after the stop, and the store they
+    // hold, as large as the memory allows, was left in the run's folder (214 MB for a store that grew
+    // a tenth at a time until the allocation failed).
     if (!ok) {
+        std::remove(MOLS_SCRATCH);
+        if (xref)
+            std::remove(XREF_SCRATCH);
         write_list(UNIT_DIAG, {"PROGRAM COULD NOT ALLOCATE SPACE FOR EXTEND_MNM"});
         fatal_stop("EXTEND_MNM: cannot allocate the molecule arrays for MNM = " + std::to_string(new_mnm) +
-                   " (the molecules are kept in \"" + MOLS_SCRATCH + "\")");
+                   " molecules (" + std::to_string(M.NM) + " in use, " + value_text(molecule_bytes()) +
+                   " bytes each): the memory is short for the molecule weight FNUM = " +
+                   value_text(RUN.FNUM) + " of QR4TD.DAT; the run stops, and the store's scratch " +
+                   (xref ? std::string("files \"") + MOLS_SCRATCH + "\" and \"" + XREF_SCRATCH + "\" are"
+                         : std::string("file \"") + MOLS_SCRATCH + "\" is") +
+                   " deleted");
     }
 
     // Read back into slots 1 .. old MNM, then delete the scratch files.

@@ -7,13 +7,16 @@
 #   inner faces lie in the last element layer of its division. The set-up took every other division for
 #   solid ("Total Flow Volume is 6.0999952E-02", 488 molecules); now 0.936 m^3 and some 7488 molecules.
 # - A cube x, y, z 0.4-0.6 m on one division of one element: the only element is cut, so no cell takes a
-#   molecule wholly in the flow. The fill placed none and said nothing; now it says so, and the run goes
-#   on (status 0: gas may enter later).
+#   molecule wholly in the flow. The fill placed none and said nothing; now it says so. In the closed box
+#   no gas can ever enter: the run ran to its end with 0 molecules and status 0, and now stops after the
+#   message with status 1. With a stream side (side 2), or with the cube outgassing into the box, gas can
+#   enter, and the run goes on (status 0).
 set -u
 program=$1 case_dir=$2 work=$3
 source "$(dirname "$0")/../test_steps.sh"
 
-# The case in folder $1: $2 divisions of $3 elements per axis, the cube $4 (x0 x1 y0 y1 z0 z1).
+# The case in folder $1: $2 divisions of $3 elements per axis, the cube $4 (x0 x1 y0 y1 z0 z1), its walls
+# outgassing the mass flux $5 (kg/(m^2 s), 0. when not given).
 cube_case() {
     rm -rf "$1" && mkdir -p "$1"
     sed -e '1,6c\0\n1\n0\n1\n0\n1' "$case_dir/QR4TD.DM1" |
@@ -25,7 +28,7 @@ cube_case() {
     read -r x0 x1 y0 y1 z0 z1 <<<"$4"
     # 8 corners, then 12 triangles with their normals out of the cube, the first with its properties.
     printf '%s\r\n' 1 8 12 0 "$x0 $y0 $z0" "$x1 $y0 $z0" "$x0 $y1 $z0" "$x1 $y1 $z0" "$x0 $y0 $z1" \
-        "$x1 $y0 $z1" "$x0 $y1 $z1" "$x1 $y1 $z1" "1 5 7" 1 300. 0. 0. 0. "1 7 3" 0 "2 4 8" 0 "2 8 6" 0 \
+        "$x1 $y0 $z1" "$x0 $y1 $z1" "$x1 $y1 $z1" "1 5 7" 1 300. 0. 0. "${5:-0.}" "1 7 3" 0 "2 4 8" 0 "2 8 6" 0 \
         "1 2 6" 0 "1 6 5" 0 "3 7 8" 0 "3 8 4" 0 "1 3 4" 0 "1 4 2" 0 "5 6 8" 0 "5 8 7" 0 >"$1/QR4SD.DM1"
 }
 
@@ -42,18 +45,45 @@ awk -v v="$volume" 'BEGIN { exit !(v > 0.9355 && v < 0.9365) }' ||
 [ -n "$filled" ] && [ "$filled" -gt 7142 ] && [ "$filled" -lt 7834 ] ||
     fail "the corner cube's box was filled with \"$filled\" molecules, not about 7488"
 
+# The cube in the one element: the fill places no molecule. The message: the molecules sought, the 8000
+# of the box in the flow volume the set-up found (the cube is below the resolution of one element's tenths,
+# so that volume is what the message must name, not the cube's).
+empty_fill_message() {
+    local volume sought
+    volume=$(grep "^ Total Flow Volume is" "$1/DIAG.TXT" | awk '{print $5}')
+    sought=$(awk -v v="$volume" 'BEGIN { printf "%d", v * 8000 + 0.5 }')
+    echo "The initial fill placed no molecule where the flow data ask for $sought"
+}
+
+# Closed: no gas can ever enter, and the run stops after the message, before any pass.
 cube_case "$work/cut" 1 1 "0.4 0.6 0.4 0.6 0.4 0.6"
-(cd "$work/cut" && "$program" --run-type 3 --passes 2 >/dev/null 2>"$work/cut.err") ||
-    fail "the cube in the one element ended with status $?: $(cat "$work/cut.err")"
+(cd "$work/cut" && "$program" --run-type 3 --passes 2 >/dev/null 2>"$work/cut.err")
+status=$?
+[ "$status" -eq 1 ] || fail "the closed box whose fill placed no molecule ended with status $status, not 1: $(cat "$work/cut.err")"
 log="$work/cut/DIAG.TXT"
-grep -q "^ INITIAL STATE SET WITH *0 " "$log" || fail "the fill of the cut element placed molecules"
-# The molecules sought: the 8000 of the box in the flow volume the set-up found (the cube is below the
-# resolution of one element's tenths, so that volume is what the message must name, not the cube's).
-volume=$(grep "^ Total Flow Volume is" "$log" | awk '{print $5}')
-sought=$(awk -v v="$volume" 'BEGIN { printf "%d", v * 8000 + 0.5 }')
-message="The initial fill placed no molecule where the flow data ask for $sought"
-grep -q "^ $message: no cell took one in an element wholly in the flow (QR4TD.DAT item 48" "$log" ||
-    fail "the empty fill is not reported on DIAG.TXT: $(grep -m 3 "fill" "$log")"
-grep -q "^$message" "$work/cut.err" || fail "the empty fill is not reported on standard error: $(cat "$work/cut.err")"
-[ "$(grep -c "^ TIME" "$log")" -ge 2 ] || fail "the run did not go on after the empty fill"
-echo "gas_everywhere: the corner cube read with $volume m^3 and $filled molecules; the empty fill reported"
+grep -q "^ INITIAL STATE SET WITH" "$log" && fail "the closed box whose fill placed no molecule went on past its fill"
+grep -q "^ TIME" "$log" && fail "the closed box whose fill placed no molecule made a pass"
+message=$(empty_fill_message "$work/cut")
+grep -q "^ $message: no cell took one in an element wholly in the flow (QR4TD.DAT item 48.*; no gas can enter the box later" "$log" ||
+    fail "the stop of the closed box is not on DIAG.TXT: $(grep -m 3 "fill" "$log")"
+grep -q "^$message: .*; no gas can enter the box later (no side of QR4TD.DAT item 54 is a stream" "$work/cut.err" ||
+    fail "the stop of the closed box is not on standard error: $(cat "$work/cut.err")"
+
+# Gas can enter: through a stream side (side 2, line 32), or from the cube's walls outgassing; the run
+# says the fill placed nothing and goes on.
+cube_case "$work/stream" 1 1 "0.4 0.6 0.4 0.6 0.4 0.6"
+sed -i '32s/^2 /3 /' "$work/stream/QR4TD.DM1"
+cube_case "$work/outgassing" 1 1 "0.4 0.6 0.4 0.6 0.4 0.6" 1.E-9
+for run in stream outgassing; do
+    (cd "$work/$run" && "$program" --run-type 3 --passes 2 >/dev/null 2>"$work/$run.err") ||
+        fail "the $run case whose fill placed no molecule ended with status $?: $(cat "$work/$run.err")"
+    log="$work/$run/DIAG.TXT"
+    grep -q "^ INITIAL STATE SET WITH *0 " "$log" || fail "the fill of the $run case placed molecules"
+    message=$(empty_fill_message "$work/$run")
+    grep -q "^ $message: no cell took one in an element wholly in the flow (QR4TD.DAT item 48" "$log" ||
+        fail "the empty fill of the $run case is not reported on DIAG.TXT: $(grep -m 3 "fill" "$log")"
+    grep -q "no gas can enter" "$log" && fail "the $run case is said to take no gas"
+    grep -q "^$message" "$work/$run.err" || fail "the empty fill of the $run case is not reported on standard error: $(cat "$work/$run.err")"
+    [ "$(grep -c "^ TIME" "$log")" -ge 2 ] || fail "the $run case did not go on after the empty fill"
+done
+echo "gas_everywhere: the corner cube read with $volume m^3 and $filled molecules; the empty fill of the closed box stops (status 1), with a stream side or outgassing the run goes on"

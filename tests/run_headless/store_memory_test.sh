@@ -51,4 +51,33 @@ for fnum in 1E+13 1.5E9; do
         fail "the Vacuum System at FNUM $fnum ended with status $?: $(cat "$work/fnum$fnum.err")"
     [ "$(grep -c '^ TIME' "$work/fnum$fnum/DIAG.TXT")" -eq 3 ] || fail "the Vacuum System at FNUM $fnum made no passes"
 done
-echo "store_memory: the filled FNUM 65536 vacuum case is refused at the start, the demonstration starts at FNUM 1E13 and 1.5E9"
+# A store that grows a tenth at a time until its arrays cannot be allocated stops with status 1 and takes
+# its scratch files with it: the whole store, written to EXTMOLS.SCR (and the index to EXTMOLI.SCR with
+# continuous indexing, line 54) before the allocation, was left in the run's folder (214 MB). The
+# sanitized build's allocator refuses any block above 1 MB (the velocities of some 65,000 molecules; with
+# continuous indexing 2 MB, the index of some 87,000, since the 60,000 of the demonstration's initial store
+# take 1.4 MB), so that the Vacuum System at FNUM 1.5E9 meets the limit within its first passes.
+if grep -q __asan_init "$program"; then
+    for indexing in 0 1; do
+        run="$work/grown$indexing"
+        vacuum_case "$run"
+        set_fnum "$run" 1.5E9
+        sed -i "54s/^0 /$indexing /" "$run/QR4TD.DM2"
+        grep -q "^$indexing .*continuous indexing" "$run/QR4TD.DM2" || fail "line 54 of QR4TD.DM2 is not the indexing"
+        (cd "$run" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1:max_allocation_size_mb=$((indexing + 1))" \
+            timeout 600 "$program" --run-type 4 --passes 40 >/dev/null 2>"$run.err")
+        status=$?
+        [ "$status" -eq 1 ] || fail "the store grown to the allocator's limit (indexing $indexing) ended with status $status, not 1: $(cat "$run.err")"
+        grep -q "^EXTEND_MNM: cannot allocate the molecule arrays for MNM = " "$run.err" ||
+            fail "the store grown to the allocator's limit (indexing $indexing) did not stop on its allocation: $(cat "$run.err")"
+        grep -q "Maximum number of molecules is to be extended" "$run/DIAG.TXT" ||
+            fail "the store (indexing $indexing) stopped before it grew"
+        for scratch in EXTMOLS.SCR EXTMOLI.SCR; do
+            [ -e "$run/$scratch" ] && fail "the stop on the store's allocation (indexing $indexing) left $scratch of $(stat -c %s "$run/$scratch") bytes"
+        done
+    done
+    grown="; a store grown to the allocator's limit stops and leaves no scratch file"
+else
+    grown="; the store's growth to its allocation limit is not tried (not the sanitized build)"
+fi
+echo "store_memory: the filled FNUM 65536 vacuum case is refused at the start, the demonstration starts at FNUM 1E13 and 1.5E9$grown"
