@@ -38,9 +38,6 @@
 
 namespace {
 
-// The outgassing total (simulated molecules per unit time) at or below which no solid triangle outgasses.
-constexpr float OUTGAS_BOUND = 0.01f;
-
 // Nearest integer of x, clamped.
 int nearest(double x)
 {

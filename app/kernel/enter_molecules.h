@@ -36,6 +36,9 @@ void outgas_from_solid_triangles();
 // through any other side or the position is no finite number.
 bool keep_placement_in_box(float pos[3], float vel[3]);
 
+// The outgassing total (simulated molecules per unit time) at or below which no solid triangle outgasses.
+constexpr float OUTGAS_BOUND = 0.01f;
+
 // Whether triangle t lies on a face of the box (every corner within GEOMETRY_TOLERANCE of it) with its
 // flow side facing out of the box across that face: the gas it would put into the flow lies beyond the
 // box, and the box's side of it is the inside of a body that rests on the face. Such a triangle puts no

@@ -9,6 +9,7 @@
 
 #include "app/displays/displays.h"
 #include "app/kernel/collide_molecules.h"
+#include "app/kernel/enter_molecules.h"
 #include "app/kernel/entering_faces.h"
 #include "app/kernel/kernel_move.h"
 #include "app/state/constants.h"
@@ -530,7 +531,8 @@ float CellSteps::side_collision_time(int side, int gas)
 
 // The triangles at which gas enters the box, with the collision time of the gas each puts in: the
 // flow-entry triangles (entering_gas_time of their properties) and, where the case outgasses, the solid
-// triangles that do, their gas the outgoing half of a Maxwellian at the wall's temperature (an adiabatic
+// triangles that do (not those facing out of the box through a face they lie on, which put nothing into
+// it), their gas the outgoing half of a Maxwellian at the wall's temperature (an adiabatic
 // wall's least, its coldest and so densest gas) whose number flux F of each species is the outgassing
 // rate's: density 2 F / (mean speed), Bird 1994 eq. 4.6 and 4.19 halved. Made once an output, when a
 // cell first asks.
@@ -561,12 +563,12 @@ void CellSteps::make_entering_faces()
                 S.ENTRY_PROPERTIES(5, e), S.ENTRY_PROPERTIES(4, e),
                 [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(EFACE_FRACTION, s, e); },
                 [&](int s) { return S.ENTRY_SPECIES_PROPERTIES(EFACE_SPEED_RATIO, s, e); }, fraction));
-    if (!(RUN.OUTGAS_TOTAL > 0.01f))
+    if (!(RUN.OUTGAS_TOTAL > OUTGAS_BOUND))
         return;
     for (int j = 1; j <= S.SOLID_TRIANGLE_COUNT; ++j) {
         const int t = S.SOLID_TRIANGLE(1, j);
         const double T = std::fabs(double(S.SOLID_PROPERTIES(1, j))), area = S.TRIANGLE_GEOMETRY(5, t);
-        if (!(T > 0.0 && area > 0.0))
+        if (!(T > 0.0 && area > 0.0) || triangle_faces_out_of_box(t))
             continue;
         double density = 0.0;
         for (int s = 1; s <= G.SPECIES_COUNT; ++s) {

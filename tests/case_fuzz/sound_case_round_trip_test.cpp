@@ -3526,6 +3526,19 @@ bool stream_rounding_refused(const SoundCase& c, const Outcome& o, const fs::pat
     return stream_rounding(c, c.reach_axis).error >= STREAM_ROUNDING_MOST / 1.5;
 }
 
+// Whether the run in `folder` ended with status 1 right after its initial fill placed no molecule, in a box
+// that no gas can ever enter (no stream or constant-pressure side, no flow-entry triangle, no outgassing):
+// a run that would hold no molecule to its end, stopped as the program should (a body cutting every
+// element of a closed box).
+bool empty_closed_box_stop(const Outcome& o, const fs::path& folder)
+{
+    if (o.status != 1)
+        return false;
+    const std::string err = read_text(folder / "stderr.txt");
+    return err.find("The initial fill placed no molecule where the flow data ask for") != std::string::npos &&
+           err.find("no gas can enter the box later") != std::string::npos;
+}
+
 // Whether the run in `folder` ended with status 1 at the check before an entry phase, whose pass would
 // ask more entering molecules than the machine holds beside those in the store: a stop before the store
 // passes the machine, its sets whole, as sound an outcome as the set-up's refusal of such a weight.
@@ -3592,7 +3605,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             draw.push_back(g);
     const fs::path work = fs::current_path() / "round_trip";
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
-        walls_refused = 0, streams_refused = 0, stores_stopped = 0, steps_refused = 0;
+        walls_refused = 0, streams_refused = 0, stores_stopped = 0, steps_refused = 0, empty_closed = 0;
     std::map<std::string, int> kinds;
     for (const std::pair<int, int>& drawn : draw) {
         const int number = drawn.first, case_outputs = drawn.second;
@@ -3640,6 +3653,11 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         }
         if (far_steps_refused(o, run)) {
             ++steps_refused;
+            fs::remove_all(folder);
+            continue;
+        }
+        if (empty_closed_box_stop(o, run)) {
+            ++empty_closed;
             fs::remove_all(folder);
             continue;
         }
@@ -3770,6 +3788,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         runs, pistons, redrawn, walls_refused, streams_refused, stores_stopped, twins, continued, sets_read,
         fault_count);
     std::printf("  %d far cases stopped at an output for the steps their cells adapted to\n", steps_refused);
+    std::printf("  %d closed boxes stopped after an initial fill that placed no molecule\n", empty_closed);
     for (const auto& [kind, count] : kinds)
         std::printf("  %4d x %s\n", count, kind.c_str());
 }
