@@ -3526,17 +3526,23 @@ bool stream_rounding_refused(const SoundCase& c, const Outcome& o, const fs::pat
     return stream_rounding(c, c.reach_axis).error >= STREAM_ROUNDING_MOST / 1.5;
 }
 
+// Whether the run in `folder` ended with status 1 and its standard error says both `first` and `second`.
+bool stopped_saying(const Outcome& o, const fs::path& folder, const char* first, const char* second)
+{
+    if (o.status != 1)
+        return false;
+    const std::string err = read_text(folder / "stderr.txt");
+    return err.find(first) != std::string::npos && err.find(second) != std::string::npos;
+}
+
 // Whether the run in `folder` ended with status 1 right after its initial fill placed no molecule, in a box
 // that no gas can ever enter (no stream or constant-pressure side, no flow-entry triangle, no outgassing):
 // a run that would hold no molecule to its end, stopped as the program should (a body cutting every
 // element of a closed box).
 bool empty_closed_box_stop(const Outcome& o, const fs::path& folder)
 {
-    if (o.status != 1)
-        return false;
-    const std::string err = read_text(folder / "stderr.txt");
-    return err.find("The initial fill placed no molecule where the flow data ask for") != std::string::npos &&
-           err.find("no gas can enter the box later") != std::string::npos;
+    return stopped_saying(o, folder, "The initial fill placed no molecule where the flow data ask for",
+                          "no gas can enter the box later");
 }
 
 // Whether the run in `folder` ended with status 1 at the check before an entry phase, whose pass would
@@ -3544,11 +3550,8 @@ bool empty_closed_box_stop(const Outcome& o, const fs::path& folder)
 // passes the machine, its sets whole, as sound an outcome as the set-up's refusal of such a weight.
 bool store_stop(const Outcome& o, const fs::path& folder)
 {
-    if (o.status != 1)
-        return false;
-    const std::string err = read_text(folder / "stderr.txt");
-    return err.find("A pass of the time step DTM = ") != std::string::npos &&
-           err.find("molecules to enter: the store would hold") != std::string::npos;
+    return stopped_saying(o, folder,
+                          "A pass of the time step DTM = ", "molecules to enter: the store would hold");
 }
 
 // The kind of a fault for the summary: its text after the set's name, with every number replaced by #.
