@@ -94,7 +94,7 @@ inline std::array<int, 3> elements_along()
 // exactly.
 struct SubElementSides {
     int flow = 0;        // in the flow, no face near
-    int near = 0;        // within half a tenth of a face that does not lie on an element plane
+    int near_face = 0;   // within half a tenth of a face that does not lie on an element plane
     int deep_solid = 0;  // inside a solid, farther than a tenth from every face
 };
 
@@ -192,7 +192,7 @@ private:
                     const double to_c[3] = {c[0] - ref[0], c[1] - ref[1], c[2] - ref[2]};
                     std::uint64_t in = ref_inside;
                     double nearest = HUGE_VAL;
-                    bool near = false;
+                    bool near_face = false;
                     for (const Local& l : local) {
                         // Boxes first: the segment from the reference point to c, and c's tenth around it.
                         bool segment_meets = true, within_a_tenth = true;
@@ -207,11 +207,12 @@ private:
                         if (!within_a_tenth)
                             continue;
                         nearest = std::min(nearest, distance_within_a_tenth(c, *l.triangle));
-                        near = near || (l.off_plane && within_half_a_tenth(c, *l.triangle, 0.05 + slack));
+                        near_face =
+                            near_face || (l.off_plane && within_half_a_tenth(c, *l.triangle, 0.05 + slack));
                     }
                     const bool solid = in != 0;
-                    if (near)
-                        ++s.near;
+                    if (near_face)
+                        ++s.near_face;
                     else if (!solid)
                         ++s.flow;
                     if (solid && nearest > TENTH)
@@ -383,7 +384,7 @@ inline int elements_against_the_count(const SubElementCount& count, bool counts,
                 const int analysed = analysed_in_flow(gx, gy, gz);
                 const SubElementSides& s = count.element(gx, gy, gz);
                 const bool bad = (analysed == DIVISIONS.SUB_ELEMENTS && s.deep_solid > 0) ||
-                                 (counts && (analysed < s.flow || analysed > s.flow + s.near));
+                                 (counts && (analysed < s.flow || analysed > s.flow + s.near_face));
                 if (!bad)
                     continue;
                 if (wrong++ < 4) {
@@ -392,7 +393,7 @@ inline int elements_against_the_count(const SubElementCount& count, bool counts,
                     for (int a = 0; a < 3; ++a)
                         where << " " << (lo[a] + (g[a] + 0.5) * w[std::size_t(a)]) / B.SCALE_FACTOR;
                     where << " m: set up " << analysed << " of 1000 in the flow; counted " << s.flow
-                          << " in the flow, " << s.near << " near a face, " << s.deep_solid
+                          << " in the flow, " << s.near_face << " near a face, " << s.deep_solid
                           << " deeper than a tenth inside a body";
                 }
             }
