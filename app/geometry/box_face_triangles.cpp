@@ -124,7 +124,7 @@ Met what_lies_over(const BoxFace& f, const Point2& q)
     P[f.axis] = 0.5 * (low[f.axis] + high[f.axis]);
     P[across(f.axis, 0)] = q[0];
     P[across(f.axis, 1)] = q[1];
-    m.from_solid = L.side_of(P, &m.triangle) < 0;
+    m.from_solid = L.side_of(P, &m.triangle, f.axis, f.low ? -1 : 1) < 0;
     return m;
 }
 

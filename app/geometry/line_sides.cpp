@@ -258,13 +258,13 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
         d -= least;
 }
 
-int SurfaceLines::side_of(const double p[3], int* met)
+int SurfaceLines::side_of(const double p[3], int* met, int leave_axis, int leave_out)
 {
     if (met != nullptr)
         *met = 0;
     for (int axis = 0; axis < 3; ++axis) {
         LineSides& line = scratch_;
-        along(axis, {p[across(axis, 0)], p[across(axis, 1)]}, line);
+        along(axis, {p[across(axis, 0)], p[across(axis, 1)]}, line, axis == leave_axis ? leave_out : 0);
         if (!line.crossed)
             continue;
         if (met != nullptr) {

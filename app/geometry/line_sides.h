@@ -106,7 +106,9 @@ public:
     // one a little off it, on its own side (the lattice's border lines lie a tolerance inside an element
     // whose face a body touches). `met`, when given, takes a triangle of the surface nearest p on the line
     // that told (0 when none did).
-    int side_of(const double p[3], int* met = nullptr);
+    // `leave_axis` and `leave_out` pass over the triangles lying on one box face (along() across that
+    // axis), as the check of the triangles lying on that face asks.
+    int side_of(const double p[3], int* met = nullptr, int leave_axis = -1, int leave_out = 0);
 
     double tolerance() const { return tolerance_; }
     std::uint64_t generation() const { return generation_; }  // tells one set-up's lines from the next's
