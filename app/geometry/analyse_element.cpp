@@ -7,7 +7,6 @@
 // in thousandths (1000 sub-elements). A line that crosses no surface lies wholly on one side, which the
 // lines along y and z through it tell. Six face flags record which faces of the element a surface touches
 // or a body covers, read from the sides of the lines' own points on each face.
-#include "app/geometry/geometry.h"
 #include "app/geometry/line_sides.h"
 #include "app/geometry/setup.h"
 

@@ -3,11 +3,11 @@
 //
 // A triangle on a box face decides alone which side of it, just inside the box, is solid: the element
 // analysis puts the box's side of it in the flow when its flow side faces into the box, and inside a body
-// when its flow side faces out. Whether a body really lies there is told by the other surfaces: a path
-// from a point of the face straight into the box first meets a surface from that surface's solid side
-// when the point lies under a body (the shell over the bottom of a half-model resting on a floor, a cap on
-// a plane of symmetry, several surfaces closing one body), and from its flow side, or meets none, when
-// the box's gas lies over it. Where the two disagree, the case is refused:
+// when its flow side faces out. Whether a body really lies there is told by the other surfaces, by the
+// rule of line_sides.h: the line from a point of the face straight into the box lies in a body at its
+// start when the point lies under a body (the shell over the bottom of a half-model resting on a floor, a
+// cap on a plane of symmetry, several surfaces closing one body), and in the gas when the box's gas lies
+// over it. Where the two disagree, the case is refused:
 // - a strip on a face with its flow side facing out of the box had the box's gas on its solid side: a
 //   strip on y = 0 from x = 0.5 to 1.5 m and z = 1 to 3 m in a box of 2 x 1 x 4 m was filled with 6492
 //   molecules where the other order of its corners fills 8000, and molecules that reached the elements
@@ -54,24 +54,12 @@ struct BoxFace {
 
 using Polygon = std::vector<Point2>;  // a convex piece of a triangle on a face
 
-float coordinate(int p, int axis)
-{
-    const auto& S = SURFACE;
-    return axis == 0 ? S.POINT_X(p) : axis == 1 ? S.POINT_Y(p) : S.POINT_Z(p);
-}
-
-// Point p seen along `axis`.
-Point2 point_across(int p, int axis)
-{
-    return {coordinate(p, across(axis, 0)), coordinate(p, across(axis, 1))};
-}
-
 // Whether every corner of triangle t lies within GEOMETRY_TOLERANCE of the face, as in the box-face test
 // of the sides.
 bool lies_on(int t, const BoxFace& f)
 {
     for (int c = 1; c <= 3; ++c)
-        if (!(std::fabs(double(coordinate(SURFACE.TRIANGLE(c, t), f.axis)) - f.limit) <
+        if (!(std::fabs(double(point_coordinate(SURFACE.TRIANGLE(c, t), f.axis)) - f.limit) <
               DIVISIONS.GEOMETRY_TOLERANCE))
             return false;
     return true;
@@ -144,7 +132,7 @@ void lay_out(const BoxFace& f, FaceLayout& layout)
 {
     const auto& S = SURFACE;
     const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
-    const auto on = [&](int p) { return std::fabs(double(coordinate(p, f.axis)) - f.limit) < tol; };
+    const auto on = [&](int p) { return std::fabs(double(point_coordinate(p, f.axis)) - f.limit) < tol; };
     // Each side on the face, its ends in increasing order, with what it is a side of: 0 a triangle off
     // the face, 1 one on it facing into the box, 2 one facing out.
     struct OnFace {

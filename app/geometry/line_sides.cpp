@@ -12,12 +12,6 @@
 
 namespace {
 
-float coordinate(int p, int axis)
-{
-    const auto& S = SURFACE;
-    return axis == 0 ? S.POINT_X(p) : axis == 1 ? S.POINT_Y(p) : S.POINT_Z(p);
-}
-
 // The least normal component along an axis with which a triangle meets a line along it: flatter, it
 // lies along the line (a floor plate under an x-line), and its crossing would be formed from a division
 // by nearly 0.
@@ -41,10 +35,20 @@ std::unique_ptr<SurfaceLines> SET_UP_LINES;
 
 }  // namespace
 
+float point_coordinate(int p, int axis)
+{
+    const auto& S = SURFACE;
+    return axis == 0 ? S.POINT_X(p) : axis == 1 ? S.POINT_Y(p) : S.POINT_Z(p);
+}
+
+Point2 point_across(int p, int axis)
+{
+    return {point_coordinate(p, across(axis, 0)), point_coordinate(p, across(axis, 1))};
+}
+
 Point2 corner_across(int t, int c, int axis)
 {
-    const int p = SURFACE.TRIANGLE(c, t);
-    return {coordinate(p, across(axis, 0)), coordinate(p, across(axis, 1))};
+    return point_across(SURFACE.TRIANGLE(c, t), axis);
 }
 
 double orient(const Point2& a, const Point2& b, const Point2& c)
@@ -165,7 +169,7 @@ SurfaceLines::SurfaceLines()
                 const double face = high ? box_high(B, axis) : box_low(B, axis);
                 bool lies = true;
                 for (int c = 1; c <= 3; ++c)
-                    lies = lies && std::fabs(double(coordinate(S.TRIANGLE(c, t), axis)) - face) < tol;
+                    lies = lies && std::fabs(double(point_coordinate(S.TRIANGLE(c, t), axis)) - face) < tol;
                 if (!lies)
                     continue;
                 const float normal = S.TRIANGLE_GEOMETRY(axis + 1, t);
@@ -211,7 +215,7 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
         // met at the same point, at any distance from the origin.
         double at = 0.0;
         for (int c = 1; c <= 3; ++c)
-            at += w[c - 1] * coordinate(S.TRIANGLE(c, t), axis);
+            at += w[c - 1] * point_coordinate(S.TRIANGLE(c, t), axis);
         if (at < low[axis] - tolerance_ || at > high[axis] + tolerance_)
             continue;
         hits_.push_back({at, t, surface_[std::size_t(i)], normal < 0.0 ? 1 : -1});

@@ -21,6 +21,12 @@ inline int across(int axis, int k)
     return (axis + 1 + k) % 3;
 }
 
+// Coordinate `axis` (0 x, 1 y, 2 z) of surface point p (scaled).
+float point_coordinate(int p, int axis);
+
+// Surface point p seen along `axis`.
+Point2 point_across(int p, int axis);
+
 // Corner c (1..3) of triangle t seen along `axis`.
 Point2 corner_across(int t, int c, int axis);
 
