@@ -4,8 +4,8 @@
 // x-min face. Each line's sides follow from its crossings with the surfaces along the whole box (the
 // rule of line_sides.h), so that every element a line passes through reads it alike: its stretches in
 // the flow, measured in tenths of the element's x width, give the weighted sum that is the in-flow share
-// in thousandths (1000 sub-elements). A line that crosses no surface lies wholly on one side, which the
-// lines along y and z through it tell. Six face flags record which faces of the element a surface touches
+// in thousandths (1000 sub-elements). A line that crosses no surface lies wholly on the side that its
+// anchored depth tells. Six face flags record which faces of the element a surface touches
 // or a body covers, read from the sides of the lines' own points on each face.
 #include "app/geometry/line_sides.h"
 #include "app/geometry/setup.h"
@@ -96,7 +96,7 @@ LineInElement line_in_element(const LineSides& line, double x_lo, double x_hi, d
         const double to = k == line.at.size() ? x_hi : std::min(x_hi, line.at[k]);
         if (!(to > from))
             continue;
-        if (line.depth[k] == 0)
+        if (line.depth[k] <= 0)
             r.tenths += tenth(to) - tenth(from);
         else if (to - from > tol)
             r.body = true;
@@ -108,41 +108,6 @@ LineInElement line_in_element(const LineSides& line, double x_lo, double x_hi, d
         r.high_touch = r.high_touch || std::fabs(at - x_hi) <= tol;
     }
     return r;
-}
-
-// A line that crosses no surface lies wholly on the side of its point at the element's middle (`side`,
-// +1 flow or -1 body).
-LineInElement uniform_line(int side)
-{
-    LineInElement r;
-    if (side > 0) {
-        r.tenths = LATTICE;
-    } else {
-        r.body = true;
-        r.low_body = true;
-        r.high_body = true;
-    }
-    return r;
-}
-
-// The side of the point of line (a, b) at x, for a line that crosses no surface: that which the lines
-// along y and z through the point tell; where neither crosses a surface either, that of another x-line
-// of the element that they meet and that does: the point lies on the same side as every point of them.
-// A point that no line tells lies in the flow.
-int side_of_uniform_line(SurfaceLines& L, const std::vector<LineSides>& lines, int a, int b, double x,
-                         double y, double z)
-{
-    const double p[3] = {x, y, z};
-    const int side = L.side_of(p);
-    if (side != 0)
-        return side;
-    for (int k = 0; k <= LATTICE; ++k)
-        for (const int m : {k * (LATTICE + 1) + b, a * (LATTICE + 1) + k}) {
-            const LineSides& other = lines[std::size_t(m)];
-            if (other.crossed)
-                return other.depth_beside(x, 0.0, true) > 0 ? -1 : 1;
-        }
-    return 1;
 }
 
 // Whether triangle t passes through the inside of the box lo..hi (scaled): the separating-axis test of a
@@ -289,10 +254,7 @@ void ANALYSE_SURFACE_ELEMENT()
             if (b == 0 || b == LATTICE)
                 w /= 2;
             const LineSides& line = lines[std::size_t(a * (LATTICE + 1) + b)];
-            const LineInElement r =
-                line.crossed ? line_in_element(line, lo[X], hi[X], tol)
-                             : uniform_line(side_of_uniform_line(L, lines, a, b, 0.5 * (lo[X] + hi[X]),
-                                                                 ya[std::size_t(a)], zb[std::size_t(b)]));
+            const LineInElement r = line_in_element(line, lo[X], hi[X], tol);
             in_flow += r.tenths * w;
             body = body || r.body;
             if (r.low_body || r.low_touch)

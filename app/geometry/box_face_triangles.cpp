@@ -90,11 +90,11 @@ struct Met {
     bool from_solid = false;  // the point lies under a body
 };
 
-// What lies over the point q of face f, just inside the box: the side of the line straight into the box
+// What lies over the point q of face f, just inside the box: the depth of the line straight into the box
 // from q (the triangles lying on face f passed over: they are what is judged), with the first surface met
 // on it. A line that crosses no surface (a path met only by the plate on the opposite face, or by two
-// coincident faces of a sheet) tells nothing of what stands there: the side of its point halfway across
-// the box is then told by the lines along the face (a column from floor to ceiling).
+// coincident faces of a sheet) names the surface nearest its point halfway across the box on the lines
+// along the face.
 Met what_lies_over(const BoxFace& f, const Point2& q)
 {
     const auto& B = BOX;
@@ -102,8 +102,8 @@ Met what_lies_over(const BoxFace& f, const Point2& q)
     LineSides line;
     L.along(f.axis, q, line, f.low ? -1 : 1);
     Met m;
+    m.from_solid = line.depth_beside(f.limit, L.tolerance(), f.low) > 0;
     if (line.crossed) {
-        m.from_solid = line.depth_beside(f.limit, L.tolerance(), f.low) > 0;
         m.triangle = f.low ? line.met.front() : line.met.back();
         return m;
     }
@@ -112,7 +112,7 @@ Met what_lies_over(const BoxFace& f, const Point2& q)
     P[f.axis] = 0.5 * (low[f.axis] + high[f.axis]);
     P[across(f.axis, 0)] = q[0];
     P[across(f.axis, 1)] = q[1];
-    m.from_solid = L.side_of(P, &m.triangle, f.axis, f.low ? -1 : 1) < 0;
+    L.side_of(P, &m.triangle, f.axis, f.low ? -1 : 1);
     return m;
 }
 

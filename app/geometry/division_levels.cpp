@@ -100,21 +100,14 @@ void flood_flow(const DivisionElements& E)
 }
 
 // The side of the surfaces that a group of regions joined through faces that no surface meets lies on:
-// that of the first member's centre (scaled, centre(m)) that a line through it tells (line_sides.h), as
-// for every point of the element analysis; a group no line through any member's centre tells is in the
-// flow. A single centre may see no surface along any axis (a corner of the box outside a vacuum chamber
-// whose walls, open to the box's sides, bound the body around it), where another member's sees one.
+// that of its first member's centre (scaled, centre(0)), which the line through it tells (line_sides.h),
+// as for every point of the element analysis. No triangle meets the group, so every member lies on that
+// side.
 template <class Centre>
-bool group_in_flow(std::size_t members, Centre centre)
+bool group_in_flow(Centre centre)
 {
-    SurfaceLines& L = set_up_lines();
-    for (std::size_t m = 0; m < members; ++m) {
-        const std::array<double, 3> c = centre(m);
-        const int side = L.side_of(c.data());
-        if (side != 0)
-            return side > 0;
-    }
-    return true;
+    const std::array<double, 3> c = centre(0);
+    return set_up_lines().side_of(c.data()) > 0;
 }
 
 // Uncut elements that no open face of a cut element reaches are left in a body by the flood, though a
@@ -149,7 +142,7 @@ void settle_unreached_elements(const DivisionElements& E)
                             group.push_back({fx, fy, fz});
                         }
                     }
-                const bool flow = group_in_flow(group.size(), [&](std::size_t m) {
+                const bool flow = group_in_flow([&](std::size_t m) {
                     const auto& g = group[m];
                     return std::array<double, 3>{
                         B.XMIN + (E.ix - 1) * double(D.DIVISION_WIDTH_X) + (g[0] - 0.5) * D.ELEMENT_WIDTH_X,
@@ -598,7 +591,7 @@ void find_the_gas_everywhere()
                 around_element(R, p.d[0], p.d[1], p.d[2], p.e[0], p.e[1], p.e[2], visit);
         }
         if (!flow)
-            flow = group_in_flow(members.size(), [&](std::size_t m) {
+            flow = group_in_flow([&](std::size_t m) {
                 const Place p = place(members[m]);
                 return region_centre(R, p.d, p.e, p.whole_division);
             });

@@ -7,6 +7,7 @@
 #include "app/state/surface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -29,6 +30,10 @@ double box_high(const BoxState& B, int axis)
 
 // How a triangle lies on the box's faces across an axis (bits of SurfaceLines::on_box_face_).
 constexpr char ON_LOW_FACE = 1, ON_HIGH_FACE = 2, FACING_IN = 4;
+
+// The probe lattice's steps along each axis: one an element, at least PROBES_LEAST and at most
+// PROBES_MOST (the probe lines number three times the square of that).
+constexpr int PROBES_LEAST = 8, PROBES_MOST = 64;
 
 std::uint64_t next_generation = 0;
 std::unique_ptr<SurfaceLines> SET_UP_LINES;
@@ -148,11 +153,24 @@ int LineSides::depth_beside(double s, double tol, bool up) const
     return depth[passed];
 }
 
+double LineSides::clearance(double s) const
+{
+    double least = INFINITY;
+    for (double a : at)
+        least = std::min(least, std::fabs(a - s));
+    return least;
+}
+
 SurfaceLines::SurfaceLines()
 {
     const auto& S = SURFACE;
     const auto& B = BOX;
+    const auto& D = DIVISIONS;
     tolerance_ = analysis_tolerance();
+    margin_ = 4.0 * tolerance_;
+    group_reach_ = std::max(
+        tolerance_,
+        std::min({double(D.ELEMENT_WIDTH_X), double(D.ELEMENT_WIDTH_Y), double(D.ELEMENT_WIDTH_Z)}) / 20.0);
     generation_ = ++next_generation;
     surface_.assign(std::size_t(S.TRIANGLE_COUNT), 0);
     for (int n = 1; n <= S.SURFACE_COUNT; ++n)
@@ -160,7 +178,7 @@ SurfaceLines::SurfaceLines()
             surface_[std::size_t(S.SURFACE_FIRST_TRIANGLE(n) + j - 1)] = n;
     // A triangle lies on a box face where its corners lie within GEOMETRY_TOLERANCE of it, as in the
     // box-face test of the sides.
-    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
+    const double tol = D.GEOMETRY_TOLERANCE;
     for (int axis = 0; axis < 3; ++axis) {
         auto& on = on_box_face_[axis];
         on.assign(std::size_t(S.TRIANGLE_COUNT), 0);
@@ -179,7 +197,54 @@ SurfaceLines::SurfaceLines()
     }
 }
 
-void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_out)
+namespace {
+
+// The edge function of the side u -> v seen from q: positive where q lies to the left of it. Written
+// with q first, so that the side v -> u of a neighbouring triangle gives exactly its negative, whatever
+// the rounding: a point near a side shared by two triangles lies in one of them.
+double edge(const Point2& q, const Point2& u, const Point2& v)
+{
+    return (u[0] - q[0]) * (v[1] - q[1]) - (u[1] - q[1]) * (v[0] - q[0]);
+}
+
+// The sign of edge() at q moved an infinitesimal step e up the first axis and e^2 up the second: never 0
+// for a side of non-zero length (the edge function is linear in q, so its slope along each axis breaks a
+// tie).
+int edge_sign(const Point2& q, const Point2& u, const Point2& v)
+{
+    const double e = edge(q, u, v);
+    if (e != 0.0)
+        return e > 0.0 ? 1 : -1;
+    if (u[1] != v[1])
+        return u[1] > v[1] ? 1 : -1;
+    return v[0] > u[0] ? 1 : (v[0] < u[0] ? -1 : 0);
+}
+
+// Whether triangle t, seen along `axis`, holds the point beside q that edge_sign() takes: each line is
+// taken an infinitesimal step up the axes across it, so that a line through a side or corner of a
+// surface crosses it by how the surface winds around the line (once through the shared side of two of
+// its triangles, not at all where it only touches it, as at a corner of its outline or a ridge), and a
+// line lying in the plane of a face parallel to it lies on the face's high side, as a point on a surface
+// is taken along a line across it. w takes q's weights of the triangle's three corners, so that the point
+// of the triangle over q lies at the weighted sum of the corners' coordinates along the axis.
+bool holds_beside(int t, int axis, const Point2& q, double w[3])
+{
+    const Point2 a = corner_across(t, 1, axis), b = corner_across(t, 2, axis), c = corner_across(t, 3, axis);
+    const double area = orient(a, b, c);
+    if (area == 0.0)
+        return false;
+    const int want = area > 0.0 ? 1 : -1;
+    if (edge_sign(q, a, b) != want || edge_sign(q, b, c) != want || edge_sign(q, c, a) != want)
+        return false;
+    w[0] = orient(q, b, c) / area;
+    w[1] = orient(a, q, c) / area;
+    w[2] = orient(a, b, q) / area;
+    return true;
+}
+
+}  // namespace
+
+void SurfaceLines::crossings(int axis, const Point2& q, LineSides& out, int leave_out)
 {
     const auto& S = SURFACE;
     const auto& B = BOX;
@@ -209,7 +274,7 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
         const char on = on_box_face_[axis][std::size_t(i)];
         if ((on & FACING_IN) != 0 ||
             (leave_out != 0 && (on & (leave_out < 0 ? ON_LOW_FACE : ON_HIGH_FACE)) != 0) ||
-            !(std::fabs(normal) > LEAST_NORMAL) || !covers(t, axis, q, w))
+            !(std::fabs(normal) > LEAST_NORMAL) || !holds_beside(t, axis, q, w))
             continue;
         // Where the line meets it, from its corners in 8-byte reals: two faces given by the same corners are
         // met at the same point, at any distance from the origin.
@@ -218,22 +283,29 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
             at += w[c - 1] * point_coordinate(S.TRIANGLE(c, t), axis);
         if (at < low[axis] - tolerance_ || at > high[axis] + tolerance_)
             continue;
-        hits_.push_back({at, t, surface_[std::size_t(i)], normal < 0.0 ? 1 : -1});
+        hits_.push_back({at, t, surface_[std::size_t(i)], normal < 0.0 ? 1 : -1, normal});
     }
     std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
         return a.at != b.at ? a.at < b.at : a.triangle < b.triangle;
     });
 
-    // The groups, each with its count; the depth after each, from 0.
+    // The groups, each with its count; the depth after each, from 0 at the line's start. Two crossings lie
+    // at one position where each lies within the tolerance of the other's plane: their distance along
+    // the line times the steeper one's normal component along it.
     out.at.clear();
     out.met.clear();
     out.depth.assign(1, 0);
     out.crossed = false;
-    int depth = 0, least = 0;
+    int depth = 0;
     for (std::size_t i = 0; i < hits_.size();) {
         std::size_t j = i + 1;
-        while (j < hits_.size() && hits_[j].at - hits_[j - 1].at <= tolerance_)
+        while (j < hits_.size()) {
+            const double apart = hits_[j].at - hits_[j - 1].at;
+            const double steeper = std::max(std::fabs(hits_[j].normal), std::fabs(hits_[j - 1].normal));
+            if (!(apart <= tolerance_ || (apart <= group_reach_ && apart * steeper <= tolerance_)))
+                break;
             ++j;
+        }
         const double where = 0.5 * (hits_[i].at + hits_[j - 1].at);
         const int first = hits_[i].triangle;
         // Each surface's crossings in the group made neighbours, and counted once.
@@ -253,34 +325,205 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
         out.at.push_back(where);
         out.met.push_back(first);
         depth += count;
-        least = std::min(least, depth);
         out.depth.push_back(depth);
         out.crossed = out.crossed || count != 0;
         i = j;
     }
+}
+
+void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_out)
+{
+    crossings(axis, q, out, leave_out);
+    const int start = start_depth(axis, q, out);
     for (int& d : out.depth)
-        d -= least;
+        d += start;
+}
+
+const LineSides& SurfaceLines::leg(int axis, const Point2& q)
+{
+    // Kept by the line's axis and place: the lines of an element's lattice share their legs. Forgotten
+    // when they grow past what a set-up's lattice asks (side_of at scattered points).
+    if (legs_.size() > 200000)
+        legs_.clear();
+    const std::array<double, 3> key{double(axis), q[0], q[1]};
+    auto found = legs_.find(key);
+    if (found != legs_.end())
+        return found->second;
+    LineSides& line = legs_[key];
+    crossings(axis, q, line, 0);
+    return line;
+}
+
+void SurfaceLines::make_probes()
+{
+    const auto& B = BOX;
+    probed_ = true;
+    const int elements[3] = {B.DIVISIONS_X * B.ELEMENTS_PER_DIVISION_X,
+                             B.DIVISIONS_Y * B.ELEMENTS_PER_DIVISION_Y,
+                             B.DIVISIONS_Z * B.ELEMENTS_PER_DIVISION_Z};
+    for (int a = 0; a < 3; ++a) {
+        probe_count_[a] = std::clamp(elements[a], PROBES_LEAST, PROBES_MOST);
+        probe_low_[a] = box_low(B, a);
+        probe_step_[a] = (box_high(B, a) - box_low(B, a)) / probe_count_[a];
+    }
+    const double low[3] = {B.XMIN, B.YMIN, B.ZMIN}, high[3] = {B.XMAX, B.YMAX, B.ZMAX};
+
+    // The probe lines, their depths from 0 at their starts, and the least depth of each over a stretch
+    // of it longer than the tolerance.
+    std::vector<int> least[3];
+    for (int a = 0; a < 3; ++a) {
+        const int n0 = probe_count_[across(a, 0)], n1 = probe_count_[across(a, 1)];
+        probe_lines_[a].assign(std::size_t(n0) * n1, {});
+        probe_known_[a].assign(std::size_t(n0) * n1, 0);
+        least[a].assign(std::size_t(n0) * n1, 0);
+        for (int m0 = 0; m0 < n0; ++m0)
+            for (int m1 = 0; m1 < n1; ++m1) {
+                LineSides& line = probe_line(a, m0, m1);
+                crossings(a, {probe(across(a, 0), m0), probe(across(a, 1), m1)}, line, 0);
+                int lowest = INT_MAX;
+                for (std::size_t k = 0; k < line.depth.size(); ++k) {
+                    const double from = k == 0 ? low[a] : std::max(low[a], line.at[k - 1]);
+                    const double to = k == line.at.size() ? high[a] : std::min(high[a], line.at[k]);
+                    if (to - from > tolerance_)
+                        lowest = std::min(lowest, line.depth[k]);
+                }
+                least[a][std::size_t(m0 * n1 + m1)] = lowest == INT_MAX ? 0 : lowest;
+            }
+    }
+
+    // The constants of the lines, one connected set after another: where two lines meet at a probe point
+    // that no crossing of either comes near, their depths agree.
+    std::vector<int> start[3];
+    for (int a = 0; a < 3; ++a)
+        start[a].assign(probe_lines_[a].size(), 0);
+    struct Node {
+        int axis, m0, m1;
+    };
+    std::vector<Node> members;
+    for (int a0 = 0; a0 < 3; ++a0)
+        for (std::size_t first = 0; first < probe_lines_[a0].size(); ++first) {
+            if (probe_known_[a0][first])
+                continue;
+            const int n1 = probe_count_[across(a0, 1)];
+            members.assign(1, {a0, int(first) / n1, int(first) % n1});
+            probe_known_[a0][first] = 1;
+            for (std::size_t u = 0; u < members.size(); ++u) {
+                const Node node = members[u];
+                const int a = node.axis;
+                const std::size_t at_node = std::size_t(node.m0 * probe_count_[across(a, 1)] + node.m1);
+                const LineSides& line = probe_lines_[a][at_node];
+                for (int i = 0; i < probe_count_[a]; ++i) {
+                    const double s = probe(a, i);
+                    if (!(line.clearance(s) > margin_))
+                        continue;
+                    const int here = start[a][at_node] + line.depth_beside(s, 0.0, true);
+                    int index[3];
+                    index[a] = i, index[across(a, 0)] = node.m0, index[across(a, 1)] = node.m1;
+                    for (int k = 0; k < 2; ++k) {
+                        const int b = across(a, k);
+                        const int b0 = index[across(b, 0)], b1 = index[across(b, 1)];
+                        const std::size_t at_other = std::size_t(b0 * probe_count_[across(b, 1)] + b1);
+                        const LineSides& other = probe_lines_[b][at_other];
+                        const double t = probe(b, index[b]);
+                        if (!(other.clearance(t) > margin_))
+                            continue;
+                        const int there = here - other.depth_beside(t, 0.0, true);
+                        if (!probe_known_[b][at_other]) {
+                            probe_known_[b][at_other] = 1;
+                            start[b][at_other] = there;
+                            members.push_back({b, b0, b1});
+                        } else if (start[b][at_other] != there) {
+                            if (conflicts_++ == 0)
+                                for (int c = 0; c < 3; ++c)
+                                    conflict_at_[std::size_t(c)] = probe(c, index[c]);
+                        }
+                    }
+                }
+            }
+            // The least depth of the set is the gas.
+            int lowest = INT_MAX;
+            for (const Node& node : members) {
+                const std::size_t k = std::size_t(node.m0 * probe_count_[across(node.axis, 1)] + node.m1);
+                lowest = std::min(lowest, start[node.axis][k] + least[node.axis][k]);
+            }
+            for (const Node& node : members) {
+                const std::size_t k = std::size_t(node.m0 * probe_count_[across(node.axis, 1)] + node.m1);
+                for (int& d : probe_lines_[node.axis][k].depth)
+                    d += start[node.axis][k] - lowest;
+            }
+        }
+}
+
+int SurfaceLines::conflicts()
+{
+    if (!probed_)
+        make_probes();
+    return conflicts_;
+}
+
+int SurfaceLines::start_depth(int axis, const Point2& q, const LineSides& raw)
+{
+    if (!probed_)
+        make_probes();
+    const int a = axis, b = across(a, 0), c = across(a, 1);
+    const int n = probe_count_[a];
+    // The probe positions of the nearest probes along b to the line.
+    const int j0 =
+        std::clamp(static_cast<int>(std::lround((q[0] - probe_low_[b]) / probe_step_[b] - PROBE_FRACTION)), 0,
+                   probe_count_[b] - 1);
+    const double half = 0.5 * tolerance_;
+    // From the middle of the box outward, so that neighbouring lines take the same legs; the points that
+    // set the constant clear of every crossing, else (a line crowded by crossings) the first that
+    // serves.
+    for (int strict = 1; strict >= 0; --strict)
+        for (int step = 0; step < n; ++step) {
+            const int i = n / 2 + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
+            if (i < 0 || i >= n)
+                continue;
+            const double s = probe(a, i);
+            if (strict && !(raw.clearance(s) > margin_))
+                continue;
+            const LineSides& to_probe = leg(b, {q[1], s});
+            for (const int j : {j0, j0 - 1, j0 + 1}) {
+                if (j < 0 || j >= probe_count_[b])
+                    continue;
+                const double pb = probe(b, j);
+                if (strict && !(to_probe.clearance(pb) > margin_))
+                    continue;
+                // The probe line along c through probes i (along a) and j (along b).
+                const LineSides& known = probe_line(c, i, j);
+                if (!probe_known_[c][std::size_t(i * probe_count_[b] + j)])
+                    continue;
+                const int at_leg = known.depth_beside(q[1], half, true) +
+                                   to_probe.depth_beside(q[0], half, true) -
+                                   to_probe.depth_beside(pb, 0.0, true);
+                return at_leg - raw.depth_beside(s, 0.0, true);
+            }
+        }
+    // No probe line anchors it (a probe lattice that no point joins): the least depth along it is the gas.
+    return -*std::min_element(raw.depth.begin(), raw.depth.end());
 }
 
 int SurfaceLines::side_of(const double p[3], int* met, int leave_axis, int leave_out)
 {
-    if (met != nullptr)
+    if (met != nullptr) {
         *met = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        LineSides& line = scratch_;
-        along(axis, {p[across(axis, 0)], p[across(axis, 1)]}, line, axis == leave_axis ? leave_out : 0);
-        if (!line.crossed)
-            continue;
-        if (met != nullptr) {
+        for (int axis = 0; axis < 3 && *met == 0; ++axis) {
+            LineSides& line = scratch_;
+            crossings(axis, {p[across(axis, 0)], p[across(axis, 1)]}, line,
+                      axis == leave_axis ? leave_out : 0);
+            if (!line.crossed)
+                continue;
             std::size_t nearest = 0;
             for (std::size_t k = 1; k < line.at.size(); ++k)
                 if (std::fabs(line.at[k] - p[axis]) < std::fabs(line.at[nearest] - p[axis]))
                     nearest = k;
             *met = line.met[nearest];
         }
-        return line.depth_beside(p[axis], 0.0, true) > 0 ? -1 : 1;
     }
-    return 0;
+    LineSides& line = scratch_;
+    along(0, {p[1], p[2]}, line, leave_axis == 0 ? leave_out : 0);
+    return line.depth_beside(p[0], 0.0, true) > 0 ? -1 : 1;
 }
 
 SurfaceLines& set_up_lines()

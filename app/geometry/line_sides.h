@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -70,21 +71,26 @@ private:
 // coordinates along the axis. A triangle parallel to the axis covers nothing.
 bool covers(int t, int axis, const Point2& q, double w[3]);
 
-// The crossings of the surfaces with one straight line through the box along an axis, in order along it.
-// Crossings at one position (within the tolerance) form one group: two bodies' touching faces, a sheet's
-// two sides, the triangles of one face that the line meets at their shared side, a ridge the line grazes.
-// Each crossing counts by the way its triangle faces: moving up the axis, a triangle whose flow side faces
-// down is entered (+1), one whose flow side faces up is left (-1). Within a group each surface counts once
-// in the direction of its crossings' sum (a line through the shared side or corner of one surface's
-// triangles crosses it once; a line grazing its ridge, met from both ways, not at all); the group's count
-// is the sum over the surfaces. The depth, the number of bodies the line lies in, then follows the counts
-// from a start chosen so that it never falls below 0: wherever the line crosses a surface, the flow lies on
-// one side of it, and no stretch lies deeper in the gas than the gas. So the answer depends neither on the
-// order in which the surfaces or their triangles are listed nor on which of two coincident faces comes
-// first. A triangle lying on a box face across the axis with its flow side facing into the box is passed
-// over: it bounds the box there, and says of the box's side only what the triangles lying on the face are
-// checked for (a plate on the floor facing in may stand under a body's own bottom); one facing out of the
-// box is a body's own face there, and counts.
+// The crossings of the surfaces with one straight line through the box along an axis, in order along it,
+// and the number of bodies that each stretch of it lies in.
+// Crossings at one position form one group: two bodies' touching faces, a sheet's two sides (however each
+// side is meshed: crossings lie at one position where each lies within the tolerance of the other's
+// plane, which along a line meeting them at a shallow angle is far more than the tolerance), the
+// triangles of one face that the line meets at their shared side. Each crossing counts by the way its
+// triangle faces: moving up the axis, a triangle whose flow side faces down is entered (+1), one whose
+// flow side faces up is left (-1); within a group each surface counts once in the direction of its
+// crossings' sum. A line through a side or corner of a surface crosses it by how the surface winds around
+// the line: the line is taken an infinitesimal step up the axes across it (once through the shared side
+// of two triangles, not at all at a corner of the surface's outline or a ridge that it only touches; a
+// line lying in a face parallel to it lies on the face's high side).
+// The depth of each stretch is absolute, anchored at points whose side is known (SurfaceLines): a line
+// lying wholly in the solid behind one-sided walls, or crossing only a body sunk into a ground, reads
+// solid. A depth of 0 or less is the gas. So the answer depends neither on the order in which the
+// surfaces or their triangles are listed nor on which of two coincident faces comes first. A triangle
+// lying on a box face across the axis with its flow side facing into the box is passed over: it bounds
+// the box there, and says of the box's side only what the triangles lying on the face are checked for (a
+// plate on the floor facing in may stand under a body's own bottom); one facing out of the box is a
+// body's own face there, and counts.
 struct LineSides {
     std::vector<double> at;  // where each group meets the line (scaled), increasing
     std::vector<int> met;    // a triangle of each group, for messages
@@ -94,44 +100,101 @@ struct LineSides {
     // The depth just beyond s up the axis (`up`) or just below it: a group within tol of s counts as
     // passed going up and as not reached going down.
     int depth_beside(double s, double tol, bool up) const;
+
+    // The distance from s to the nearest group (infinity where there is none).
+    double clearance(double s) const;
 };
 
 // The lines of one set-up: every surface triangle listed across each axis (on first use), with what the
 // lines need of it.
+//
+// Where the depth along a line is anchored. The crossings of a line give the depth along it up to a
+// constant: the number of bodies at its start. That constant follows from any other line through one of
+// its points, whose depth is known there, and the surfaces that bound a region decide its side however
+// far from it they stand (the solid around a duct of walls facing in, in a corner of the box that no
+// straight line from it to a wall reaches). So the depth is first settled on a lattice of probe lines
+// through the whole box (along each axis, at a few dozen positions across it that no element plane or
+// tenth plane holds): the lines that meet at a probe point, where no surface passes near, differ there by
+// their constants, which fixes them all against one; the constant that then puts the least depth found
+// anywhere at 0 (the gas) is the one of the whole box. Any other line is anchored through two short legs
+// to a probe line: from a point of it at a probe position, along the second axis to the probe position
+// there, then along the probe line of the third axis, whose depth is known. The legs avoid the surfaces'
+// crossings, so no point whose side the rounding decides sets a constant. Where the surfaces give one
+// point two depths (an open surface whose free sides lie inside the box, which bounds no region), the
+// probe lines disagree: `conflicts` counts them.
 class SurfaceLines {
 public:
     SurfaceLines();
 
-    // The crossings of the line along `axis` through q (across it) within the box; `leave_out` -1 or +1
-    // passes over every triangle lying on the box's low or high face across the axis as well.
+    // The crossings of the line along `axis` through q (across it) within the box, with the depth of each
+    // stretch; `leave_out` -1 or +1 passes over every triangle lying on the box's low or high face across
+    // the axis as well (the depth just inside that face is then that of the surfaces over it).
     void along(int axis, const Point2& q, LineSides& out, int leave_out = 0);
 
-    // The side of the surfaces that point p (scaled) lies on: +1 in the flow, -1 inside a body, 0 where no
-    // line through it tells. The line along x tells it where it crosses a surface; else the line along y,
-    // then along z. A point on a surface is taken as just beyond it up the axis;
-    // one a little off it, on its own side (the lattice's border lines lie a tolerance inside an element
-    // whose face a body touches). `met`, when given, takes a triangle of the surface nearest p on the line
-    // that told (0 when none did).
+    // The side of the surfaces that point p (scaled) lies on: +1 in the flow, -1 inside a body, from the
+    // line along x through it. A point on a surface is taken as just beyond it up the axes; one a little
+    // off it, on its own side (the lattice's border lines lie a tolerance inside an element whose face a
+    // body touches). `met`, when given, takes a triangle of the surface nearest p on the first of the lines
+    // along x, y and z through it that crosses a surface (0 when none does).
     // `leave_axis` and `leave_out` pass over the triangles lying on one box face (along() across that
     // axis), as the check of the triangles lying on that face asks.
     int side_of(const double p[3], int* met = nullptr, int leave_axis = -1, int leave_out = 0);
+
+    // Probe points at which the probe lines disagree (an open surface that ends inside the box), with
+    // one of them (scaled) and a triangle met near it.
+    int conflicts();
+    const std::array<double, 3>& conflict_point() const { return conflict_at_; }
 
     double tolerance() const { return tolerance_; }
     std::uint64_t generation() const { return generation_; }  // tells one set-up's lines from the next's
 
 private:
+    // The crossings of the line with their depths counted from 0 at its start.
+    void crossings(int axis, const Point2& q, LineSides& out, int leave_out);
+    // The probe lines and their constants, made at the first anchoring.
+    void make_probes();
+    // The number of bodies at the start of the line along `axis` through q whose crossings are `raw`.
+    int start_depth(int axis, const Point2& q, const LineSides& raw);
+    // The probe position m along `axis`.
+    double probe(int axis, int m) const
+    {
+        return probe_low_[axis] + (m + PROBE_FRACTION) * probe_step_[axis];
+    }
+    // The probe line along `axis` through probes m0 and m1 across it.
+    LineSides& probe_line(int axis, int m0, int m1)
+    {
+        return probe_lines_[axis][std::size_t(m0 * probe_count_[across(axis, 1)] + m1)];
+    }
+    // A line along `axis` through q kept for further anchorings (the legs of neighbouring lines).
+    const LineSides& leg(int axis, const Point2& q);
+
+    // Probes lie at this fraction of the probe lattice's steps: off every element and tenth plane.
+    static constexpr double PROBE_FRACTION = 0.4617953;
+
     PlaneGrid grid_[3];
     bool listed_[3] = {false, false, false};
     std::vector<int> surface_;          // the surface of each triangle (t - 1)
     std::vector<char> on_box_face_[3];  // per axis: the triangle (t - 1) lies on a box face across it
     double tolerance_ = 0.0;
+    double margin_ = 0.0;       // the least clearance from every crossing of a point that sets a constant
+    double group_reach_ = 0.0;  // the farthest apart along a line that two crossings at one position lie
     std::uint64_t generation_ = 0;
     struct Hit {
         double at;
         int triangle, surface, count;
+        double normal;  // the triangle's normal component along the axis
     };
-    std::vector<Hit> hits_;  // scratch of along()
+    std::vector<Hit> hits_;  // scratch of crossings()
     LineSides scratch_;      // scratch of side_of()
+
+    bool probed_ = false;
+    int probe_count_[3] = {0, 0, 0};
+    double probe_low_[3] = {0, 0, 0}, probe_step_[3] = {0, 0, 0};
+    std::vector<LineSides> probe_lines_[3];  // along each axis: the probe lines, depths absolute
+    std::vector<char> probe_known_[3];       // the probe line's depths are anchored
+    int conflicts_ = 0;
+    std::array<double, 3> conflict_at_{0.0, 0.0, 0.0};
+    std::map<std::array<double, 3>, LineSides> legs_;  // by axis and the point across it
 };
 
 // The lines of the set-up under way: made at the first call after the set-up began, forgotten when it ends
