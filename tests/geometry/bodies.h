@@ -121,9 +121,10 @@ inline Body reversed(Body b)
 
 // An open tube along axis `axis` from lo to hi of `sides` flat sides about the line through `centre`
 // (centre[axis] is not read), its corners at `radius` from it, the first at the angle 0 towards the first
-// axis across (y for x, z for y, x for z): 2 sides triangles, normals out of the tube; `closed` adds its
-// two ends as fans about their centres (4 sides triangles).
-inline Body tube(int axis, float lo, float hi, Point3 centre, float radius, int sides, bool closed = false)
+// axis across (y for x, z for y, x for z) turned by `turn` (radians) about the axis: 2 sides triangles,
+// normals out of the tube; `closed` adds its two ends as fans about their centres (4 sides triangles).
+inline Body tube(int axis, float lo, float hi, Point3 centre, float radius, int sides, double turn = 0.0,
+                 bool closed = false)
 {
     const double pi = 3.14159265358979323846;
     const std::size_t a = std::size_t(axis), u = (a + 1) % 3, v = (a + 2) % 3;
@@ -132,8 +133,8 @@ inline Body tube(int axis, float lo, float hi, Point3 centre, float radius, int 
         for (int s = 0; s < sides; ++s) {
             Point3 p{};
             p[a] = at;
-            p[u] = static_cast<float>(centre[u] + radius * std::cos(2 * pi * s / sides));
-            p[v] = static_cast<float>(centre[v] + radius * std::sin(2 * pi * s / sides));
+            p[u] = static_cast<float>(centre[u] + radius * std::cos(turn + 2 * pi * s / sides));
+            p[v] = static_cast<float>(centre[v] + radius * std::sin(turn + 2 * pi * s / sides));
             b.points.push_back(p);
         }
     // (u, v, axis) is right-handed: a side's corners at lo, lo's next, hi's next turn out of the tube.
@@ -155,6 +156,21 @@ inline Body tube(int axis, float lo, float hi, Point3 centre, float radius, int 
         }
     }
     return b;
+}
+
+// The volume of a closed body by the divergence theorem over its triangles (normals out).
+inline double closed_volume(const Body& b)
+{
+    double v = 0.0;
+    for (const auto& t : b.triangles) {
+        const Point3 &p = b.points[std::size_t(t[0] - 1)], &q = b.points[std::size_t(t[1] - 1)],
+                     &r = b.points[std::size_t(t[2] - 1)];
+        v += (double(p[0]) * (double(q[1]) * r[2] - double(q[2]) * r[1]) -
+              double(p[1]) * (double(q[0]) * r[2] - double(q[2]) * r[0]) +
+              double(p[2]) * (double(q[0]) * r[1] - double(q[1]) * r[0])) /
+             6.0;
+    }
+    return v;
 }
 
 // Turns every triangle of a convex body so that its normal points away from the body's centroid (out

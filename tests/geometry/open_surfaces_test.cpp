@@ -31,21 +31,6 @@ Body walls_in(float x0, float x1, float y0, float y1, float z0, float z1, std::v
     return reversed(block_faces(x0, x1, y0, y1, z0, z1, std::move(faces)));
 }
 
-// The volume of a closed body (m^3), by the divergence theorem over its triangles (normals out).
-double closed_volume(const Body& b)
-{
-    double v = 0.0;
-    for (const auto& t : b.triangles) {
-        const Point3 &p = b.points[std::size_t(t[0] - 1)], &q = b.points[std::size_t(t[1] - 1)],
-                     &r = b.points[std::size_t(t[2] - 1)];
-        v += (double(p[0]) * (double(q[1]) * r[2] - double(q[2]) * r[1]) -
-              double(p[1]) * (double(q[0]) * r[2] - double(q[2]) * r[0]) +
-              double(p[2]) * (double(q[0]) * r[1] - double(q[1]) * r[0])) /
-             6.0;
-    }
-    return v;
-}
-
 class OpenSurfacesTest : public SubElementTest {
 protected:
     // Every order of the case's surfaces: read, with its exact flow volume, and its elements in agreement
@@ -75,13 +60,16 @@ protected:
 
 // A region that no straight line along an axis crosses a wall in takes the side of the walls that bound
 // it. A square duct along x of four walls facing in (y and z 0.2-0.8) in the box 2 x 1 x 1 (5) read
-// 1.520015 where it holds 0.72 m^3, with 3174 of 6080 molecules in the solid around it; walls at 0.25 and
-// 0.75 on 10 elements 1.800274 for 0.5; the duct with a post from its floor to its ceiling 1.504014 for
-// 0.696; off the element planes (0.23-0.77) 0.5903973 for 0.5832, the corner strips of its corner-edge
-// element columns gas. A post between a floor wall and a ceiling wall across the box 1.584018 for 1.176
-// (1 cm short of either: right). The square pipe on 2 elements 1.03125 for 0.72, an octagonal pipe along y
-// 1.449312 for 0.3872, a half duct (a U open on the plane of symmetry z = 0) 1.640021 for 0.72, a chamber
-// (a closed block with its normals in) 1.709624 for 0.42. All with status 0 and no word.
+// 1.520015 where it holds 0.72 m^3, every element of the solid around it wholly in the flow; walls at 0.25
+// and 0.75 on 10 elements 1.800274 for 0.5; the duct with a post from its floor to its ceiling 1.504014
+// for 0.696; a post between a floor wall and a ceiling wall across the box 1.584018 for 1.176 (1 cm short
+// of either: right); the square pipe on 2 elements 1.03125 for 0.72; an octagonal pipe along y with its
+// flats along the axes 1.6325 for 0.3872 (turned a corner towards z: right); a half duct (a U open on the
+// plane of symmetry z = 0) 1.640021 for 0.72; a chamber (a closed block with its normals in) 1.709624 for
+// 0.42. All with status 0 and no word. The duct off the element planes (0.23-0.77) reads 0.5903973 for
+// 0.5832, its corner strips gas, which lies within the count's allowance for the walls' faces (the strips
+// are 90 of the 1000 sub-elements of a corner element, whose centres within half a tenth of a wall may
+// go either way): kept as a case that must stay read.
 TEST_F(OpenSurfacesTest, ARegionThatNoLineCrossesTakesTheSideOfItsWalls)
 {
     const Point3 lo = {0.0f, 0.0f, 0.0f}, hi = {2.0f, 1.0f, 1.0f};
@@ -95,11 +83,18 @@ TEST_F(OpenSurfacesTest, ARegionThatNoLineCrossesTakesTheSideOfItsWalls)
     };
     auto duct = [](float a, float b) { return walls_in(0.0f, 2.0f, a, b, a, b, {3, 4, 5, 6}); };
     auto inside_duct = [](float a, float b) { return block(-1.0f, 3.0f, a, b, a, b); };
-    // The octagon of corner radius 0.37 about y along y, x 0.63-1.37, z 0.13-0.87.
-    const Point3 axis_y = {1.0f, 0.0f, 0.5f};
-    const Body octagon = reversed(tube(1, 0.0f, 1.0f, axis_y, 0.37f, 8));
-    const Body inside_octagon = tube(1, -1.0f, 2.0f, axis_y, 0.37f, 8, true);
-    const double octagon_flow = closed_volume(tube(1, 0.0f, 1.0f, axis_y, 0.37f, 8, true));
+    // Octagons of corner radius 0.37 about y along y.
+    auto octagon_case = [](Point3 axis_y, double turn) {
+        std::ostringstream what;
+        what << "an octagonal pipe along y of corner radius 0.37 about x " << axis_y[0] << ", z " << axis_y[2]
+             << " turned " << turn << " on 2 elements a division";
+        return OpenCase{what.str(),
+                        box_2_1_1(2),
+                        {reversed(tube(1, 0.0f, 1.0f, axis_y, 0.37f, 8, turn))},
+                        {},
+                        {tube(1, -1.0f, 2.0f, axis_y, 0.37f, 8, turn, true)},
+                        closed_volume(tube(1, 0.0f, 1.0f, axis_y, 0.37f, 8, turn, true))};
+    };
     const std::vector<OpenCase> cases = {
         {"a square duct along x, walls at 0.2 and 0.8",
          box_2_1_1(5),
@@ -135,12 +130,9 @@ TEST_F(OpenSurfacesTest, ARegionThatNoLineCrossesTakesTheSideOfItsWalls)
                      0.8f),
         post_between("a post 1 cm short of the ceiling wall", 0.2f, 0.79f),
         post_between("a post 1 cm short of the floor wall", 0.21f, 0.8f),
-        {"an octagonal pipe along y of corner radius 0.37 on 2 elements a division",
-         box_2_1_1(2),
-         {octagon},
-         {},
-         {inside_octagon},
-         octagon_flow},
+        octagon_case({1.0f, 0.0f, 0.5f}, 0.0),
+        octagon_case({1.0f, 0.0f, 0.5f}, 0.39269908169872414),
+        octagon_case({1.0f, 0.0f, 0.45f}, 0.39269908169872414),
         {"a half duct: a U of three walls y 0.2-0.8, z 0-0.6, open on the plane of symmetry z = 0",
          box_2_1_1(5),
          {walls_in(0.0f, 2.0f, 0.2f, 0.8f, 0.0f, 0.6f, {3, 4, 6})},
@@ -240,12 +232,12 @@ TEST_F(OpenSurfacesTest, ABodySunkIntoTheSolidBehindAWallLeavesNoGasThere)
 
 // A two-sided sheet is a sheet however its two sides are meshed: two coincident open surfaces facing
 // apart across the box, one of 2 triangles and the other of a grid, leave the whole box gas. At
-// y = 0.4407 - 0.02 x (2 triangles and 4 x 4 quads) the box 2 x 1 x 1 read 1.800011 of 2, its element
-// layer y 0.4-0.5 lost; at x = 0.8551 - 0.05 y (2 and 128 triangles) 1.900008; at z = 0.4692 - 0.0393 x
-// 1.789993, with the box at z -119 m 0.7699937; most sheets a fraction of a degree off an axis (as an
-// exported flat wall may lie) likewise. Where a line meets the sheet at a shallow angle, its two sides'
-// crossings, from different triangles, lay farther apart than the grouping tolerance. Both sides of 2
-// triangles: right.
+// y = 0.4407 - 0.02 x the box 2 x 1 x 1 read 1.800111 of 2 with the grid of 4 x 4 quads facing up, its
+// element layer y 0.4-0.5 lost, and with the grid facing down 10 elements of that layer set up 990 of
+// 1000 in the flow; at z = 0.4692 - 0.0393 x with the box at z -119 m 1.861994 and 1.927961. Where a line
+// meets the sheet at a shallow angle, its two sides' crossings, from different triangles, lay farther
+// apart than the grouping tolerance. Both sides of 2 triangles, the sheets across x and across z at the
+// origin and those 0.29 degrees off an axis (as an exported flat wall may lie) were right.
 TEST_F(OpenSurfacesTest, ATwoSidedSheetIsReadAsASheetHoweverItsSidesAreMeshed)
 {
     struct Row {
@@ -262,7 +254,15 @@ TEST_F(OpenSurfacesTest, ATwoSidedSheetIsReadAsASheetHoweverItsSidesAreMeshed)
         {"y = 0.4407 - 0.02 x, 4 x 4 quads up, 2 triangles down", 1, 0.4407f, {-0.02f, 0, 0}, {4, 1}, 0},
         {"y = 0.4407 - 0.02 x, 2 triangles each side", 1, 0.4407f, {-0.02f, 0, 0}, {1, 1}, 0},
         {"x = 0.8551 - 0.05 y, 2 and 128 triangles", 0, 0.8551f, {0, -0.05f, 0}, {1, 8}, 0},
+        {"x = 0.8551 - 0.05 y, 128 and 2 triangles", 0, 0.8551f, {0, -0.05f, 0}, {8, 1}, 0},
         {"z = 0.4692 - 0.0393 x, 2 and 128 triangles", 2, 0.4692f, {-0.0393f, 0, 0}, {1, 8}, 0},
+        {"z = 0.4692 - 0.0393 x, 128 and 2 triangles", 2, 0.4692f, {-0.0393f, 0, 0}, {8, 1}, 0},
+        {"z = 0.4692 - 0.0393 x, 2 and 128 triangles, the box at z -119 m",
+         2,
+         0.4692f,
+         {-0.0393f, 0, 0},
+         {1, 8},
+         -119.0f},
         {"z = 0.4692 - 0.0393 x, 128 and 2 triangles, the box at z -119 m",
          2,
          0.4692f,
@@ -291,9 +291,11 @@ TEST_F(OpenSurfacesTest, ATwoSidedSheetIsReadAsASheetHoweverItsSidesAreMeshed)
 
 // A line through a vertex that the surface only touches crosses nothing: counting the vertex's fan of
 // triangles by their number gave +1 or -1 where the fan is split unevenly between the two ways it faces
-// (a tetrahedron's outline corner splits 2 : 1), and that count shifted the line's depth for the rest of
-// the box. A tetrahedron and its mirror twin read 4.1E-5 m^3 apart with the vertex on a lattice line, and
-// alike with it 1E-5 m off.
+// (a tetrahedron's outline corner splits 2 : 1), and that count shifted the line's depth. A tetrahedron in
+// the box 1 (2, 4), whose lattice lines lie on 4-byte reals, with its outline corner on a line along x:
+// the element that holds it set up 902 of 1000 in the flow where the count finds 976 in the flow and 24
+// near a face (952 with the corner 1E-5 m off along y alone), and that of another corner on a lattice
+// line 905 where the count finds 974 to 1000; its mirror twin alike.
 TEST_F(OpenSurfacesTest, ALineThroughAVertexThatTheSurfaceOnlyTouchesCrossesNothing)
 {
     // The vertex whose fan splits 2 : 1 seen along x: its line along x touches only it.
@@ -306,10 +308,10 @@ TEST_F(OpenSurfacesTest, ALineThroughAVertexThatTheSurfaceOnlyTouchesCrossesNoth
                         {"1E-5 m off a lattice line along y alone", 1e-5f, 0.0f}};
     for (const Row& r : rows)
         for (const bool mirrored : {false, true}) {
-            std::vector<Point3> corners = {{0.3f, 0.42f + r.dy, 0.43f + r.dz},
-                                           {0.6f, 0.62f, 0.47f},
-                                           {0.55f, 0.47f, 0.68f},
-                                           {0.75f, 0.58f, 0.58f}};
+            std::vector<Point3> corners = {{0.3125f, 0.4375f + r.dy, 0.4375f + r.dz},
+                                           {0.6125f, 0.6375f, 0.4775f},
+                                           {0.5625f, 0.4875f, 0.6875f},
+                                           {0.7625f, 0.5975f, 0.5875f}};
             if (mirrored)
                 for (Point3& p : corners)
                     p[0] = 1.0f - p[0];
@@ -319,12 +321,29 @@ TEST_F(OpenSurfacesTest, ALineThroughAVertexThatTheSurfaceOnlyTouchesCrossesNoth
             tetrahedron = facing_out(tetrahedron);
             expect_case(
                 {std::string("a tetrahedron") + (mirrored ? "'s mirror twin" : "") + ", its vertex " + r.what,
-                 box_1(2, 5),
+                 box_1(2, 4),
                  {tetrahedron},
                  {tetrahedron},
                  {},
                  1.0 - closed_volume(tetrahedron)});
         }
+}
+
+// Walls whose free sides lie off the box faces bound no region: the four walls of a duct or the three of a
+// U each given as a surface of its own, and a one-sided plate floating in the box.
+TEST_F(OpenSurfacesTest, WallsWhoseFreeSidesLieOffTheBoxFacesAreRefused)
+{
+    expect_refused("a duct's four walls as four surfaces", box_2_1_1(5),
+                   {walls_in(0.0f, 2.0f, 0.2f, 0.8f, 0.2f, 0.8f, {3}),
+                    walls_in(0.0f, 2.0f, 0.2f, 0.8f, 0.2f, 0.8f, {4}),
+                    walls_in(0.0f, 2.0f, 0.2f, 0.8f, 0.2f, 0.8f, {5}),
+                    walls_in(0.0f, 2.0f, 0.2f, 0.8f, 0.2f, 0.8f, {6})});
+    expect_refused("a U's three walls as three surfaces", box_2_1_1(5),
+                   {walls_in(0.0f, 2.0f, 0.2f, 0.8f, 0.0f, 0.6f, {3}),
+                    walls_in(0.0f, 2.0f, 0.2f, 0.8f, 0.0f, 0.6f, {4}),
+                    walls_in(0.0f, 2.0f, 0.2f, 0.8f, 0.0f, 0.6f, {6})});
+    expect_refused("a one-sided plate floating in the box", box_2_1_1(5),
+                   {plate(1, 0.5f, {0.5f, 0.0f, 0.2f}, {1.5f, 0.0f, 0.8f}, true, 2)});
 }
 
 }  // namespace

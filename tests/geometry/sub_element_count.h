@@ -51,6 +51,20 @@ inline double volume(float x0, float x1, float y0, float y1, float z0, float z1)
     return (double(x1) - x0) * (double(y1) - y0) * (double(z1) - z0);
 }
 
+// The box and its lattice, for messages.
+inline std::string described(const MetreBox& box)
+{
+    std::ostringstream s;
+    s << "box";
+    for (int a = 0; a < 3; ++a)
+        s << " " << box.lo[a] << ".." << box.hi[a];
+    s << " m of";
+    for (int a = 0; a < 3; ++a)
+        s << " " << box.divisions[a] << "x" << box.elements[a];
+    s << " divisions x elements";
+    return s.str();
+}
+
 // Sets BOX as the flow-data reader does: a box whose x extent is below 10 m is scaled by 10 over its
 // smallest extent, and its limits are held scaled.
 inline void set_box_in_metres(const MetreBox& m)
