@@ -63,17 +63,21 @@ inline Body block_face(float x0, float x1, float y0, float y1, float z0, float z
 // A rectangle lo..hi across axis `axis` at the coordinate `at` (lo and hi on that axis are not read),
 // as cells x cells squares of two triangles each, whose normal points up the axis (`facing_up`) or down
 // it: an open surface whose free sides lie where the rectangle's edges do. Two such rectangles at one
-// place facing apart make a sheet with gas on both sides.
-inline Body plate(int axis, float at, Point3 lo, Point3 hi, bool facing_up, int cells)
+// place facing apart make a sheet with gas on both sides. `slope` tilts it: the point at lo rises along
+// the axis by slope[b] for each metre along axis b from lo (slope[axis] is not read), each point computed
+// in 8-byte reals and rounded to 4 bytes, so that two tilted rectangles of different cells lie in one
+// plane only within that rounding, as the two sides of an exported sheet do.
+inline Body plate(int axis, float at, Point3 lo, Point3 hi, bool facing_up, int cells, Point3 slope = {})
 {
     const std::size_t a = std::size_t(axis), u = (a + 1) % 3, v = (a + 2) % 3;
     Body b;
     for (int j = 0; j <= cells; ++j)
         for (int i = 0; i <= cells; ++i) {
             Point3 p{};
-            p[a] = at;
             p[u] = lo[u] + (hi[u] - lo[u]) * float(i) / float(cells);
             p[v] = lo[v] + (hi[v] - lo[v]) * float(j) / float(cells);
+            p[a] = static_cast<float>(double(at) + double(slope[u]) * (double(p[u]) - lo[u]) +
+                                      double(slope[v]) * (double(p[v]) - lo[v]));
             b.points.push_back(p);
         }
     // (u, v, axis) is right-handed: counter-clockwise in (u, v) faces up the axis.
@@ -103,6 +107,70 @@ inline Body block_faces(float x0, float x1, float y0, float y1, float z0, float 
         b.triangles.insert(b.triangles.end(), face.triangles.begin(), face.triangles.end());
     }
     return b;
+}
+
+// The body with every triangle's corners in the other order, so that its normals point the other way:
+// the faces of a block or a tube facing into it make walls with the gas inside (a duct, a pipe, a
+// chamber).
+inline Body reversed(Body b)
+{
+    for (std::array<int, 3>& t : b.triangles)
+        std::swap(t[1], t[2]);
+    return b;
+}
+
+// An open tube along axis `axis` from lo to hi of `sides` flat sides about the line through `centre`
+// (centre[axis] is not read), its corners at `radius` from it, the first at the angle 0 towards the first
+// axis across (y for x, z for y, x for z) turned by `turn` (radians) about the axis: 2 sides triangles,
+// normals out of the tube; `closed` adds its two ends as fans about their centres (4 sides triangles).
+inline Body tube(int axis, float lo, float hi, Point3 centre, float radius, int sides, double turn = 0.0,
+                 bool closed = false)
+{
+    const double pi = 3.14159265358979323846;
+    const std::size_t a = std::size_t(axis), u = (a + 1) % 3, v = (a + 2) % 3;
+    Body b;
+    for (const float at : {lo, hi})
+        for (int s = 0; s < sides; ++s) {
+            Point3 p{};
+            p[a] = at;
+            p[u] = static_cast<float>(centre[u] + radius * std::cos(turn + 2 * pi * s / sides));
+            p[v] = static_cast<float>(centre[v] + radius * std::sin(turn + 2 * pi * s / sides));
+            b.points.push_back(p);
+        }
+    // (u, v, axis) is right-handed: a side's corners at lo, lo's next, hi's next turn out of the tube.
+    for (int s = 0; s < sides; ++s) {
+        const int p0 = 1 + s, p1 = 1 + (s + 1) % sides;
+        b.triangles.push_back({p0, p1, p1 + sides});
+        b.triangles.push_back({p0, p1 + sides, p0 + sides});
+    }
+    if (closed) {
+        Point3 end = centre;
+        end[a] = lo;
+        b.points.push_back(end);  // 2 sides + 1
+        end[a] = hi;
+        b.points.push_back(end);  // 2 sides + 2
+        for (int s = 0; s < sides; ++s) {
+            const int p0 = 1 + s, p1 = 1 + (s + 1) % sides;
+            b.triangles.push_back({2 * sides + 1, p1, p0});
+            b.triangles.push_back({2 * sides + 2, p0 + sides, p1 + sides});
+        }
+    }
+    return b;
+}
+
+// The volume of a closed body by the divergence theorem over its triangles (normals out).
+inline double closed_volume(const Body& b)
+{
+    double v = 0.0;
+    for (const auto& t : b.triangles) {
+        const Point3 &p = b.points[std::size_t(t[0] - 1)], &q = b.points[std::size_t(t[1] - 1)],
+                     &r = b.points[std::size_t(t[2] - 1)];
+        v += (double(p[0]) * (double(q[1]) * r[2] - double(q[2]) * r[1]) -
+              double(p[1]) * (double(q[0]) * r[2] - double(q[2]) * r[0]) +
+              double(p[2]) * (double(q[0]) * r[1] - double(q[1]) * r[0])) /
+             6.0;
+    }
+    return v;
 }
 
 // Turns every triangle of a convex body so that its normal points away from the body's centroid (out

@@ -263,13 +263,7 @@ Body metre_block(const GeneratedCase& c, const UnitBlock& u, const std::array<in
 std::string described(const GeneratedCase& c, const std::vector<Body>& bodies, const std::vector<int>& order)
 {
     std::ostringstream s;
-    s << c.family << ": box";
-    for (int a = 0; a < 3; ++a)
-        s << " " << c.box.lo[a] << ".." << c.box.hi[a];
-    s << " m of";
-    for (int a = 0; a < 3; ++a)
-        s << " " << c.box.divisions[a] << "x" << c.box.elements[a];
-    s << " divisions x elements; blocks listed";
+    s << c.family << ": " << described(c.box) << "; blocks listed";
     for (int i : order) {
         const Body& b = bodies[std::size_t(i)];
         s << " [" << char('A' + i) << ": x " << b.points[0][0] << "-" << b.points[7][0] << " y "

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <numeric>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,41 @@ struct MetreBox {
     int divisions[3];    // DIVISIONS_X, _Y, _Z
     int elements[3];     // ELEMENTS_PER_DIVISION_X, _Y, _Z
 };
+
+// "The box 2 x 1 x 1": x 0-2, y and z 0-1 m, of 4 x 2 x 2 divisions of `elements` elements on each axis.
+inline MetreBox box_2_1_1(int elements)
+{
+    return {{0.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 1.0f}, {4, 2, 2}, {elements, elements, elements}};
+}
+
+// "The box 1 (D, E)": the unit cube of D divisions of E elements on each axis.
+inline MetreBox box_1(int divisions, int elements)
+{
+    return {{0.0f, 0.0f, 0.0f},
+            {1.0f, 1.0f, 1.0f},
+            {divisions, divisions, divisions},
+            {elements, elements, elements}};
+}
+
+// A block's volume (m^3).
+inline double volume(float x0, float x1, float y0, float y1, float z0, float z1)
+{
+    return (double(x1) - x0) * (double(y1) - y0) * (double(z1) - z0);
+}
+
+// The box and its lattice, for messages.
+inline std::string described(const MetreBox& box)
+{
+    std::ostringstream s;
+    s << "box";
+    for (int a = 0; a < 3; ++a)
+        s << " " << box.lo[a] << ".." << box.hi[a];
+    s << " m of";
+    for (int a = 0; a < 3; ++a)
+        s << " " << box.divisions[a] << "x" << box.elements[a];
+    s << " divisions x elements";
+    return s.str();
+}
 
 // Sets BOX as the flow-data reader does: a box whose x extent is below 10 m is scaled by 10 over its
 // smallest extent, and its limits are held scaled.
@@ -101,15 +137,22 @@ struct SubElementSides {
 // The count over the solids: closed surfaces (normals out), each placed by the parity of its own
 // crossings, so that touching or overlapping solids make their union. An open surface is given here as
 // the closed solid that the box faces close it to (a wall across the box as the block behind it, a
-// sheet with gas on both sides as nothing). Everything is held in element units: the element (gx, gy, gz)
-// (from 0 along each axis of the box) is the unit cube at (gx, gy, gz), so that a tenth is 0.1 along every
-// axis.
+// sheet with gas on both sides as nothing), or, where its walls face into a region, as that region: a
+// closed surface whose inside is the gas and whose outside is solid (a duct's or a pipe's inside reaching
+// beyond the box faces that its walls end on, a chamber's, the gas above a ground plate), its faces
+// beyond the box never near an element. The solid is the union of the solids and of the outsides of the
+// gas regions. Everything is held in element units: the element (gx, gy, gz) (from 0 along each axis of
+// the box) is the unit cube at (gx, gy, gz), so that a tenth is 0.1 along every axis.
 class SubElementCount {
 public:
-    // `solids` in scaled units, after the box is set.
-    explicit SubElementCount(const std::vector<Body>& solids)
+    // `solids` and `gas_regions` in scaled units, after the box is set.
+    explicit SubElementCount(const std::vector<Body>& solids, const std::vector<Body>& gas_regions = {})
     {
-        EXPECT_LE(solids.size(), 64u) << "the count holds a bit per solid";
+        EXPECT_LE(solids.size() + gas_regions.size(), 64u) << "the count holds a bit per solid";
+        for (std::size_t r = 0; r < gas_regions.size(); ++r)
+            gas_mask |= std::uint64_t(1) << (solids.size() + r);
+        std::vector<Body> all = solids;
+        all.insert(all.end(), gas_regions.begin(), gas_regions.end());
         const auto& B = BOX;
         const double lo[3] = {B.XMIN, B.YMIN, B.ZMIN};
         const std::array<double, 3> w = element_widths();
@@ -121,7 +164,7 @@ public:
             farthest = std::max(farthest, std::fabs(limit));
         const double spacing = double(std::nextafter(farthest, HUGE_VALF)) - farthest;
         slack = std::max(1e-6, 4.0 * spacing / std::min({w[0], w[1], w[2]}));
-        for (const Body& b : solids) {
+        for (const Body& b : all) {
             std::vector<Corners> triangles;
             for (const auto& t : b.triangles) {
                 Corners c{};
@@ -210,7 +253,7 @@ private:
                         near_face =
                             near_face || (l.off_plane && within_half_a_tenth(c, *l.triangle, 0.05 + slack));
                     }
-                    const bool solid = in != 0;
+                    const bool solid = (in ^ gas_mask) != 0;
                     if (near_face)
                         ++s.near_face;
                     else if (!solid)
@@ -254,7 +297,7 @@ private:
     bool inside_a_solid(const double p[3]) const
     {
         for (std::size_t b = 0; b < bodies.size(); ++b)
-            if (inside(b, p))
+            if (inside(b, p) != (((gas_mask >> b) & 1) != 0))
                 return true;
         return false;
     }
@@ -346,9 +389,11 @@ private:
         return std::sqrt(best);
     }
 
-    std::vector<std::vector<Corners>> bodies;  // each solid's triangles, in element units
-    double slack = 0.0;      // how far a face may lie off a position by rounding, in element units
-    std::array<int, 3> n{};  // elements along each axis
+    std::vector<std::vector<Corners>>
+        bodies;                  // each solid's triangles, then each gas region's, in element units
+    std::uint64_t gas_mask = 0;  // a bit per gas region (its bit set where a point is outside)
+    double slack = 0.0;          // how far a face may lie off a position by rounding, in element units
+    std::array<int, 3> n{};      // elements along each axis
     std::vector<SubElementSides> sides;  // the count of every element, x fastest
 };
 
@@ -400,6 +445,84 @@ inline int elements_against_the_count(const SubElementCount& count, bool counts,
     return wrong;
 }
 
+// The flow volume's allowance (m^3): each solid's face that does not lie on an element plane is resolved
+// to within half a tenth of an element along its normal, half a tenth of the element's width times the
+// face's area (the rounding of the logged 4-byte sum is added after the set-up: sum_rounding).
+inline double flow_allowance(const MetreBox& box, const std::vector<Body>& solids)
+{
+    set_box_in_metres(box);
+    const std::array<double, 3> w = element_widths();
+    const double lo[3] = {BOX.XMIN, BOX.YMIN, BOX.ZMIN};
+    const double scale3 = std::pow(double(BOX.SCALE_FACTOR), 3);
+    double allowance = 0.0;
+    for (const Body& b : in_scaled_units(solids))
+        for (const auto& t : b.triangles) {
+            double p[3][3];
+            for (std::size_t k = 0; k < 3; ++k)
+                for (std::size_t a = 0; a < 3; ++a)
+                    p[k][a] = b.points[std::size_t(t[k] - 1)][a];
+            bool on_a_plane = false;
+            for (std::size_t a = 0; a < 3; ++a) {
+                double u[3];
+                for (int k = 0; k < 3; ++k)
+                    u[k] = (p[k][a] - lo[a]) / w[a];
+                const double whole = std::round(u[0]);
+                on_a_plane = on_a_plane || (std::fabs(u[0] - whole) < 1e-4 &&
+                                            std::fabs(u[1] - whole) < 1e-4 && std::fabs(u[2] - whole) < 1e-4);
+            }
+            if (on_a_plane)
+                continue;
+            const double e1[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+            const double e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+            const double area[3] = {
+                0.5 * (e1[1] * e2[2] - e1[2] * e2[1]), 0.5 * (e1[2] * e2[0] - e1[0] * e2[2]),
+                0.5 * (e1[0] * e2[1] - e1[1] * e2[0])};  // the area projected across each axis
+            for (std::size_t a = 0; a < 3; ++a)
+                allowance += std::fabs(area[a]) * 0.05 * w[a] / scale3;
+        }
+    return allowance;
+}
+
+// The most by which the logged flow volume, a 4-byte sum of one term per flow division and one per
+// element of each surface division, can stray from its terms' sum (m^3): half a spacing of the 4-byte
+// reals at the box's volume for each term. A sheet across the box reads 1.999905 of 2 m^3 with every
+// element whole.
+inline double sum_rounding(const MetreBox& box)
+{
+    double box_volume = 1.0;
+    for (int a = 0; a < 3; ++a)
+        box_volume *= double(box.hi[a]) - box.lo[a];
+    const auto& B = BOX;
+    long terms = 0;
+    for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
+        for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy)
+            for (int ix = 1; ix <= B.DIVISIONS_X; ++ix) {
+                const int code = DIVISIONS.DIVISION_INFO(DIVISION_CODE, iz, iy, ix);
+                terms += code > 0 ? 1 : code < 0 ? DIVISIONS.ELEMENTS_IN_DIVISION : 0;
+            }
+    return double(terms) * 0.5 * std::ldexp(1.0, std::ilogb(box_volume) - 23);
+}
+
+inline std::string listed(const std::vector<int>& order)
+{
+    std::string s = "listed";
+    for (int i : order)
+        s += std::string(" ") + char('A' + i);
+    return s;
+}
+
+// Every ordering of 0 .. n-1.
+inline std::vector<std::vector<int>> every_order(int n)
+{
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<std::vector<int>> orders;
+    do
+        orders.push_back(order);
+    while (std::next_permutation(order.begin(), order.end()));
+    return orders;
+}
+
 // A geometry test that sets cases up one after another in metres and judges them against the count.
 class SubElementTest : public GeometryTest {
 protected:
@@ -426,18 +549,24 @@ protected:
         }
         return "";
     }
-};
 
-// Every ordering of 0 .. n-1.
-inline std::vector<std::vector<int>> every_order(int n)
-{
-    std::vector<int> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::vector<std::vector<int>> orders;
-    do
-        orders.push_back(order);
-    while (std::next_permutation(order.begin(), order.end()));
-    return orders;
-}
+    // The bodies set up in every listing order: each read, with the flow volume `flow` within `allowance`
+    // (and the rounding of the logged sum), and its elements in agreement with the count.
+    void expect_every_order(const std::string& what, const MetreBox& box, const std::vector<Body>& bodies,
+                            const SubElementCount& count, double flow, double allowance, bool counts)
+    {
+        for (const std::vector<int>& order : every_order(int(bodies.size()))) {
+            SCOPED_TRACE(what + ", " + listed(order));
+            const std::string refused = set_up(box, bodies, order);
+            EXPECT_EQ(refused, "");
+            if (!refused.empty())
+                continue;
+            EXPECT_NEAR(total_flow_volume(diag()), flow, allowance + sum_rounding(box))
+                << "the flow volume (m^3)";
+            std::ostringstream where;
+            EXPECT_EQ(elements_against_the_count(count, counts, where), 0) << where.str();
+        }
+    }
+};
 
 #endif

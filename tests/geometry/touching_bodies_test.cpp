@@ -15,17 +15,10 @@
 
 namespace {
 
-// The boxes (m): "the box 2 x 1 x 1" of 4 x 2 x 2 divisions of 5 elements (0.1 m), "the box 1 (D, E)" of D
-// divisions of E elements on each axis, and the box 2 x 1.5 x 1.5 of 4 x 3 x 3 divisions of 5.
-const MetreBox BOX_2_1_1 = {{0.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 1.0f}, {4, 2, 2}, {5, 5, 5}};
+// The boxes (m): "the box 2 x 1 x 1" of 4 x 2 x 2 divisions of 5 elements (0.1 m), and the box 2 x 1.5 x 1.5
+// of 4 x 3 x 3 divisions of 5.
+const MetreBox BOX_2_1_1 = box_2_1_1(5);
 const MetreBox BOX_2_15_15 = {{0.0f, 0.0f, 0.0f}, {2.0f, 1.5f, 1.5f}, {4, 3, 3}, {5, 5, 5}};
-MetreBox box_1(int divisions, int elements)
-{
-    return {{0.0f, 0.0f, 0.0f},
-            {1.0f, 1.0f, 1.0f},
-            {divisions, divisions, divisions},
-            {elements, elements, elements}};
-}
 
 struct Case {
     std::string what;
@@ -42,72 +35,6 @@ Case of_closed(std::string what, const MetreBox& box, std::vector<Body> bodies, 
     return {std::move(what), box, bodies, bodies, flow, counts};
 }
 
-// The flow volume's allowance (m^3): each solid's face that does not lie on an element plane is resolved
-// to within half a tenth of an element along its normal, half a tenth of the element's width times the
-// face's area (the rounding of the logged 4-byte sum is added after the set-up: sum_rounding).
-double flow_allowance(const MetreBox& box, const std::vector<Body>& solids)
-{
-    set_box_in_metres(box);
-    const std::array<double, 3> w = element_widths();
-    const double lo[3] = {BOX.XMIN, BOX.YMIN, BOX.ZMIN};
-    const double scale3 = std::pow(double(BOX.SCALE_FACTOR), 3);
-    double allowance = 0.0;
-    for (const Body& b : in_scaled_units(solids))
-        for (const auto& t : b.triangles) {
-            double p[3][3];
-            for (std::size_t k = 0; k < 3; ++k)
-                for (std::size_t a = 0; a < 3; ++a)
-                    p[k][a] = b.points[std::size_t(t[k] - 1)][a];
-            bool on_a_plane = false;
-            for (std::size_t a = 0; a < 3; ++a) {
-                double u[3];
-                for (int k = 0; k < 3; ++k)
-                    u[k] = (p[k][a] - lo[a]) / w[a];
-                const double whole = std::round(u[0]);
-                on_a_plane = on_a_plane || (std::fabs(u[0] - whole) < 1e-4 &&
-                                            std::fabs(u[1] - whole) < 1e-4 && std::fabs(u[2] - whole) < 1e-4);
-            }
-            if (on_a_plane)
-                continue;
-            const double e1[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
-            const double e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
-            const double area[3] = {
-                0.5 * (e1[1] * e2[2] - e1[2] * e2[1]), 0.5 * (e1[2] * e2[0] - e1[0] * e2[2]),
-                0.5 * (e1[0] * e2[1] - e1[1] * e2[0])};  // the area projected across each axis
-            for (std::size_t a = 0; a < 3; ++a)
-                allowance += std::fabs(area[a]) * 0.05 * w[a] / scale3;
-        }
-    return allowance;
-}
-
-// The most by which the logged flow volume, a 4-byte sum of one term per flow division and one per
-// element of each surface division, can stray from its terms' sum (m^3): half a spacing of the 4-byte
-// reals at the box's volume for each term. A sheet across the box reads 1.999905 of 2 m^3 with every
-// element whole.
-double sum_rounding(const MetreBox& box)
-{
-    double box_volume = 1.0;
-    for (int a = 0; a < 3; ++a)
-        box_volume *= double(box.hi[a]) - box.lo[a];
-    const auto& B = BOX;
-    long terms = 0;
-    for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
-        for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy)
-            for (int ix = 1; ix <= B.DIVISIONS_X; ++ix) {
-                const int code = DIVISIONS.DIVISION_INFO(DIVISION_CODE, iz, iy, ix);
-                terms += code > 0 ? 1 : code < 0 ? DIVISIONS.ELEMENTS_IN_DIVISION : 0;
-            }
-    return double(terms) * 0.5 * std::ldexp(1.0, std::ilogb(box_volume) - 23);
-}
-
-std::string listed(const std::vector<int>& order)
-{
-    std::string s = "listed";
-    for (int i : order)
-        s += std::string(" ") + char('A' + i);
-    return s;
-}
-
 class TouchingBodiesTest : public SubElementTest {
 protected:
     // Every order of the case's bodies: read, with the flow volume of the box less the solids, and its
@@ -117,25 +44,9 @@ protected:
         const double allowance = flow_allowance(c.box, c.solids);
         set_box_in_metres(c.box);
         const SubElementCount count(in_scaled_units(c.solids));
-        for (const std::vector<int>& order : every_order(int(c.bodies.size()))) {
-            SCOPED_TRACE(c.what + ", " + listed(order));
-            const std::string refused = set_up(c.box, c.bodies, order);
-            EXPECT_EQ(refused, "");
-            if (!refused.empty())
-                continue;
-            EXPECT_NEAR(total_flow_volume(diag()), c.flow, allowance + sum_rounding(c.box))
-                << "the flow volume (m^3)";
-            std::ostringstream where;
-            EXPECT_EQ(elements_against_the_count(count, c.counts, where), 0) << where.str();
-        }
+        expect_every_order(c.what, c.box, c.bodies, count, c.flow, allowance, c.counts);
     }
 };
-
-// A block's volume (m^3).
-double volume(float x0, float x1, float y0, float y1, float z0, float z1)
-{
-    return (double(x1) - x0) * (double(y1) - y0) * (double(z1) - z0);
-}
 
 // Bodies that meet or nearly meet are solid in every listing order: two blocks face to face along x off
 // the element planes (listed B, A: 1.934916 m^3 against 1.872, 304 of 7739 molecules inside), three in a
