@@ -178,12 +178,27 @@ bool surface_inside(int e, int triangles, const double lo[3], const double hi[3]
         inner_lo[a] = lo[a] + tol;
         inner_hi[a] = hi[a] - tol;
     }
+    // The distance of triangle u's corners from triangle t's plane, in 8-byte reals from the corners
+    // (far out the planes' 4-byte offsets differ by more than the tolerance where the faces coincide).
+    auto off_plane = [&](int t, int u) {
+        const auto& S = SURFACE;
+        const int p0 = S.TRIANGLE(1, t);
+        double most = 0.0;
+        for (int c = 1; c <= 3; ++c) {
+            const int p = S.TRIANGLE(c, u);
+            double d = 0.0;
+            for (int a = 0; a < 3; ++a)
+                d += double(G(a + 1, t)) * (double(point_coordinate(p, a)) - double(point_coordinate(p0, a)));
+            most = std::max(most, std::fabs(d));
+        }
+        return most;
+    };
     auto sheet_side = [&](int t) {
         for (int m = 1; m <= triangles; ++m) {
             const int u = indsurf(e, m);
             const double facing =
                 double(G(1, t)) * G(1, u) + double(G(2, t)) * G(2, u) + double(G(3, t)) * G(3, u);
-            if (u != t && facing < -1.0 + 1.0e-6 && std::fabs(double(G(4, t)) + G(4, u)) < tol)
+            if (u != t && facing < -1.0 + 1.0e-6 && off_plane(t, u) < tol)
                 return true;
         }
         return false;

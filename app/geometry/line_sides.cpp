@@ -167,6 +167,9 @@ SurfaceLines::SurfaceLines()
     const auto& B = BOX;
     const auto& D = DIVISIONS;
     tolerance_ = analysis_tolerance();
+    // Far out two faces given by corners rounded apart (a sheet's two sides meshed apart) lie up to a
+    // spacing of the 4-byte reals off each other's planes at each corner.
+    coincide_ = tolerance_ + 2.0 * far_box_spacing();
     margin_ = 4.0 * tolerance_;
     group_reach_ = std::max(
         tolerance_,
@@ -302,7 +305,7 @@ void SurfaceLines::crossings(int axis, const Point2& q, LineSides& out, int leav
         while (j < hits_.size()) {
             const double apart = hits_[j].at - hits_[j - 1].at;
             const double steeper = std::max(std::fabs(hits_[j].normal), std::fabs(hits_[j - 1].normal));
-            if (!(apart <= tolerance_ || (apart <= group_reach_ && apart * steeper <= tolerance_)))
+            if (!(apart <= tolerance_ || (apart <= group_reach_ && apart * steeper <= coincide_)))
                 break;
             ++j;
         }
@@ -471,7 +474,10 @@ int SurfaceLines::start_depth(int axis, const Point2& q, const LineSides& raw)
     const int j0 =
         std::clamp(static_cast<int>(std::lround((q[0] - probe_low_[b]) / probe_step_[b] - PROBE_FRACTION)), 0,
                    probe_count_[b] - 1);
-    const double half = 0.5 * tolerance_;
+    // The line's own place is read on the legs as the crossings read it: a point on a surface lies just
+    // beyond it, as a line lying in a face's plane lies on its high side; the slack only takes up the
+    // rounding of a crossing's position formed from its triangle's corners.
+    const double on_b = 1e-12 * std::max(1.0, std::fabs(q[0])), on_c = 1e-12 * std::max(1.0, std::fabs(q[1]));
     // From the middle of the box outward, so that neighbouring lines take the same legs; the points that
     // set the constant clear of every crossing, else (a line crowded by crossings) the first that
     // serves.
@@ -494,8 +500,8 @@ int SurfaceLines::start_depth(int axis, const Point2& q, const LineSides& raw)
                 const LineSides& known = probe_line(c, i, j);
                 if (!probe_known_[c][std::size_t(i * probe_count_[b] + j)])
                     continue;
-                const int at_leg = known.depth_beside(q[1], half, true) +
-                                   to_probe.depth_beside(q[0], half, true) -
+                const int at_leg = known.depth_beside(q[1], on_c, true) +
+                                   to_probe.depth_beside(q[0], on_b, true) -
                                    to_probe.depth_beside(pb, 0.0, true);
                 return at_leg - raw.depth_beside(s, 0.0, true);
             }

@@ -178,6 +178,7 @@ private:
     double tolerance_ = 0.0;
     double margin_ = 0.0;       // the least clearance from every crossing of a point that sets a constant
     double group_reach_ = 0.0;  // the farthest apart along a line that two crossings at one position lie
+    double coincide_ = 0.0;     // the farthest off each other's planes that two crossings at one position lie
     std::uint64_t generation_ = 0;
     struct Hit {
         double at;

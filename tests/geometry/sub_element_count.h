@@ -411,6 +411,14 @@ inline int analysed_in_flow(int gx, int gy, int gz)
     return code > 0 ? DIVISIONS.SUB_ELEMENTS : 0;
 }
 
+// What the analysis may read beyond the count where no face comes near a sub-element centre. A body that
+// enters an element by less than the count resolves (a tetrahedron's corner in an element's corner)
+// leaves it one short of whole, so that no molecule starts in it (SLIVER). A wall that passes just
+// beyond a line at the element's border, a hair from its corner or side, leaves that line in the gas where
+// the sub-element centre half a tenth inside is not near the wall: the line's weight there is at most
+// half the ten tenths of a side line, 5 thousandths (BORDER_LINE).
+constexpr int SLIVER = 1, BORDER_LINE = 5;
+
 // After the set-up: the elements that disagree with the count, the first few described in `where`.
 // Every element that the set-up holds wholly in the flow (where the fill places molecules) must hold no
 // centre deeper than a tenth inside a solid. With `counts`, every element's sub-elements in flow must lie
@@ -428,8 +436,9 @@ inline int elements_against_the_count(const SubElementCount& count, bool counts,
             for (int gx = 0; gx < n[0]; ++gx) {
                 const int analysed = analysed_in_flow(gx, gy, gz);
                 const SubElementSides& s = count.element(gx, gy, gz);
-                const bool bad = (analysed == DIVISIONS.SUB_ELEMENTS && s.deep_solid > 0) ||
-                                 (counts && (analysed < s.flow || analysed > s.flow + s.near_face));
+                const bool bad =
+                    (analysed == DIVISIONS.SUB_ELEMENTS && s.deep_solid > 0) ||
+                    (counts && (analysed < s.flow - SLIVER || analysed > s.flow + s.near_face + BORDER_LINE));
                 if (!bad)
                     continue;
                 if (wrong++ < 4) {
