@@ -16,6 +16,7 @@
 
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
+#include "app/kernel/covered_faces.h"
 #include "app/kernel/kernel_move.h"
 #include "app/kernel/molecule_store.h"
 #include "app/kernel/samplers.h"
@@ -294,17 +295,25 @@ void start_inside_face(int side, int n, float owed)
 
 // One molecule of species s entering side `side` through division (ix, iy, iz) with gas `gas`; L is the
 // present lattice, `moves` the series that moves it on. Kept out of the loop over the face divisions
-// (few of which admit a molecule in a step), so that the loop keeps its terms in registers.
-[[gnu::noinline]] void enter_one(int side, int ix, int iy, int iz, int s, int gas, const LatticeSteps& L,
+// (few of which admit a molecule in a step), so that the loop keeps its terms in registers. Returns
+// false where the face point lies under a surface triangle lying on the face, and no molecule is made.
+//
+// A wall plate lying on a stream side (an inlet orifice modelled as a plate over the face with a hole in
+// it) faces into the box, so the point just inside the face lies in the flow: every entrant was made, and
+// the side admitted its whole rate through the plate (3184 entries with or without the plate). Gas now
+// enters through the uncovered part only, so the side's entries are its rate times that part's share.
+[[gnu::noinline]] bool enter_one(int side, int ix, int iy, int iz, int s, int gas, const LatticeSteps& L,
                                  const MoveSeries& moves)
 {
     auto& Mol = MOLECULES;
     const auto& G = GAS;
     const auto& EF = G.EFACE;
 
-    // Face point.
+    // Face point; none under a triangle lying on the face.
     float P[3];
     face_point(side, ix, iy, iz, P);
+    if (box_face_point_covered(side, ix, iy, iz, P))
+        return false;
 
     // A slot.
     const int n = open_molecule_slot();
@@ -348,7 +357,7 @@ void start_inside_face(int side, int n, float owed)
     Mol.IP(IP_CELL, n) = cell;
     if (cell < 1 || (element_partly_in_body() && face_point_inside_body(side, P))) {
         Mol.NM -= 1;
-        return;
+        return true;
     }
 
     // The molecule crosses the face at a random time of the step just ended and is moved at once for the
@@ -366,7 +375,7 @@ void start_inside_face(int side, int n, float owed)
     if (moving_wall && P[0] < moving_wall_position(RUN.TIME - owed)) {
         Mol.NM -= 1;
         RUN.ENTRY_COUNT -= 1.0;
-        return;
+        return true;
     }
     Mol.MOL_TIME(n) = RUN.TIME;
     if (RUN.INDEX_MODE == INDEX_CONTINUOUS)
@@ -376,6 +385,7 @@ void start_inside_face(int side, int n, float owed)
         int N = n, NCI = cell, II = MOVE_PENDING;
         moves.move_for_time(N, NCI, owed, II);
     }
+    return true;
 }
 
 }  // namespace
@@ -524,17 +534,20 @@ void enter_at_box_sides()
     moving_wall = B.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL;
     for (int a = 0; a < 3; ++a)
         sub_step_clips[a] = sub_step_clip(L, a);
+    // Enters n molecules; returns how many of them found their face point covered.
     auto enter = [&](int side, const SideLattice& lattice, int i1, int i2, int s, int gas, int n) {
         if (!moves)
             moves = std::make_unique<MoveSeries>();
         int ix, iy, iz;
         lattice.division(i1, i2, ix, iy, iz);
+        int covered = 0;
         for (int m = 1; m <= n; ++m) {
             D.CURRENT_DIVISION_X = ix;
             D.CURRENT_DIVISION_Y = iy;
             D.CURRENT_DIVISION_Z = iz;
-            enter_one(side, ix, iy, iz, s, gas, L, *moves);
+            covered += enter_one(side, ix, iy, iz, s, gas, L, *moves) ? 0 : 1;
         }
+        return covered;
     };
     for (int side = 1; side <= BOX_SIDES; ++side) {
         const int code = B.BOUNDARY_CODE(side);
@@ -552,7 +565,10 @@ void enter_at_box_sides()
             continue;
         }
         // The constant-pressure balance reads the separation crossings, which the moves of the entries
-        // count: each division's entries are made before the next division's count.
+        // count: each division's entries are made before the next division's count. The molecules whose
+        // face point a triangle on the face covers did not enter: they stay owed to the balance, to enter
+        // through the uncovered part of the side.
+        auto& entered = side == 1 ? GAS.CP_ENTERED_MIN_X : GAS.CP_ENTERED_MAX_X;
         for (int i1 = 1; i1 <= lattice.count1; ++i1) {
             for (int i2 = 1; i2 <= lattice.count2; ++i2) {
                 int ix, iy, iz;
@@ -560,7 +576,8 @@ void enter_at_box_sides()
                 if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) == 0)
                     continue;
                 for (int s = 1; s <= G.SPECIES_COUNT; ++s)
-                    enter(side, lattice, i1, i2, s, gas_of(i1), molecules_due(side, s, gas_of(i1), true));
+                    entered(s) -=
+                        enter(side, lattice, i1, i2, s, gas_of(i1), molecules_due(side, s, gas_of(i1), true));
             }
         }
     }

@@ -3,7 +3,9 @@
 //
 // Both place a molecule at a uniformly distributed point of the triangle, give it a velocity in the
 // triangle's frame (unit normal n into the flow, t1 = (0, nz, -ny) / |(ny, nz)|, t2 = n x t1), and
-// retry until the position, a random part of a small step along the velocity, lies in a cell.
+// retry until the position, a random part of a small step along the velocity, lies in a cell. A point
+// where a body covers the triangle (covered_faces.h) makes no molecule and is not drawn again, so that a
+// triangle puts in its rate times its exposed share.
 // Flow-entry molecules carry the flux-weighted velocity of the gas behind the triangle (Bird 1994,
 // section 12.1); outgassed ones are emitted diffusely at the wall temperature (Bird 1994, section 12.3),
 // and are sampled as molecules reflected by the triangle.
@@ -11,6 +13,7 @@
 
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
+#include "app/kernel/covered_faces.h"
 #include "app/kernel/kernel_move.h"
 #include "app/kernel/molecule_store.h"
 #include "app/kernel/samplers.h"
@@ -256,9 +259,16 @@ void set_cell(int n, int cell)
         INSERT_INTO_CELL_LIST(cell, n);
 }
 
-// Draws a flow-entry molecule of species s at entry triangle e (triangle t) until it lies in a cell;
-// false when the draws are exhausted (pl then holds the last draw).
-bool draw_entry_placement(int e, int t, int s, Placement& pl)
+// How the draws of one molecule ended.
+enum class Draw {
+    PLACED,    // in a cell
+    GIVEN_UP,  // the draws were exhausted (the placement holds the last draw)
+    COVERED,   // the point drawn lies where a body covers the triangle: no molecule
+};
+
+// Draws a flow-entry molecule of species s at entry triangle e (triangle t) until it lies in a cell,
+// unless its point is covered.
+Draw draw_entry_placement(int e, int t, int s, Placement& pl)
 {
     const auto& ESP = SURFACE.ENTRY_SPECIES_PROPERTIES;
     const auto& EP = SURFACE.ENTRY_PROPERTIES;
@@ -267,6 +277,8 @@ bool draw_entry_placement(int e, int t, int s, Placement& pl)
     for (int draw = 1; draw <= PLACEMENT_DRAWS + 1; ++draw) {
         float P[3];
         point_in_triangle(t, P);
+        if (triangle_point_covered(t, P))
+            return Draw::COVERED;
         const float q = sample_entry_speed_ratio(ESP(5, s, e), ESP(6, s, e), ESP(7, s, e));
         const float vn = static_cast<float>(double(q) * vmp);
         float c1, c2;
@@ -276,9 +288,9 @@ bool draw_entry_placement(int e, int t, int s, Placement& pl)
         frame_to_xyz(t, vn, c1, c2, pl.vel);
         place(P, face_side, pl);
         if (draw <= PLACEMENT_DRAWS && pl.cell >= 1)
-            return true;
+            return Draw::PLACED;
     }
-    return false;
+    return Draw::GIVEN_UP;
 }
 
 // The temperature at which solid triangle k (triangle t) outgasses: its own when above 0; for an
@@ -300,21 +312,25 @@ struct Outgassed {
     float vn, c1, c2;  // velocity in the triangle's frame
 };
 
-bool draw_outgas_placement(int t, float T, double mass, Placement& pl, Outgassed& o)
+// Draws a molecule outgassed by triangle t at temperature T until it lies in a cell, unless its point is
+// covered.
+Draw draw_outgas_placement(int t, float T, double mass, Placement& pl, Outgassed& o)
 {
     const float v = static_cast<float>(std::sqrt(double(BOLTZ2) * T / mass));
     const int face_side = face_side_of(t);
     for (int draw = 1; draw <= PLACEMENT_DRAWS + 1; ++draw) {
         float P[3];
         point_in_triangle(t, P);
+        if (triangle_point_covered(t, P))
+            return Draw::COVERED;
         o.vn = static_cast<float>(v * std::sqrt(-std::log(random_uniform())));
         SAMPLE_MAXWELLIAN_PAIR(o.c1, o.c2, v);
         frame_to_xyz(t, o.vn, o.c1, o.c2, pl.vel);
         place(P, face_side, pl);
         if (draw <= PLACEMENT_DRAWS && pl.cell >= 1)
-            return true;
+            return Draw::PLACED;
     }
-    return false;
+    return Draw::GIVEN_UP;
 }
 
 // The degrees of freedom that the vibrational modes of species s add to the adiabatic sample of a wall
@@ -362,6 +378,7 @@ void enter_at_entry_triangles()
 {
     auto& S = SURFACE;
     auto& Mol = MOLECULES;
+    begin_cover_checks();
     const float scale = BOX.SCALE_FACTOR;
     for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e) {
         const int t = S.ENTRY_TRIANGLE(e);
@@ -370,7 +387,10 @@ void enter_at_entry_triangles()
                 rate_rule(RUN.DTM, S.ENTRY_SPECIES_PROPERTIES(2, s, e), S.ENTRY_SPECIES_PROPERTIES(3, s, e));
             for (int m = 1; m <= n; ++m) {
                 Placement pl;
-                if (!draw_entry_placement(e, t, s, pl)) {
+                const Draw drawn = draw_entry_placement(e, t, s, pl);
+                if (drawn == Draw::COVERED)
+                    continue;
+                if (drawn == Draw::GIVEN_UP) {
                     write_list(UNIT_DIAG,
                                {" Stream entry element, no cell", static_cast<float>(pl.pos[0] / scale),
                                 static_cast<float>(pl.pos[1] / scale), static_cast<float>(pl.pos[2] / scale),
@@ -408,6 +428,7 @@ void outgas_from_solid_triangles()
     auto& S = SURFACE;
     auto& Mol = MOLECULES;
     auto& SURF = SAMPLES.SURF_SAMPLE;
+    begin_cover_checks();
     for (int k = 1; k <= S.SOLID_TRIANGLE_COUNT; ++k) {
         const int t = S.SOLID_TRIANGLE(1, k);
         if (triangle_faces_out_of_box(t))
@@ -420,7 +441,10 @@ void outgas_from_solid_triangles()
                 const float T = outgas_temperature(k, t);
                 Placement pl;
                 Outgassed o;
-                if (!draw_outgas_placement(t, T, mass, pl, o)) {
+                const Draw drawn = draw_outgas_placement(t, T, mass, pl, o);
+                if (drawn == Draw::COVERED)
+                    continue;
+                if (drawn == Draw::GIVEN_UP) {
                     count_roundoff();
                     continue;
                 }

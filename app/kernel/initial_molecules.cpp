@@ -9,6 +9,7 @@
 #include "app/kernel/initial_molecules.h"
 
 #include "app/casedata/case_input.h"
+#include "app/geometry/line_sides.h"
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
 #include "app/kernel/enter_molecules.h"
@@ -22,14 +23,17 @@
 #include "app/state/gas.h"
 #include "app/state/molecules.h"
 #include "app/state/run.h"
+#include "app/state/surface.h"
 #include "base/fatal.h"
 #include "base/list_io.h"
 #include "base/random.h"
 #include "base/units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +209,140 @@ double fill_with_gas(const FillGas& g, float& R)
     return sought;
 }
 
+// The tenths of the element's x width x0..x1 in the flow along one line along x through (y, z), as the
+// set-up counts them: each stretch in the flow from its ends taken to the nearest tenth; a line that
+// crosses no surface lies wholly on the side of its point at the element's middle.
+int tenths_in_flow(SurfaceLines& L, const LineSides& line, double x0, double x1, double y, double z)
+{
+    constexpr int LATTICE = 10;  // tenths of the width
+    if (!line.crossed) {
+        const double mid[3] = {0.5 * (x0 + x1), y, z};
+        return L.side_of(mid) < 0 ? 0 : LATTICE;
+    }
+    auto tenth = [&](double x) {
+        const double r = std::round(LATTICE * (x - x0) / (x1 - x0));
+        return r < 0.0 ? 0 : r > LATTICE ? LATTICE : static_cast<int>(r);
+    };
+    int tenths = 0;
+    for (std::size_t k = 0; k < line.depth.size(); ++k) {
+        const double from = k == 0 ? x0 : std::max(x0, line.at[k - 1]);
+        const double to = k == line.at.size() ? x1 : std::min(x1, line.at[k]);
+        if (to > from && line.depth[k] == 0)
+            tenths += tenth(to) - tenth(from);
+    }
+    return tenths;
+}
+
+// A candidate lattice of elements: the box's low limits, the division widths, the elements per division
+// and their widths (scaled).
+struct ElementLattice {
+    double low[3], width[3];
+    int e[3];
+    double ew[3];
+};
+
+// Lines along x at tenths across an element, as the set-up draws them.
+constexpr int ELEMENT_LATTICE = 10;
+
+// Whether an element of the surface divisions `row` (their x index) of division row (iy, iz), element row
+// (ey, ez) of lattice G, is wholly in the flow.
+bool element_row_holds_flow(SurfaceLines& L, const ElementLattice& G, const std::vector<int>& row, int iy,
+                            int iz, int ey, int ez)
+{
+    constexpr int N = ELEMENT_LATTICE;
+    const double tol = L.tolerance();
+    const double y0 = G.low[1] + (iy - 1) * G.width[1] + (ey - 1) * G.ew[1];
+    const double z0 = G.low[2] + (iz - 1) * G.width[2] + (ez - 1) * G.ew[2];
+    // The lines' points across the element, the first and last pulled in by the tolerance.
+    auto at = [tol](double lo, double w, int a) {
+        return lo + w * a / N + (a == 0 ? tol : a == N ? -tol : 0.0);
+    };
+    std::vector<char> in_flow(row.size() * std::size_t(G.e[0]), 1);
+    LineSides line;
+    for (int a = 0; a <= N; ++a)
+        for (int b = 0; b <= N; ++b) {
+            const double y = at(y0, G.ew[1], a), z = at(z0, G.ew[2], b);
+            L.along(0, {y, z}, line);
+            for (std::size_t r = 0; r < row.size(); ++r)
+                for (int ex = 1; ex <= G.e[0]; ++ex) {
+                    char& ok = in_flow[r * std::size_t(G.e[0]) + std::size_t(ex - 1)];
+                    const double x0 = G.low[0] + (row[r] - 1) * G.width[0] + (ex - 1) * G.ew[0];
+                    ok = ok && tenths_in_flow(L, line, x0, x0 + G.ew[0], y, z) == N;
+                }
+        }
+    return std::find(in_flow.begin(), in_flow.end(), 1) != in_flow.end();
+}
+
+// Where a finer lattice of elements would hold an element wholly in the flow: the least k (above the
+// smallest of the elements per division n, at most `most`) for which max(n, k) elements per division on
+// every axis make an element of a surface division wholly in the flow, or 0 where none up to `most` does
+// (or the search would draw more than MOST_LINES lines). An element is wholly in the flow as the set-up
+// measures it: each of the 11 x 11 lines along x through it (the geometry's lines of the surfaces) has all
+// ten tenths of the element's x width in the flow. Only surface divisions need looking at: a division
+// without surfaces holds flow in every element.
+int least_elements_for_a_flow_element(int most)
+{
+    const auto& B = BOX;
+    const auto& D = DIVISIONS;
+    if (SURFACE.TRIANGLE_COUNT == 0 || !D.DIVISION_INFO.allocated())
+        return 0;
+    constexpr double MOST_LINES = 2.0e6;
+    SurfaceLines L;
+    const int n[3] = {B.ELEMENTS_PER_DIVISION_X, B.ELEMENTS_PER_DIVISION_Y, B.ELEMENTS_PER_DIVISION_Z};
+    ElementLattice G{
+        {B.XMIN, B.YMIN, B.ZMIN}, {D.DIVISION_WIDTH_X, D.DIVISION_WIDTH_Y, D.DIVISION_WIDTH_Z}, {}, {}};
+    double lines = 0.0;
+    std::vector<int> row;
+    for (int k = std::min({n[0], n[1], n[2]}) + 1; k <= most; ++k) {
+        for (int a = 0; a < 3; ++a) {
+            G.e[a] = std::max(n[a], k);
+            G.ew[a] = G.width[a] / G.e[a];
+        }
+        for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
+            for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy) {
+                row.clear();
+                for (int ix = 1; ix <= B.DIVISIONS_X; ++ix)
+                    if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) < 0)
+                        row.push_back(ix);
+                for (int ez = 1; ez <= G.e[2] && !row.empty(); ++ez)
+                    for (int ey = 1; ey <= G.e[1]; ++ey) {
+                        lines += double((ELEMENT_LATTICE + 1) * (ELEMENT_LATTICE + 1));
+                        if (lines > MOST_LINES)
+                            return 0;
+                        if (element_row_holds_flow(L, G, row, iy, iz, ey, ez))
+                            return k;
+                    }
+            }
+    }
+    return 0;
+}
+
+// What the elements per division would need to be for the fill to place molecules: neither the density
+// nor FNUM changes where the fill may place them (only in elements wholly in the flow), the elements do.
+std::string elements_text()
+{
+    const auto& B = BOX;
+    const int n[3] = {B.ELEMENTS_PER_DIVISION_X, B.ELEMENTS_PER_DIVISION_Y, B.ELEMENTS_PER_DIVISION_Z};
+    const char* const names[3] = {"ELEMENTS_PER_DIVISION_X", "ELEMENTS_PER_DIVISION_Y",
+                                  "ELEMENTS_PER_DIVISION_Z"};
+    std::string text =
+        "; the fill places molecules only in elements wholly in the flow, and the elements per "
+        "division (" +
+        std::string(FLOW_DATA_FILE);
+    for (int a = 0; a < 3; ++a)
+        text += std::string(a == 0 ? " " : ", ") + flow_data_item_and_line(10 + a, names[a]) + " value " +
+                std::to_string(n[a]);
+    text += ") make none";
+    const int most = std::max({n[0], n[1], n[2], 8}) * 4;
+    const int k = least_elements_for_a_flow_element(most);
+    if (k > 0)
+        return text + ": raised to " + std::to_string(k) +
+               " on every axis (items 10 to 12) they would make one";
+    return text + ": none up to " + std::to_string(most) +
+           " on every axis makes one; an element must fit wholly in the gas between the bodies and the box's "
+           "sides, so raise items 10 to 12 (or the divisions, items 7 to 9) until one does";
+}
+
 // The fill sought molecules and placed none: every try fell on an element that is not wholly in the
 // flow (cells whose elements a body cuts, or a flow region the set-up lost). Where gas can enter later
 // (a stream or constant-pressure side, a flow-entry triangle, outgassing into the box) the run goes on,
@@ -217,7 +355,8 @@ void report_empty_fill(double sought)
         "The initial fill placed no molecule where the flow data ask for " + value_text(sought) +
         ": no cell took one in an element wholly in the flow (" + std::string(FLOW_DATA_FILE) + " " +
         flow_data_item_and_line(48, "stream number density") + " value " + value_text(GAS.STREAM_DENSITY) +
-        ", " + flow_data_item_and_line(65, "molecule weight FNUM") + " value " + value_text(RUN.FNUM) + ")";
+        ", " + flow_data_item_and_line(65, "molecule weight FNUM") + " value " + value_text(RUN.FNUM) + ")" +
+        elements_text();
     if (!gas_can_enter_box()) {
         const std::string closed =
             std::string("no side of ") + FLOW_DATA_FILE +

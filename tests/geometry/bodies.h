@@ -60,6 +60,19 @@ inline Body block_face(float x0, float x1, float y0, float y1, float z0, float z
     return b;
 }
 
+// Several bodies as one surface: their points and triangles one after the other.
+inline Body joined(const std::vector<Body>& parts)
+{
+    Body b;
+    for (const Body& p : parts) {
+        const int offset = static_cast<int>(b.points.size());
+        b.points.insert(b.points.end(), p.points.begin(), p.points.end());
+        for (auto t : p.triangles)
+            b.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
+    }
+    return b;
+}
+
 // A rectangle lo..hi across axis `axis` at the coordinate `at` (lo and hi on that axis are not read),
 // as cells x cells squares of two triangles each, whose normal points up the axis (`facing_up`) or down
 // it: an open surface whose free sides lie where the rectangle's edges do. Two such rectangles at one

@@ -30,19 +30,6 @@ Body reversed(Body b)
     return b;
 }
 
-// Several bodies as one surface.
-Body joined(const std::vector<Body>& parts)
-{
-    Body b;
-    for (const Body& p : parts) {
-        const int offset = static_cast<int>(b.points.size());
-        b.points.insert(b.points.end(), p.points.begin(), p.points.end());
-        for (auto t : p.triangles)
-            b.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
-    }
-    return b;
-}
-
 // The lattice of a case: the box 0..extent on each axis, its divisions and elements per division.
 struct Lattice {
     float extent[3];

@@ -9,8 +9,9 @@
 # - A cube x, y, z 0.4-0.6 m on one division of one element: the only element is cut, so no cell takes a
 #   molecule wholly in the flow. The fill placed none and said nothing; now it says so. In the closed box
 #   no gas can ever enter: the run ran to its end with 0 molecules and status 0, and now stops after the
-#   message with status 1. With a stream side (side 2), or with the cube outgassing into the box, gas can
-#   enter, and the run goes on (status 0).
+#   message with status 1, naming the elements per division and the 3 a division that fill the box. With a
+#   stream side (side 2), or with the cube outgassing into the box, gas can enter, and the run goes on
+#   (status 0).
 set -u
 program=$1 case_dir=$2 work=$3
 source "$(dirname "$0")/../test_steps.sh"
@@ -68,6 +69,18 @@ grep -q "^ $message: no cell took one in an element wholly in the flow (QR4TD.DA
     fail "the stop of the closed box is not on DIAG.TXT: $(grep -m 3 "fill" "$log")"
 grep -q "^$message: .*; no gas can enter the box later (no side of QR4TD.DAT item 54 is a stream" "$work/cut.err" ||
     fail "the stop of the closed box is not on standard error: $(cat "$work/cut.err")"
+# Neither the density nor FNUM fills it: the stop names the elements per division, and the count that
+# makes an element of 1/3 m beside the cube wholly in the flow. That count fills the box.
+elements="the elements per division (QR4TD.DAT item 10 (ELEMENTS_PER_DIVISION_X), line 10, value 1, item 11"
+elements+=" (ELEMENTS_PER_DIVISION_Y), line 11, value 1, item 12 (ELEMENTS_PER_DIVISION_Z), line 12, value 1)"
+elements+=" make none: raised to 3 on every axis (items 10 to 12) they would make one"
+grep -qF "$elements" "$work/cut.err" ||
+    fail "the stop of the closed box does not say what the elements per division would need to be: $(cat "$work/cut.err")"
+cube_case "$work/cut3" 1 3 "0.4 0.6 0.4 0.6 0.4 0.6"
+(cd "$work/cut3" && "$program" --run-type 3 --passes 0 >/dev/null 2>"$work/cut3.err") ||
+    fail "the cube on one division of 3 elements ended with status $?: $(cat "$work/cut3.err")"
+grep -q "^ INITIAL STATE SET WITH *[1-9]" "$work/cut3/DIAG.TXT" ||
+    fail "the cube on one division of 3 elements was not filled: $(grep -m 1 "INITIAL STATE" "$work/cut3/DIAG.TXT")"
 
 # Gas can enter: through a stream side (side 2, line 32), or from the cube's walls outgassing; the run
 # says the fill placed nothing and goes on.
