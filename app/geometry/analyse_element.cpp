@@ -14,6 +14,7 @@
 #include "app/state/divisions.h"
 #include "app/state/surface.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -180,6 +181,9 @@ bool surface_inside(int e, int triangles, const double lo[3], const double hi[3]
     }
     // The distance of triangle u's corners from triangle t's plane, in 8-byte reals from the corners
     // (far out the planes' 4-byte offsets differ by more than the tolerance where the faces coincide).
+    // Far out a small triangle's normal, formed from corners rounded to the spacing there, points off by
+    // as much as that spacing over its size: the corners of the smaller are measured from the larger's
+    // plane, whichever way round that is (the less of the two distances).
     auto off_plane = [&](int t, int u) {
         const auto& S = SURFACE;
         const int p0 = S.TRIANGLE(1, t);
@@ -198,7 +202,7 @@ bool surface_inside(int e, int triangles, const double lo[3], const double hi[3]
             const int u = indsurf(e, m);
             const double facing =
                 double(G(1, t)) * G(1, u) + double(G(2, t)) * G(2, u) + double(G(3, t)) * G(3, u);
-            if (u != t && facing < -1.0 + 1.0e-6 && off_plane(t, u) < tol)
+            if (u != t && facing < -1.0 + 1.0e-6 && std::min(off_plane(t, u), off_plane(u, t)) < tol)
                 return true;
         }
         return false;

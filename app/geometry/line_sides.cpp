@@ -171,9 +171,12 @@ SurfaceLines::SurfaceLines()
     // spacing of the 4-byte reals off each other's planes at each corner.
     coincide_ = tolerance_ + 2.0 * far_box_spacing();
     margin_ = 4.0 * tolerance_;
+    // A line meeting two coincident faces at a fraction of a degree sees their crossings as far apart as
+    // their planes' distance over the sine of that angle (a spacing over 0.005, far out, is a tenth of an
+    // element): up to half an element, they lie at one position.
     group_reach_ = std::max(
         tolerance_,
-        std::min({double(D.ELEMENT_WIDTH_X), double(D.ELEMENT_WIDTH_Y), double(D.ELEMENT_WIDTH_Z)}) / 20.0);
+        std::min({double(D.ELEMENT_WIDTH_X), double(D.ELEMENT_WIDTH_Y), double(D.ELEMENT_WIDTH_Z)}) / 2.0);
     generation_ = ++next_generation;
     surface_.assign(std::size_t(S.TRIANGLE_COUNT), 0);
     for (int n = 1; n <= S.SURFACE_COUNT; ++n)
@@ -345,8 +348,8 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
 const LineSides& SurfaceLines::leg(int axis, const Point2& q)
 {
     // Kept by the line's axis and place: the lines of an element's lattice share their legs. Forgotten
-    // when they grow past what a set-up's lattice asks (side_of at scattered points).
-    if (legs_.size() > 200000)
+    // when they grow past what a row of elements asks (points asked at random, as the entry's, share none).
+    if (legs_.size() > 4096)
         legs_.clear();
     const std::array<double, 3> key{double(axis), q[0], q[1]};
     auto found = legs_.find(key);
@@ -468,6 +471,10 @@ int SurfaceLines::start_depth(int axis, const Point2& q, const LineSides& raw)
 {
     if (!probed_)
         make_probes();
+    // Surfaces that bound no region (a lone one-sided triangle, which the set-up refuses but a kernel
+    // test may hold) give the probe lines no common depth: each line then counts from its own least.
+    if (conflicts_ > 0)
+        return -*std::min_element(raw.depth.begin(), raw.depth.end());
     const int a = axis, b = across(a, 0), c = across(a, 1);
     const int n = probe_count_[a];
     // The probe positions of the nearest probes along b to the line.

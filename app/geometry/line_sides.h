@@ -1,7 +1,8 @@
 // Which side of the surfaces a point lies on, told by the straight line through it along an axis of the
 // box. Every stage of the set-up that needs the side of a point asks here: the element analysis (its
 // x-lines, their stretches in the flow, the face flags), the groups that find the gas, and the check of
-// the triangles lying on the box's faces. (Not used outside app/geometry.)
+// the triangles lying on the box's faces; the kernel asks it whether a point of an entry or outgassing
+// triangle, or of a box face, lies under a body.
 #ifndef QR4T_APP_GEOMETRY_LINE_SIDES_H
 #define QR4T_APP_GEOMETRY_LINE_SIDES_H
 
@@ -120,8 +121,10 @@ struct LineSides {
 // to a probe line: from a point of it at a probe position, along the second axis to the probe position
 // there, then along the probe line of the third axis, whose depth is known. The legs avoid the surfaces'
 // crossings, so no point whose side the rounding decides sets a constant. Where the surfaces give one
-// point two depths (an open surface whose free sides lie inside the box, which bounds no region), the
-// probe lines disagree: `conflicts` counts them.
+// point two depths (an open surface whose free sides lie inside the box, which bounds no region: the
+// set-up refuses such a surface, but the kernel's tests hold lone entry triangles), the probe lines
+// disagree: `conflicts` counts them, and each line's depth then counts from its own least, so that the
+// side a lone triangle faces is the gas.
 class SurfaceLines {
 public:
     SurfaceLines();

@@ -227,7 +227,7 @@ int tenths_in_flow(SurfaceLines& L, const LineSides& line, double x0, double x1,
     for (std::size_t k = 0; k < line.depth.size(); ++k) {
         const double from = k == 0 ? x0 : std::max(x0, line.at[k - 1]);
         const double to = k == line.at.size() ? x1 : std::min(x1, line.at[k]);
-        if (to > from && line.depth[k] == 0)
+        if (to > from && line.depth[k] <= 0)
             tenths += tenth(to) - tenth(from);
     }
     return tenths;

@@ -22,14 +22,6 @@
 
 namespace {
 
-// The body turned inside out (its normals into it): the cavity of a hollow body.
-Body reversed(Body b)
-{
-    for (auto& t : b.triangles)
-        std::swap(t[1], t[2]);
-    return b;
-}
-
 // The lattice of a case: the box 0..extent on each axis, its divisions and elements per division.
 struct Lattice {
     float extent[3];
