@@ -290,11 +290,14 @@ std::string judge(const Outcome& o, const std::filesystem::path& folder)
         return "sanitizer report:\n" + err.substr(0, 2000);
     if (o.status == 0 || o.stopped) {
         // A run that ends by itself (at its stop time, or with its moving wall at the far side) says why
-        // on standard error; nothing else may be there.
+        // on standard error, and so does one whose initial fill placed no molecule where gas can still
+        // enter later (a mutant whose body turned inside out leaves gas only inside it); nothing else may
+        // be there.
         std::istringstream lines(err);
         std::string other;
         for (std::string line; std::getline(lines, line);)
-            if (line.find(": the run is finished") == std::string::npos)
+            if (line.find(": the run is finished") == std::string::npos &&
+                line.rfind("The initial fill placed no molecule where the flow data ask for", 0) != 0)
                 other += line + "\n";
         if (!other.empty())
             return "status 0 after writing an error: " + other.substr(0, 300);

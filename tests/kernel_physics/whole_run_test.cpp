@@ -204,7 +204,10 @@ TEST_F(WholeRun, DiffuseBodyAtGasTemperatureSeesEquilibriumFluxes)
         // (translational 2kT and rotational kT each way, variances 2 (kT)^2 and (kT)^2) 0.82 of the mean
         // incident energy.
         const double S1 = V(VARS_SAMPLE_SIZE, k);
-        ASSERT_GT(S1, 200.0) << k;
+        // A face that the sample missed: the triangles of the small faces expect some 236 hits each (one
+        // of eight at 200 or fewer in one history in twelve), so the floor lies ten standard deviations
+        // below that.
+        ASSERT_GT(S1, 80.0) << k;
         const double e = 1.0 / std::sqrt(S1);
         EXPECT_NEAR(V(VARS_NUMBER_FLUX, k), flux, 5.0 * e * flux) << k;
         EXPECT_NEAR(V(VARS_PRESSURE, k), pressure, 5.0 * 1.07 * e * pressure) << k;
