@@ -227,6 +227,9 @@ struct SoundCase {
     // A dense inflow whose surfaces' gas the far box cannot hold (redraw_refused): drawn again without
     // surfaces, so that its box stays where its stream side's entries test the far rules.
     bool bare = false;
+    // The two tetrahedra with solid triangles alone, none outgassing (no draw makes it: the fixture of a
+    // closed box that no gas can enter, EmptyFillStopsAlikeFarOutAndAtTheOrigin).
+    bool sealed = false;
     double final_window = 0.0;  // of a sparse end: the run's last window, in output intervals
     // The cases of draw_reaches_before_sizing: which, and the axis (0 x, 1 y, 2 z) and sides they use.
     Reach reach = Reach::NONE;
@@ -1979,7 +1982,7 @@ std::string surface_data(const SoundCase& c)
                           : c.half_bottom == HalfBottom::OWN_SURFACE ? 2
                                                                      : 1);
     std::ostringstream s;
-    s << surfaces << "\n4\n3\n1\n4\n2\n2\n"
+    s << surfaces << (c.sealed ? "\n4\n4\n0\n4\n4\n0\n" : "\n4\n3\n1\n4\n2\n2\n")
       << (c.strip_side != 0 ? "4\n2\n0\n" : "") << half_counts << geometry_counts;
     const auto points = [&](int b) {
         for (const auto& q : p[b])
@@ -1989,22 +1992,28 @@ std::string surface_data(const SoundCase& c)
     s << corners("1", "3", "2") << "\n1\n"
       << real(c.wall_temp) << "\n"
       << real(c.specular) << "\n0.\n0.\n0.1\n0.\n0.\n"
-      << real(c.outgas) << "\n"
+      << real(c.sealed ? 0.0f : c.outgas) << "\n"
       << reactions;
     s << corners("1", "2", "4") << "\n0\n" << corners("2", "3", "4") << "\n0\n";
     const Gas& e = c.entry;
-    s << corners("1", "4", "3") << "\n2\n"
-      << real(e.u) << "\n"
-      << real(e.v) << "\n"
-      << real(e.w) << "\n"
-      << real(e.temp) << "\n"
-      << real(e.density) << "\n"
-      << real(e.fraction[1]) << "\n"
-      << real(e.fraction[2]) << "\n"
-      << real(e.fraction[3]) << "\n";
-    points(1);
-    s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n"
-      << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
+    if (c.sealed) {
+        s << corners("1", "4", "3") << "\n0\n";
+        points(1);
+        s << diffuse_triangle("1 4 3", -c.adiabatic_temp) << "1 3 2\n0\n1 2 4\n0\n2 3 4\n0\n";
+    } else {
+        s << corners("1", "4", "3") << "\n2\n"
+          << real(e.u) << "\n"
+          << real(e.v) << "\n"
+          << real(e.w) << "\n"
+          << real(e.temp) << "\n"
+          << real(e.density) << "\n"
+          << real(e.fraction[1]) << "\n"
+          << real(e.fraction[2]) << "\n"
+          << real(e.fraction[3]) << "\n";
+        points(1);
+        s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n"
+          << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
+    }
     if (c.strip_side != 0)
         s << side_strip(c);
     s << half << bodies;
@@ -3967,5 +3976,33 @@ TEST(SoundCaseRoundTrip, GeometryCasesSetUpFarOutAsAtTheOrigin)
                 << "case " << number << " (" << c.describe() << ")";
         }
     }
+    fs::remove_all(work);
+}
+
+// A far case whose bodies cut the one element of a closed box that no gas can enter stops after its
+// initial fill placed no molecule: its twin at the origin must stop alike and each flow volume lie within
+// its box less the bodies (empty_fill_faults), where before such a stop counted as sound unseen, a far
+// set-up that lost the flow region included. Case 20197's lattice is one element, which its plate across
+// the box cuts: here every side a plane of symmetry, the box filled with the stream at the start, the
+// tetrahedra's triangles all solid and none outgassing.
+TEST(SoundCaseRoundTrip, EmptyFillStopsAlikeFarOutAndAtTheOrigin)
+{
+    const fs::path work = fs::current_path() / ("empty_fill_" + std::to_string(getpid()));
+    SoundCase c = make_case(20197, 3);
+    c.sealed = true;
+    std::fill(c.side + 1, c.side + 7, 2);
+    c.initial_state = 1;
+    c.initial_gas = 0;
+    ASSERT_TRUE(moved(c));
+    const fs::path run = work / "run";
+    fs::remove_all(work);
+    fs::create_directories(run);
+    write_text(run / "QR4TD.DM1", flow_data(c));
+    write_text(run / "QR4SD.DM1", surface_data(c));
+    const Outcome o = in_child([&] { run_program_in(run, 3, c.outputs, work / "sets"); });
+    ASSERT_TRUE(empty_closed_box_stop(o, run))
+        << "status " << o.status << ": " << read_text(run / "stderr.txt").substr(0, 1500);
+    for (const std::string& f : empty_fill_faults(20197, c, 0, work))
+        ADD_FAILURE() << f;
     fs::remove_all(work);
 }
