@@ -3097,10 +3097,11 @@ double measured_noise(const SampleSeries& series, int output, std::size_t column
 // the pair was judged against a loose bound, and the two lie more apart than that bound's one standard
 // deviation (two for the molecules, whose Poisson bound is near their noise). Such a result is judged
 // again over further random histories of the far case and of its origin twin (judge_by_histories).
-// `side` 0 is the molecules, else the layer next to that stream side; `systematic` what the far box's
+// `side` 0 is the molecules (or the surface result that `surface` and `quantity` name), else the layer
+// next to that stream side; `systematic` what the far box's
 // 4-byte limits and the outputs' flow times may set apart beyond the noise.
-// A pair's fault of the molecules or of a layer is a doubt too (`pair_fault`, its text): a dense
-// inflow's count can spread across histories several times its Poisson noise (case 12: 165 molecules of
+// A pair's fault of the molecules, of a layer or of a surface is a doubt too (`pair_fault`, its text): a
+// dense inflow's count can spread across histories several times its Poisson noise (case 12: 165 molecules of
 // 1400 a run), and a layer's several times the noise each run measures on its own samples (round-trip
 // case 20154, a heavy trace beside a block on a stream side: single runs 25 to 35 % apart, either twin
 // the higher, where each measured 2.5 %), so that the histories judge it; where fewer than 3 histories
@@ -3109,7 +3110,14 @@ struct Doubt {
     int output = 0, side = 0;
     double systematic = 0.0;
     std::string pair_fault;
+    int surface = 0, quantity = 0;  // a surface's result (SURFACE_RESULTS), where `surface` is above 0
 };
+
+// The surface results that the comparison with the same case at the origin compares, each times the area:
+// the series hold four sums per surface after the layers (incident molecules, normal momentum, incident
+// and reflected energy) for them.
+const char* const SURFACE_RESULTS[4] = {"number flux", "pressure", "incident heat flux",
+                                        "reflected heat flux"};
 
 // A far case's sets read, with the sums its run recorded at its samples.
 struct ReadRun {
@@ -3286,11 +3294,7 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                 lf_.samples, r1 * n1, n2, lo_->density, lo_->volume, lo_->samples, r2 * n2, layer_allowed);
             doubts.push_back({f.output, lf_.side, share * std::max(n1, n2), text});
         }
-        // The surfaces: the series hold four sums per surface after the layers (incident molecules,
-        // normal momentum, incident and reflected energy) for the number flux, the pressure and the
-        // heat fluxes.
-        static const char* const names[4] = {"number flux", "pressure", "incident heat flux",
-                                             "reflected heat flux"};
+        // The surfaces (SURFACE_RESULTS).
         for (const KeptSet::Surface& sf : f.surfaces) {
             const auto so = std::find_if(o.surfaces.begin(), o.surfaces.end(),
                                          [&](const KeptSet::Surface& x) { return x.number == sf.number; });
@@ -3323,9 +3327,11 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                               "set %s (output %d): surface %d's %s times its area is %.5g (%.0f incident "
                               "molecules, noise %.2g), the same case at the origin %.5g (%.0f, noise %.2g): "
                               "more apart than the noise allows (%.3g)",
-                              f.folder.filename().string().c_str(), f.output, sf.number, names[q], v1,
-                              sf.hits, r1 * std::fabs(v1), v2, so->hits, r2 * std::fabs(v2), surface_allowed);
-                faults.push_back(text);
+                              f.folder.filename().string().c_str(), f.output, sf.number, SURFACE_RESULTS[q],
+                              v1, sf.hits, r1 * std::fabs(v1), v2, so->hits, r2 * std::fabs(v2),
+                              surface_allowed);
+                doubts.push_back(
+                    {f.output, 0, share * std::max(std::fabs(v1), std::fabs(v2)), text, sf.number, q});
             }
         }
     }
@@ -3453,8 +3459,13 @@ void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int or
                 for (const KeptSet& k : sets) {
                     if (k.output != d.output)
                         continue;
-                    if (d.side == 0)
+                    if (d.surface > 0) {
+                        for (const KeptSet::Surface& sf : k.surfaces)
+                            if (sf.number == d.surface && sf.hits > 0.0)
+                                values[which].push_back(sf.value[d.quantity]);
+                    } else if (d.side == 0) {
                         values[which].push_back(k.nm);
+                    }
                     for (const KeptSet::Layer& l : k.layers)
                         if (l.side == d.side && l.cells > 0 && l.with_result == l.cells && l.samples > 0.0)
                             values[which].push_back(l.molecules());
@@ -3508,7 +3519,9 @@ void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int or
                 faults.push_back(d.pair_fault);
             continue;
         }
-        const std::string what = d.side == 0
+        const std::string what = d.surface > 0 ? "surface " + std::to_string(d.surface) + "'s " +
+                                                     SURFACE_RESULTS[d.quantity] + " times its area"
+                                 : d.side == 0
                                      ? std::string("molecules")
                                      : "the molecules of the layer next to side " + std::to_string(d.side);
         std::snprintf(text, sizeof text,
