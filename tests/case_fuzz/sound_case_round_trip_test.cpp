@@ -6,13 +6,16 @@
 // hold the molecules the run had when it wrote it, and no NaN; the continued run must end with status 0,
 // and its sets must read again, each with a molecule count in the range of the run it continues at the
 // same flow time. A case whose box stands off the origin is run again with its box at the origin, and
-// the two must hold the same molecules, the same density in the layer of cells next to each stream
+// the two must hold the same molecules, the same molecules in the layer of cells next to each stream
 // side and, where a body is present, the same surface results, within the noise that each run measures
-// on its own samples (compare_with_origin). No run may cut a move short at its sub-step budget, the final
-// set of a run that ends by itself must show a flow field where the output before it showed one, and a run
-// that its moving wall ends must say the wall stands within an element of XMAX. Before, the mutants of the
-// data files ran for three passes and no set was ever read back, while sound cases outside the demonstrations
-// wrote sets that the program's own reader refused, after a run that ended with status 0.
+// on its own samples and what their flow volumes differ by (compare_with_origin); a far case stopped
+// after an initial fill that placed no molecule has its twin at the origin stop alike. Every run's
+// flow volume, far out or at the origin, is held to its box less its bodies. No run may cut a move
+// short at its sub-step budget, the final set of a run that ends by itself must show a flow field where
+// the output before it showed one, and a run that its moving wall ends must say the wall stands within
+// an element of XMAX. Before, the mutants of the data files ran for three passes and no set was ever
+// read back, while sound cases outside the demonstrations wrote sets that the program's own reader
+// refused, after a run that ended with status 0.
 //
 // The items are drawn over the whole range the readers accept, scales over orders of magnitude: boxes
 // of millimetres to kilometres (with and without a scale factor), one cell to some 10,000 elements,
@@ -224,6 +227,9 @@ struct SoundCase {
     // A dense inflow whose surfaces' gas the far box cannot hold (redraw_refused): drawn again without
     // surfaces, so that its box stays where its stream side's entries test the far rules.
     bool bare = false;
+    // The two tetrahedra with solid triangles alone, none outgassing (no draw makes it: the fixture of a
+    // closed box that no gas can enter, EmptyFillStopsAlikeFarOutAndAtTheOrigin).
+    bool sealed = false;
     double final_window = 0.0;  // of a sparse end: the run's last window, in output intervals
     // The cases of draw_reaches_before_sizing: which, and the axis (0 x, 1 y, 2 z) and sides they use.
     Reach reach = Reach::NONE;
@@ -1976,7 +1982,7 @@ std::string surface_data(const SoundCase& c)
                           : c.half_bottom == HalfBottom::OWN_SURFACE ? 2
                                                                      : 1);
     std::ostringstream s;
-    s << surfaces << "\n4\n3\n1\n4\n2\n2\n"
+    s << surfaces << (c.sealed ? "\n4\n4\n0\n4\n4\n0\n" : "\n4\n3\n1\n4\n2\n2\n")
       << (c.strip_side != 0 ? "4\n2\n0\n" : "") << half_counts << geometry_counts;
     const auto points = [&](int b) {
         for (const auto& q : p[b])
@@ -1986,22 +1992,28 @@ std::string surface_data(const SoundCase& c)
     s << corners("1", "3", "2") << "\n1\n"
       << real(c.wall_temp) << "\n"
       << real(c.specular) << "\n0.\n0.\n0.1\n0.\n0.\n"
-      << real(c.outgas) << "\n"
+      << real(c.sealed ? 0.0f : c.outgas) << "\n"
       << reactions;
     s << corners("1", "2", "4") << "\n0\n" << corners("2", "3", "4") << "\n0\n";
     const Gas& e = c.entry;
-    s << corners("1", "4", "3") << "\n2\n"
-      << real(e.u) << "\n"
-      << real(e.v) << "\n"
-      << real(e.w) << "\n"
-      << real(e.temp) << "\n"
-      << real(e.density) << "\n"
-      << real(e.fraction[1]) << "\n"
-      << real(e.fraction[2]) << "\n"
-      << real(e.fraction[3]) << "\n";
-    points(1);
-    s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n"
-      << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
+    if (c.sealed) {
+        s << corners("1", "4", "3") << "\n0\n";
+        points(1);
+        s << diffuse_triangle("1 4 3", -c.adiabatic_temp) << "1 3 2\n0\n1 2 4\n0\n2 3 4\n0\n";
+    } else {
+        s << corners("1", "4", "3") << "\n2\n"
+          << real(e.u) << "\n"
+          << real(e.v) << "\n"
+          << real(e.w) << "\n"
+          << real(e.temp) << "\n"
+          << real(e.density) << "\n"
+          << real(e.fraction[1]) << "\n"
+          << real(e.fraction[2]) << "\n"
+          << real(e.fraction[3]) << "\n";
+        points(1);
+        s << "1 3 2\n3\n1 2 4\n0\n1 4 3\n1\n"
+          << real(-c.adiabatic_temp) << "\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n0.\n2 3 4\n0\n";
+    }
     if (c.strip_side != 0)
         s << side_strip(c);
     s << half << bodies;
@@ -2162,7 +2174,8 @@ bool has_nan(const A& a)
 
 // The layer of cells next to each stream side of the box read, a line each: the side, the layer's
 // molecule samples, its mean number density over its volume, its cells and those of them with a result
-// (the comparison with the same case at the origin takes a layer whose cells all hold one).
+// (the comparison with the same case at the origin takes a layer whose cells all hold one), and the
+// volume of those (scaled).
 std::string inflow_layers()
 {
     std::ostringstream s;
@@ -2183,7 +2196,7 @@ std::string inflow_layers()
             volume += v;
         }
         s << k << " " << samples << " " << (volume > 0.0 ? molecules / volume : 0.0) << " " << cells << " "
-          << with_result << "\n";
+          << with_result << " " << volume << "\n";
     }
     return s.str();
 }
@@ -2448,7 +2461,12 @@ struct KeptSet {
     // Once read: the layer of cells next to each stream side (inflow_layers).
     struct Layer {
         int side = 0, cells = 0, with_result = 0;
-        double samples = 0.0, density = 0.0;
+        double samples = 0.0, density = 0.0, volume = 0.0;
+        // The molecules the layer holds (its density times its volume): what the comparison with the same
+        // case at the origin compares, since the set-up may take a cut cell's volume otherwise in the
+        // other box (a body's face halfway between two tenth planes), which changes the density the
+        // cell shows for the same molecules.
+        double molecules() const { return density * volume; }
     };
     std::vector<Layer> layers;
     // Once read: each surface's results (surface_results): the surface, its incident molecules, the
@@ -2523,7 +2541,8 @@ std::vector<std::string> read_every_set(std::vector<KeptSet>& sets, int& read, b
             std::istringstream in(read_text(k.folder / "result_cells.txt"));
             in >> k.result_cells >> k.cells;
             std::istringstream layers(read_text(k.folder / "layers.txt"));
-            for (KeptSet::Layer l; layers >> l.side >> l.samples >> l.density >> l.cells >> l.with_result;)
+            for (KeptSet::Layer l;
+                 layers >> l.side >> l.samples >> l.density >> l.cells >> l.with_result >> l.volume;)
                 k.layers.push_back(l);
             std::istringstream surfaces(read_text(k.folder / "surfaces.txt"));
             for (KeptSet::Surface f; surfaces >> f.number >> f.hits >> f.value[0] >> f.value[1] >>
@@ -3078,16 +3097,27 @@ double measured_noise(const SampleSeries& series, int output, std::size_t column
 // the pair was judged against a loose bound, and the two lie more apart than that bound's one standard
 // deviation (two for the molecules, whose Poisson bound is near their noise). Such a result is judged
 // again over further random histories of the far case and of its origin twin (judge_by_histories).
-// `side` 0 is the molecules, else the layer next to that stream side; `systematic` what the far box's
+// `side` 0 is the molecules (or the surface result that `surface` and `quantity` name), else the layer
+// next to that stream side; `systematic` what the far box's
 // 4-byte limits and the outputs' flow times may set apart beyond the noise.
-// A pair's fault of the molecules is a doubt too (`pair_fault`, its text): a dense inflow's count can
-// spread across histories several times its Poisson noise (case 12: 165 molecules of 1400 a run), so
-// that the histories judge it; where fewer than 3 histories of a twin read, the pair's verdict stands.
+// A pair's fault of the molecules, of a layer or of a surface is a doubt too (`pair_fault`, its text): a
+// dense inflow's count can spread across histories several times its Poisson noise (case 12: 165 molecules of
+// 1400 a run), and a layer's several times the noise each run measures on its own samples (round-trip
+// case 20154, a heavy trace beside a block on a stream side: single runs 25 to 35 % apart, either twin
+// the higher, where each measured 2.5 %), so that the histories judge it; where fewer than 3 histories
+// of a twin read, the pair's verdict stands.
 struct Doubt {
     int output = 0, side = 0;
     double systematic = 0.0;
     std::string pair_fault;
+    int surface = 0, quantity = 0;  // a surface's result (SURFACE_RESULTS), where `surface` is above 0
 };
+
+// The surface results that the comparison with the same case at the origin compares, each times the area:
+// the series hold four sums per surface after the layers (incident molecules, normal momentum, incident
+// and reflected energy) for them.
+const char* const SURFACE_RESULTS[4] = {"number flux", "pressure", "incident heat flux",
+                                        "reflected heat flux"};
 
 // A far case's sets read, with the sums its run recorded at its samples.
 struct ReadRun {
@@ -3095,12 +3125,50 @@ struct ReadRun {
     SampleSeries series;
 };
 
+// The flow volumes that the set-up of case c found far out and at the origin (`volume`, scaled units;
+// NaN where a run logged none), each held to the box less the bodies (flow_volume_wrong), and the two
+// to each other: the surfaces close the same region in both boxes, and the set-up measures it in tenths
+// of an element along each axis. The far box's 4-byte corners move a face by a spacing or so, which may
+// carry it across a tenth's plane: a layer a tenth of an element thick may change sides in every element
+// a body cuts, over all its surfaces (seen: 0.6 % of the box where bodies cut many elements of a small
+// lattice, seeds 1017 and 1035). A hundredth of the box, plus such a layer through the largest element,
+// holds that; half the box taken for solid (a division read inside a body, seed 1021 before its fix)
+// does not.
+void flow_volume_faults(const SoundCase& c, const double volume[2], std::vector<std::string>& faults)
+{
+    if (!std::isnan(volume[0]) && !std::isnan(volume[1])) {
+        float lo[6];
+        box_limits(at_origin(c), lo);
+        double box = 1.0, element = 1.0;
+        for (int d = 0; d < 3; ++d) {
+            const double extent = double(lo[2 * d + 1]) - lo[2 * d];
+            box *= extent;
+            element *= extent / (c.divisions[d] * c.elements[d]);
+        }
+        const double volumes_allowed = 1e-2 * box + 0.1 * element;
+        if (std::fabs(volume[0] - volume[1]) > volumes_allowed) {
+            char text[300];
+            std::snprintf(text, sizeof text,
+                          "the flow volume far out is %.7g, at the origin %.7g: more apart than the "
+                          "sub-elements resolve (%.4g)",
+                          volume[0], volume[1], volumes_allowed);
+            faults.push_back(text);
+        }
+    }
+    for (int which = 0; which < 2; ++which)
+        if (const std::string w = flow_volume_wrong(which == 0 ? c : at_origin(c), volume[which],
+                                                    which == 0 ? "far out" : "at the origin");
+            !w.empty())
+            faults.push_back(w);
+}
+
 // Case c far out (`far`) against the same case with its box at the origin (`origin`), set by set at the
 // same output: what a user reads, each within 5 standard deviations of the difference:
 //  - the molecules (the counts' Poisson noise: a set holds the molecules of one moment; a fault of the
 //    pair is judged again over random histories, judge_by_histories);
-//  - the sampled number density of the layer of cells next to each stream side, where every cell of
-//    the layer holds a result in both;
+//  - the molecules that the layer of cells next to each stream side holds (its sampled number density
+//    times its volume), where every cell of the layer holds a result in both (a fault of the pair is
+//    judged again over random histories);
 //  - where a body is present, each surface's incident molecules times its number flux, pressure and
 //    incident and reflected heat fluxes (summed over its triangles, each times its area), where both
 //    runs measured their noise.
@@ -3114,9 +3182,13 @@ struct ReadRun {
 // Widened by what the far box's 4-byte limits change: its extents (the whole box's share), a spacing
 // there over the layer's depth for the layer, a surface's area, and by the molecules that enter or
 // leave in the flow time between the two sets (an output comes at the first pass past its time, and the
-// far box's steps are formed from its rounded extents). Before, an entering molecule's first part of a
-// step, rounded to the 4-byte reals at a stream side a few metres out, put it back on the face it came
-// in through, and a dense inflow lost about a fifth of its molecules at once.
+// far box's steps are formed from its rounded extents), and by what the two flow volumes differ by
+// (volumes_share). Before, an entering molecule's first part of a step, rounded to the 4-byte reals at a
+// stream side a few metres out, put it back on the face it came in through, and a dense inflow lost about
+// a fifth of its molecules at once. Before, too, the layers' densities were compared as if their volumes
+// were equal: case 20197 (one element, a plate across the box whose face lies halfway between two tenth
+// planes) found 19.96 m^3 at the origin and 19.36 far out, and its layers, the one cell, 3.1 % denser far
+// out for the same molecules, beyond what 8 histories of each resolve.
 // `compared` takes the last output compared and the flow volumes the two runs logged (`volume`), as the
 // test's output shows them.
 void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadRun& origin_run,
@@ -3132,34 +3204,15 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
         rounding +=
             std::fabs((double(lf[2 * d + 1]) - lf[2 * d]) / (double(lo[2 * d + 1]) - lo[2 * d]) - 1.0);
     char text[500];
-    // The two flow volumes: the surfaces close the same region in both boxes, and the set-up measures
-    // it in tenths of an element along each axis. The far box's 4-byte corners move a face by a spacing
-    // or so, which may carry it across a tenth's plane: a layer a tenth of an element thick may change
-    // sides in every element a body cuts, over all its surfaces (seen: 0.6 % of the box where bodies cut
-    // many elements of a small lattice, seeds 1017 and 1035). A hundredth of the box, plus such a layer
-    // through the largest element, holds that; half the box taken for solid (a division read inside a
-    // body, seed 1021 before its fix) does not.
-    if (!std::isnan(volume[0]) && !std::isnan(volume[1])) {
-        double box = 1.0, element = 1.0;
-        for (int d = 0; d < 3; ++d) {
-            const double extent = double(lo[2 * d + 1]) - lo[2 * d];
-            box *= extent;
-            element *= extent / (c.divisions[d] * c.elements[d]);
-        }
-        const double volumes_allowed = 1e-2 * box + 0.1 * element;
-        if (std::fabs(volume[0] - volume[1]) > volumes_allowed) {
-            std::snprintf(text, sizeof text,
-                          "the flow volume far out is %.7g, at the origin %.7g: more apart than the "
-                          "sub-elements resolve (%.4g)",
-                          volume[0], volume[1], volumes_allowed);
-            faults.push_back(text);
-        }
-    }
-    for (int which = 0; which < 2; ++which)
-        if (const std::string w = flow_volume_wrong(which == 0 ? c : at_origin(c), volume[which],
-                                                    which == 0 ? "far out" : "at the origin");
-            !w.empty())
-            faults.push_back(w);
+    flow_volume_faults(c, volume, faults);
+    // What the twins' own flow volumes differ by, relative to the larger: a body's face that lies halfway
+    // between two tenth planes of the sub-elements lies on one side of them in one box and on the other
+    // in the other (a micrometre turns the flow volume by a tenth of an element on a lattice of one or two
+    // elements), so that a cut cell's volume, and a fill's molecules, which follow the flow volume the
+    // set-up found, differ by as much. flow_volume_faults holds each volume to the box less the bodies.
+    const double volumes_share = volume[0] > 0.0 && volume[1] > 0.0
+                                     ? std::fabs(volume[0] - volume[1]) / std::max(volume[0], volume[1])
+                                     : 0.0;
     for (const KeptSet& f : far) {
         const auto at = std::find_if(origin.begin(), origin.end(),
                                      [&](const KeptSet& o) { return o.output == f.output; });
@@ -3175,7 +3228,8 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
         }
         const double drift = rate * std::fabs(f.time - o.time);
         const double largest = std::max(f.nm, o.nm);
-        const double allowed = 5.0 * std::sqrt(double(f.nm) + o.nm) + rounding * largest + drift + 1.0;
+        const double systematic = (rounding + volumes_share) * largest + drift + 1.0;
+        const double allowed = 5.0 * std::sqrt(double(f.nm) + o.nm) + systematic;
         std::snprintf(
             text, sizeof text,
             "output %d: %d molecules far out, %d at the origin (%.4g apart at most), flow volumes %.7g "
@@ -3188,9 +3242,9 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                           "at the origin %d at %.6g: more apart than the noise allows (%.4g)",
                           f.folder.filename().string().c_str(), f.output, f.nm, f.time, o.nm, o.time,
                           allowed);
-            doubts.push_back({f.output, 0, rounding * largest + drift + 1.0, text});
+            doubts.push_back({f.output, 0, systematic, text});
         } else if (std::fabs(double(f.nm) - o.nm) > 0.4 * allowed) {
-            doubts.push_back({f.output, 0, rounding * largest + drift + 1.0, ""});
+            doubts.push_back({f.output, 0, systematic, ""});
         }
         // The layers, in the order of the stream sides, as the series hold them.
         std::size_t column = 0;
@@ -3203,8 +3257,8 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                 continue;
             const int d = (lf_.side - 1) / 2;
             const double depth = (double(lf[2 * d + 1]) - lf[2 * d]) / c.divisions[d];
-            const double share =
-                spacing_at(lf[lf_.side - 1]) / depth + rounding + drift / std::max(largest, 1.0);
+            const double share = spacing_at(lf[lf_.side - 1]) / depth + rounding + volumes_share +
+                                 drift / std::max(largest, 1.0);
             // Each run's relative noise: measured, within the Poisson noise of the samples and that of
             // the molecules the layer holds at one moment (the samples over the samples taken).
             bool bounded = false;  // a run's noise not measured: the bound taken
@@ -3217,13 +3271,13 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                 return std::isnan(measured) ? std::max(moment, poisson)
                                             : std::max(poisson, std::min(measured, moment));
             };
-            const double n1 = lf_.density, n2 = lo_->density;
+            const double n1 = lf_.molecules(), n2 = lo_->molecules();
             const double r1 = relative(far_run, lf_.samples), r2 = relative(origin_run, lo_->samples);
             const double noise = std::hypot(n1 * r1, n2 * r2);
             const double layer_allowed = 5.0 * noise + share * std::max(n1, n2);
             std::snprintf(text, sizeof text,
-                          "; the layer next to side %d %.5g far out, %.5g at the origin (%.3g)", lf_.side, n1,
-                          n2, layer_allowed);
+                          "; the layer next to side %d holds %.5g far out, %.5g at the origin (%.3g)",
+                          lf_.side, n1, n2, layer_allowed);
             compared += text;
             if (std::fabs(n1 - n2) <= layer_allowed) {
                 if (bounded && std::fabs(n1 - n2) > 0.2 * layer_allowed)
@@ -3232,25 +3286,22 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
             }
             std::snprintf(
                 text, sizeof text,
-                "set %s (output %d): the layer of cells next to stream side %d has the number density "
-                "%.5g (%.0f molecule samples, noise %.2g), the same case at the origin %.5g (%.0f, noise "
-                "%.2g): more apart than the noise allows (%.3g)",
-                f.folder.filename().string().c_str(), f.output, lf_.side, n1, lf_.samples, r1 * n1, n2,
-                lo_->samples, r2 * n2, layer_allowed);
-            faults.push_back(text);
+                "set %s (output %d): the layer of cells next to stream side %d holds %.5g molecules (its "
+                "number density %.5g times its volume %.5g; %.0f molecule samples, noise %.2g), the same "
+                "case at the origin %.5g (%.5g times %.5g; %.0f, noise %.2g): more apart than the noise "
+                "allows (%.3g)",
+                f.folder.filename().string().c_str(), f.output, lf_.side, n1, lf_.density, lf_.volume,
+                lf_.samples, r1 * n1, n2, lo_->density, lo_->volume, lo_->samples, r2 * n2, layer_allowed);
+            doubts.push_back({f.output, lf_.side, share * std::max(n1, n2), text});
         }
-        // The surfaces: the series hold four sums per surface after the layers (incident molecules,
-        // normal momentum, incident and reflected energy) for the number flux, the pressure and the
-        // heat fluxes.
-        static const char* const names[4] = {"number flux", "pressure", "incident heat flux",
-                                             "reflected heat flux"};
+        // The surfaces (SURFACE_RESULTS).
         for (const KeptSet::Surface& sf : f.surfaces) {
             const auto so = std::find_if(o.surfaces.begin(), o.surfaces.end(),
                                          [&](const KeptSet::Surface& x) { return x.number == sf.number; });
             if (so == o.surfaces.end() || !(sf.hits > 0.0 && so->hits > 0.0 && so->area > 0.0))
                 continue;
-            const double share =
-                std::fabs(sf.area / so->area - 1.0) + rounding + drift / std::max(largest, 1.0);
+            const double share = std::fabs(sf.area / so->area - 1.0) + rounding + volumes_share +
+                                 drift / std::max(largest, 1.0);
             for (int q = 0; q < 4; ++q) {
                 const std::size_t col = f.layers.size() + 4 * std::size_t(sf.number - 1) + std::size_t(q);
                 double mean1 = 0.0, mean2 = 0.0;
@@ -3276,9 +3327,11 @@ void compare_with_origin(const SoundCase& c, const ReadRun& far_run, const ReadR
                               "set %s (output %d): surface %d's %s times its area is %.5g (%.0f incident "
                               "molecules, noise %.2g), the same case at the origin %.5g (%.0f, noise %.2g): "
                               "more apart than the noise allows (%.3g)",
-                              f.folder.filename().string().c_str(), f.output, sf.number, names[q], v1,
-                              sf.hits, r1 * std::fabs(v1), v2, so->hits, r2 * std::fabs(v2), surface_allowed);
-                faults.push_back(text);
+                              f.folder.filename().string().c_str(), f.output, sf.number, SURFACE_RESULTS[q],
+                              v1, sf.hits, r1 * std::fabs(v1), v2, so->hits, r2 * std::fabs(v2),
+                              surface_allowed);
+                doubts.push_back(
+                    {f.output, 0, share * std::max(std::fabs(v1), std::fabs(v2)), text, sf.number, q});
             }
         }
     }
@@ -3406,11 +3459,16 @@ void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int or
                 for (const KeptSet& k : sets) {
                     if (k.output != d.output)
                         continue;
-                    if (d.side == 0)
+                    if (d.surface > 0) {
+                        for (const KeptSet::Surface& sf : k.surfaces)
+                            if (sf.number == d.surface && sf.hits > 0.0)
+                                values[which].push_back(sf.value[d.quantity]);
+                    } else if (d.side == 0) {
                         values[which].push_back(k.nm);
+                    }
                     for (const KeptSet::Layer& l : k.layers)
                         if (l.side == d.side && l.cells > 0 && l.with_result == l.cells && l.samples > 0.0)
-                            values[which].push_back(l.density);
+                            values[which].push_back(l.molecules());
                     break;
                 }
     };
@@ -3461,8 +3519,11 @@ void judge_by_histories(const SoundCase& far_case, const SoundCase& twin, int or
                 faults.push_back(d.pair_fault);
             continue;
         }
-        const std::string what =
-            d.side == 0 ? std::string("molecules") : "the layer next to side " + std::to_string(d.side);
+        const std::string what = d.surface > 0 ? "surface " + std::to_string(d.surface) + "'s " +
+                                                     SURFACE_RESULTS[d.quantity] + " times its area"
+                                 : d.side == 0
+                                     ? std::string("molecules")
+                                     : "the molecules of the layer next to side " + std::to_string(d.side);
         std::snprintf(text, sizeof text,
                       "; over %.0f and %.0f histories at output %d, %s %.5g far out, %.5g at the origin "
                       "(standard error %.3g, %.3g degrees of freedom, %.3g apart at most)",
@@ -3545,6 +3606,64 @@ bool empty_closed_box_stop(const Outcome& o, const fs::path& folder)
                           "no gas can enter the box later");
 }
 
+// Far case c's twin at the origin, run as a new run in `folder`/origin past its outputs (its sets in
+// `folder`/origin_sets), with the sums of its samples recorded; `origin_history` another random history
+// of it (QR4T_ROUND_TRIP_ORIGIN_HISTORY).
+Outcome run_origin_twin(const SoundCase& c, int origin_history, const fs::path& folder)
+{
+    const SoundCase twin = at_origin(c);
+    const fs::path there = folder / "origin";
+    fs::create_directories(there);
+    write_text(there / "QR4TD.DM1", flow_data(twin));
+    write_text(there / "QR4SD.DM1", surface_data(twin));
+    record_series = true;
+    const Outcome to = in_child([&] {
+        if (origin_history != 0)
+            RANDOM_STATE = history_state(c.seed, 1, 0, origin_history);
+        run_program_in(there, 3, c.outputs, folder / "origin_sets");
+    });
+    record_series = false;
+    return to;
+}
+
+// The faults of case c, whose run in `folder`/run stopped after an initial fill that placed no molecule
+// (empty_closed_box_stop): its flow volume against the box less the bodies, and where its box stands
+// off the origin, its twin at the origin, which must stop alike, its flow volume held too and the two
+// compared (flow_volume_faults). Before, such a far case counted as sound with neither: a far set-up
+// that took every element for cut, or its origin twin that filled the box and ran, passed.
+// The test's output names the case and the flow volumes.
+std::vector<std::string> empty_fill_faults(int number, const SoundCase& c, int origin_history,
+                                           const fs::path& folder)
+{
+    std::vector<std::string> faults;
+    const fs::path run = folder / "run";
+    if (!moved(c)) {
+        std::printf("case %d stopped after an initial fill that placed no molecule, flow volume %.7g\n",
+                    number, flow_volume(run));
+        if (const std::string w = flow_volume_wrong(c, flow_volume(run), "at the origin"); !w.empty())
+            faults.push_back("run: " + w);
+        return faults;
+    }
+    const Outcome to = run_origin_twin(c, origin_history, folder);
+    const fs::path there = folder / "origin";
+    if (!empty_closed_box_stop(to, there)) {
+        bool finished = false;
+        const std::string wrong = judge_run(to, there, finished);
+        faults.push_back("the same case at the origin did not stop after an initial fill that placed no "
+                         "molecule, as the run far out did: " +
+                         (wrong.empty() ? std::string("it ran to its end") : wrong));
+    }
+    const double volume[2] = {flow_volume(run), flow_volume(there)};
+    std::printf("case %d stopped after an initial fill that placed no molecule far out, flow volumes %.7g "
+                "far out and %.7g at the origin\n",
+                number, volume[0], volume[1]);
+    std::vector<std::string> apart;
+    flow_volume_faults(c, volume, apart);
+    for (const std::string& f : apart)
+        faults.push_back("far from the origin: " + f);
+    return faults;
+}
+
 // Whether the run in `folder` ended with status 1 at the check before an entry phase, whose pass would
 // ask more entering molecules than the machine holds beside those in the store: a stop before the store
 // passes the machine, its sets whole, as sound an outcome as the set-up's refusal of such a weight.
@@ -3610,6 +3729,23 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
     int runs = 0, sets_read = 0, continued = 0, fault_count = 0, pistons = 0, redrawn = 0, twins = 0,
         walls_refused = 0, streams_refused = 0, stores_stopped = 0, steps_refused = 0, empty_closed = 0;
     std::map<std::string, int> kinds;
+    // A case's faults, each a failure of the test; its folder kept where it has one (or where asked).
+    const auto report = [&](int number, const SoundCase& c, const fs::path& folder,
+                            const std::vector<std::string>& faults,
+                            std::chrono::steady_clock::time_point started) {
+        for (const std::string& f : faults) {
+            ++kinds[kind_of(f)];
+            ++fault_count;
+            ADD_FAILURE() << "case " << number << " (" << c.describe() << "; files kept in " << folder
+                          << "): " << f;
+        }
+        if (faults.empty() && !keep)
+            fs::remove_all(folder);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (seconds > 5.0)
+            std::printf("case %d took %.0f s (%s)\n", number, seconds, c.describe().c_str());
+    };
     for (const std::pair<int, int>& drawn : draw) {
         const int number = drawn.first, case_outputs = drawn.second;
         LONGEST_SECONDS = 600.0 * std::max(1.0, case_outputs / 20.0);
@@ -3661,11 +3797,17 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         }
         if (empty_closed_box_stop(o, run)) {
             ++empty_closed;
-            fs::remove_all(folder);
+            twins += moved(c) ? 1 : 0;
+            report(number, c, folder, empty_fill_faults(number, c, origin_history, folder), started);
             continue;
         }
         bool finished = false;
         std::string wrong = judge_run(o, run, finished);
+        // A case drawn at the origin has no twin to compare its flow volume with: it is held to the box
+        // less the bodies alone (a far case's, with its twin's, in compare_with_origin).
+        if (!moved(c))
+            if (const std::string w = flow_volume_wrong(c, flow_volume(run), "at the origin"); !w.empty())
+                faults.push_back("run: " + w);
         std::vector<KeptSet> sets = kept_sets(folder / "sets");
         if (wrong.empty() && (sets.empty() || sets.back().output < (finished ? 1 : 2)))
             wrong = finished ? "the finished run wrote no set of an output"
@@ -3709,16 +3851,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
         if (o.status == 0 && moved(c)) {
             const SoundCase twin = at_origin(c);
             const fs::path there = folder / "origin";
-            fs::create_directories(there);
-            write_text(there / "QR4TD.DM1", flow_data(twin));
-            write_text(there / "QR4SD.DM1", surface_data(twin));
-            record_series = true;
-            const Outcome to = in_child([&] {
-                if (origin_history != 0)
-                    RANDOM_STATE = history_state(c.seed, 1, 0, origin_history);
-                run_program_in(there, 3, c.outputs, folder / "origin_sets");
-            });
-            record_series = false;
+            const Outcome to = run_origin_twin(c, origin_history, folder);
             ++twins;
             bool twin_finished = false;
             const std::string tw = judge_run(to, there, twin_finished);
@@ -3771,18 +3904,7 @@ TEST(SoundCaseRoundTrip, EverySetReadsAndContinues)
             }
         }
 
-        for (const std::string& f : faults) {
-            ++kinds[kind_of(f)];
-            ++fault_count;
-            ADD_FAILURE() << "case " << number << " (" << c.describe() << "; files kept in " << folder
-                          << "): " << f;
-        }
-        if (faults.empty() && !keep)
-            fs::remove_all(folder);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (seconds > 5.0)
-            std::printf("case %d took %.0f s (%s)\n", number, seconds, c.describe().c_str());
+        report(number, c, folder, faults, started);
     }
     std::printf(
         "round trip: %d cases (%d pistons, %d drawn again after a refusal, %d moving walls refused for "
@@ -3819,7 +3941,7 @@ TEST(SoundCaseRoundTrip, SizingLeavesNoGasWithoutMolecules)
 }
 
 // The geometry cases whose bodies touch element faces, lattice lines or each other (draw_geometry), set
-// up far out and at the origin: the two flow volumes within what compare_with_origin allows (a
+// up far out and at the origin: the two flow volumes within what flow_volume_faults allows (a
 // hundredth of the box and a tenth of an element), each within its box less the bodies
 // (flow_volume_wrong), and the initial fills within their Poisson noise.
 // Before: 20001 (a tetrahedron's apex on an element's face, 0.08 m out) 9.06E-12 against 1.036E-11
@@ -3858,25 +3980,42 @@ TEST(SoundCaseRoundTrip, GeometryCasesSetUpFarOutAsAtTheOrigin)
             molecules[which] =
                 at == std::string::npos ? NAN : std::strtod(log.c_str() + at + said.size(), nullptr);
         }
-        float lo[6];
-        box_limits(at_origin(c), lo);
-        double box = 1.0, element = 1.0;
-        for (int d = 0; d < 3; ++d) {
-            const double extent = double(lo[2 * d + 1]) - lo[2 * d];
-            box *= extent;
-            element *= extent / (c.divisions[d] * c.elements[d]);
-        }
-        EXPECT_NEAR(volume[0], volume[1], 1e-2 * box + 0.1 * element)
-            << "case " << number << " (" << c.describe() << ")";
-        for (int which = 0; which < 2; ++which)
-            EXPECT_EQ(flow_volume_wrong(which == 0 ? c : at_origin(c), volume[which],
-                                        which == 0 ? "far out" : "at the origin"),
-                      "")
-                << "case " << number << " (" << c.describe() << ")";
+        std::vector<std::string> wrong;
+        flow_volume_faults(c, volume, wrong);
+        for (const std::string& w : wrong)
+            ADD_FAILURE() << "case " << number << " (" << c.describe() << "): " << w;
         if (!std::isnan(molecules[0]) || !std::isnan(molecules[1])) {
             EXPECT_NEAR(molecules[0], molecules[1], 5.0 * std::sqrt(molecules[0] + molecules[1]) + 1.0)
                 << "case " << number << " (" << c.describe() << ")";
         }
     }
+    fs::remove_all(work);
+}
+
+// A far case whose bodies cut the one element of a closed box that no gas can enter stops after its
+// initial fill placed no molecule: its twin at the origin must stop alike and each flow volume lie within
+// its box less the bodies (empty_fill_faults), where before such a stop counted as sound unseen, a far
+// set-up that lost the flow region included. Case 20197's lattice is one element, which its plate across
+// the box cuts: here every side a plane of symmetry, the box filled with the stream at the start, the
+// tetrahedra's triangles all solid and none outgassing.
+TEST(SoundCaseRoundTrip, EmptyFillStopsAlikeFarOutAndAtTheOrigin)
+{
+    const fs::path work = fs::current_path() / ("empty_fill_" + std::to_string(getpid()));
+    SoundCase c = make_case(20197, 3);
+    c.sealed = true;
+    std::fill(c.side + 1, c.side + 7, 2);
+    c.initial_state = 1;
+    c.initial_gas = 0;
+    ASSERT_TRUE(moved(c));
+    const fs::path run = work / "run";
+    fs::remove_all(work);
+    fs::create_directories(run);
+    write_text(run / "QR4TD.DM1", flow_data(c));
+    write_text(run / "QR4SD.DM1", surface_data(c));
+    const Outcome o = in_child([&] { run_program_in(run, 3, c.outputs, work / "sets"); });
+    ASSERT_TRUE(empty_closed_box_stop(o, run))
+        << "status " << o.status << ": " << read_text(run / "stderr.txt").substr(0, 1500);
+    for (const std::string& f : empty_fill_faults(20197, c, 0, work))
+        ADD_FAILURE() << f;
     fs::remove_all(work);
 }
