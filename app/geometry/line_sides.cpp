@@ -171,12 +171,13 @@ SurfaceLines::SurfaceLines()
     // spacing of the 4-byte reals off each other's planes at each corner.
     coincide_ = tolerance_ + 2.0 * far_box_spacing();
     margin_ = 4.0 * tolerance_;
-    // A line meeting two coincident faces at a fraction of a degree sees their crossings as far apart as
-    // their planes' distance over the sine of that angle (a spacing over 0.005, far out, is a tenth of an
-    // element): up to half an element, they lie at one position.
-    group_reach_ = std::max(
-        tolerance_,
-        std::min({double(D.ELEMENT_WIDTH_X), double(D.ELEMENT_WIDTH_Y), double(D.ELEMENT_WIDTH_Z)}) / 2.0);
+    // A line meeting two coincident faces at a fraction of a degree (0.29 degrees, as an exported flat
+    // wall may be) sees their crossings as far apart as their planes' distance over the sine of that
+    // angle: far out, where the planes lie a spacing apart, a tenth of an element. Half a tenth at the
+    // least, half an element at the most.
+    const double element =
+        std::min({double(D.ELEMENT_WIDTH_X), double(D.ELEMENT_WIDTH_Y), double(D.ELEMENT_WIDTH_Z)});
+    group_reach_ = std::max(tolerance_, std::clamp(200.0 * coincide_, element / 20.0, element / 2.0));
     generation_ = ++next_generation;
     surface_.assign(std::size_t(S.TRIANGLE_COUNT), 0);
     for (int n = 1; n <= S.SURFACE_COUNT; ++n)
