@@ -209,16 +209,12 @@ double fill_with_gas(const FillGas& g, float& R)
     return sought;
 }
 
-// The tenths of the element's x width x0..x1 in the flow along one line along x through (y, z), as the
-// set-up counts them: each stretch in the flow from its ends taken to the nearest tenth; a line that
-// crosses no surface lies wholly on the side of its point at the element's middle.
-int tenths_in_flow(SurfaceLines& L, const LineSides& line, double x0, double x1, double y, double z)
+// The tenths of the element's x width x0..x1 in the flow along one line along x, as the set-up counts
+// them: each stretch in the flow from its ends taken to the nearest tenth (the line's depths are
+// anchored, so a line that crosses no surface lies wholly on the side its one depth tells).
+int tenths_in_flow(const LineSides& line, double x0, double x1)
 {
     constexpr int LATTICE = 10;  // tenths of the width
-    if (!line.crossed) {
-        const double mid[3] = {0.5 * (x0 + x1), y, z};
-        return L.side_of(mid) < 0 ? 0 : LATTICE;
-    }
     auto tenth = [&](double x) {
         const double r = std::round(LATTICE * (x - x0) / (x1 - x0));
         return r < 0.0 ? 0 : r > LATTICE ? LATTICE : static_cast<int>(r);
@@ -267,7 +263,7 @@ bool element_row_holds_flow(SurfaceLines& L, const ElementLattice& G, const std:
                 for (int ex = 1; ex <= G.e[0]; ++ex) {
                     char& ok = in_flow[r * std::size_t(G.e[0]) + std::size_t(ex - 1)];
                     const double x0 = G.low[0] + (row[r] - 1) * G.width[0] + (ex - 1) * G.ew[0];
-                    ok = ok && tenths_in_flow(L, line, x0, x0 + G.ew[0], y, z) == N;
+                    ok = ok && tenths_in_flow(line, x0, x0 + G.ew[0]) == N;
                 }
         }
     return std::find(in_flow.begin(), in_flow.end(), 1) != in_flow.end();
