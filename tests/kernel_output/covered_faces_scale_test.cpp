@@ -146,9 +146,11 @@ struct ScaleCase {
 // The slab 1 x 1 x 0.01 m turned `turns` times (thin along z, x, y), 3 x 3 x 1 divisions of 3 x 3 x 1
 // elements, holding through its thickness: a wedge of the x-y triangle (0.4, 0.4) (0.6, 0.4) (0.4, 0.6) m
 // whose three side faces outgas, with a block beside it touching its face x = 0.4 (both faces covered,
-// the block's other side faces outgassing); a second wedge of (0.7, 0.7) (0.9, 0.7) (0.7, 0.9) m whose
-// slanted face lets the stream's gas in. The wedges' and the block's ends lie on the slab's faces, facing
-// out of the box: plain walls.
+// the block's other side faces outgassing); a second wedge of (0.15, 0.15) (0.35, 0.15) (0.15, 0.35) m
+// whose slanted face lets the stream's gas in. The slanted faces run across 512 and 256 scaled units,
+// where the spacing of the 4-byte reals doubles (on a face x + y = constant that lies within one octave
+// both coordinates round on one grid, and their sum stays exact). The wedges' and the block's ends lie on
+// the slab's faces, facing out of the box: plain walls.
 ScaleCase slab(int turns)
 {
     const char* thin[3] = {"z", "x", "y"};
@@ -167,7 +169,8 @@ ScaleCase slab(int turns)
     // face), 6-7 (from the third corner back to the first).
     const Body outgassing =
         turned(prism_along_x(0.0f, 0.01f, {{{0.4f, 0.4f}, {0.6f, 0.4f}, {0.4f, 0.6f}}}), 2);
-    const Body inlet = turned(prism_along_x(0.0f, 0.01f, {{{0.7f, 0.7f}, {0.9f, 0.7f}, {0.7f, 0.9f}}}), 2);
+    const Body inlet =
+        turned(prism_along_x(0.0f, 0.01f, {{{0.15f, 0.15f}, {0.35f, 0.15f}, {0.15f, 0.35f}}}), 2);
     // The block's high x face (triangles 2 and 3) touches the wedge; its z faces (8 to 11) are its ends.
     const Body beside = block(0.3f, 0.4f, 0.4f, 0.6f, 0.0f, 0.01f);
     Part wedge = part(turned(outgassing, turns), Kind::OUTGASSING, {0, 1, 6, 7});
@@ -234,9 +237,9 @@ PhysicsCase scale_case(const ScaleCase& k)
 // against the line's crossing of the triangle with the 1E-5 tolerance alone; drawn on a slanted face 500
 // scaled units out (the slab's 0.5 m, a 1 km box's 500 m) it lies up to 6E-5 off the face, and where that
 // rounding put it below the face it read the body's inside: "covered", and no molecule. A quarter of each
-// slanted face's points read covered (98 and 113 of 400 on the slab's outgassing wedge, 103 on the
-// tetrahedron's slanted face in the 1 km box, 63 on the slanted inlet there), and the slab put in 2321
-// molecules where 2438 were due, the 1 km box 2741 of 2998, the 10 km box 2884 of 3043.
+// slanted face's points read covered (89 to 125 of 400 on the slab's outgassing wedge and inlet, 105 on
+// the tetrahedron's slanted face in the 1 km box, 51 on the slanted inlet there), and the slab put in 1987
+// molecules where 2438 were due, the 1 km box 2758 of 3036, the 10 km box 2993 of 3202.
 // Now the point is judged where the triangle's plane meets its line, with a tolerance of a few 4-byte
 // spacings there: each triangle that nothing covers puts in its whole rate, one that a body covers none,
 // and one partly covered its exposed share.
