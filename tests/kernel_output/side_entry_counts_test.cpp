@@ -117,6 +117,15 @@ TEST_F(SideEntryCounts, AStreamSideCountsTheMoleculesThatEnteredNotThoseTakenBac
     }
 }
 
+// The random numbers drawn since the state `before`: the steps of the first generator since then.
+long draws_since(const RandomState& before)
+{
+    long n = 0;
+    for (int32_t s = before.s1; s != RANDOM_STATE.s1 && n < 100000000; ++n)
+        s = random_detail::lcg_step(s, 40014, 85);
+    return n;
+}
+
 // Fault: a constant-pressure side counted the entrants taken back in the solid beside an inlet as
 // entered in its balance and in the entry count, so that they were owed no longer (of 1000 owed through
 // the side of a pipe of walls facing in, 9 entered and 1000 were counted). Now the side admits what it owes
@@ -132,6 +141,7 @@ TEST_F(SideEntryCounts, AConstantPressureSideAdmitsItsOwedCountThroughItsOpenPar
                         {"a pipe of walls facing in", OnSide::PIPE},
                         {"a plate over the whole side", OnSide::WHOLE_PLATE}};
     constexpr int OWED = 1000;  // molecules that left at side 1
+    long bare_draws = 0;        // drawn by the entrants through the bare side
     for (const Row& k : rows) {
         // Sides 1 and 2 at constant pressure, the secondary gas of 1E19 beyond x = 1 m; 4 x 10 x 10
         // divisions of one element.
@@ -146,8 +156,10 @@ TEST_F(SideEntryCounts, AConstantPressureSideAdmitsItsOwedCountThroughItsOpenPar
         RUN.TIME += RUN.DTM;
         const int nm = MOLECULES.NM;
         const double entries = RUN.ENTRY_COUNT;
+        const RandomState before = RANDOM_STATE;
         enter_at_box_sides();
         const int entered = MOLECULES.NM - nm;
+        const long draws = draws_since(before);
         // Molecules entered where the side lets no gas in: an entrant moves on from its face point for
         // part of the step, at far less than 2000 m/s (argon at 300 K: 353 m/s most probable).
         const double sf = BOX.SCALE_FACTOR, reach = 2000.0 * RUN.DTM / sf;
@@ -156,12 +168,20 @@ TEST_F(SideEntryCounts, AConstantPressureSideAdmitsItsOwedCountThroughItsOpenPar
             if (!open_near(k.on, MOLECULES.MOL_POS(2, n) / sf, MOLECULES.MOL_POS(3, n) / sf, reach))
                 ++outside;
         const int owed = open_share(k.on) > 0.0 ? OWED : 0;
-        std::printf("%s: %d entered (%d outside the open part), %.0f counted, balance %.0f\n", k.name,
-                    entered, outside, RUN.ENTRY_COUNT - entries, GAS.CP_ENTERED_MIN_X(1));
+        std::printf("%s: %d entered (%d outside the open part), %.0f counted, balance %.0f, %ld draws\n",
+                    k.name, entered, outside, RUN.ENTRY_COUNT - entries, GAS.CP_ENTERED_MIN_X(1), draws);
         EXPECT_EQ(entered, owed) << k.name;
         EXPECT_EQ(outside, 0) << k.name;
         EXPECT_EQ(RUN.ENTRY_COUNT - entries, entered) << k.name;
         EXPECT_EQ(GAS.CP_ENTERED_MIN_X(1), entered) << k.name;
+        // The holed plate's divisions under the plate draw nothing: its entrants draw about as many random
+        // numbers as those through the bare side, far from the 2 face-point numbers of each owed molecule
+        // in each of the 33 divisions under the plate before the hole.
+        if (k.on == OnSide::NOTHING)
+            bare_draws = draws;
+        if (k.on == OnSide::PLATE_WITH_HOLE) {
+            EXPECT_LT(draws, 1.5 * bare_draws) << k.name;
+        }
     }
 }
 
