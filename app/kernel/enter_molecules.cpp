@@ -14,6 +14,7 @@
 // instead the balance of the molecules that left them against those that crossed the separation plane.
 #include "app/kernel/enter_molecules.h"
 
+#include "app/geometry/line_sides.h"
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
 #include "app/kernel/covered_faces.h"
@@ -32,9 +33,12 @@
 #include "base/random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -296,7 +300,13 @@ void start_inside_face(int side, int n, float owed)
 // One molecule of species s entering side `side` through division (ix, iy, iz) with gas `gas`; L is the
 // present lattice, `moves` the series that moves it on. Kept out of the loop over the face divisions
 // (few of which admit a molecule in a step), so that the loop keeps its terms in registers. Returns
-// false where the face point lies under a surface triangle lying on the face, and no molecule is made.
+// whether the molecule entered: not where the face point lies under a surface triangle lying on the face
+// (no molecule is made), nor where the molecule is taken back (in no cell, its face point inside a body,
+// behind the moving wall). ENTRY_COUNT counts the molecules that entered.
+//
+// Counted as made, an entrant drawn in the solid beside an inlet was counted though taken back: a pipe
+// of walls from face to face, open on 0.43 of a stream side, counted 2101 entries in 60 passes at the
+// whole side's rate while 868 molecules entered.
 //
 // A wall plate lying on a stream side (an inlet orifice modelled as a plate over the face with a hole in
 // it) faces into the box, so the point just inside the face lies in the flow: every entrant was made, and
@@ -317,7 +327,6 @@ void start_inside_face(int side, int n, float owed)
 
     // A slot.
     const int n = open_molecule_slot();
-    RUN.ENTRY_COUNT += 1.0;
 
     // Velocity: the normal component by its flux distribution, the tangential ones Maxwellian
     // about the primary stream's velocity.
@@ -357,7 +366,7 @@ void start_inside_face(int side, int n, float owed)
     Mol.IP(IP_CELL, n) = cell;
     if (cell < 1 || (element_partly_in_body() && face_point_inside_body(side, P))) {
         Mol.NM -= 1;
-        return true;
+        return false;
     }
 
     // The molecule crosses the face at a random time of the step just ended and is moved at once for the
@@ -370,13 +379,12 @@ void start_inside_face(int side, int n, float owed)
     // the wall has passed at its entry time is taken back as one in no cell is. Entered there, it stayed
     // behind the wall (49 of 528 molecules at the end of a piston's run, in cells that the wall had
     // emptied and that were sampled), and the wall step sent one at rest through the wall at twice the
-    // wall's speed. The part of the face ahead of the wall admits its own share of the side's flux. The
-    // entry count counts the molecules admitted, so it drops the one taken back here.
+    // wall's speed. The part of the face ahead of the wall admits its own share of the side's flux.
     if (moving_wall && P[0] < moving_wall_position(RUN.TIME - owed)) {
         Mol.NM -= 1;
-        RUN.ENTRY_COUNT -= 1.0;
-        return true;
+        return false;
     }
+    RUN.ENTRY_COUNT += 1.0;
     Mol.MOL_TIME(n) = RUN.TIME;
     if (RUN.INDEX_MODE == INDEX_CONTINUOUS)
         INSERT_INTO_CELL_LIST(cell, n);
@@ -518,6 +526,175 @@ void molecules_due_at_side(int side, const SideLattice& lattice, int separation_
     }
 }
 
+namespace {
+
+// Whether the rectangle r (low and high first axis, low and high second) lies wholly within the union of
+// the triangles `tris` (corners across the face). The rectangle is cut into slabs along its first axis at
+// every corner, every crossing of two sides and every crossing of a side with the rectangle's long
+// sides: within a slab no two sides change their order, so the triangles' stretches across the slab's
+// middle cover the rectangle's width there exactly where they cover it throughout the slab. A side is
+// evaluated from its corners in one fixed order, so that two triangles sharing it meet with no gap.
+bool rectangle_covered(const Extent& r, const std::vector<std::array<Point2, 3>>& tris)
+{
+    using Side = std::array<Point2, 2>;
+    std::vector<Side> sides;
+    for (const auto& t : tris)
+        for (int k = 0; k < 3; ++k) {
+            Side e = {t[std::size_t(k)], t[std::size_t((k + 1) % 3)]};
+            if (e[1] < e[0])
+                std::swap(e[0], e[1]);
+            sides.push_back(e);
+        }
+    std::vector<double> cuts = {r[0], r[1]};
+    auto cut = [&](double u) {
+        if (u > r[0] && u < r[1])
+            cuts.push_back(u);
+    };
+    for (const Side& e : sides) {
+        cut(e[0][0]), cut(e[1][0]);
+        for (const double v : {r[2], r[3]})
+            if ((e[0][1] - v) * (e[1][1] - v) < 0.0)
+                cut(e[0][0] + (v - e[0][1]) * (e[1][0] - e[0][0]) / (e[1][1] - e[0][1]));
+    }
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        for (std::size_t j = i + 1; j < sides.size(); ++j) {
+            const Point2 &p = sides[i][0], &q = sides[j][0];
+            const double d1[2] = {sides[i][1][0] - p[0], sides[i][1][1] - p[1]};
+            const double d2[2] = {sides[j][1][0] - q[0], sides[j][1][1] - q[1]};
+            const double den = d1[0] * d2[1] - d1[1] * d2[0];
+            if (den == 0.0)
+                continue;
+            const double w[2] = {q[0] - p[0], q[1] - p[1]};
+            const double a = (w[0] * d2[1] - w[1] * d2[0]) / den, b = (w[0] * d1[1] - w[1] * d1[0]) / den;
+            if (a >= 0.0 && a <= 1.0 && b >= 0.0 && b <= 1.0)
+                cut(p[0] + a * d1[0]);
+        }
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<std::array<double, 2>> spans;
+    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        if (!(cuts[c + 1] > cuts[c]))
+            continue;
+        const double u = 0.5 * (cuts[c] + cuts[c + 1]);
+        spans.clear();
+        for (std::size_t t = 0; t < tris.size(); ++t) {
+            double lo = HUGE_VAL, hi = -HUGE_VAL;
+            for (std::size_t k = 3 * t; k < 3 * t + 3; ++k) {
+                const Side& e = sides[k];
+                if (!(e[0][0] <= u && u <= e[1][0] && e[0][0] < e[1][0]))
+                    continue;
+                const double v = e[0][1] + (e[1][1] - e[0][1]) * ((u - e[0][0]) / (e[1][0] - e[0][0]));
+                lo = std::min(lo, v), hi = std::max(hi, v);
+            }
+            if (lo <= hi)
+                spans.push_back({lo, hi});
+        }
+        std::sort(spans.begin(), spans.end());
+        double reach = r[2];
+        for (const auto& s : spans) {
+            if (reach >= r[3] || s[0] > reach)
+                break;
+            reach = std::max(reach, s[1]);
+        }
+        if (reach < r[3])
+            return false;
+    }
+    return true;
+}
+
+// The face divisions of the stream and constant-pressure sides that lie wholly under surface triangles
+// lying on the face (every corner within GEOMETRY_TOLERANCE of it, whichever way the triangle faces):
+// every face point drawn there is covered (box_face_point_covered), so such a division admits nothing.
+// Each division is decided at its first ask after a set-up, from the triangles that the set-up listed
+// for it, and kept until the lattice, the box or the surfaces are set up anew.
+class CoveredDivisions {
+public:
+    bool wholly_covered(int side, const SideLattice& lattice, int i1, int i2)
+    {
+        int ix, iy, iz;
+        lattice.division(i1, i2, ix, iy, iz);
+        if (DIVISIONS.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) >= 0)
+            return false;
+        const Key now = key();
+        if (!(now == key_)) {
+            key_ = now;
+            for (auto& k : known_)
+                k.clear();
+        }
+        std::vector<signed char>& known = known_[side - 1];
+        if (known.empty())
+            known.assign(std::size_t(lattice.count1) * std::size_t(lattice.count2), -1);
+        signed char& k = known[std::size_t(i1 - 1) * std::size_t(lattice.count2) + std::size_t(i2 - 1)];
+        if (k < 0)
+            k = decide(side, ix, iy, iz) ? 1 : 0;
+        return k == 1;
+    }
+
+private:
+    // What the decisions are made from: the storage of the lattice's and the surfaces' tables (a set-up
+    // allocates them anew, Array::generation), the box and the tolerance.
+    struct Key {
+        std::uint64_t tables[7] = {};
+        float limits[6] = {};
+        float tolerance = 0.0f;
+        bool operator==(const Key&) const = default;
+    };
+    static Key key()
+    {
+        const auto& D = DIVISIONS;
+        const auto& S = SURFACE;
+        const auto& B = BOX;
+        return {{D.DIVISION_INFO.generation(), D.SURFACE_INDEX.generation(),
+                 D.TOTAL_SURFACE_INDEX.generation(), S.TRIANGLE.generation(), S.POINT_X.generation(),
+                 S.POINT_Y.generation(), S.POINT_Z.generation()},
+                {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX},
+                D.GEOMETRY_TOLERANCE};
+    }
+
+    // The division's face as face_point draws it (its limits rounded as the points are), and the
+    // division's triangles lying on the face, seen across it.
+    static bool decide(int side, int ix, int iy, int iz)
+    {
+        const auto& D = DIVISIONS;
+        const auto& B = BOX;
+        const auto& S = SURFACE;
+        const int axis = (side - 1) / 2;
+        const int index[3] = {ix, iy, iz};
+        const float width[3] = {D.DIVISION_WIDTH_X, D.DIVISION_WIDTH_Y, D.DIVISION_WIDTH_Z};
+        const float lower[3] = {B.XMIN, B.YMIN, B.ZMIN};
+        Extent r;
+        for (int k = 0; k < 2; ++k) {
+            const int a = across(axis, k);
+            r[std::size_t(2 * k)] = box_coordinate(a, double(index[a] - 1) * width[a] + lower[a]);
+            r[std::size_t(2 * k + 1)] = box_coordinate(a, double(index[a]) * width[a] + lower[a]);
+        }
+        const double face = box_side_limit(side);
+        auto off_face = [&](int p) {
+            return !(std::fabs(double(point_coordinate(p, axis)) - face) < D.GEOMETRY_TOLERANCE);
+        };
+        const int code = D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix);
+        const int count = D.SURFACE_INDEX(SURFACE_INDEX_COUNT, -code);
+        if (count < 1)
+            return false;
+        const int* const listed = &D.TOTAL_SURFACE_INDEX(D.SURFACE_INDEX(SURFACE_INDEX_START, -code) + 1);
+        std::vector<std::array<Point2, 3>> tris;
+        for (const int t : std::span(listed, std::size_t(count))) {
+            if (off_face(S.TRIANGLE(1, t)) || off_face(S.TRIANGLE(2, t)) || off_face(S.TRIANGLE(3, t)))
+                continue;
+            const std::array<Point2, 3> corners = {corner_across(t, 1, axis), corner_across(t, 2, axis),
+                                                   corner_across(t, 3, axis)};
+            if (orient(corners[0], corners[1], corners[2]) != 0.0)
+                tris.push_back(corners);
+        }
+        return !tris.empty() && rectangle_covered(r, tris);
+    }
+
+    Key key_;                                    // the set-up the decisions below were made for
+    std::vector<signed char> known_[BOX_SIDES];  // per side (i1 - 1) count2 + i2 - 1: -1 unasked, 0, 1
+};
+CoveredDivisions COVERED_DIVISIONS;
+
+}  // namespace
+
 // enter_at_box_sides: for every side of code 3 or 6, its face divisions (i1 outer, i2 inner), the gas
 // of each division, and the molecules due per species. The lattice and the move's terms are read once for
 // all the entries.
@@ -534,20 +711,20 @@ void enter_at_box_sides()
     moving_wall = B.BOUNDARY_CODE(1) == BOUNDARY_MOVING_WALL;
     for (int a = 0; a < 3; ++a)
         sub_step_clips[a] = sub_step_clip(L, a);
-    // Enters n molecules; returns how many of them found their face point covered.
+    // Enters n molecules; returns how many of them did not enter (their face point covered, or taken back).
     auto enter = [&](int side, const SideLattice& lattice, int i1, int i2, int s, int gas, int n) {
         if (!moves)
             moves = std::make_unique<MoveSeries>();
         int ix, iy, iz;
         lattice.division(i1, i2, ix, iy, iz);
-        int covered = 0;
+        int missed = 0;
         for (int m = 1; m <= n; ++m) {
             D.CURRENT_DIVISION_X = ix;
             D.CURRENT_DIVISION_Y = iy;
             D.CURRENT_DIVISION_Z = iz;
-            covered += enter_one(side, ix, iy, iz, s, gas, L, *moves) ? 0 : 1;
+            missed += enter_one(side, ix, iy, iz, s, gas, L, *moves) ? 0 : 1;
         }
-        return covered;
+        return missed;
     };
     for (int side = 1; side <= BOX_SIDES; ++side) {
         const int code = B.BOUNDARY_CODE(side);
@@ -558,16 +735,23 @@ void enter_at_box_sides()
             separation ? nearest((double(G.SEPARATION_X) - B.XMIN) / D.DIVISION_WIDTH_X) : 0;
         auto gas_of = [&](int i1) { return entry_gas(side, i1, separation, separation_division); };
         const SideLattice lattice = side_lattice(side);
+        // A face division wholly under triangles lying on the face admits nothing: its molecules due
+        // (the rate rule has carried its remainder) are given up without drawing their face points.
         if (!(balance && side <= 2)) {
             molecules_due_at_side(side, lattice, separation_division, due);
             for (const Admission& a : due)
-                enter(side, lattice, a.i1, a.i2, a.s, gas_of(a.i1), a.n);
+                if (!COVERED_DIVISIONS.wholly_covered(side, lattice, a.i1, a.i2))
+                    enter(side, lattice, a.i1, a.i2, a.s, gas_of(a.i1), a.n);
             continue;
         }
         // The constant-pressure balance reads the separation crossings, which the moves of the entries
-        // count: each division's entries are made before the next division's count. The molecules whose
-        // face point a triangle on the face covers did not enter: they stay owed to the balance, to enter
-        // through the uncovered part of the side.
+        // count: each division's entries are made before the next division's count. The molecules that
+        // did not enter (their face point under a triangle on the face, or in a body) stay owed to the
+        // balance, to enter through the open part of the side. A division wholly under triangles on the
+        // face owes the balance back what it is due without drawing it: drawn, every such division drew
+        // the side's whole owed count again at every step, and under a plate over the whole side, where
+        // that count grows with the gas that leaves, the entry took 0.12 s a pass after 600 passes and
+        // more at each.
         auto& entered = side == 1 ? GAS.CP_ENTERED_MIN_X : GAS.CP_ENTERED_MAX_X;
         for (int i1 = 1; i1 <= lattice.count1; ++i1) {
             for (int i2 = 1; i2 <= lattice.count2; ++i2) {
@@ -575,9 +759,11 @@ void enter_at_box_sides()
                 lattice.division(i1, i2, ix, iy, iz);
                 if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) == 0)
                     continue;
-                for (int s = 1; s <= G.SPECIES_COUNT; ++s)
-                    entered(s) -=
-                        enter(side, lattice, i1, i2, s, gas_of(i1), molecules_due(side, s, gas_of(i1), true));
+                const bool covered = COVERED_DIVISIONS.wholly_covered(side, lattice, i1, i2);
+                for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
+                    const int n = molecules_due(side, s, gas_of(i1), true);
+                    entered(s) -= covered ? std::max(n, 0) : enter(side, lattice, i1, i2, s, gas_of(i1), n);
+                }
             }
         }
     }

@@ -269,9 +269,10 @@ TEST(StreamEntry, SeparationDivisionCountsFromTheBoxsLowerLimit)
         ASSERT_LT(MOLECULES.MOL_POS(1, n), 0.0f) << "molecule " << n;
 }
 
-// A molecule whose face point lies in no cell is counted in ENTRY_COUNT but not kept: here the
-// two upper-y divisions of side 1 belong to no cell.
-TEST(StreamEntry, MoleculeInNoCellIsCountedButNotKept)
+// A molecule whose face point lies in no cell is not kept, and ENTRY_COUNT, which counts the molecules
+// that entered, does not count it: here the two upper-y divisions of side 1 belong to no cell, and half
+// the side's entrants are taken back.
+TEST(StreamEntry, MoleculeInNoCellIsNeitherKeptNorCounted)
 {
     RandomGuard keep;
     DiagLog log;
@@ -281,7 +282,7 @@ TEST(StreamEntry, MoleculeInNoCellIsCountedButNotKept)
         DIVISIONS.ELEMENT_CELL(iz, 2, 1, 1, 1, 1) = 0;
     const int kept = run_entry(5);
     ASSERT_GT(kept, 100);
-    EXPECT_NEAR(RUN.ENTRY_COUNT / kept, 2.0, 0.2);
+    EXPECT_EQ(RUN.ENTRY_COUNT, kept + RUN.REMOVAL_COUNT);
     for (int n = 1; n <= kept; ++n)
         ASSERT_LT(MOLECULES.MOL_POS(2, n), 0.5f * BOX.YMAX);
 }

@@ -53,6 +53,8 @@ struct PhysicsCase {
     double velocity[3] = {0.0, 0.0, 0.0};
     int codes[6] = {2, 2, 2, 2, 2, 2};  // sides min x, max x, min y, max y, min z, max z
     int initial_state = 1;              // 1 the stream fills the box at the start, 0 it starts empty
+    double separation_x = 0.0;          // with secondary_density > 0: the separation boundary (m)
+    double secondary_density = 0.0;     // > 0: a secondary stream at rest beyond separation_x (1/m^3)
     double wall_speed = 0.0;            // with code 7 at side 1: the moving wall's speed (m/s)
     double fnum = 4.0e13;               // real molecules per simulated molecule
     double ref_time = 1.0e-4;           // reference time (s)
@@ -162,7 +164,14 @@ inline void write_flow_data(const PhysicsCase& c)
         f << code << "\r\n";
     if (c.codes[0] == 7)
         f << c.wall_speed << "\r\n";
-    f << c.initial_state << "\r\n0\r\n";  // a homogeneous gas
+    f << c.initial_state << "\r\n";
+    if (c.secondary_density > 0.0)  // two streams: the separation, the secondary stream at `temperature`
+        f << "1\r\n"
+          << c.separation_x << "\r\n"
+          << c.secondary_density << "\r\n"
+          << c.temperature << "\r\n0.\r\n0.\r\n0.\r\n1.\r\n";
+    else
+        f << "0\r\n";  // a homogeneous gas
     f << c.fnum << "\r\n" << c.ref_time << "\r\n" << c.sampling_mode << "\r\n" << c.output_interval << "\r\n";
     if (c.sampling_mode == 0)
         f << "1.\r\n";  // the whole interval is averaged

@@ -1,0 +1,226 @@
+// The molecules that enter at the stream and constant-pressure sides of the box against the counts kept
+// of them: the entry count and the constant-pressure balance count the molecules that entered, not the
+// entrants drawn where a body or a wall on the face takes them back; a face division wholly under a
+// plate on the face draws nothing.
+#include "tests/kernel_physics/physics_case.h"
+#include "tests/kernel_physics/run_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+using SideEntryCounts = KernelRunTest;
+
+// What stands on side 1 (x = 0) of the box 2 x 1 x 1 m.
+enum class OnSide {
+    NOTHING,
+    PLATE_WITH_HOLE,  // a wall plate of 10 x 10 squares facing into the box, the squares of y, z 0.3-0.7 left
+                      // out
+    WHOLE_PLATE,      // the same plate with no hole
+    PIPE,             // a pipe of 32 flat walls facing in from face to face about y = z = 0.5, corners at r
+};
+constexpr double PIPE_RADIUS = 0.37;  // m
+constexpr int PIPE_SIDES = 32;
+
+// The share of side 1 that lets gas in (the face is 1 m^2).
+double open_share(OnSide on)
+{
+    switch (on) {
+    case OnSide::NOTHING: return 1.0;
+    case OnSide::PLATE_WITH_HOLE: return 0.16;
+    case OnSide::WHOLE_PLATE: return 0.0;
+    case OnSide::PIPE:  // the polygon's area
+        return 0.5 * PIPE_SIDES * PIPE_RADIUS * PIPE_RADIUS * std::sin(2.0 * std::numbers::pi / PIPE_SIDES);
+    }
+    return 0.0;
+}
+
+// Whether a molecule at (y, z) (m) can have entered through the open part of side 1 and moved on for up
+// to `reach` (m) since.
+bool open_near(OnSide on, double y, double z, double reach)
+{
+    switch (on) {
+    case OnSide::NOTHING: return true;
+    case OnSide::PLATE_WITH_HOLE:
+        return std::fabs(y - 0.5) <= 0.2 + reach && std::fabs(z - 0.5) <= 0.2 + reach;
+    case OnSide::WHOLE_PLATE: return false;
+    case OnSide::PIPE: return std::hypot(y - 0.5, z - 0.5) <= PIPE_RADIUS + reach;
+    }
+    return false;
+}
+
+// The box 2 x 1 x 1 m, empty at the start, argon at 1E20 per m^3 and 300 K, FNUM 2.5E15, planes of
+// symmetry at y and z, and on side 1 what `on` says.
+PhysicsCase side_case(OnSide on)
+{
+    PhysicsCase c;
+    c.high[0] = 2.0, c.high[1] = 1.0, c.high[2] = 1.0;
+    c.initial_state = 0;
+    c.fnum = 2.5e15;
+    if (on == OnSide::NOTHING)
+        return c;
+    c.body = true;
+    if (on == OnSide::PIPE) {
+        c.shape = reversed(tube(0, 0.0f, 2.0f, {0.0f, 0.5f, 0.5f}, float(PIPE_RADIUS), PIPE_SIDES));
+        return c;
+    }
+    if (on == OnSide::WHOLE_PLATE) {
+        c.shape = plate(0, 0.0f, {0, 0, 0}, {0, 1, 1}, true, 10);
+        return c;
+    }
+    // Four strips around the hole, meshed unlike each other and the divisions (their squares meet
+    // mid-side), so that a division's face is covered by triangles of several strips.
+    c.shape = joined({plate(0, 0.0f, {0, 0.0f, 0}, {0, 0.3f, 1}, true, 3),
+                      plate(0, 0.0f, {0, 0.7f, 0}, {0, 1.0f, 1}, true, 4),
+                      plate(0, 0.0f, {0, 0.3f, 0.0f}, {0, 0.7f, 0.3f}, true, 7),
+                      plate(0, 0.0f, {0, 0.3f, 0.7f}, {0, 0.7f, 1.0f}, true, 6)});
+    return c;
+}
+
+// Fault: an entrant drawn where the solid beside an inlet lies on a stream side (the solid around a
+// pipe of walls facing in) was counted and then taken back: the pipe's side counted 10247 entries in 150
+// passes, the whole side's rate, while 4362 molecules entered. Now the entry count is the molecules that
+// entered: the molecules in the box and those removed since, and the open part's flux times the time
+// within its binomial noise.
+TEST_F(SideEntryCounts, AStreamSideCountsTheMoleculesThatEnteredNotThoseTakenBack)
+{
+    struct Row {
+        const char* name;
+        OnSide on;
+    };
+    const Row rows[] = {{"a pipe of walls facing in", OnSide::PIPE},
+                        {"a plate with a hole y, z 0.3-0.7", OnSide::PLATE_WITH_HOLE}};
+    constexpr int PASSES = 150;
+    for (const Row& k : rows) {
+        PhysicsCase c = side_case(k.on);
+        c.divisions[0] = 4, c.divisions[1] = 2, c.divisions[2] = 2;
+        c.velocity[0] = 300.0;
+        c.codes[0] = 3, c.codes[1] = 4;  // a stream at side 1, a vacuum at side 2
+        set_up_case(c);
+        const double rate = entry_rates().sides[0];  // the whole face's
+        const double start = RUN.TIME;
+        PhaseRun r;
+        r.run(PASSES);
+        const double due = rate * (RUN.TIME - start), p = open_share(k.on);
+        const double expected = due * p, sigma = std::sqrt(due * p * (1.0 - p));
+        std::printf("%s: %.0f entries, %d molecules, %.0f removed, %.0f expected of %.0f due\n", k.name,
+                    RUN.ENTRY_COUNT, MOLECULES.NM, RUN.REMOVAL_COUNT, expected, due);
+        ASSERT_GT(expected, 500.0) << k.name;
+        EXPECT_EQ(RUN.ENTRY_COUNT - RUN.REMOVAL_COUNT, MOLECULES.NM) << k.name;
+        EXPECT_EQ(RUN.ROUNDOFF_COUNT, 0) << k.name;
+        // To the one molecule each face division and species carries.
+        EXPECT_NEAR(RUN.ENTRY_COUNT, expected, 4.0 * sigma + BOX.division_faces(1)) << k.name;
+    }
+}
+
+// The random numbers drawn since the state `before`: the steps of the first generator since then.
+long draws_since(const RandomState& before)
+{
+    long n = 0;
+    for (int32_t s = before.s1; s != RANDOM_STATE.s1 && n < 100000000; ++n)
+        s = random_detail::lcg_step(s, 40014, 85);
+    return n;
+}
+
+// Fault: a constant-pressure side counted the entrants taken back in the solid beside an inlet as
+// entered in its balance and in the entry count, so that they were owed no longer (of 1000 owed through
+// the side of a pipe of walls facing in, 9 entered and 1000 were counted). Now the side admits what it owes
+// through its open part, all of it in the step, and counts what entered.
+TEST_F(SideEntryCounts, AConstantPressureSideAdmitsItsOwedCountThroughItsOpenPart)
+{
+    struct Row {
+        const char* name;
+        OnSide on;
+    };
+    const Row rows[] = {{"nothing on the side", OnSide::NOTHING},
+                        {"a plate with a hole y, z 0.3-0.7", OnSide::PLATE_WITH_HOLE},
+                        {"a pipe of walls facing in", OnSide::PIPE},
+                        {"a plate over the whole side", OnSide::WHOLE_PLATE}};
+    constexpr int OWED = 1000;  // molecules that left at side 1
+    long bare_draws = 0;        // drawn by the entrants through the bare side
+    for (const Row& k : rows) {
+        // Sides 1 and 2 at constant pressure, the secondary gas of 1E19 beyond x = 1 m; 4 x 10 x 10
+        // divisions of one element.
+        PhysicsCase c = side_case(k.on);
+        c.divisions[0] = 4, c.divisions[1] = 10, c.divisions[2] = 10;
+        c.elements[0] = c.elements[1] = c.elements[2] = 1;
+        c.codes[0] = c.codes[1] = 6;
+        c.separation_x = 1.0, c.secondary_density = 1.0e19;
+        set_up_case(c);
+        ASSERT_EQ(GAS.INITIAL_GAS, 1) << k.name;
+        GAS.CP_LEFT_MIN_X(1) += OWED;
+        RUN.TIME += RUN.DTM;
+        const int nm = MOLECULES.NM;
+        const double entries = RUN.ENTRY_COUNT;
+        const RandomState before = RANDOM_STATE;
+        enter_at_box_sides();
+        const int entered = MOLECULES.NM - nm;
+        const long draws = draws_since(before);
+        // Molecules entered where the side lets no gas in: an entrant moves on from its face point for
+        // part of the step, at far less than 2000 m/s (argon at 300 K: 353 m/s most probable).
+        const double sf = BOX.SCALE_FACTOR, reach = 2000.0 * RUN.DTM / sf;
+        int outside = 0;
+        for (int n = nm + 1; n <= MOLECULES.NM; ++n)
+            if (!open_near(k.on, MOLECULES.MOL_POS(2, n) / sf, MOLECULES.MOL_POS(3, n) / sf, reach))
+                ++outside;
+        const int owed = open_share(k.on) > 0.0 ? OWED : 0;
+        std::printf("%s: %d entered (%d outside the open part), %.0f counted, balance %.0f, %ld draws\n",
+                    k.name, entered, outside, RUN.ENTRY_COUNT - entries, GAS.CP_ENTERED_MIN_X(1), draws);
+        EXPECT_EQ(entered, owed) << k.name;
+        EXPECT_EQ(outside, 0) << k.name;
+        EXPECT_EQ(RUN.ENTRY_COUNT - entries, entered) << k.name;
+        EXPECT_EQ(GAS.CP_ENTERED_MIN_X(1), entered) << k.name;
+        // The holed plate's divisions under the plate draw nothing: its entrants draw about as many random
+        // numbers as those through the bare side, far from the 2 face-point numbers of each owed molecule
+        // in each of the 33 divisions under the plate before the hole.
+        if (k.on == OnSide::NOTHING)
+            bare_draws = draws;
+        if (k.on == OnSide::PLATE_WITH_HOLE) {
+            EXPECT_LT(draws, 1.5 * bare_draws) << k.name;
+        }
+    }
+}
+
+// Fault: a face division wholly under a wall plate lying on the side drew a face point for every
+// molecule due there, at every step, to find it covered; at a constant-pressure side every such division
+// drew the side's whole owed count again (0.12 s a pass after 600 passes under a plate over the whole
+// side, and more at each). Now such a division draws no random number at a stream side, or at a
+// constant-pressure side that owes molecules, and owes its count back to the balance.
+TEST_F(SideEntryCounts, AFaceDivisionWhollyUnderAPlateDrawsNothing)
+{
+    struct Row {
+        const char* name;
+        int code;  // of sides 1 and 2
+    };
+    const Row rows[] = {{"a stream side", 3}, {"a constant-pressure side", 6}};
+    for (const Row& k : rows) {
+        PhysicsCase c = side_case(OnSide::WHOLE_PLATE);
+        c.divisions[0] = 4, c.divisions[1] = 10, c.divisions[2] = 10;
+        c.elements[0] = c.elements[1] = c.elements[2] = 1;
+        c.velocity[0] = k.code == 3 ? 300.0 : 0.0;
+        c.codes[0] = k.code;
+        c.codes[1] = k.code == 3 ? 4 : 6;
+        if (k.code == 6)
+            c.separation_x = 1.0, c.secondary_density = 1.0e19;
+        set_up_case(c);
+        // A step in which side 1 is due some 100 molecules by its rate, or owes 1000.
+        RUN.DTM = static_cast<float>(100.0 / entry_rates().sides[0]);
+        if (k.code == 6)
+            GAS.CP_LEFT_MIN_X(1) += 1000;
+        RUN.TIME += RUN.DTM;
+        const RandomState before = RANDOM_STATE;
+        enter_at_box_sides();
+        EXPECT_EQ(MOLECULES.NM, 0) << k.name;
+        EXPECT_TRUE(RANDOM_STATE.s1 == before.s1 && RANDOM_STATE.s2 == before.s2)
+            << k.name << ": random numbers drawn under the plate";
+        if (k.code == 6) {
+            EXPECT_EQ(GAS.CP_ENTERED_MIN_X(1), 0.0) << k.name << ": the owed count is owed still";
+        }
+    }
+}
+
+}  // namespace
