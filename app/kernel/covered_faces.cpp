@@ -195,6 +195,13 @@ bool triangle_point_covered(int t, const float P[3])
 // from behind. Farther in, the element counts a body in it and the entrant's point lies behind the
 // triangle: the entry takes it back. A triangle counted only where all three corners lay within the
 // tolerance, a plate rising off the face by 2 micrometres over a metre let half the side's gas through.
+// box_face_reach: see the header.
+double box_face_reach(int side)
+{
+    const float face = box_side_limit(side);
+    return std::max(std::fabs(double(face_inside(face, side % 2 == 1)) - face), analysis_tolerance());
+}
+
 bool box_face_point_covered(int side, int ix, int iy, int iz, const float P[3])
 {
     const auto& D = DIVISIONS;
@@ -204,8 +211,7 @@ bool box_face_point_covered(int side, int ix, int iy, int iz, const float P[3])
         return false;
     const int axis = (side - 1) / 2;
     const float face = box_side_limit(side);
-    const double reach =
-        std::max(std::fabs(double(face_inside(face, side % 2 == 1)) - face), analysis_tolerance());
+    const double reach = box_face_reach(side);
     const Point2 q = {P[across(axis, 0)], P[across(axis, 1)]};
     const int first = D.SURFACE_INDEX(SURFACE_INDEX_START, -code);
     for (int i = 1; i <= D.SURFACE_INDEX(SURFACE_INDEX_COUNT, -code); ++i) {

@@ -20,10 +20,16 @@ void begin_cover_checks();
 bool triangle_point_covered(int t, const float P[3]);
 
 // Whether point P (scaled) of the face of side `side` within face division (ix, iy, iz) lies under a
-// surface triangle lying on that face there (its plane over P within the face's tolerance of the face:
-// face_tolerance, or the set-up's tolerance where that is wider), whichever way it faces: a wall plate
+// surface triangle lying on that face there (its plane over P within box_face_reach of the face),
+// whichever way it faces: a wall plate
 // over the face, flat or tilted off it by less than the tolerance, a body's own bottom resting on it.
 // Reads the triangles that the set-up listed for the division.
 bool box_face_point_covered(int side, int ix, int iy, int iz, const float P[3]);
+
+// How far off the face of side `side` a surface triangle's plane may lie over a point and still cover it
+// (box_face_point_covered): the distance at which an entrant's point is judged just inside the face, or
+// the set-up's tolerance where that is wider. A triangle whose three corners lie within it covers every
+// point of the face under it.
+double box_face_reach(int side);
 
 #endif

@@ -602,7 +602,7 @@ bool rectangle_covered(const Extent& r, const std::vector<std::array<Point2, 3>>
 }
 
 // The face divisions of the stream and constant-pressure sides that lie wholly under surface triangles
-// lying on the face (every corner within GEOMETRY_TOLERANCE of it, whichever way the triangle faces):
+// lying on the face (every corner within its reach, box_face_reach, whichever way the triangle faces):
 // every face point drawn there is covered (box_face_point_covered), so such a division admits nothing.
 // Each division is decided at its first ask after a set-up, from the triangles that the set-up listed
 // for it, and kept until the lattice, the box or the surfaces are set up anew.
@@ -668,8 +668,9 @@ private:
             r[std::size_t(2 * k + 1)] = box_coordinate(a, double(index[a]) * width[a] + lower[a]);
         }
         const double face = box_side_limit(side);
+        const double reach = box_face_reach(side);
         auto off_face = [&](int p) {
-            return !(std::fabs(double(point_coordinate(p, axis)) - face) < D.GEOMETRY_TOLERANCE);
+            return !(std::fabs(double(point_coordinate(p, axis)) - face) <= reach);
         };
         const int code = D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix);
         const int count = D.SURFACE_INDEX(SURFACE_INDEX_COUNT, -code);
