@@ -11,15 +11,19 @@
 // has others).
 void begin_cover_checks();
 
-// Whether point P (scaled) of triangle t lies where a body covers t: just beyond P on t's flow side lies
-// inside a body, as the geometry's lines of the surfaces tell it (the line through P along the axis of
-// t's largest normal component, read just beyond the crossings at P on the flow side).
+// Whether point P (scaled), drawn on triangle t, lies where a body covers t: just beyond t on its flow
+// side there lies inside a body, as the geometry's lines of the surfaces tell it (the line through P along
+// the axis of t's largest normal component, read just beyond t's own crossing of it on the flow side,
+// faces within a tolerance of that crossing passed: the geometry's, or a few spacings of the 4-byte reals
+// at t where that is wider). P's own coordinate along the line is not read: rounded to 4-byte reals it may
+// lie a spacing or two off t.
 bool triangle_point_covered(int t, const float P[3]);
 
-// Whether point P (scaled) of the face of side `side` within face division (ix, iy, iz) lies on a surface
-// triangle lying on that face (every corner within GEOMETRY_TOLERANCE of it), whichever way it faces: a
-// wall plate over the face, a body's own bottom resting on it. Reads the triangles that the set-up
-// listed for the division.
+// Whether point P (scaled) of the face of side `side` within face division (ix, iy, iz) lies under a
+// surface triangle lying on that face there (its plane over P within the face's tolerance, face_tolerance,
+// of the face), whichever way it faces: a wall plate over the face, flat or tilted off it by less than
+// the tolerance, a body's own bottom resting on it. Reads the triangles that the set-up listed for the
+// division.
 bool box_face_point_covered(int side, int ix, int iy, int iz, const float P[3]);
 
 #endif
