@@ -20,10 +20,10 @@ void begin_cover_checks();
 bool triangle_point_covered(int t, const float P[3]);
 
 // Whether point P (scaled) of the face of side `side` within face division (ix, iy, iz) lies under a
-// surface triangle lying on that face there (its plane over P within the face's tolerance, face_tolerance,
-// of the face), whichever way it faces: a wall plate over the face, flat or tilted off it by less than
-// the tolerance, a body's own bottom resting on it. Reads the triangles that the set-up listed for the
-// division.
+// surface triangle lying on that face there (its plane over P within the face's tolerance of the face:
+// face_tolerance, or the set-up's tolerance where that is wider), whichever way it faces: a wall plate
+// over the face, flat or tilted off it by less than the tolerance, a body's own bottom resting on it.
+// Reads the triangles that the set-up listed for the division.
 bool box_face_point_covered(int side, int ix, int iy, int iz, const float P[3]);
 
 #endif

@@ -146,13 +146,17 @@ struct ScaleCase {
 // The slab 1 x 1 x 0.01 m turned `turns` times (thin along z, x, y), 3 x 3 x 1 divisions of 3 x 3 x 1
 // elements, holding through its thickness: a wedge of the x-y triangle (0.4, 0.4) (0.6, 0.4) (0.4, 0.6) m
 // whose three side faces outgas, with a block beside it touching its face x = 0.4 (both faces covered,
-// the block's other side faces outgassing); a second wedge of (0.7, 0.7) (0.9, 0.7) (0.7, 0.9) m whose
-// slanted face lets the stream's gas in. The wedges' and the block's ends lie on the slab's faces, facing
-// out of the box: plain walls.
+// the block's other side faces outgassing); a second wedge of (0.15, 0.15) (0.35, 0.15) (0.15, 0.35) m
+// whose slanted face lets the stream's gas in. The slanted faces run across 512 and 256 scaled units,
+// where the spacing of the 4-byte reals doubles (on a face x + y = constant that lies within one octave
+// both coordinates round on one grid, and their sum stays exact). The wedges' and the block's ends lie on
+// the slab's faces, facing out of the box: plain walls.
 ScaleCase slab(int turns)
 {
     const char* thin[3] = {"z", "x", "y"};
-    ScaleCase c{std::string("slab thin along ") + thin[turns], {}, {}, {}, {}, 1.0e20, 2.0e13, {}};
+    ScaleCase c{};
+    c.name = std::string("slab thin along ") + thin[turns];
+    c.density = 1.0e20, c.fnum = 2.0e13;
     const double high[3] = {1.0, 1.0, 0.01};
     const int divisions[3] = {3, 3, 1};
     for (int a = 0; a < 3; ++a) {
@@ -165,7 +169,8 @@ ScaleCase slab(int turns)
     // face), 6-7 (from the third corner back to the first).
     const Body outgassing =
         turned(prism_along_x(0.0f, 0.01f, {{{0.4f, 0.4f}, {0.6f, 0.4f}, {0.4f, 0.6f}}}), 2);
-    const Body inlet = turned(prism_along_x(0.0f, 0.01f, {{{0.7f, 0.7f}, {0.9f, 0.7f}, {0.7f, 0.9f}}}), 2);
+    const Body inlet =
+        turned(prism_along_x(0.0f, 0.01f, {{{0.15f, 0.15f}, {0.35f, 0.15f}, {0.15f, 0.35f}}}), 2);
     // The block's high x face (triangles 2 and 3) touches the wedge; its z faces (8 to 11) are its ends.
     const Body beside = block(0.3f, 0.4f, 0.4f, 0.6f, 0.0f, 0.01f);
     Part wedge = part(turned(outgassing, turns), Kind::OUTGASSING, {0, 1, 6, 7});
@@ -188,14 +193,9 @@ ScaleCase slab(int turns)
 // the box face puts nothing in.
 ScaleCase cube(double from, double L, double fnum)
 {
-    ScaleCase c{"box " + std::to_string(int(from)) + " .. " + std::to_string(int(from + L)) + " m",
-                {},
-                {},
-                {},
-                {},
-                1.0e18,
-                fnum,
-                {}};
+    ScaleCase c{};
+    c.name = "box " + std::to_string(int(from)) + " .. " + std::to_string(int(from + L)) + " m";
+    c.density = 1.0e18, c.fnum = fnum;
     for (int a = 0; a < 3; ++a) {
         c.low[a] = from, c.high[a] = from + L;
         c.divisions[a] = c.elements[a] = 3;
@@ -236,11 +236,12 @@ PhysicsCase scale_case(const ScaleCase& k)
 // Fault: a point drawn on an outgassing or flow-entry triangle was judged by its own 4-byte coordinates
 // against the line's crossing of the triangle with the 1E-5 tolerance alone; drawn on a slanted face 500
 // scaled units out (the slab's 0.5 m, a 1 km box's 500 m) it lies up to 6E-5 off the face, and where that
-// rounding put it below the face it read the body's inside: "covered", and no molecule. A quarter of a
-// slanted face's outgassing went missing (3485 molecules where 3889 were due in the slab), a quarter of its
-// entries (3011 of 4046), 9 % of a tetrahedron's outgassing in a box 1 km wide.
-// Now the point is judged where the triangle's plane meets its line, with a tolerance of the 4-byte
-// spacing there: each triangle that nothing covers puts in its whole rate, one that a body covers none,
+// rounding put it below the face it read the body's inside: "covered", and no molecule. A quarter of each
+// slanted face's points read covered (89 to 125 of 400 on the slab's outgassing wedge and inlet, 105 on
+// the tetrahedron's slanted face in the 1 km box, 51 on the slanted inlet there), and the slab put in 1987
+// molecules where 2438 were due, the 1 km box 2758 of 3036, the 10 km box 2993 of 3202.
+// Now the point is judged where the triangle's plane meets its line, with a tolerance of a few 4-byte
+// spacings there: each triangle that nothing covers puts in its whole rate, one that a body covers none,
 // and one partly covered its exposed share.
 TEST_F(CoveredFacesAtScale, SlantedFacesPutInTheirWholeRateAtEveryScale)
 {
@@ -337,10 +338,12 @@ PhysicsCase plated_side_case(double x0, double at, double rise, int cells, bool 
 // Fault: a triangle was taken to lie on a stream side only where all three of its corners lay within the
 // tolerance of the face, and an entrant under the part of a plate that lay within it started there, in
 // front of the plate's plane, its move not meeting the plate: a plate of 8 triangles over the whole face,
-// rising from the face at y = 0 to 2 micrometres at y = 1 m, let 1305 molecules in within 60 passes where
-// the same plate flat on the face let none in (rising to 10 micrometres: 154, to 100: 13).
-// Now a face point is covered where a triangle over it lies within the tolerance of the face at that
-// point; under a plate farther off the entrant is judged behind the plate and taken back. No gas passes a
+// rising from the face at y = 0 to 2 micrometres at y = 1 m, let 708 of the 1421 molecules due in within
+// 60 passes where the same plate flat on the face let none in (rising to 10 micrometres: 137, to 100: 10;
+// 100 m out, rising to 20 micrometres: 948, to 200: 31), and a plate rising to 1 micrometre with a hole
+// of 0.16 of the face let 349 in for 227.
+// Now a face point is covered where a triangle over it lies within the reach of the face at that point;
+// under a plate farther off the entrant is judged behind the plate and taken back. No gas passes a
 // plate over the side, near the origin or far from it, and an opening admits its share.
 TEST_F(CoveredFacesAtScale, PlateOverAStreamSideAdmitsNoGasWhereverItLiesWithinTheFaceTolerance)
 {
