@@ -37,7 +37,9 @@
 // (draw_reaches_before_sizing): half-models resting on a box face, fast streams along the far axis,
 // dense inflows a few metres out, hot fills next to a far stream side, walls near the fastest that the
 // x lattice holds. From case GEOMETRY_FIRST on, bodies far out on floor plates, touching or close,
-// nearly filling their division, across the box or resting on stream sides (draw_geometry).
+// nearly filling their division, across the box or resting on stream sides (draw_geometry); from case
+// COVER_FIRST on, an outgassing face and an entry triangle partly covered by blocks, or a plate over a
+// stream side, far out and at the origin (draw_cover_before_sizing).
 //
 // The cases are drawn from a fixed seed: a failure prints the case number, its seed and its folder,
 // where the data files, the run's log and every set are kept; make_case(number, outputs) makes the same
@@ -230,6 +232,18 @@ struct SoundCase {
     // The two tetrahedra with solid triangles alone, none outgassing (no draw makes it: the fixture of a
     // closed box that no gas can enter, EmptyFillStopsAlikeFarOutAndAtTheOrigin).
     bool sealed = false;
+    // The covered faces of draw_cover: body 1's outgassing bottom and its entry triangle each partly
+    // covered by a block (`covered`), or a plate lying on a stream side (`plate_side`, 1 to 6) over a
+    // band of it. A covered face is a rectangle of the triangle's legs (each from its right-angled
+    // corner, in shares of the leg: `outgas_cover` along x then y, `entry_cover` along y then z) whose
+    // covered share is `outgas_covered` and `entry_covered`; the plate spans `plate_from` to `plate_to`
+    // of the side along its first axis across (y for the x sides, z for the y sides, x for the z
+    // sides) and the whole of the second, in `stream_plate_squares` squares along each.
+    bool covered = false;
+    double outgas_cover[2][2] = {}, entry_cover[2][2] = {};
+    double outgas_covered = 0.0, entry_covered = 0.0;
+    int plate_side = 0, stream_plate_squares[2] = {1, 1};
+    double plate_from = 0.0, plate_to = 0.0;
     double final_window = 0.0;  // of a sparse end: the run's last window, in output intervals
     // The cases of draw_reaches_before_sizing: which, and the axis (0 x, 1 y, 2 z) and sides they use.
     Reach reach = Reach::NONE;
@@ -296,6 +310,13 @@ struct SoundCase {
                 s << " (inset " << inset << " of the division)";
             s << " at " << body_temp << " K";
         }
+        if (covered)
+            s << ", body 1's outgassing bottom " << 100.0 * outgas_covered << " % and its entry triangle "
+              << 100.0 * entry_covered << " % covered by blocks at " << body_temp << " K";
+        if (plate_side != 0)
+            s << ", a plate of " << stream_plate_squares[0] << " x " << stream_plate_squares[1]
+              << " squares over " << 100.0 * (plate_to - plate_from) << " % of stream side " << plate_side
+              << " at " << body_temp << " K";
         switch (reach) {
         case Reach::HALF_MODEL:
             s << ", a half-model open at side " << half_plane << ", resting on side " << half_floor
@@ -1334,6 +1355,171 @@ void draw_geometry(SoundCase& c, std::mt19937& random)
     c.offset[axis] = (pick(2) == 0 ? 1.0 : -1.0) * out;
 }
 
+// The corners of the two tetrahedra of surface_data (m, before their rounding to 4-byte reals): body b
+// (0 or 1), corner i (0 to 3).
+void tetrahedra(const SoundCase& c, double p[2][4][3])
+{
+    const double L = c.length, sx = L * c.xrel / 20.0, x0 = c.offset[0], oy = c.offset[1], oz = c.offset[2];
+    // The x of the bodies' points, k twentieths of the box from XMIN, or from body_x on (a piston's).
+    auto bx = [&](int k) { return x0 + (c.body_x > 0.0f ? c.body_x + (k - 1) * sx : k * sx); };
+    // Body 1 just inside side 4 (near_plane): its face 1 2 4 a thousandth of the box's height (y) under
+    // it, its apex below, the body mirrored in y, so that each triangle's corners run the other way
+    // round to keep its flow side outward.
+    const double top = 0.5 * L * (1.0 - 2.0e-3);
+    const double y0 = oy + (c.near_plane   ? top
+                            : c.touch == 1 ? 0.0
+                                           : 0.1 * L),
+                 z0 = oz + (c.touch == 2 ? -L : -0.5 * L);
+    const double y1 = oy + 0.1 * L, y4 = oy + (c.near_plane ? top - 0.3 * L : 0.4 * L), zl = oz - 0.5 * L,
+                 zh = oz + 0.5 * L;
+    const double body[2][4][3] = {{{bx(1), y0, z0}, {bx(2), y0, z0}, {bx(1), y4, z0}, {bx(1), y0, zh}},
+                                  {{bx(5), y1, zl}, {bx(6), y1, zl}, {bx(5), y4, zl}, {bx(5), y1, zh}}};
+    std::copy(&body[0][0][0], &body[0][0][0] + 24, &p[0][0][0]);
+}
+
+// The first case number of draw_cover's range (the cases from GEOMETRY_FIRST up to it draw
+// draw_geometry's bodies): the cases before it stay as they were.
+constexpr int COVER_FIRST = 30000;
+
+// The share of a right triangle, its legs the unit axes u and v, that the rectangle r (u from r[0][0] to
+// r[0][1], v from r[1][0] to r[1][1], within 0 to 1) covers: the rectangle's part below the hypotenuse
+// u + v = 1 over the triangle's area, 1/2. Along u the rectangle's height below the hypotenuse is
+// v1 - v0 up to u = 1 - v1, 1 - u - v0 from there to 1 - v0, and 0 beyond.
+double rectangle_share(const double r[2][2])
+{
+    const double u0 = r[0][0], u1 = r[0][1], v0 = r[1][0], v1 = r[1][1];
+    const auto part = [&](double a, double b) { return std::max(0.0, std::min(u1, b) - std::max(u0, a)); };
+    const double a = std::max(u0, std::min(u1, 1.0 - v1)), b = std::max(u0, std::min(u1, 1.0 - v0));
+    // The falling stretch from a to b: the mean of 1 - u - v0 at its ends times its length.
+    const double falling = b > a ? (b - a) * (1.0 - v0 - 0.5 * (a + b)) : 0.0;
+    return 2.0 * ((v1 - v0) * part(-INFINITY, 1.0 - v1) + falling);
+}
+
+// Faces that put gas in the box partly covered, far from the origin (in three cases of four, along any
+// axis, 10 to 10,000 box extents out as far as the element-resolution rule allows) and at it, in every
+// case from COVER_FIRST on but the heavy traces, from a sequence of their own (`random`), so that every
+// other case stays as it was (the range draws no other shape: draw_shapes_before_sizing and the draws
+// after it are left out). The sides are planes of symmetry or vacuum sides, so that the gas
+// that the covered faces put in is a good part of what the box holds, and a face that emitted where it
+// is covered sets the far case apart from its origin twin; the blocks and the plate are diffuse walls
+// at half to twice the stream's temperature. In half the cases body 1 stands clear of the box faces, its
+// bottom (z) its only outgassing triangle, with a block under the bottom covering 50 to 87.5 % of it
+// from its right-angled corner and a block beside its entry triangle (x) covering a band of it from a
+// tenth of its z leg up; the box is filled with the stream at the start. In the others a plate of 1 x 1
+// to 4 x 4 squares lies on a stream side, the only side that admits gas, over a band of 50 to 85 % of it
+// across the whole side, the stream entering at it into an empty box. Before the sizing.
+void draw_cover_before_sizing(SoundCase& c, std::mt19937& random)
+{
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto log_uniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    if (c.heavy_trace)
+        return;
+    // A stream of the constant-pressure balance's thousands of most probable speeds slowed to the
+    // fastest of the other cases, 30 of species 2's.
+    const double fastest = 30.0 * vmp(c, 2, c.stream.temp);
+    c.stream.u = static_cast<float>(std::clamp(double(c.stream.u), -fastest, fastest));
+    c.body_temp = static_cast<float>(c.stream.temp * uniform(0.5, 2.0));
+    c.wall_temp = c.body_temp;
+    c.specular = 0.0f;
+    c.touch = 0;
+    c.initial_gas = 0;
+    for (int k = 1; k <= 6; ++k)
+        c.side[k] = chance(0.7) ? 2 : 4;
+    if (chance(0.5)) {
+        c.covered = true;
+        c.initial_state = 1;
+        c.outgas_cover[0][1] = uniform(0.5, 0.75);
+        c.outgas_cover[1][1] = uniform(0.5, 0.75);
+        c.entry_cover[0][1] = uniform(0.5, 0.75);
+        c.entry_cover[1][0] = 0.1;
+        c.entry_cover[1][1] = uniform(0.6, 0.85);
+        c.outgas_covered = rectangle_share(c.outgas_cover);
+        c.entry_covered = rectangle_share(c.entry_cover);
+        c.entry.temp = static_cast<float>(c.stream.temp * uniform(0.5, 2.0));
+        c.entry.u = c.entry.v = c.entry.w = 0.0f;
+        if (fraction_sum(c.entry) <= 0.0)
+            c.entry.fraction[2] = 1.0f;
+    } else {
+        c.initial_state = 2;
+        c.plate_side = 1 + pick(6);
+        c.side[c.plate_side] = 3;
+        const double share = uniform(0.5, 0.85);
+        c.plate_from = uniform(0.0, 1.0 - share);
+        c.plate_to = c.plate_from + share;
+        c.stream_plate_squares[0] = 1 + pick(4);
+        c.stream_plate_squares[1] = 1 + pick(4);
+        // The stream's component across the side into the box.
+        float* across[3] = {&c.stream.u, &c.stream.v, &c.stream.w};
+        float& inward = *across[(c.plate_side - 1) / 2];
+        inward = c.plate_side % 2 == 1 ? std::fabs(inward) : -std::fabs(inward);
+    }
+    std::fill(c.offset, c.offset + 3, 0.0);
+    if (chance(0.75)) {
+        const int axis = pick(3);
+        const double extent = double(c.length) * (axis == 0 ? c.xrel : axis == 1 ? 0.5 : 2.0);
+        const double element = extent / (c.divisions[axis] * c.elements[axis]);
+        const double out = std::min(extent * log_uniform(10.0, 1.0e4), 0.5 * farthest_limit(element));
+        if (out > 4.0 * extent)
+            c.offset[axis] = (chance(0.5) ? 1.0 : -1.0) * out;
+    }
+}
+
+// The gas that the faces of draw_cover_before_sizing put in, from the molecule weight and the times the
+// sizing set: where body 1's faces are covered, the exposed part of each puts in some `target`
+// molecules over the run (its entering gas at rest, at half to twice the stream's temperature), so that
+// a face emitting where it is covered adds once to seven times that; with a plate, the molecule weight
+// lowered by the plate's share, so that the stream entering at the rest of the side brings the molecules
+// the case was sized for, and body 1's outgassing and entry thinned to a twentieth of them.
+void draw_cover_after_sizing(SoundCase& c)
+{
+    if (!c.covered && c.plate_side == 0)
+        return;
+    const double run = (c.ends_at_stop ? 100000.0 : c.outputs * double(c.output_interval)) * c.ref_time;
+    double p[2][4][3];
+    tetrahedra(c, p);
+    const double* corner[4] = {p[0][0], p[0][1], p[0][2], p[0][3]};
+    // The areas of body 1's bottom (corners 1 2 3) and of its entry triangle (corners 1 3 4), metres.
+    const double bottom =
+        0.5 * std::fabs(corner[1][0] - corner[0][0]) * std::fabs(corner[2][1] - corner[0][1]);
+    const double entry =
+        0.5 * std::fabs(corner[2][1] - corner[0][1]) * std::fabs(corner[3][2] - corner[0][2]);
+    // Molecules per second of the entry gas through a unit area, at rest: n f_L vmp_L / (2 sqrt(pi)).
+    double flux = 0.0;
+    for (int L = 1; L <= 3; ++L)
+        flux +=
+            double(c.entry.density) * c.entry.fraction[L] * vmp(c, L, c.entry.temp) / (2.0 * std::sqrt(PI));
+    // Every solid triangle of body 1 outgasses where its faces are not covered (corners 1 3 2, 1 2 4 and
+    // 2 3 4).
+    const auto area = [&](int a, int b, int d) {
+        double u[3], v[3];
+        for (int i = 0; i < 3; ++i) {
+            u[i] = corner[b][i] - corner[a][i];
+            v[i] = corner[d][i] - corner[a][i];
+        }
+        return 0.5 *
+               std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+    };
+    const double outgassing = area(0, 2, 1) + area(0, 1, 3) + area(1, 2, 3);
+    const double emitted_outgas = double(c.outgas) * outgassing * run / (c.species[3].mass * c.fnum);
+    const double entered = flux * entry * run / c.fnum;
+    if (c.covered) {
+        const double bring = c.target / run * c.fnum;  // molecules (real) per second of each exposed part
+        c.outgas = static_cast<float>(bring * c.species[3].mass / (bottom * (1.0 - c.outgas_covered)));
+        if (flux > 0.0)
+            c.entry.density =
+                static_cast<float>(c.entry.density * bring / (flux * entry * (1.0 - c.entry_covered)));
+        return;
+    }
+    c.fnum = static_cast<float>(c.fnum * (1.0 - (c.plate_to - c.plate_from)));
+    const double most = 0.05 * c.target * (1.0 - (c.plate_to - c.plate_from));
+    if (emitted_outgas > most)
+        c.outgas = static_cast<float>(c.outgas * most / emitted_outgas);
+    if (entered > most)
+        c.entry.density = static_cast<float>(c.entry.density * most / entered);
+}
+
 // Case `number` of the pass: the side codes turn through every code on every side as the number grows
 // (side 1 through 1..7, the others through 1..6), the rest is drawn from the case's own seed over the
 // range the flow-data and surface-data readers accept, scales over orders of magnitude. Case 0 is a
@@ -1521,21 +1707,26 @@ SoundCase make_case(int number, int outputs)
     // outputs, some 4300 passes), so that the counts of its outlet grow with every transit.
     double target = number == 0 ? 2000.0 * std::max(1.0, outputs / 2.0) : log_uniform(100.0, 2000.0);
     draw_range_edges(c);
+    // The shapes below, each from a sequence of its own; draw_cover's range draws none of them.
+    const bool shaped = number != 0 && number < COVER_FIRST;
     std::mt19937 shapes(c.seed ^ 0x85ebca6bu);
-    if (number != 0)
+    if (shaped)
         draw_shapes_before_sizing(c, shapes, target);
     std::mt19937 pistons(c.seed ^ 0x27d4eb2fu);
-    if (number != 0)
+    if (shaped)
         draw_piston_before_sizing(c, pistons);
     std::mt19937 edges(c.seed ^ 0x61c88647u);
-    if (number != 0)
+    if (shaped)
         draw_edges_before_sizing(c, edges, target);
     std::mt19937 reaches(c.seed ^ 0x7f4a7c15u);
-    if (number != 0)
+    if (shaped)
         draw_reaches_before_sizing(c, reaches, target);
     std::mt19937 geometry(c.seed ^ 0x2545f491u);
-    if (number >= GEOMETRY_FIRST)
+    if (number >= GEOMETRY_FIRST && number < COVER_FIRST)
         draw_geometry(c, geometry);
+    std::mt19937 covers(c.seed ^ 0x165667b1u);
+    if (number >= COVER_FIRST)
+        draw_cover_before_sizing(c, covers);
     // A stream the run uses holds some species: the heavy trace's species 1 taken from a gas of species 1
     // alone left every fraction 0, which the readers refuse (the secondary stream only where it fills its
     // part of the box). Species 2 then makes the gas; no draw is taken, so every other case stays.
@@ -1562,6 +1753,7 @@ SoundCase make_case(int number, int outputs)
     if (c.side[1] == 7 && chance(0.5) && !c.piston)
         wall_to_far_side(c, uniform(0.3, 0.9));
     draw_reaches_after_sizing(c, reaches);
+    draw_cover_after_sizing(c);
     return c;
 }
 
@@ -1839,11 +2031,34 @@ struct Block {
     double lo[3], hi[3];
 };
 
+// The blocks of draw_cover that cover body 1's outgassing bottom (under it, a quarter of the box's height
+// deep) and its entry triangle (beside it along -x, half of body 1's x extent deep), each over the
+// rectangle of the face's legs that `outgas_cover` and `entry_cover` give. Body 1's corner 1 is the
+// right-angled corner of both faces, its legs run to corners 2 (x) and 3 (y) on the bottom, 3 (y) and 4
+// (z) on the entry triangle; a block's face on body 1's face takes its coordinate from body 1's corners,
+// so that the two lie in the same plane in 4-byte reals.
+std::vector<Block> cover_blocks(const SoundCase& c)
+{
+    double p[2][4][3];
+    tetrahedra(c, p);
+    const double* o = p[0][0];
+    // The point at share s of the leg from corner 1 to corner `to`, along axis i.
+    const auto leg = [&](int to, int i, double s) { return o[i] + s * (p[0][to][i] - o[i]); };
+    const double(&b)[2][2] = c.outgas_cover;
+    const double(&e)[2][2] = c.entry_cover;
+    return {Block{{leg(1, 0, b[0][0]), leg(2, 1, b[1][0]), o[2] - 0.25 * c.length},
+                  {leg(1, 0, b[0][1]), leg(2, 1, b[1][1]), o[2]}},
+            Block{{o[0] - 0.5 * (p[0][1][0] - o[0]), leg(2, 1, e[0][0]), leg(3, 2, e[1][0])},
+                  {o[0], leg(2, 1, e[0][1]), leg(3, 2, e[1][1])}}};
+}
+
 // The blocks of draw_geometry (c.geometry), in the order of their surfaces: the block resting on a stream
 // side or on the floor plate, two blocks touching or close, a block nearly filling its division, the
-// thin plate across the box.
+// thin plate across the box; or those of draw_cover (cover_blocks).
 std::vector<Block> geometry_blocks(const SoundCase& c)
 {
+    if (c.covered)
+        return cover_blocks(c);
     const double L = c.length, X = L * c.xrel;
     const double lo[3] = {c.offset[0], c.offset[1], c.offset[2] - L};
     const double hi[3] = {c.offset[0] + X, c.offset[1] + 0.5 * L, c.offset[2] + L};
@@ -1891,7 +2106,7 @@ std::vector<Block> geometry_blocks(const SoundCase& c)
 std::string geometry_bodies(const SoundCase& c, std::string& counts, int& surfaces)
 {
     surfaces = 0;
-    if (c.geometry == Geometry::NONE)
+    if (c.geometry == Geometry::NONE && !c.covered)
         return "";
     const double L = c.length, X = L * c.xrel;
     const double lo[3] = {c.offset[0], c.offset[1], c.offset[2] - L};
@@ -1935,32 +2150,50 @@ std::string geometry_bodies(const SoundCase& c, std::string& counts, int& surfac
     return text;
 }
 
+// The plate of draw_cover lying on stream side `plate_side`, its flow side into the box: from
+// `plate_from` to `plate_to` of the side along its first axis across (the next axis after the side's
+// normal, x y z in turn) and the whole of the second, in stream_plate_squares[0] x stream_plate_squares[1]
+// squares of two triangles, diffuse at `body_temp`; its counts in `counts`. "" where the case has none.
+std::string stream_plate(const SoundCase& c, std::string& counts)
+{
+    if (c.plate_side == 0)
+        return "";
+    const double L = c.length, X = L * c.xrel;
+    const double lo[3] = {c.offset[0], c.offset[1], c.offset[2] - L};
+    const double hi[3] = {c.offset[0] + X, c.offset[1] + 0.5 * L, c.offset[2] + L};
+    const int k = c.plate_side, d = (k - 1) / 2, u = (d + 1) % 3, v = (d + 2) % 3;  // u x v is +d
+    const int nu = c.stream_plate_squares[0], nv = c.stream_plate_squares[1];
+    std::ostringstream s;
+    for (int j = 0; j <= nv; ++j)
+        for (int i = 0; i <= nu; ++i) {
+            double q[3];
+            q[d] = k % 2 == 1 ? lo[d] : hi[d];
+            q[u] = lo[u] + (c.plate_from + (c.plate_to - c.plate_from) * i / nu) * (hi[u] - lo[u]);
+            q[v] = lo[v] + double(j) / nv * (hi[v] - lo[v]);
+            s << real(q[0]) << " " << real(q[1]) << " " << real(q[2]) << "\n";
+        }
+    // Corners (i, j), (i+1, j), (i+1, j+1) turn the normal to +d: into the box on the lower side, and
+    // listed the other way round on the upper.
+    const bool up = k % 2 == 1;
+    bool first = true;
+    for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+            const int a = j * (nu + 1) + i + 1, b = a + 1, e = a + nu + 2, f = a + nu + 1;
+            for (const auto& t : {std::array<int, 3>{a, b, e}, std::array<int, 3>{a, e, f}}) {
+                const std::string corners = std::to_string(t[0]) + " " + std::to_string(up ? t[1] : t[2]) +
+                                            " " + std::to_string(up ? t[2] : t[1]);
+                s << (first ? diffuse_triangle(corners, c.body_temp) : corners + "\n0\n");
+                first = false;
+            }
+        }
+    counts = std::to_string((nu + 1) * (nv + 1)) + "\n" + std::to_string(2 * nu * nv) + "\n0\n";
+    return s.str();
+}
+
 // The surface data: two tetrahedra, the first with an outgassing solid triangle, surface reactions and
 // a flow-entry triangle, the second with a stream-boundary element. `touch` puts the first on a box
 // face, so that its entry triangle and its outgassing triangle meet the face. Their positions follow
 // the box.
-// The corners of the two tetrahedra of surface_data (m, before their rounding to 4-byte reals): body b
-// (0 or 1), corner i (0 to 3).
-void tetrahedra(const SoundCase& c, double p[2][4][3])
-{
-    const double L = c.length, sx = L * c.xrel / 20.0, x0 = c.offset[0], oy = c.offset[1], oz = c.offset[2];
-    // The x of the bodies' points, k twentieths of the box from XMIN, or from body_x on (a piston's).
-    auto bx = [&](int k) { return x0 + (c.body_x > 0.0f ? c.body_x + (k - 1) * sx : k * sx); };
-    // Body 1 just inside side 4 (near_plane): its face 1 2 4 a thousandth of the box's height (y) under
-    // it, its apex below, the body mirrored in y, so that each triangle's corners run the other way
-    // round to keep its flow side outward.
-    const double top = 0.5 * L * (1.0 - 2.0e-3);
-    const double y0 = oy + (c.near_plane   ? top
-                            : c.touch == 1 ? 0.0
-                                           : 0.1 * L),
-                 z0 = oz + (c.touch == 2 ? -L : -0.5 * L);
-    const double y1 = oy + 0.1 * L, y4 = oy + (c.near_plane ? top - 0.3 * L : 0.4 * L), zl = oz - 0.5 * L,
-                 zh = oz + 0.5 * L;
-    const double body[2][4][3] = {{{bx(1), y0, z0}, {bx(2), y0, z0}, {bx(1), y4, z0}, {bx(1), y0, zh}},
-                                  {{bx(5), y1, zl}, {bx(6), y1, zl}, {bx(5), y4, zl}, {bx(5), y1, zh}}};
-    std::copy(&body[0][0][0], &body[0][0][0] + 24, &p[0][0][0]);
-}
-
 std::string surface_data(const SoundCase& c)
 {
     double p[2][4][3];
@@ -1977,13 +2210,15 @@ std::string surface_data(const SoundCase& c)
     std::string geometry_counts;
     int geometry_surfaces = 0;
     const std::string bodies = geometry_bodies(c, geometry_counts, geometry_surfaces);
-    const int surfaces = 2 + geometry_surfaces + (c.strip_side != 0 ? 1 : 0) +
+    std::string plate_counts;
+    const std::string plate = stream_plate(c, plate_counts);
+    const int surfaces = 2 + geometry_surfaces + (c.strip_side != 0 ? 1 : 0) + (plate.empty() ? 0 : 1) +
                          (half.empty()                               ? 0
                           : c.half_bottom == HalfBottom::OWN_SURFACE ? 2
                                                                      : 1);
     std::ostringstream s;
     s << surfaces << (c.sealed ? "\n4\n4\n0\n4\n4\n0\n" : "\n4\n3\n1\n4\n2\n2\n")
-      << (c.strip_side != 0 ? "4\n2\n0\n" : "") << half_counts << geometry_counts;
+      << (c.strip_side != 0 ? "4\n2\n0\n" : "") << half_counts << geometry_counts << plate_counts;
     const auto points = [&](int b) {
         for (const auto& q : p[b])
             s << real(q[0]) << " " << real(q[1]) << " " << real(q[2]) << "\n";
@@ -1994,7 +2229,15 @@ std::string surface_data(const SoundCase& c)
       << real(c.specular) << "\n0.\n0.\n0.1\n0.\n0.\n"
       << real(c.sealed ? 0.0f : c.outgas) << "\n"
       << reactions;
-    s << corners("1", "2", "4") << "\n0\n" << corners("2", "3", "4") << "\n0\n";
+    // Where its faces are covered, the bottom is its only outgassing triangle.
+    if (c.covered)
+        s << corners("1", "2", "4") << "\n1\n"
+          << real(c.wall_temp) << "\n"
+          << real(c.specular) << "\n0.\n0.\n0.1\n0.\n0.\n0.\n"
+          << reactions;
+    else
+        s << corners("1", "2", "4") << "\n0\n";
+    s << corners("2", "3", "4") << "\n0\n";
     const Gas& e = c.entry;
     if (c.sealed) {
         s << corners("1", "4", "3") << "\n0\n";
@@ -2016,7 +2259,7 @@ std::string surface_data(const SoundCase& c)
     }
     if (c.strip_side != 0)
         s << side_strip(c);
-    s << half << bodies;
+    s << half << bodies << plate;
     return s.str();
 }
 
@@ -2945,19 +3188,24 @@ double expected_flow_volume(const SoundCase& c, double& allowed)
             face_layer(0.5 * twice_area, n);
         }
     }
-    // The plates that lie on a box face: a floor plate (x 0.4 to 0.9 of the box, the whole side across)
-    // and a strip (a half or the whole of the box along x, the whole side across).
-    const double X = double(limits[1]) - limits[0];
+    // The plates that lie on a box face: a floor plate (x 0.4 to 0.9 of the box, the whole side across),
+    // a strip (a half or the whole of the box along x, the whole side across) and a plate over a
+    // stream side (stream_plate).
     const auto plate = [&](int side, double share) {
-        const int d = (side - 1) / 2, across = d == 1 ? 2 : 1;
-        double n[3] = {};
+        const int d = (side - 1) / 2;
+        double n[3] = {}, area = share;
         n[d] = 1.0;
-        face_layer(share * X * (double(limits[2 * across + 1]) - limits[2 * across]), n);
+        for (int a = 0; a < 3; ++a)
+            if (a != d)
+                area *= double(limits[2 * a + 1]) - limits[2 * a];
+        face_layer(area, n);
     };
     if (c.geometry == Geometry::FLOOR_PLATE && !c.bare && c.reach != Reach::LATTICE_WALL)
         plate(c.rest_side, 0.5);
     if (c.strip_side != 0 && !c.bare && c.reach != Reach::LATTICE_WALL)
         plate(c.strip_side, c.seed % 3 == 0 ? 1.0 : 0.5);
+    if (c.plate_side != 0)
+        plate(c.plate_side, c.plate_to - c.plate_from);
     allowed = layer + 1e-2 * solid_volume + elements * std::ldexp(box, -24);
     return box - solid_volume;
 }
