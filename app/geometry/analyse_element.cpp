@@ -7,6 +7,7 @@
 // in thousandths (1000 sub-elements). A line that crosses no surface lies wholly on the side that its
 // anchored depth tells. Six face flags record which faces of the element a surface touches
 // or a body covers, read from the sides of the lines' own points on each face.
+#include "app/geometry/cut_element.h"
 #include "app/geometry/line_sides.h"
 #include "app/geometry/setup.h"
 
@@ -18,25 +19,14 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
 
 constexpr int X = 0, Y = 1, Z = 2;
-constexpr int LATTICE = 10;  // lattice steps 0..10 across the face
-constexpr int LINES = (LATTICE + 1) * (LATTICE + 1);
-
-// The lattice positions across the element (y_a or z_b, a = 0..10) from its low limit and width: the
-// first and last pulled in by the tolerance, so that no line runs along an edge of the element.
-std::array<double, LATTICE + 1> lattice(double low, double width, double tol)
-{
-    std::array<double, LATTICE + 1> at{};
-    for (int a = 0; a <= LATTICE; ++a)
-        at[std::size_t(a)] = low + a * width / LATTICE;
-    at[0] += tol;
-    at[LATTICE] -= tol;
-    return at;
-}
+constexpr int LATTICE = ELEMENT_LATTICE;  // lattice steps 0..10 across the face
+constexpr int LINES = ELEMENT_LINES;
 
 // The x-lines of the columns of elements of one row of divisions (one y and one z division), each made
 // when an element of its column first asks for it: the divisions are analysed with x innermost, and every
@@ -70,45 +60,6 @@ const std::vector<LineSides>& column_lines(SurfaceLines& L, int iy, int iz, int 
                         column[std::size_t(a * (LATTICE + 1) + b)]);
     }
     return column;
-}
-
-// What one x-line shows of the element it passes through.
-struct LineInElement {
-    int tenths = 0;           // tenths of the element's x width in the flow
-    bool body = false;        // a body holds a stretch of the line inside the element
-    bool low_body = false;    // the line's point on face 1 (x-min) lies inside a body
-    bool high_body = false;   // its point on face 2 (x-max) lies inside a body
-    bool low_touch = false;   // a surface meets the line at face 1
-    bool high_touch = false;  // a surface meets the line at face 2
-};
-
-// The line's stretches between x_lo and x_hi. A stretch in the flow counts the tenths between its ends,
-// each end taken to the nearest tenth of the element (the ends of the element are tenths 0 and 10).
-LineInElement line_in_element(const LineSides& line, double x_lo, double x_hi, double tol)
-{
-    const double width = x_hi - x_lo;
-    auto tenth = [&](double x) {
-        const double r = std::round(LATTICE * (x - x_lo) / width);
-        return r < 0.0 ? 0 : r > LATTICE ? LATTICE : static_cast<int>(r);
-    };
-    LineInElement r;
-    for (std::size_t k = 0; k < line.depth.size(); ++k) {
-        const double from = k == 0 ? x_lo : std::max(x_lo, line.at[k - 1]);
-        const double to = k == line.at.size() ? x_hi : std::min(x_hi, line.at[k]);
-        if (!(to > from))
-            continue;
-        if (line.depth[k] <= 0)
-            r.tenths += tenth(to) - tenth(from);
-        else if (to - from > tol)
-            r.body = true;
-    }
-    r.low_body = line.depth_beside(x_lo, tol, true) > 0;
-    r.high_body = line.depth_beside(x_hi, tol, false) > 0;
-    for (double at : line.at) {
-        r.low_touch = r.low_touch || std::fabs(at - x_lo) <= tol;
-        r.high_touch = r.high_touch || std::fabs(at - x_hi) <= tol;
-    }
-    return r;
 }
 
 // Whether triangle t passes through the inside of the box lo..hi (scaled): the separating-axis test of a
@@ -171,7 +122,7 @@ bool passes_through(int t, const double lo[3], const double hi[3])
 // their lattice points passed by. A triangle whose plane another of the element's triangles shares,
 // facing the other way, is one side of a sheet (or of two touching bodies, whose volume the lines see):
 // it leaves the gas on both sides.
-bool surface_inside(int e, int triangles, const double lo[3], const double hi[3], double tol)
+bool surface_inside(std::span<const int> triangles, const double lo[3], const double hi[3], double tol)
 {
     const auto& G = SURFACE.TRIANGLE_GEOMETRY;
     double inner_lo[3], inner_hi[3];
@@ -198,8 +149,7 @@ bool surface_inside(int e, int triangles, const double lo[3], const double hi[3]
         return most;
     };
     auto sheet_side = [&](int t) {
-        for (int m = 1; m <= triangles; ++m) {
-            const int u = indsurf(e, m);
+        for (const int u : triangles) {
             const double facing =
                 double(G(1, t)) * G(1, u) + double(G(2, t)) * G(2, u) + double(G(3, t)) * G(3, u);
             if (u != t && facing < -1.0 + 1.0e-6 && std::min(off_plane(t, u), off_plane(u, t)) < tol)
@@ -207,8 +157,7 @@ bool surface_inside(int e, int triangles, const double lo[3], const double hi[3]
         }
         return false;
     };
-    for (int m = 1; m <= triangles; ++m) {
-        const int t = indsurf(e, m);
+    for (const int t : triangles) {
         if (passes_through(t, inner_lo, inner_hi) && !sheet_side(t))
             return true;
     }
@@ -236,10 +185,88 @@ void flag_faces_lain_in(int e, int triangles, const double lo[3], const double h
 
 }  // namespace
 
+std::array<double, ELEMENT_LATTICE + 1> element_line_positions(double low, double width, double tol)
+{
+    std::array<double, LATTICE + 1> at{};
+    for (int a = 0; a <= LATTICE; ++a)
+        at[std::size_t(a)] = low + a * width / LATTICE;
+    at[0] += tol;
+    at[LATTICE] -= tol;
+    return at;
+}
+
+void element_limits(int I, int J, int K, int i, int j, int k, double lo[3], double hi[3])
+{
+    const auto& B = BOX;
+    const auto& D = DIVISIONS;
+    const double width[3] = {D.ELEMENT_WIDTH_X, D.ELEMENT_WIDTH_Y, D.ELEMENT_WIDTH_Z};
+    lo[X] = double(B.XMIN) + double(I - 1) * D.DIVISION_WIDTH_X + double(i - 1) * width[X];
+    lo[Y] = double(B.YMIN) + double(J - 1) * D.DIVISION_WIDTH_Y + double(j - 1) * width[Y];
+    lo[Z] = double(B.ZMIN) + double(K - 1) * D.DIVISION_WIDTH_Z + double(k - 1) * width[Z];
+    for (int a = 0; a < 3; ++a)
+        hi[a] = lo[a] + width[a];
+}
+
+// The line's stretches between x_lo and x_hi. A stretch in the flow counts the tenths between its ends,
+// each end taken to the nearest tenth of the element (the ends of the element are tenths 0 and 10).
+LineInElement line_in_element(const LineSides& line, double x_lo, double x_hi, double tol)
+{
+    const double width = x_hi - x_lo;
+    auto tenth = [&](double x) {
+        const double r = std::round(LATTICE * (x - x_lo) / width);
+        return r < 0.0 ? 0 : r > LATTICE ? LATTICE : static_cast<int>(r);
+    };
+    LineInElement r;
+    for (std::size_t k = 0; k < line.depth.size(); ++k) {
+        const double from = k == 0 ? x_lo : std::max(x_lo, line.at[k - 1]);
+        const double to = k == line.at.size() ? x_hi : std::min(x_hi, line.at[k]);
+        if (!(to > from))
+            continue;
+        if (line.depth[k] <= 0)
+            r.tenths += tenth(to) - tenth(from);
+        else if (to - from > tol)
+            r.body = true;
+    }
+    r.low_body = line.depth_beside(x_lo, tol, true) > 0;
+    r.high_body = line.depth_beside(x_hi, tol, false) > 0;
+    for (double at : line.at) {
+        r.low_touch = r.low_touch || std::fabs(at - x_lo) <= tol;
+        r.high_touch = r.high_touch || std::fabs(at - x_hi) <= tol;
+    }
+    return r;
+}
+
+// The weighted sum of the lines' tenths (corners 1, border points 2, inner points 4: 400 in all) over 4.
+// An element that a body enters, by less than half a tenth or between the lines, is not counted wholly in
+// the flow: the initial fill places molecules only in whole elements (a slab a hundredth of an element
+// thick between two lattice lines held 1-100 of them).
+int element_share_in_flow(std::span<const LineSides> lines, const double lo[3], const double hi[3],
+                          double tol, std::span<const int> triangles)
+{
+    const int whole = DIVISIONS.SUB_ELEMENTS;
+    int in_flow = 0;  // weighted tenths in the flow
+    bool body = false;
+    for (int a = 0; a <= LATTICE; ++a)
+        for (int b = 0; b <= LATTICE; ++b) {
+            int w = 4;
+            if (a == 0 || a == LATTICE)
+                w /= 2;
+            if (b == 0 || b == LATTICE)
+                w /= 2;
+            const LineInElement r =
+                line_in_element(lines[std::size_t(a * (LATTICE + 1) + b)], lo[X], hi[X], tol);
+            in_flow += r.tenths * w;
+            body = body || r.body;
+        }
+    int count = in_flow / 4;
+    if (count >= whole && (body || surface_inside(triangles, lo, hi, tol)))
+        count = whole - 1;
+    return count;
+}
+
 void ANALYSE_SURFACE_ELEMENT()
 {
     Divisions& D = DIVISIONS;
-    const auto& B = BOX;
     D.SUB_ELEMENTS = 1000;
     D.SUB_ELEMENT_FRACTION = 0.001f;
     SurfaceLines& L = set_up_lines();
@@ -247,35 +274,21 @@ void ANALYSE_SURFACE_ELEMENT()
     const int I = D.CURRENT_DIVISION_X, J = D.CURRENT_DIVISION_Y, K = D.CURRENT_DIVISION_Z;
     const int i = D.CURRENT_ELEMENT_X, j = D.CURRENT_ELEMENT_Y, k = D.CURRENT_ELEMENT_Z;
 
-    // Element limits, in 8-byte reals from the box's 4-byte limits and widths.
-    const double width[3] = {D.ELEMENT_WIDTH_X, D.ELEMENT_WIDTH_Y, D.ELEMENT_WIDTH_Z};
     double lo[3], hi[3];
-    lo[X] = double(B.XMIN) + double(I - 1) * D.DIVISION_WIDTH_X + double(i - 1) * width[X];
-    lo[Y] = double(B.YMIN) + double(J - 1) * D.DIVISION_WIDTH_Y + double(j - 1) * width[Y];
-    lo[Z] = double(B.ZMIN) + double(K - 1) * D.DIVISION_WIDTH_Z + double(k - 1) * width[Z];
-    for (int a = 0; a < 3; ++a)
-        hi[a] = lo[a] + width[a];
-    const auto ya = lattice(lo[Y], width[Y], tol), zb = lattice(lo[Z], width[Z], tol);
+    element_limits(I, J, K, i, j, k, lo, hi);
+    const auto ya = element_line_positions(lo[Y], D.ELEMENT_WIDTH_Y, tol);
+    const auto zb = element_line_positions(lo[Z], D.ELEMENT_WIDTH_Z, tol);
 
     const int s = -D.DIVISION_INFO(DIVISION_CODE, K, J, I);
     const int e = D.SURFACE_ELEMENT_NUMBER(K, J, I, k, j, i);
     const std::vector<LineSides>& lines = column_lines(L, J, K, j, k, ya, zb);
 
+    // The face flags, from what each line shows at and between the element's faces.
     auto flag = [&](int face) { D.SURFACE_ELEMENT_DATA(face, e) = 1; };
-    int in_flow = 0;  // weighted tenths in the flow
-    bool body = false;
     for (int a = 0; a <= LATTICE; ++a)
         for (int b = 0; b <= LATTICE; ++b) {
-            // Weights: corners 1, border points 2, inner points 4 (121 lines, 400 in all).
-            int w = 4;
-            if (a == 0 || a == LATTICE)
-                w /= 2;
-            if (b == 0 || b == LATTICE)
-                w /= 2;
             const LineSides& line = lines[std::size_t(a * (LATTICE + 1) + b)];
             const LineInElement r = line_in_element(line, lo[X], hi[X], tol);
-            in_flow += r.tenths * w;
-            body = body || r.body;
             if (r.low_body || r.low_touch)
                 flag(1);
             if (r.high_body || r.high_touch)
@@ -292,14 +305,14 @@ void ANALYSE_SURFACE_ELEMENT()
                     flag(6);
             }
         }
-    flag_faces_lain_in(e, indsurf(e, 0), lo, hi, tol);
+    const int triangles = indsurf(e, 0);
+    flag_faces_lain_in(e, triangles, lo, hi, tol);
 
-    // The result, in thousandths of the element. An element that a body enters, by less than half a tenth
-    // or between the lines, is not counted wholly in the flow: the initial fill places molecules only in
-    // such elements (a slab a hundredth of an element thick between two lattice lines held 1-100 of them).
-    int count = in_flow / 4;
-    if (count >= D.SUB_ELEMENTS && (body || surface_inside(e, indsurf(e, 0), lo, hi, tol)))
-        count = D.SUB_ELEMENTS - 1;
+    // The result, in thousandths of the element (the element's triangles lie together in INDSURF).
+    const int count =
+        element_share_in_flow(lines, lo, hi, tol,
+                              triangles > 0 ? std::span<const int>(&indsurf(e, 1), std::size_t(triangles))
+                                            : std::span<const int>());
     D.SUB_ELEMENTS_IN_FLOW(s, k, j, i) = count;
     if (count < 2)
         for (int face = 1; face <= 6; ++face)

@@ -9,6 +9,7 @@
 #include "app/kernel/initial_molecules.h"
 
 #include "app/casedata/case_input.h"
+#include "app/geometry/cut_element.h"
 #include "app/geometry/line_sides.h"
 #include "app/geometry/locate.h"
 #include "app/kernel/cell_index.h"
@@ -30,8 +31,10 @@
 #include "base/units.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -209,108 +212,307 @@ double fill_with_gas(const FillGas& g, float& R)
     return sought;
 }
 
-// The tenths of the element's x width x0..x1 in the flow along one line along x, as the set-up counts
-// them: each stretch in the flow from its ends taken to the nearest tenth (the line's depths are
-// anchored, so a line that crosses no surface lies wholly on the side its one depth tells).
-int tenths_in_flow(const LineSides& line, double x0, double x1)
-{
-    constexpr int LATTICE = 10;  // tenths of the width
-    auto tenth = [&](double x) {
-        const double r = std::round(LATTICE * (x - x0) / (x1 - x0));
-        return r < 0.0 ? 0 : r > LATTICE ? LATTICE : static_cast<int>(r);
-    };
-    int tenths = 0;
-    for (std::size_t k = 0; k < line.depth.size(); ++k) {
-        const double from = k == 0 ? x0 : std::max(x0, line.at[k - 1]);
-        const double to = k == line.at.size() ? x1 : std::min(x1, line.at[k]);
-        if (to > from && line.depth[k] <= 0)
-            tenths += tenth(to) - tenth(from);
+// The lattice that the set-up would lay with e[a] elements per division along each axis: the elements per
+// division, and the element widths as the set-up forms them from the division widths, held in BOX and
+// DIVISIONS while the object lives (the geometry's lines and element limits read the lattice there), the
+// run's own restored after. The advice after an empty fill asks the set-up's own element test of such a
+// lattice, so that the count it names is one the set-up will find whole.
+class TrialLattice {
+public:
+    explicit TrialLattice(const int e[3])
+    {
+        auto& B = BOX;
+        auto& D = DIVISIONS;
+        B.ELEMENTS_PER_DIVISION_X = e[0];
+        B.ELEMENTS_PER_DIVISION_Y = e[1];
+        B.ELEMENTS_PER_DIVISION_Z = e[2];
+        D.ELEMENT_WIDTH_X = static_cast<float>(double(D.DIVISION_WIDTH_X) / e[0]);
+        D.ELEMENT_WIDTH_Y = static_cast<float>(double(D.DIVISION_WIDTH_Y) / e[1]);
+        D.ELEMENT_WIDTH_Z = static_cast<float>(double(D.DIVISION_WIDTH_Z) / e[2]);
     }
-    return tenths;
-}
+    ~TrialLattice()
+    {
+        auto& B = BOX;
+        auto& D = DIVISIONS;
+        B.ELEMENTS_PER_DIVISION_X = elements_[0];
+        B.ELEMENTS_PER_DIVISION_Y = elements_[1];
+        B.ELEMENTS_PER_DIVISION_Z = elements_[2];
+        D.ELEMENT_WIDTH_X = widths_[0];
+        D.ELEMENT_WIDTH_Y = widths_[1];
+        D.ELEMENT_WIDTH_Z = widths_[2];
+    }
+    TrialLattice(const TrialLattice&) = delete;
+    TrialLattice& operator=(const TrialLattice&) = delete;
 
-// A candidate lattice of elements: the box's low limits, the division widths, the elements per division
-// and their widths (scaled).
-struct ElementLattice {
-    double low[3], width[3];
-    int e[3];
-    double ew[3];
+private:
+    const int elements_[3] = {BOX.ELEMENTS_PER_DIVISION_X, BOX.ELEMENTS_PER_DIVISION_Y,
+                              BOX.ELEMENTS_PER_DIVISION_Z};
+    const float widths_[3] = {DIVISIONS.ELEMENT_WIDTH_X, DIVISIONS.ELEMENT_WIDTH_Y,
+                              DIVISIONS.ELEMENT_WIDTH_Z};
 };
 
-// Lines along x at tenths across an element, as the set-up draws them.
-constexpr int ELEMENT_LATTICE = 10;
+// The limits of triangle t along each axis (scaled): low x, high x, low y, ...
+std::array<double, 6> triangle_extent(int t)
+{
+    std::array<double, 6> e{};
+    for (int a = 0; a < 3; ++a) {
+        double lo = point_coordinate(SURFACE.TRIANGLE(1, t), a), hi = lo;
+        for (int c = 2; c <= 3; ++c) {
+            lo = std::min(lo, double(point_coordinate(SURFACE.TRIANGLE(c, t), a)));
+            hi = std::max(hi, double(point_coordinate(SURFACE.TRIANGLE(c, t), a)));
+        }
+        e[std::size_t(2 * a)] = lo;
+        e[std::size_t(2 * a + 1)] = hi;
+    }
+    return e;
+}
 
-// Whether an element of the surface divisions `row` (their x index) of division row (iy, iz), element row
-// (ey, ez) of lattice G, is wholly in the flow.
-bool element_row_holds_flow(SurfaceLines& L, const ElementLattice& G, const std::vector<int>& row, int iy,
-                            int iz, int ey, int ez)
+// The search for a lattice of elements with an element wholly in the flow: `found` the least count k
+// that does (0 where none does), `reached` the highest count that the search tried in full.
+struct ElementSearch {
+    int found = 0;
+    int reached = 0;
+};
+
+// The x-lines of an element, corners first, then its centre, then the rest: the lines most likely to
+// show a body, so that a column of elements none of which is whole is told after a line or two.
+std::array<int, ELEMENT_LINES> line_order()
 {
     constexpr int N = ELEMENT_LATTICE;
+    std::array<int, ELEMENT_LINES> order{};
+    const int first[5] = {0, N, N * (N + 1), N * (N + 1) + N, (N / 2) * (N + 1) + N / 2};
+    std::size_t k = 0;
+    for (int f : first)
+        order[k++] = f;
+    for (int m = 0; m < ELEMENT_LINES; ++m)
+        if (std::find(first, first + 5, m) == first + 5)
+            order[k++] = m;
+    return order;
+}
+
+// Whether the lattice that TrialLattice holds has an element of a surface division wholly in the flow,
+// by the set-up's own test of a cut element (element_share_in_flow) on the lines of that lattice. An
+// element that a line shows less than wholly in the flow is dropped as soon as that line is drawn (the
+// test cannot then find it whole); the lines drawn are added to `lines_drawn`, and the search gives up,
+// false, once they pass `most_lines`. `near` lists the triangles by their extents across x.
+bool lattice_holds_flow_element(const PlaneGrid& near, double& lines_drawn, double most_lines, bool& gave_up)
+{
+    const auto& B = BOX;
+    const auto& D = DIVISIONS;
+    SurfaceLines L;
     const double tol = L.tolerance();
-    const double y0 = G.low[1] + (iy - 1) * G.width[1] + (ey - 1) * G.ew[1];
-    const double z0 = G.low[2] + (iz - 1) * G.width[2] + (ez - 1) * G.ew[2];
-    // The lines' points across the element, the first and last pulled in by the tolerance.
-    auto at = [tol](double lo, double w, int a) {
-        return lo + w * a / N + (a == 0 ? tol : a == N ? -tol : 0.0);
+    static const std::array<int, ELEMENT_LINES> ORDER = line_order();
+    struct Candidate {
+        int ix, ex;
+        double lo[3], hi[3];
     };
-    std::vector<char> in_flow(row.size() * std::size_t(G.e[0]), 1);
-    LineSides line;
-    for (int a = 0; a <= N; ++a)
-        for (int b = 0; b <= N; ++b) {
-            const double y = at(y0, G.ew[1], a), z = at(z0, G.ew[2], b);
-            L.along(0, {y, z}, line);
-            for (std::size_t r = 0; r < row.size(); ++r)
-                for (int ex = 1; ex <= G.e[0]; ++ex) {
-                    char& ok = in_flow[r * std::size_t(G.e[0]) + std::size_t(ex - 1)];
-                    const double x0 = G.low[0] + (row[r] - 1) * G.width[0] + (ex - 1) * G.ew[0];
-                    ok = ok && tenths_in_flow(line, x0, x0 + G.ew[0]) == N;
+    std::vector<Candidate> candidates;
+    std::vector<LineSides> lines(ELEMENT_LINES);
+    std::vector<int> listed, triangles;
+    std::vector<int> row;
+    for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
+        for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy) {
+            row.clear();
+            for (int ix = 1; ix <= B.DIVISIONS_X; ++ix)
+                if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) < 0)
+                    row.push_back(ix);
+            for (int ez = 1; ez <= B.ELEMENTS_PER_DIVISION_Z && !row.empty(); ++ez)
+                for (int ey = 1; ey <= B.ELEMENTS_PER_DIVISION_Y; ++ey) {
+                    // The elements of the row's surface divisions along this column.
+                    candidates.clear();
+                    for (int ix : row)
+                        for (int ex = 1; ex <= B.ELEMENTS_PER_DIVISION_X; ++ex) {
+                            Candidate c{ix, ex, {}, {}};
+                            element_limits(ix, iy, iz, ex, ey, ez, c.lo, c.hi);
+                            candidates.push_back(c);
+                        }
+                    const double* lo = candidates.front().lo;
+                    const auto ya = element_line_positions(lo[1], D.ELEMENT_WIDTH_Y, tol);
+                    const auto zb = element_line_positions(lo[2], D.ELEMENT_WIDTH_Z, tol);
+                    for (int m : ORDER) {
+                        if (++lines_drawn > most_lines) {
+                            gave_up = true;
+                            return false;
+                        }
+                        const int a = m / (ELEMENT_LATTICE + 1), b = m % (ELEMENT_LATTICE + 1);
+                        L.along(0, {ya[std::size_t(a)], zb[std::size_t(b)]}, lines[std::size_t(m)]);
+                        std::erase_if(candidates, [&](const Candidate& c) {
+                            const LineInElement r =
+                                line_in_element(lines[std::size_t(m)], c.lo[0], c.hi[0], tol);
+                            return r.tenths < ELEMENT_LATTICE || r.body;
+                        });
+                        if (candidates.empty())
+                            break;
+                    }
+                    for (const Candidate& c : candidates) {
+                        // Every triangle that may reach the element (the set-up's list of the element's
+                        // triangles lies among them).
+                        near.within({c.lo[1], c.hi[1], c.lo[2], c.hi[2]}, listed);
+                        triangles.clear();
+                        for (int item : listed) {
+                            const auto e = triangle_extent(item + 1);
+                            if (e[0] <= c.hi[0] + tol && e[1] >= c.lo[0] - tol)
+                                triangles.push_back(item + 1);
+                        }
+                        if (element_share_in_flow(lines, c.lo, c.hi, tol, triangles) >= D.SUB_ELEMENTS)
+                            return true;
+                    }
                 }
         }
-    return std::find(in_flow.begin(), in_flow.end(), 1) != in_flow.end();
+    return false;
 }
 
 // Where a finer lattice of elements would hold an element wholly in the flow: the least k (above the
 // smallest of the elements per division n, at most `most`) for which max(n, k) elements per division on
-// every axis make an element of a surface division wholly in the flow, or 0 where none up to `most` does
-// (or the search would draw more than MOST_LINES lines). An element is wholly in the flow as the set-up
-// measures it: each of the 11 x 11 lines along x through it (the geometry's lines of the surfaces) has all
-// ten tenths of the element's x width in the flow. Only surface divisions need looking at: a division
-// without surfaces holds flow in every element.
-int least_elements_for_a_flow_element(int most)
+// every axis make an element of a surface division wholly in the flow as the set-up counts it. Only
+// surface divisions need looking at: a division without surfaces holds flow in every element. The
+// search stops once it has drawn MOST_LINES lines (the probe lines of each lattice counted).
+ElementSearch least_elements_for_a_flow_element(int most)
 {
     const auto& B = BOX;
     const auto& D = DIVISIONS;
-    if (SURFACE.TRIANGLE_COUNT == 0 || !D.DIVISION_INFO.allocated())
-        return 0;
-    constexpr double MOST_LINES = 2.0e6;
-    SurfaceLines L;
     const int n[3] = {B.ELEMENTS_PER_DIVISION_X, B.ELEMENTS_PER_DIVISION_Y, B.ELEMENTS_PER_DIVISION_Z};
-    ElementLattice G{
-        {B.XMIN, B.YMIN, B.ZMIN}, {D.DIVISION_WIDTH_X, D.DIVISION_WIDTH_Y, D.DIVISION_WIDTH_Z}, {}, {}};
-    double lines = 0.0;
-    std::vector<int> row;
-    for (int k = std::min({n[0], n[1], n[2]}) + 1; k <= most; ++k) {
-        for (int a = 0; a < 3; ++a) {
-            G.e[a] = std::max(n[a], k);
-            G.ew[a] = G.width[a] / G.e[a];
-        }
-        for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
-            for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy) {
-                row.clear();
-                for (int ix = 1; ix <= B.DIVISIONS_X; ++ix)
-                    if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) < 0)
-                        row.push_back(ix);
-                for (int ez = 1; ez <= G.e[2] && !row.empty(); ++ez)
-                    for (int ey = 1; ey <= G.e[1]; ++ey) {
-                        lines += double((ELEMENT_LATTICE + 1) * (ELEMENT_LATTICE + 1));
-                        if (lines > MOST_LINES)
-                            return 0;
-                        if (element_row_holds_flow(L, G, row, iy, iz, ey, ez))
-                            return k;
-                    }
-            }
+    ElementSearch search;
+    search.reached = std::min({n[0], n[1], n[2]});
+    if (SURFACE.TRIANGLE_COUNT == 0 || !D.DIVISION_INFO.allocated())
+        return search;
+    constexpr double MOST_LINES = 2.0e6;
+    std::vector<Extent> extents;
+    for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t) {
+        const auto e = triangle_extent(t);
+        extents.push_back({e[2], e[3], e[4], e[5]});
     }
-    return 0;
+    PlaneGrid near;
+    near.build(0, std::move(extents));
+    double lines = 0.0;
+    for (int k = search.reached + 1; k <= most; ++k) {
+        int e[3];
+        for (int a = 0; a < 3; ++a)
+            e[a] = std::max(n[a], k);
+        const TrialLattice lattice(e);
+        // The probe lines that anchor the lattice's lines: one per element across, 8 to 64 per axis.
+        for (int a = 0; a < 3; ++a) {
+            const int b = across(a, 0), c = across(a, 1);
+            const int divisions[3] = {B.DIVISIONS_X, B.DIVISIONS_Y, B.DIVISIONS_Z};
+            lines += double(std::clamp(divisions[b] * e[b], 8, 64)) * std::clamp(divisions[c] * e[c], 8, 64);
+        }
+        bool gave_up = lines > MOST_LINES;
+        if (!gave_up && lattice_holds_flow_element(near, lines, MOST_LINES, gave_up)) {
+            search.found = search.reached = k;
+            return search;
+        }
+        if (gave_up)
+            return search;
+        search.reached = k;
+    }
+    return search;
+}
+
+// What the set-up's arrays that the split of a lattice into divisions and elements changes would hold, in
+// 4-byte integers, with e[a] elements in each of T[a] / e[a] divisions along axis a: SUB_ELEMENTS_IN_FLOW,
+// the elements of a division for every cut element (`cut`, the same for every split of one lattice),
+// and INDIV, the most triangles that a division holds for every division. On one division of many
+// elements the first grows with the fifth power of the elements across it (a block of 19,200 triangles
+// on two divisions of 32 elements wrote a restart record of 2.9 GB).
+double split_cost(const int T[3], const int e[3], double cut)
+{
+    const auto& B = BOX;
+    const double low[3] = {B.XMIN, B.YMIN, B.ZMIN};
+    const double extent[3] = {DIVISIONS.BOX_EXTENT_X, DIVISIONS.BOX_EXTENT_Y, DIVISIONS.BOX_EXTENT_Z};
+    const double tol = DIVISIONS.GEOMETRY_TOLERANCE;
+    int d[3];
+    for (int a = 0; a < 3; ++a)
+        d[a] = T[a] / e[a];
+    std::vector<int> held(std::size_t(d[0]) * d[1] * d[2], 0);
+    int most = 0;
+    for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t) {
+        const auto x = triangle_extent(t);
+        int first[3], last[3];
+        for (int a = 0; a < 3; ++a) {
+            const double w = extent[a] / d[a];
+            first[a] = std::clamp(static_cast<int>(std::floor((x[std::size_t(2 * a)] - tol - low[a]) / w)), 0,
+                                  d[a] - 1);
+            last[a] = std::clamp(static_cast<int>(std::floor((x[std::size_t(2 * a + 1)] + tol - low[a]) / w)),
+                                 0, d[a] - 1);
+        }
+        for (int i = first[0]; i <= last[0]; ++i)
+            for (int j = first[1]; j <= last[1]; ++j)
+                for (int k = first[2]; k <= last[2]; ++k)
+                    most = std::max(most, ++held[(std::size_t(k) * d[1] + j) * d[0] + i]);
+    }
+    return cut * e[0] * e[1] * e[2] + double(d[0]) * d[1] * d[2] * (most + 1);
+}
+
+// The elements of the lattice of T[a] elements across the box along axis a that some triangle reaches
+// (by its extent): about the cut elements of the set-up on that lattice. 0 where the lattice is too large
+// to count.
+double reached_elements(const int T[3])
+{
+    const auto& B = BOX;
+    const double cells = double(T[0]) * T[1] * T[2];
+    if (cells > 1.0e8)
+        return 0.0;
+    const double low[3] = {B.XMIN, B.YMIN, B.ZMIN};
+    const double extent[3] = {DIVISIONS.BOX_EXTENT_X, DIVISIONS.BOX_EXTENT_Y, DIVISIONS.BOX_EXTENT_Z};
+    std::vector<char> reached(static_cast<std::size_t>(cells), 0);
+    double count = 0.0;
+    for (int t = 1; t <= SURFACE.TRIANGLE_COUNT; ++t) {
+        const auto x = triangle_extent(t);
+        int first[3], last[3];
+        for (int a = 0; a < 3; ++a) {
+            const double w = extent[a] / T[a];
+            first[a] =
+                std::clamp(static_cast<int>(std::floor((x[std::size_t(2 * a)] - low[a]) / w)), 0, T[a] - 1);
+            last[a] = std::clamp(static_cast<int>(std::floor((x[std::size_t(2 * a + 1)] - low[a]) / w)), 0,
+                                 T[a] - 1);
+        }
+        for (int i = first[0]; i <= last[0]; ++i)
+            for (int j = first[1]; j <= last[1]; ++j)
+                for (int k = first[2]; k <= last[2]; ++k) {
+                    char& r = reached[(std::size_t(k) * T[1] + j) * T[0] + i];
+                    count += r == 0;
+                    r = 1;
+                }
+    }
+    return count;
+}
+
+// The divisions (items 7 to 9) that give the elements of e[a] elements per present division, with the
+// same elements per division on every axis, at the least cost to the set-up: named where they cost less
+// than e[a] elements in the present divisions, else the empty text.
+std::string divisions_text(const int e[3])
+{
+    const auto& B = BOX;
+    const int divisions[3] = {B.DIVISIONS_X, B.DIVISIONS_Y, B.DIVISIONS_Z};
+    int T[3];
+    for (int a = 0; a < 3; ++a)
+        T[a] = divisions[a] * e[a];
+    const double cut = reached_elements(T);
+    if (cut <= 0.0)
+        return {};
+    double best = split_cost(T, e, cut);
+    int best_e = 0;
+    const int g = std::gcd(std::gcd(T[0], T[1]), T[2]);
+    for (int m = 1; m <= g; ++m) {
+        if (g % m != 0)
+            continue;
+        const int each[3] = {m, m, m};
+        const double cost = split_cost(T, each, cut);
+        if (cost < best) {
+            best = cost;
+            best_e = m;
+        }
+    }
+    if (best_e == 0)
+        return {};
+    const int d[3] = {T[0] / best_e, T[1] / best_e, T[2] / best_e};
+    const std::string of = " of " + std::to_string(best_e) + (best_e == 1 ? " element" : " elements");
+    const std::string start = "; the same element width costs the set-up less as ";
+    if (d[0] == d[1] && d[1] == d[2])
+        return start + std::to_string(d[0]) + " divisions" + of +
+               " on every axis (items 7 to 9 and 10 to 12)";
+    return start + std::to_string(d[0]) + ", " + std::to_string(d[1]) + " and " + std::to_string(d[2]) +
+           " divisions (items 7 to 9)" + of + " on every axis (items 10 to 12)";
 }
 
 // What the elements per division would need to be for the fill to place molecules: neither the density
@@ -330,13 +532,20 @@ std::string elements_text()
                 std::to_string(n[a]);
     text += ") make none";
     const int most = std::max({n[0], n[1], n[2], 8}) * 4;
-    const int k = least_elements_for_a_flow_element(most);
-    if (k > 0)
-        return text + ": raised to " + std::to_string(k) +
-               " on every axis (items 10 to 12) they would make one";
-    return text + ": none up to " + std::to_string(most) +
-           " on every axis makes one; an element must fit wholly in the gas between the bodies and the box's "
-           "sides, so raise items 10 to 12 (or the divisions, items 7 to 9) until one does";
+    const ElementSearch k = least_elements_for_a_flow_element(most);
+    if (k.found > 0) {
+        const int e[3] = {std::max(n[0], k.found), std::max(n[1], k.found), std::max(n[2], k.found)};
+        return text + ": raised to " + std::to_string(k.found) +
+               " on every axis (items 10 to 12) they would make one" + divisions_text(e);
+    }
+    const std::string none =
+        k.reached > std::min({n[0], n[1], n[2]})
+            ? ": none up to " + std::to_string(k.reached) + " on every axis makes one"
+            : ": the search for a count that makes one went no further than the present counts";
+    return text + none +
+           "; an element must fit wholly in the gas between the bodies and the box's sides, so raise items "
+           "10 "
+           "to 12 (or the divisions, items 7 to 9) until one does";
 }
 
 // The fill sought molecules and placed none: every try fell on an element that is not wholly in the

@@ -16,21 +16,13 @@ set -u
 program=$1 case_dir=$2 work=$3
 source "$(dirname "$0")/../test_steps.sh"
 
+source "$(dirname "$0")/box_cases.sh"
+
 # The case in folder $1: $2 divisions of $3 elements per axis, the cube $4 (x0 x1 y0 y1 z0 z1), its walls
 # outgassing the mass flux $5 (kg/(m^2 s), 0. when not given).
 cube_case() {
-    rm -rf "$1" && mkdir -p "$1"
-    sed -e '1,6c\0\n1\n0\n1\n0\n1' "$case_dir/QR4TD.DM1" |
-        sed -e "7,9s/^[0-9]* /$2 /" -e "10,12s/^[0-9]* /$3 /" -e '27s/^1000\. /0.    /' \
-            -e '31,36s/^[0-9] /2 /' -e '39s/^1\.E17 /1.25E16 /' >"$1/QR4TD.DM1"
-    [ "$(sed -n '1,12p;27p;31,36p;39p' "$1/QR4TD.DM1" | awk '{printf "%s ", $1}')" = \
-        "0 1 0 1 0 1 $2 $2 $2 $3 $3 $3 0. 2 2 2 2 2 2 1.25E16 " ] ||
-        fail "lines 1-12, 27, 31-36 and 39 of QR4TD.DM1 are not the box, its lattice, the velocity, the sides and FNUM"
-    read -r x0 x1 y0 y1 z0 z1 <<<"$4"
-    # 8 corners, then 12 triangles with their normals out of the cube, the first with its properties.
-    printf '%s\r\n' 1 8 12 0 "$x0 $y0 $z0" "$x1 $y0 $z0" "$x0 $y1 $z0" "$x1 $y1 $z0" "$x0 $y0 $z1" \
-        "$x1 $y0 $z1" "$x0 $y1 $z1" "$x1 $y1 $z1" "1 5 7" 1 300. 0. 0. "${5:-0.}" "1 7 3" 0 "2 4 8" 0 "2 8 6" 0 \
-        "1 2 6" 0 "1 6 5" 0 "3 7 8" 0 "3 8 4" 0 "1 3 4" 0 "1 4 2" 0 "5 6 8" 0 "5 8 7" 0 >"$1/QR4SD.DM1"
+    box_flow_data "$1" "$2" "$3"
+    block_surface "$1" "$4" "${5:-0.}"
 }
 
 mkdir -p "$work"
