@@ -305,7 +305,9 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
         const int axis = (floor - 1) / 2;
         reverse_triangles_in_plane(reversed, axis, floor % 2 == 1 ? 0.0f : 50.0f);
         // Its bottom's two triangles then face against the other eight across their shared sides.
-        rows.push_back({"half-model, bottom facing into it" + where, {reversed}, 0.0,
+        rows.push_back({"half-model, bottom facing into it" + where,
+                        {reversed},
+                        0.0,
                         "of the 10 triangles joined through shared sides, 2 face as triangle "});
     }
     {
