@@ -273,9 +273,11 @@ double logged_flow_volume(const std::string& log)
 // triangle on a box face is now judged by the region the surfaces close together with the box's faces:
 // the half-model with its bottom on each box face, a body closed by a cap on the plane that has points of
 // its own, a bottom given as a surface of its own, and a column open at the ceiling are read, with the
-// flow volume of the box less the body; the bottom or the cap facing into the body, a strip facing out
-// under a body that stands off the floor, and a floor plate reaching out from under the body are
-// refused, each with what lies on the box's side of the triangle.
+// flow volume of the box less the body; the cap or a bottom of its own facing into the body, a strip
+// facing out under a body that stands off the floor, and a floor plate reaching out from under the body
+// are refused, each with what lies on the box's side of the triangle. A bottom of the shell's own points
+// facing into the body faces against the shell's other triangles across their shared sides: it is
+// refused as a surface facing two ways before any triangle on a box face is judged.
 // Fault: far from the origin the paths from a triangle on a box face met the triangle itself (its 4-byte
 // plane passes its corners only to within a spacing or two) or another triangle on the same face: a
 // closed tetrahedron resting a face on a box face 2.97E4 m out was refused ("... on the flow side of
@@ -302,7 +304,11 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedByTheBodyTheSurfacesClose)
         Body reversed = h.shell;
         const int axis = (floor - 1) / 2;
         reverse_triangles_in_plane(reversed, axis, floor % 2 == 1 ? 0.0f : 50.0f);
-        rows.push_back({"half-model, bottom facing into it" + where, {reversed}, 0.0, into + "triangle"});
+        // Its bottom's two triangles then face against the other eight across their shared sides.
+        rows.push_back({"half-model, bottom facing into it" + where,
+                        {reversed},
+                        0.0,
+                        "of the 10 triangles joined through shared sides, 2 face as triangle "});
     }
     {
         // The half-model of the issue's layout on the floor y = 0, cut at z = 0: its bottom as surface 2.
@@ -585,7 +591,7 @@ TEST_F(ConnectivityTest, TriangleOnABoxFaceIsJudgedOverAllOfIt)
         std::swap(slab.triangles[4][1], slab.triangles[4][2]);
         std::swap(slab.triangles[5][1], slab.triangles[5][2]);
         rows.push_back({"the thin slab, its bottom the other way" + where, box_2_1_4(y, {slab}), -1.0,
-                        under_a_body + ": triangle 8 of surface 1 closes it off there"});
+                        "of the 12 triangles joined through shared sides, 2 face as triangle "});
     }
     for (double xmin : {0.0, -1.0, -2.0, -3.0, -4.0, -6.0, -8.0, -12.0, -14.8220692, 2.0, 4.0, 14.82})
         rows.push_back({"case 16182 at x = " + value_text(xmin) + " m", [xmin] { return case_16182(xmin); }});

@@ -52,7 +52,8 @@ int molecules_inside_block()
 // and listing its corners in the other order, as the message advised, made a case that was read and put
 // 65 molecules inside the block after 20 passes. The half-model is read: its gas, 7800 molecules for the
 // 7.8 m^3 outside the body, stays outside the body, and no molecule is removed from the move. The bottom
-// listed the other way is refused, naming its item, its corners and its line, and the body it faces into.
+// listed the other way is refused, naming its item, its corners and its line, and how many triangles
+// face each way.
 TEST_F(HalfModelRun, HalfModelOnTheFloorIsReadAndKeepsItsGasOutside)
 {
     set_up_case(half_model_case(false));
@@ -74,12 +75,13 @@ TEST_F(HalfModelRun, HalfModelWithItsBottomFacingIntoItIsRefused)
         ADD_FAILURE() << "read; " << molecules_inside_block() << " molecules inside the block";
     } catch (const FatalStopped& stop) {
         const std::string m = stop.what();
-        // Triangle 9 starts on line 61: four lines of counts, eight of points, six per triangle before it.
+        // Triangle 10 starts on line 67: four lines of counts, eight of points, six per triangle before it.
+        // The bottom's two triangles run their sides the same way as the triangles across them.
         for (const char* part :
-             {"QR4SD.DAT item 6 (corner points of triangle 9 of surface 1): value 1 6 2: ",
-              "lies on the box face y = YMIN (side 3) at 0 m with its flow side facing into "
-              "the box, where a body lies: triangle ",
-              ", line 61"})
+             {"QR4SD.DAT item 6 (corner points of triangle 10 of surface 1): value 1 5 6: ",
+              "of the 10 triangles joined through shared sides, 2 face as triangle 10 does and 8 as "
+              "triangle ",
+              ", line 67"})
             EXPECT_NE(m.find(part), std::string::npos) << m;
     }
 }

@@ -7,8 +7,9 @@
 # floor y = 0 facing out of the box. It was refused as an open surface facing out of the box "where
 # there is no gas", and its bottom listed the other way, as that message advised, was read with the
 # inside of the block in the flow. Now the case is read with 7800 molecules, its 7.8 m^3 of gas, and
-# no molecule is removed from the move; the bottom listed the other way is refused, naming its item,
-# value and line and the body it faces into.
+# no molecule is removed from the move; the bottom's first triangle listed the other way, which then runs
+# its sides the same way as the triangles across them, is refused, naming its item, value and line and
+# what to change.
 set -u
 program=$1 dump=$2 case_dir=$3 work=$4
 source "$(dirname "$0")/../test_steps.sh"
@@ -46,7 +47,8 @@ status=$?
 [ "$status" -eq 1 ] || fail "the half-model with its bottom facing into it ended with status $status, not 1"
 message=$(head -n 1 "$work/reversed.err")
 for part in "QR4SD.DAT item 6 (corner points of triangle 9 of surface 1): value 1 6 2: " \
-    "lies on the box face y = YMIN (side 3) at 0 m with its flow side facing into the box, where a body lies" \
+    "the same way as triangle 4 of surface 1 does, so the two face opposite ways across it" \
+    "list triangle 9's corners in the other order" \
     ", line 33"; do
     case "$message" in
     *"$part"*) ;;
