@@ -38,6 +38,7 @@ constexpr char ON_LOW_FACE = 1, ON_HIGH_FACE = 2, FACING_IN = 4;
 constexpr int PROBES_LEAST = 8, PROBES_MOST = 64;
 
 std::uint64_t next_generation = 0;
+bool LONE_TRIANGLES = false;  // read_lone_triangles_for_tests()
 std::unique_ptr<SurfaceLines> SET_UP_LINES;
 
 }  // namespace
@@ -368,7 +369,7 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
     // the solid that the probes lie in was taken for the gas. The probes of the set that anchored the line
     // are lowered so that this stretch is the gas, and so is the line itself. A line that passes over the
     // triangles on a box face is left out: its depth just inside that face is not the box's.
-    if (leave_out != 0 || anchor_set_ < 0)
+    if (leave_out != 0 || anchor_set_ < 0 || LONE_TRIANGLES)
         return;
     const auto& B = BOX;
     const int lowest = least_depth(out, box_low(B, axis), box_high(B, axis), tolerance_);
@@ -605,6 +606,8 @@ int SurfaceLines::start_depth(int axis, const Point2& q, const LineSides& raw)
     if (!probed_)
         make_probes();
     anchor_set_ = -1;
+    if (LONE_TRIANGLES && conflicts_ > 0)
+        return -*std::min_element(raw.depth.begin(), raw.depth.end());
     const int a = axis, b = across(a, 0), c = across(a, 1);
     const int n = probe_count_[a];
     // The probe positions of the nearest probes along b to the line.
@@ -718,6 +721,11 @@ namespace {
 }
 
 }  // namespace
+
+void read_lone_triangles_for_tests(bool on)
+{
+    LONE_TRIANGLES = on;
+}
 
 SurfaceLines& set_up_lines()
 {

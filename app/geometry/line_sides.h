@@ -219,6 +219,12 @@ private:
     std::map<std::array<double, 3>, LineSides> legs_;  // by axis and the point across it
 };
 
+// For the kernel's tests alone, which hold an entry or outgassing triangle by itself in the box (a
+// surface that bounds no region, which the set-up refuses): with this on, a line whose probe lines
+// disagree counts from its own least and no line lowers the probes, so that the side a lone triangle
+// faces is the gas however the lines meet it. Off in the program.
+void read_lone_triangles_for_tests(bool on);
+
 // The lines of the set-up under way: made at the first call after the set-up began, forgotten when it ends
 // (its stages share them, since listing the triangles costs as much as the lines that use them). Where
 // the probe lines disagree, the surfaces give a region two sides and the set-up stops, naming the point
