@@ -123,10 +123,11 @@ struct LineSides {
 // crossings, so no point whose side the rounding decides sets a constant.
 // The probes' least is the gas only where the gas meets a probe line. A gas region between them (a pipe
 // or a chamber narrower than the probes' step, where every probe line lies in the solid around it) is
-// bounded by the flow sides of triangles, and the lines across every triangle find it when the probes
-// are made; any line read later that finds a depth below the gas's lowers the probes alike, so the least
-// depth that any line has read is the gas, and a user that read lines before that (generation()) reads
-// them again.
+// bounded by the flow sides of triangles, and the lines across the triangles (one for each piece of
+// surface that no other comes near, every triangle of the others) find it when the probes are made; any
+// line read later that finds a depth below the gas's, anchored clear of every crossing, lowers the probes
+// alike, so the least depth that any line has read is the gas, and a user that read lines before that
+// (generation()) reads them again.
 // Where the surfaces give one point two depths (an open surface whose free sides lie inside the box,
 // which bounds no region, or a triangle listed the other way round), the probe lines disagree:
 // `conflicts` counts them, and the set-up refuses such surfaces (set_up_lines()).
@@ -136,7 +137,8 @@ public:
 
     // The crossings of the line along `axis` through q (across it) within the box, with the depth of each
     // stretch; `leave_out` -1 or +1 passes over every triangle lying on the box's low or high face across
-    // the axis as well (the depth just inside that face is then that of the surfaces over it).
+    // the axis as well (the depth just inside that face is then that of the surfaces over it). A line
+    // that reads below 0 lowers the probes (see above).
     void along(int axis, const Point2& q, LineSides& out, int leave_out = 0);
 
     // The side of the surfaces that point p (scaled) lies on: +1 in the flow, -1 inside a body, from the
@@ -211,8 +213,8 @@ private:
     std::vector<LineSides> probe_lines_[3];  // along each axis: the probe lines, depths absolute
     std::vector<char> probe_known_[3];       // the probe line's depths are anchored
     std::vector<int> probe_set_[3];          // the connected set of probe lines that each belongs to
-    int anchor_set_ =
-        -1;  // the set whose probe line anchored the last line clear of every crossing (-1: none)
+    // The set whose probe line anchored the last line clear of every crossing (-1: none).
+    int anchor_set_ = -1;
     int conflicts_ = 0;
     std::array<double, 3> conflict_at_{0.0, 0.0, 0.0};
     std::array<int, 2> conflict_axes_{0, 0};
