@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -609,6 +610,39 @@ void find_the_gas_everywhere()
         }
     }
     D.MAX_DIVISION_LEVEL = std::max(D.MAX_DIVISION_LEVEL, level_new_flow_divisions(new_flow));
+}
+
+void settle_the_flow_region()
+{
+    Divisions& D = DIVISIONS;
+    const auto& B = BOX;
+    // The marking's division codes (-k or 0), which the stages below overwrite with levels.
+    std::vector<int> marked;
+    for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
+        for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy)
+            for (int ix = 1; ix <= B.DIVISIONS_X; ++ix)
+                marked.push_back(division_code(ix, iy, iz));
+    for (;;) {
+        const std::uint64_t read_with = SURFACE.SURFACE_COUNT > 0 ? set_up_lines().generation() : 0;
+        analyse_elements();
+        set_surface_divisions();
+        set_outer_divisions();
+        find_the_gas_everywhere();
+        // A line that found the gas below the depth that the stages took for it lowered the anchor of
+        // every line (line_sides.h): what they read before is solid read as gas, and they run again on
+        // the lowered anchor. Each lowering takes the least depth lower, which the surfaces bound, so
+        // this ends.
+        if (SURFACE.SURFACE_COUNT == 0 || set_up_lines().generation() == read_with)
+            return;
+        std::size_t r = 0;
+        for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
+            for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy)
+                for (int ix = 1; ix <= B.DIVISIONS_X; ++ix)
+                    division_code(ix, iy, iz) = marked[r++];
+        D.ELEMENT_CELL.fill(STATUS_BODY);  // as the marking left it
+        D.SUB_ELEMENTS_IN_FLOW.fill(0);
+        D.SURFACE_ELEMENT_DATA.fill(0);
+    }
 }
 
 void log_total_flow_volume()

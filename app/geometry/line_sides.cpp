@@ -5,11 +5,13 @@
 #include "app/state/box.h"
 #include "app/state/divisions.h"
 #include "app/state/surface.h"
+#include "base/fatal.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -36,6 +38,7 @@ constexpr char ON_LOW_FACE = 1, ON_HIGH_FACE = 2, FACING_IN = 4;
 constexpr int PROBES_LEAST = 8, PROBES_MOST = 64;
 
 std::uint64_t next_generation = 0;
+bool LONE_TRIANGLES = false;  // read_lone_triangles_for_tests()
 std::unique_ptr<SurfaceLines> SET_UP_LINES;
 
 }  // namespace
@@ -338,12 +341,53 @@ void SurfaceLines::crossings(int axis, const Point2& q, LineSides& out, int leav
     }
 }
 
+namespace {
+
+// The least depth along a line over its stretches within low..high that are longer than tol (a stretch
+// between two crossings that the rounding set a hair apart says nothing); INT_MAX where none is.
+int least_depth(const LineSides& line, double low, double high, double tol)
+{
+    int lowest = INT_MAX;
+    for (std::size_t k = 0; k < line.depth.size(); ++k) {
+        const double from = k == 0 ? low : std::max(low, line.at[k - 1]);
+        const double to = k == line.at.size() ? high : std::min(high, line.at[k]);
+        if (to - from > tol)
+            lowest = std::min(lowest, line.depth[k]);
+    }
+    return lowest;
+}
+
+}  // namespace
+
 void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_out)
 {
     crossings(axis, q, out, leave_out);
     const int start = start_depth(axis, q, out);
     for (int& d : out.depth)
         d += start;
+    // A stretch below the gas's depth is gas that no probe line met (a pipe or a chamber between them):
+    // the solid that the probes lie in was taken for the gas. The probes of the set that anchored the line
+    // are lowered so that this stretch is the gas, and so is the line itself. A line that passes over the
+    // triangles on a box face is left out: its depth just inside that face is not the box's.
+    if (leave_out != 0 || anchor_set_ < 0 || LONE_TRIANGLES)
+        return;
+    const auto& B = BOX;
+    const int lowest = least_depth(out, box_low(B, axis), box_high(B, axis), tolerance_);
+    if (lowest == INT_MAX || lowest >= 0)
+        return;
+    lower_anchor(anchor_set_, -lowest);
+    for (int& d : out.depth)
+        d -= lowest;
+}
+
+void SurfaceLines::lower_anchor(int set, int by)
+{
+    for (int a = 0; a < 3; ++a)
+        for (std::size_t k = 0; k < probe_lines_[a].size(); ++k)
+            if (probe_set_[a][k] == set)
+                for (int& d : probe_lines_[a][k].depth)
+                    d += by;
+    generation_ = ++next_generation;
 }
 
 const LineSides& SurfaceLines::leg(int axis, const Point2& q)
@@ -373,7 +417,6 @@ void SurfaceLines::make_probes()
         probe_low_[a] = box_low(B, a);
         probe_step_[a] = (box_high(B, a) - box_low(B, a)) / probe_count_[a];
     }
-    const double low[3] = {B.XMIN, B.YMIN, B.ZMIN}, high[3] = {B.XMAX, B.YMAX, B.ZMAX};
 
     // The probe lines, their depths from 0 at their starts, and the least depth of each over a stretch
     // of it longer than the tolerance.
@@ -382,18 +425,13 @@ void SurfaceLines::make_probes()
         const int n0 = probe_count_[across(a, 0)], n1 = probe_count_[across(a, 1)];
         probe_lines_[a].assign(std::size_t(n0) * n1, {});
         probe_known_[a].assign(std::size_t(n0) * n1, 0);
+        probe_set_[a].assign(std::size_t(n0) * n1, 0);
         least[a].assign(std::size_t(n0) * n1, 0);
         for (int m0 = 0; m0 < n0; ++m0)
             for (int m1 = 0; m1 < n1; ++m1) {
                 LineSides& line = probe_line(a, m0, m1);
                 crossings(a, {probe(across(a, 0), m0), probe(across(a, 1), m1)}, line, 0);
-                int lowest = INT_MAX;
-                for (std::size_t k = 0; k < line.depth.size(); ++k) {
-                    const double from = k == 0 ? low[a] : std::max(low[a], line.at[k - 1]);
-                    const double to = k == line.at.size() ? high[a] : std::min(high[a], line.at[k]);
-                    if (to - from > tolerance_)
-                        lowest = std::min(lowest, line.depth[k]);
-                }
+                const int lowest = least_depth(line, box_low(B, a), box_high(B, a), tolerance_);
                 least[a][std::size_t(m0 * n1 + m1)] = lowest == INT_MAX ? 0 : lowest;
             }
     }
@@ -407,6 +445,7 @@ void SurfaceLines::make_probes()
         int axis, m0, m1;
     };
     std::vector<Node> members;
+    int sets = 0;
     for (int a0 = 0; a0 < 3; ++a0)
         for (std::size_t first = 0; first < probe_lines_[a0].size(); ++first) {
             if (probe_known_[a0][first])
@@ -440,9 +479,11 @@ void SurfaceLines::make_probes()
                             start[b][at_other] = there;
                             members.push_back({b, b0, b1});
                         } else if (start[b][at_other] != there) {
-                            if (conflicts_++ == 0)
+                            if (conflicts_++ == 0) {
                                 for (int c = 0; c < 3; ++c)
                                     conflict_at_[std::size_t(c)] = probe(c, index[c]);
+                                conflict_axes_ = {a, b};
+                            }
                         }
                     }
                 }
@@ -457,8 +498,100 @@ void SurfaceLines::make_probes()
                 const std::size_t k = std::size_t(node.m0 * probe_count_[across(node.axis, 1)] + node.m1);
                 for (int& d : probe_lines_[node.axis][k].depth)
                     d += start[node.axis][k] - lowest;
+                probe_set_[node.axis][k] = sets;
+            }
+            ++sets;
+        }
+
+    find_gas_between_probes();
+}
+
+namespace {
+
+// The pieces of the surfaces: triangles joined through shared corners (each surface has points of its
+// own, so a piece lies in one surface), with the box that holds each piece's corners.
+struct SurfacePieces {
+    std::vector<int> of_point;               // (POINT_COUNT + 1) the piece of each point, by its first point
+    std::vector<std::array<double, 6>> box;  // per root point: low x, y, z, high x, y, z (scaled)
+
+    int root(int p)
+    {
+        while (of_point[std::size_t(p)] != p)
+            p = of_point[std::size_t(p)] = of_point[std::size_t(of_point[std::size_t(p)])];
+        return p;
+    }
+};
+
+}  // namespace
+
+void SurfaceLines::find_gas_between_probes()
+{
+    // The gas that no probe line meets (a pipe or a chamber narrower than the probes' step, between
+    // them) is bounded by the flow sides of triangles: the line across a triangle at its centroid reads
+    // the depth on its flow side, and along() lowers the probes wherever that lies below their least.
+    // Along a piece of surface that no other piece comes near (its box, widened by the tolerance, meets
+    // no other's), no surface passes between its triangles' flow sides, which all lie in one region: one
+    // line serves it (a sphere of 60,000 triangles reads one). Every triangle of a piece near another is
+    // read, since the other may cover part of its flow side. Whatever these lines miss, any line read
+    // later that finds a lower depth lowers the probes alike.
+    const auto& S = SURFACE;
+    SurfacePieces pieces;
+    pieces.of_point.resize(std::size_t(S.POINT_COUNT) + 1);
+    for (int p = 0; p <= S.POINT_COUNT; ++p)
+        pieces.of_point[std::size_t(p)] = p;
+    for (int t = 1; t <= S.TRIANGLE_COUNT; ++t)
+        for (int c = 2; c <= 3; ++c) {
+            const int a = pieces.root(S.TRIANGLE(1, t)), b = pieces.root(S.TRIANGLE(c, t));
+            if (a != b)
+                pieces.of_point[std::size_t(std::max(a, b))] = std::min(a, b);
+        }
+    pieces.box.assign(std::size_t(S.POINT_COUNT) + 1,
+                      {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY});
+    std::vector<int> roots;
+    for (int t = 1; t <= S.TRIANGLE_COUNT; ++t)
+        for (int c = 1; c <= 3; ++c) {
+            const int p = S.TRIANGLE(c, t);
+            auto& box = pieces.box[std::size_t(pieces.root(p))];
+            if (box[0] == INFINITY)
+                roots.push_back(pieces.root(p));
+            for (int a = 0; a < 3; ++a) {
+                const double v = point_coordinate(p, a);
+                box[std::size_t(a)] = std::min(box[std::size_t(a)], v - tolerance_);
+                box[std::size_t(a + 3)] = std::max(box[std::size_t(a + 3)], v + tolerance_);
             }
         }
+    // Pieces near another, by their boxes: sorted by their low x, each against those that begin before
+    // it ends along x.
+    std::sort(roots.begin(), roots.end(),
+              [&](int a, int b) { return pieces.box[std::size_t(a)][0] < pieces.box[std::size_t(b)][0]; });
+    std::vector<char> near(std::size_t(S.POINT_COUNT) + 1, 0);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const auto& u = pieces.box[std::size_t(roots[i])];
+        for (std::size_t j = i + 1; j < roots.size() && pieces.box[std::size_t(roots[j])][0] <= u[3]; ++j) {
+            const auto& v = pieces.box[std::size_t(roots[j])];
+            if (v[1] <= u[4] && u[1] <= v[4] && v[2] <= u[5] && u[2] <= v[5])
+                near[std::size_t(roots[i])] = near[std::size_t(roots[j])] = 1;
+        }
+    }
+    std::vector<char> read(std::size_t(S.POINT_COUNT) + 1, 0);
+    LineSides across_triangle;
+    for (int t = 1; t <= S.TRIANGLE_COUNT; ++t) {
+        const int r = pieces.root(S.TRIANGLE(1, t));
+        if (!near[std::size_t(r)] && read[std::size_t(r)])
+            continue;
+        read[std::size_t(r)] = 1;
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(S.TRIANGLE_GEOMETRY(k + 1, t)) > std::fabs(S.TRIANGLE_GEOMETRY(axis + 1, t)))
+                axis = k;
+        Point2 centroid = {0.0, 0.0};
+        for (int c = 1; c <= 3; ++c) {
+            const Point2 p = corner_across(t, c, axis);
+            centroid[0] += p[0] / 3.0;
+            centroid[1] += p[1] / 3.0;
+        }
+        along(axis, centroid, across_triangle);
+    }
 }
 
 int SurfaceLines::conflicts()
@@ -472,9 +605,8 @@ int SurfaceLines::start_depth(int axis, const Point2& q, const LineSides& raw)
 {
     if (!probed_)
         make_probes();
-    // Surfaces that bound no region (a lone one-sided triangle, which the set-up refuses but a kernel
-    // test may hold) give the probe lines no common depth: each line then counts from its own least.
-    if (conflicts_ > 0)
+    anchor_set_ = -1;
+    if (LONE_TRIANGLES && conflicts_ > 0)
         return -*std::min_element(raw.depth.begin(), raw.depth.end());
     const int a = axis, b = across(a, 0), c = across(a, 1);
     const int n = probe_count_[a];
@@ -511,6 +643,14 @@ int SurfaceLines::start_depth(int axis, const Point2& q, const LineSides& raw)
                 const int at_leg = known.depth_beside(q[1], on_c, true) +
                                    to_probe.depth_beside(q[0], on_b, true) -
                                    to_probe.depth_beside(pb, 0.0, true);
+                // Only a line anchored clear of every crossing tells that the probes' least is not the
+                // gas: a line lying in the plane of a face parallel to it (along a body's face or edge) is
+                // put on one side of the face by the rounding on its own crossings and on the legs,
+                // which may disagree by one (a line a hair inside a prism's face by its end caps, just
+                // beyond it on the leg, read -1 beside the prism).
+                const bool clear =
+                    strict && to_probe.clearance(q[0]) > margin_ && known.clearance(q[1]) > margin_;
+                anchor_set_ = clear ? probe_set_[c][std::size_t(i * probe_count_[b] + j)] : -1;
                 return at_leg - raw.depth_beside(s, 0.0, true);
             }
         }
@@ -540,10 +680,61 @@ int SurfaceLines::side_of(const double p[3], int* met, int leave_axis, int leave
     return line.depth_beside(p[0], 0.0, true) > 0 ? -1 : 1;
 }
 
+namespace {
+
+// Stops the set-up whose surfaces give a region two sides: two probe lines that meet at a point clear of
+// every crossing count a different number of bodies there, so that no depth of that region is the
+// gas's, and any reading of it (the old one counted each line from its own least) takes solid for gas
+// somewhere. The point is given in the units of the data, with a triangle of the surface nearest it.
+[[noreturn]] void refuse_two_sided_region(SurfaceLines& L)
+{
+    const auto& S = SURFACE;
+    const std::array<double, 3> p = L.conflict_point();
+    // The triangle met nearest the point on the three lines through it.
+    int met = 0;
+    double nearest = INFINITY;
+    LineSides line;
+    for (int axis = 0; axis < 3; ++axis) {
+        L.along(axis, {p[std::size_t(across(axis, 0))], p[std::size_t(across(axis, 1))]}, line);
+        for (std::size_t k = 0; k < line.at.size(); ++k)
+            if (std::fabs(line.at[k] - p[std::size_t(axis)]) < nearest) {
+                nearest = std::fabs(line.at[k] - p[std::size_t(axis)]);
+                met = line.met[k];
+            }
+    }
+    static const char* const AXIS[3] = {"x", "y", "z"};
+    const double scale = BOX.SCALE_FACTOR;
+    std::string message = "QR4SD.DAT: the surfaces give the flow region two sides at x " +
+                          value_text(float(p[0] / scale)) + ", y " + value_text(float(p[1] / scale)) +
+                          ", z " + value_text(float(p[2] / scale)) + " m: the lines along " +
+                          AXIS[L.conflict_axes()[0]] + " and " + AXIS[L.conflict_axes()[1]] +
+                          " through it count a different number of bodies there (" +
+                          std::to_string(L.conflicts()) + " such points)";
+    if (met != 0) {
+        const int s = L.surface_of(met);
+        message += "; the surface nearest it is surface " + std::to_string(s) + ", triangle " +
+                   std::to_string(met - S.SURFACE_FIRST_TRIANGLE(s));
+    }
+    message += ": a surface ends inside the box, or a triangle lists its corners the other way round from "
+               "its neighbours (each triangle's normal must point into the gas)";
+    fatal_stop(message);
+}
+
+}  // namespace
+
+void read_lone_triangles_for_tests(bool on)
+{
+    LONE_TRIANGLES = on;
+}
+
 SurfaceLines& set_up_lines()
 {
-    if (!SET_UP_LINES)
-        SET_UP_LINES = std::make_unique<SurfaceLines>();
+    if (!SET_UP_LINES) {
+        auto lines = std::make_unique<SurfaceLines>();
+        if (lines->conflicts() > 0)
+            refuse_two_sided_region(*lines);
+        SET_UP_LINES = std::move(lines);
+    }
     return *SET_UP_LINES;
 }
 

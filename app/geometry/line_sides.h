@@ -120,18 +120,25 @@ struct LineSides {
 // anywhere at 0 (the gas) is the one of the whole box. Any other line is anchored through two short legs
 // to a probe line: from a point of it at a probe position, along the second axis to the probe position
 // there, then along the probe line of the third axis, whose depth is known. The legs avoid the surfaces'
-// crossings, so no point whose side the rounding decides sets a constant. Where the surfaces give one
-// point two depths (an open surface whose free sides lie inside the box, which bounds no region: the
-// set-up refuses such a surface, but the kernel's tests hold lone entry triangles), the probe lines
-// disagree: `conflicts` counts them, and each line's depth then counts from its own least, so that the
-// side a lone triangle faces is the gas.
+// crossings, so no point whose side the rounding decides sets a constant.
+// The probes' least is the gas only where the gas meets a probe line. A gas region between them (a pipe
+// or a chamber narrower than the probes' step, where every probe line lies in the solid around it) is
+// bounded by the flow sides of triangles, and the lines across the triangles (one for each piece of
+// surface that no other comes near, every triangle of the others) find it when the probes are made; any
+// line read later that finds a depth below the gas's, anchored clear of every crossing, lowers the probes
+// alike, so the least depth that any line has read is the gas, and a user that read lines before that
+// (generation()) reads them again.
+// Where the surfaces give one point two depths (an open surface whose free sides lie inside the box,
+// which bounds no region, or a triangle listed the other way round), the probe lines disagree:
+// `conflicts` counts them, and the set-up refuses such surfaces (set_up_lines()).
 class SurfaceLines {
 public:
     SurfaceLines();
 
     // The crossings of the line along `axis` through q (across it) within the box, with the depth of each
     // stretch; `leave_out` -1 or +1 passes over every triangle lying on the box's low or high face across
-    // the axis as well (the depth just inside that face is then that of the surfaces over it).
+    // the axis as well (the depth just inside that face is then that of the surfaces over it). A line
+    // that reads below 0 lowers the probes (see above).
     void along(int axis, const Point2& q, LineSides& out, int leave_out = 0);
 
     // The side of the surfaces that point p (scaled) lies on: +1 in the flow, -1 inside a body, from the
@@ -144,18 +151,24 @@ public:
     int side_of(const double p[3], int* met = nullptr, int leave_axis = -1, int leave_out = 0);
 
     // Probe points at which the probe lines disagree (an open surface that ends inside the box), with
-    // one of them (scaled) and a triangle met near it.
+    // the first of them (scaled) and the axes of the two lines that meet there.
     int conflicts();
     const std::array<double, 3>& conflict_point() const { return conflict_at_; }
+    const std::array<int, 2>& conflict_axes() const { return conflict_axes_; }
 
     double tolerance() const { return tolerance_; }
-    std::uint64_t generation() const { return generation_; }  // tells one set-up's lines from the next's
+    int surface_of(int t) const { return surface_[std::size_t(t - 1)]; }  // the surface of triangle t
+    // Tells one set-up's lines from the next's, and the lines read before the probes were lowered from
+    // those read after.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     // The crossings of the line with their depths counted from 0 at its start.
     void crossings(int axis, const Point2& q, LineSides& out, int leave_out);
     // The probe lines and their constants, made at the first anchoring.
     void make_probes();
+    // Lowers the probes to the least depth on the flow sides of the triangles (make_probes()).
+    void find_gas_between_probes();
     // The number of bodies at the start of the line along `axis` through q whose crossings are `raw`.
     int start_depth(int axis, const Point2& q, const LineSides& raw);
     // The probe position m along `axis`.
@@ -170,6 +183,9 @@ private:
     }
     // A line along `axis` through q kept for further anchorings (the legs of neighbouring lines).
     const LineSides& leg(int axis, const Point2& q);
+    // Every depth of the probe lines of connected set `set` made `by` higher: the least depth was found
+    // below theirs. The lines read so far are then out of date (generation()).
+    void lower_anchor(int set, int by);
 
     // Probes lie at this fraction of the probe lattice's steps: off every element and tenth plane.
     static constexpr double PROBE_FRACTION = 0.4617953;
@@ -196,13 +212,25 @@ private:
     double probe_low_[3] = {0, 0, 0}, probe_step_[3] = {0, 0, 0};
     std::vector<LineSides> probe_lines_[3];  // along each axis: the probe lines, depths absolute
     std::vector<char> probe_known_[3];       // the probe line's depths are anchored
+    std::vector<int> probe_set_[3];          // the connected set of probe lines that each belongs to
+    // The set whose probe line anchored the last line clear of every crossing (-1: none).
+    int anchor_set_ = -1;
     int conflicts_ = 0;
     std::array<double, 3> conflict_at_{0.0, 0.0, 0.0};
+    std::array<int, 2> conflict_axes_{0, 0};
     std::map<std::array<double, 3>, LineSides> legs_;  // by axis and the point across it
 };
 
+// For the kernel's tests alone, which hold an entry or outgassing triangle by itself in the box (a
+// surface that bounds no region, which the set-up refuses): with this on, a line whose probe lines
+// disagree counts from its own least and no line lowers the probes, so that the side a lone triangle
+// faces is the gas however the lines meet it. Off in the program.
+void read_lone_triangles_for_tests(bool on);
+
 // The lines of the set-up under way: made at the first call after the set-up began, forgotten when it ends
-// (its stages share them, since listing the triangles costs as much as the lines that use them).
+// (its stages share them, since listing the triangles costs as much as the lines that use them). Where
+// the probe lines disagree, the surfaces give a region two sides and the set-up stops, naming the point
+// in the units of the data and a triangle near it.
 SurfaceLines& set_up_lines();
 void forget_set_up_lines();
 

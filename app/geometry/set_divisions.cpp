@@ -114,10 +114,7 @@ void SET_DIVISIONS_AND_ELEMENTS()
     set_triangle_connectivity();
     allocate_division_arrays();
     mark_surface_elements();
-    analyse_elements();
-    set_surface_divisions();
-    set_outer_divisions();
-    find_the_gas_everywhere();
+    settle_the_flow_region();
     log_total_flow_volume();
 
     WDialogUnload();

@@ -78,6 +78,9 @@ void set_surface_divisions();
 void set_outer_divisions();
 // Gives the flow every division and uncut element that the box's gas reaches but the level rules missed.
 void find_the_gas_everywhere();
+// The four stages above, run again on the lowered anchor wherever a line of theirs found the gas below
+// the depth they took for it.
+void settle_the_flow_region();
 void log_total_flow_volume();
 
 #endif

@@ -4,6 +4,7 @@
 #include "app/kernel/enter_molecules.h"
 #include "app/kernel/kernel_move.h"
 
+#include "app/geometry/line_sides.h"
 #include "app/geometry/locate.h"
 #include "tests/kernel_collide/collide_fixture.h"
 
@@ -16,6 +17,16 @@
 #include <string>
 
 namespace {
+
+// The triangles of these tests stand alone in the box, one-sided, bounding no region: the lines read
+// each from its own least, so that the side a triangle faces is the gas.
+class LoneTriangles : public ::testing::Environment {
+public:
+    void SetUp() override { read_lone_triangles_for_tests(true); }
+    void TearDown() override { read_lone_triangles_for_tests(false); }
+};
+[[maybe_unused]] ::testing::Environment* const LONE_TRIANGLES =
+    ::testing::AddGlobalTestEnvironment(new LoneTriangles);
 
 constexpr double K = double(BOLTZ);
 const double SQRT_PI_D = std::sqrt(std::numbers::pi);
