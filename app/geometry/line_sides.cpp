@@ -564,20 +564,20 @@ void SurfaceLines::find_gas_between_probes()
     // it ends along x.
     std::sort(roots.begin(), roots.end(),
               [&](int a, int b) { return pieces.box[std::size_t(a)][0] < pieces.box[std::size_t(b)][0]; });
-    std::vector<char> near(std::size_t(S.POINT_COUNT) + 1, 0);
+    std::vector<char> beside_other(std::size_t(S.POINT_COUNT) + 1, 0);
     for (std::size_t i = 0; i < roots.size(); ++i) {
         const auto& u = pieces.box[std::size_t(roots[i])];
         for (std::size_t j = i + 1; j < roots.size() && pieces.box[std::size_t(roots[j])][0] <= u[3]; ++j) {
             const auto& v = pieces.box[std::size_t(roots[j])];
             if (v[1] <= u[4] && u[1] <= v[4] && v[2] <= u[5] && u[2] <= v[5])
-                near[std::size_t(roots[i])] = near[std::size_t(roots[j])] = 1;
+                beside_other[std::size_t(roots[i])] = beside_other[std::size_t(roots[j])] = 1;
         }
     }
     std::vector<char> read(std::size_t(S.POINT_COUNT) + 1, 0);
     LineSides across_triangle;
     for (int t = 1; t <= S.TRIANGLE_COUNT; ++t) {
         const int r = pieces.root(S.TRIANGLE(1, t));
-        if (!near[std::size_t(r)] && read[std::size_t(r)])
+        if (!beside_other[std::size_t(r)] && read[std::size_t(r)])
             continue;
         read[std::size_t(r)] = 1;
         int axis = 0;

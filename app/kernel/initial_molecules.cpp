@@ -294,8 +294,9 @@ std::array<int, ELEMENT_LINES> line_order()
 // by the set-up's own test of a cut element (element_share_in_flow) on the lines of that lattice. An
 // element that a line shows less than wholly in the flow is dropped as soon as that line is drawn (the
 // test cannot then find it whole); the lines drawn are added to `lines_drawn`, and the search gives up,
-// false, once they pass `most_lines`. `near` lists the triangles by their extents across x.
-bool lattice_holds_flow_element(const PlaneGrid& near, double& lines_drawn, double most_lines, bool& gave_up)
+// false, once they pass `most_lines`. `nearby` lists the triangles by their extents across x.
+bool lattice_holds_flow_element(const PlaneGrid& nearby, double& lines_drawn, double most_lines,
+                                bool& gave_up)
 {
     const auto& B = BOX;
     const auto& D = DIVISIONS;
@@ -347,7 +348,7 @@ bool lattice_holds_flow_element(const PlaneGrid& near, double& lines_drawn, doub
                     for (const Candidate& c : candidates) {
                         // Every triangle that may reach the element (the set-up's list of the element's
                         // triangles lies among them).
-                        near.within({c.lo[1], c.hi[1], c.lo[2], c.hi[2]}, listed);
+                        nearby.within({c.lo[1], c.hi[1], c.lo[2], c.hi[2]}, listed);
                         triangles.clear();
                         for (int item : listed) {
                             const auto e = triangle_extent(item + 1);
@@ -382,8 +383,8 @@ ElementSearch least_elements_for_a_flow_element(int most)
         const auto e = triangle_extent(t);
         extents.push_back({e[2], e[3], e[4], e[5]});
     }
-    PlaneGrid near;
-    near.build(0, std::move(extents));
+    PlaneGrid nearby;
+    nearby.build(0, std::move(extents));
     double lines = 0.0;
     for (int k = search.reached + 1; k <= most; ++k) {
         int e[3];
@@ -397,7 +398,7 @@ ElementSearch least_elements_for_a_flow_element(int most)
             lines += double(std::clamp(divisions[b] * e[b], 8, 64)) * std::clamp(divisions[c] * e[c], 8, 64);
         }
         bool gave_up = lines > MOST_LINES;
-        if (!gave_up && lattice_holds_flow_element(near, lines, MOST_LINES, gave_up)) {
+        if (!gave_up && lattice_holds_flow_element(nearby, lines, MOST_LINES, gave_up)) {
             search.found = search.reached = k;
             return search;
         }

@@ -69,9 +69,9 @@ TEST_F(ProbeGapsTest, SurfacesThatGiveARegionTwoDepthsAreRefusedNamingThePointAn
     };
     const Point3 lo = {0.0f, 0.0f, 0.0f}, hi = {1.0f, 1.0f, 1.0f};
     const Body chamber = walls_in(0.2f, 0.8f, 0.2f, 0.8f, 0.25f, 0.75f, {1, 2, 3, 4, 5, 6});
-    MetreBox far = box_1(2, 5);
+    MetreBox far_box = box_1(2, 5);
     for (int a = 0; a < 3; ++a)
-        far.lo[a] += 1000.0f, far.hi[a] += 1000.0f;
+        far_box.lo[a] += 1000.0f, far_box.hi[a] += 1000.0f;
     Body far_chamber = chamber;
     for (Point3& p : far_chamber.points)
         for (float& v : p)
@@ -85,7 +85,7 @@ TEST_F(ProbeGapsTest, SurfacesThatGiveARegionTwoDepthsAreRefusedNamingThePointAn
         {"a ground plate at y = 0.3 facing +y, triangle 4 turned",
          box_1(2, 5),
          {turned(plate(1, 0.3f, lo, hi, true, 2), 4)}},
-        {"the chamber at x, y, z +1000 m, triangle 5 turned", far, {turned(far_chamber, 5)}},
+        {"the chamber at x, y, z +1000 m, triangle 5 turned", far_box, {turned(far_chamber, 5)}},
     };
     const std::regex at(R"(two sides at x (\S+), y (\S+), z (\S+) m)");
     const std::regex named(R"(surface 1, triangle (\d+))");
