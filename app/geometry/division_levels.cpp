@@ -5,6 +5,7 @@
 
 #include "app/geometry/geometry.h"
 #include "app/geometry/line_sides.h"
+#include "app/geometry/settled_region.h"
 #include "app/state/box.h"
 #include "app/state/divisions.h"
 #include "app/state/surface.h"
@@ -622,18 +623,30 @@ void settle_the_flow_region()
         for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy)
             for (int ix = 1; ix <= B.DIVISIONS_X; ++ix)
                 marked.push_back(division_code(ix, iy, iz));
+    // The anchor that the check of the triangles on the box's faces read (it runs before the marking).
+    const std::uint64_t box_faces_read_with = SURFACE.SURFACE_COUNT > 0 ? set_up_lines().generation() : 0;
     for (;;) {
         const std::uint64_t read_with = SURFACE.SURFACE_COUNT > 0 ? set_up_lines().generation() : 0;
         analyse_elements();
         set_surface_divisions();
         set_outer_divisions();
         find_the_gas_everywhere();
+        if (SURFACE.SURFACE_COUNT == 0)
+            return;
         // A line that found the gas below the depth that the stages took for it lowered the anchor of
         // every line (line_sides.h): what they read before is solid read as gas, and they run again on
         // the lowered anchor. Each lowering takes the least depth lower, which the surfaces bound, so
-        // this ends.
-        if (SURFACE.SURFACE_COUNT == 0 || set_up_lines().generation() == read_with)
+        // this ends. The region is then held, and kept for the lines read after the set-up (the run's
+        // covered faces, the empty fill's advice), so that every reader sees this region; the triangles on
+        // the box's faces are checked again where the anchor they were checked on has moved since.
+        if (set_up_lines().generation() == read_with) {
+            SurfaceLines& L = set_up_lines();
+            L.settle({});
+            keep_settled_region(L);
+            if (L.generation() != box_faces_read_with)
+                refuse_box_face_triangles_facing_the_wrong_way();
             return;
+        }
         std::size_t r = 0;
         for (int iz = 1; iz <= B.DIVISIONS_Z; ++iz)
             for (int iy = 1; iy <= B.DIVISIONS_Y; ++iy)

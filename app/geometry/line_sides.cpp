@@ -371,6 +371,8 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
     // triangles on a box face is left out: its depth just inside that face is not the box's.
     if (leave_out != 0 || anchor_set_ < 0 || LONE_TRIANGLES)
         return;
+    if (settled_)
+        return;
     const auto& B = BOX;
     const int lowest = least_depth(out, box_low(B, axis), box_high(B, axis), tolerance_);
     if (lowest == INT_MAX || lowest >= 0)
@@ -378,6 +380,17 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
     lower_anchor(anchor_set_, -lowest);
     for (int& d : out.depth)
         d -= lowest;
+    gas_found_.push_back({axis, q});
+}
+
+void SurfaceLines::settle(const std::vector<GasFound>& found)
+{
+    if (!probed_)
+        make_probes();
+    LineSides line;
+    for (const GasFound& g : found)
+        along(g.axis, g.q, line);
+    settled_ = true;
 }
 
 void SurfaceLines::lower_anchor(int set, int by)

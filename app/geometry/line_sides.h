@@ -106,6 +106,14 @@ struct LineSides {
     double clearance(double s) const;
 };
 
+// A line that found the gas below the probes' least depth and lowered them: where it lies, so that other
+// lines of the same surfaces (another lattice's probes, the run's lines after the set-up) find the same
+// region (settled_region.h).
+struct GasFound {
+    int axis;  // the line's axis (0 x, 1 y, 2 z)
+    Point2 q;  // its place across the axis (scaled)
+};
+
 // The lines of one set-up: every surface triangle listed across each axis (on first use), with what the
 // lines need of it.
 //
@@ -161,6 +169,17 @@ public:
     // Tells one set-up's lines from the next's, and the lines read before the probes were lowered from
     // those read after.
     std::uint64_t generation() const { return generation_; }
+
+    // The lines read so far that lowered the probes, in the order read.
+    const std::vector<GasFound>& gas_found() const { return gas_found_; }
+    // Holds the flow region: the probe lines are made (with the lines across the triangles), the lines
+    // `found` (another set's gas_found()) are read, lowering the probes where they find the gas below
+    // them, and from then on no line lowers them: a line read later that finds a stretch below the gas's
+    // depth reads it as it is, in the gas. The set-up holds its lines once the region no longer moves;
+    // every set of lines made after it is settled on the set-up's (settled_region.h), so that no point
+    // that the run draws moves the region that the other points and the set-up read.
+    void settle(const std::vector<GasFound>& found);
+    bool settled() const { return settled_; }
 
 private:
     // The crossings of the line with their depths counted from 0 at its start.
@@ -219,6 +238,8 @@ private:
     std::array<double, 3> conflict_at_{0.0, 0.0, 0.0};
     std::array<int, 2> conflict_axes_{0, 0};
     std::map<std::array<double, 3>, LineSides> legs_;  // by axis and the point across it
+    std::vector<GasFound> gas_found_;                  // the lines that lowered the probes
+    bool settled_ = false;                             // settle(): no line lowers the probes any more
 };
 
 // For the kernel's tests alone, which hold an entry or outgassing triangle by itself in the box (a

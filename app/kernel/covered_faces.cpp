@@ -10,10 +10,16 @@
 //
 // The side of the point is the geometry's: the lines of the surfaces (line_sides.h) that the set-up reads
 // to tell the flow from the bodies, so that the entry and the set-up's flow region agree. They are made
-// once for the surfaces and the box of the run, and made again where those change.
+// once for the surfaces and the box of the run, and made again where those change, each time settled on
+// the region that the set-up settled (settled_region.h): no point drawn in the run moves it. A line
+// through a drawn point that read the gas below the probes' depth lowered them for every later point:
+// one point drawn on a face leaning off an axis by 3E-8 m, whose plane the line lay in, read every later
+// point of every outgassing face as covered (an outgassing strip under a floating block put in 642
+// molecules where 3450 were due).
 #include "app/kernel/covered_faces.h"
 
 #include "app/geometry/line_sides.h"
+#include "app/geometry/settled_region.h"
 #include "app/kernel/kernel_move.h"
 #include "app/state/box.h"
 #include "app/state/divisions.h"
@@ -23,74 +29,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace {
-
-// A 64-bit digest of what the lines of the surfaces are made from: the box limits, the tolerance, the
-// surfaces' triangles (their surface, corners and normals). Formed word by word (a multiply-xor mix);
-// two sets of surfaces that differ give one digest only by chance (about 2^-64).
-class Digest {
-public:
-    void add(const void* data, std::size_t bytes)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        while (bytes >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            mix(w);
-            p += 8, bytes -= 8;
-        }
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, bytes);
-        mix(w ^ (std::uint64_t(bytes) << 56));
-    }
-    template <class T>
-    void add(const T& value)
-    {
-        add(&value, sizeof(T));
-    }
-    std::uint64_t value() const { return h_; }
-
-private:
-    void mix(std::uint64_t w)
-    {
-        h_ ^= w + 0x9e3779b97f4a7c15ULL + (h_ << 6) + (h_ >> 2);
-        h_ *= 0xff51afd7ed558ccdULL;
-        h_ ^= h_ >> 33;
-    }
-    std::uint64_t h_ = 0xcbf29ce484222325ULL;
-};
-
-std::uint64_t surfaces_digest()
-{
-    const auto& S = SURFACE;
-    const auto& B = BOX;
-    Digest d;
-    const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
-    d.add(limits);
-    d.add(DIVISIONS.GEOMETRY_TOLERANCE);
-    d.add(S.SURFACE_COUNT);
-    for (int n = 1; n <= S.SURFACE_COUNT; ++n) {
-        d.add(S.SURFACE_FIRST_TRIANGLE(n));
-        d.add(S.SURFACE_TRIANGLE_COUNT(n));
-    }
-    d.add(S.TRIANGLE_COUNT);
-    for (int t = 1; t <= S.TRIANGLE_COUNT; ++t) {
-        float corners[12];
-        for (int c = 1; c <= 3; ++c) {
-            const int p = S.TRIANGLE(c, t);
-            corners[3 * (c - 1)] = S.POINT_X(p);
-            corners[3 * (c - 1) + 1] = S.POINT_Y(p);
-            corners[3 * (c - 1) + 2] = S.POINT_Z(p);
-        }
-        for (int a = 1; a <= 3; ++a)
-            corners[8 + a] = S.TRIANGLE_GEOMETRY(a, t);
-        d.add(corners);
-    }
-    return d.value();
-}
 
 // The lines of the present surfaces, with the digest they were made for.
 struct CoverLines {
@@ -107,6 +48,7 @@ SurfaceLines& cover_lines()
         const std::uint64_t digest = surfaces_digest();
         if (!C.lines || digest != C.digest) {
             C.lines = std::make_unique<SurfaceLines>();
+            settle_on_set_up_region(*C.lines);
             C.digest = digest;
         }
         C.checked = true;

@@ -12,6 +12,7 @@
 #include "app/geometry/cut_element.h"
 #include "app/geometry/line_sides.h"
 #include "app/geometry/locate.h"
+#include "app/geometry/settled_region.h"
 #include "app/kernel/cell_index.h"
 #include "app/kernel/enter_molecules.h"
 #include "app/kernel/kernel_move.h"
@@ -291,7 +292,8 @@ std::array<int, ELEMENT_LINES> line_order()
 }
 
 // Whether the lattice that TrialLattice holds has an element of a surface division wholly in the flow,
-// by the set-up's own test of a cut element (element_share_in_flow) on the lines of that lattice. An
+// by the set-up's own test of a cut element (element_share_in_flow) on the lines of that lattice, settled
+// on the flow region that the set-up settled (settled_region.h), which no line of the search moves. An
 // element that a line shows less than wholly in the flow is dropped as soon as that line is drawn (the
 // test cannot then find it whole); the lines drawn are added to `lines_drawn`, and the search gives up,
 // false, once they pass `most_lines`. `nearby` lists the triangles by their extents across x.
@@ -301,6 +303,7 @@ bool lattice_holds_flow_element(const PlaneGrid& nearby, double& lines_drawn, do
     const auto& B = BOX;
     const auto& D = DIVISIONS;
     SurfaceLines L;
+    settle_on_set_up_region(L);
     const double tol = L.tolerance();
     static const std::array<int, ELEMENT_LINES> ORDER = line_order();
     struct Candidate {
