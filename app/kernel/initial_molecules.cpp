@@ -578,6 +578,28 @@ void report_empty_fill(double sought)
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+// Whether the set-up found gas in the box: a cell of some volume. Where the only gas is a region that
+// the lattice does not resolve (a chamber narrower than a fifth of an element, read as
+// "Total Flow Volume is 0.000000"), no cell has any: no molecule can be placed, and none that enters finds
+// room, whether the box starts full or empty and whatever sides and triangles put gas in.
+bool set_up_found_gas()
+{
+    for (int i = 1; i <= CELLS.CELL_COUNT; ++i)
+        if (CELLS.CELL_DATA(CELL_VOLUME, i) > 0.0f)
+            return true;
+    return false;
+}
+
+// The set-up found no gas: the run stops (status 1), naming the elements per division that would make an
+// element wholly in the flow, as the stop of an empty fill does. It went on with no molecule and status
+// 0, 300 passes of an empty box even with a stream fed into it.
+[[noreturn]] void refuse_no_gas()
+{
+    fatal_stop("The set-up found no gas in the box (Total Flow Volume is 0): no element holds a part of the "
+               "flow that the set-up counts, so that no molecule can be placed in it or enter it" +
+               elements_text() + "; the run would hold no molecule");
+}
+
 }  // namespace
 
 // allocate_molecule_store: PV_ROWS 4 when any species rotates, IP_ROWS 3 with more than one species;
@@ -609,6 +631,8 @@ void allocate_molecule_store()
 void fill_initial_molecules()
 {
     const auto& G = GAS;
+    if (!set_up_found_gas())
+        refuse_no_gas();
     if (G.INITIAL_STATE == 1) {
         float R = 0.0f;
         double sought = fill_with_gas(

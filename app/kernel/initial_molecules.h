@@ -9,7 +9,8 @@ void allocate_molecule_store();
 
 // With INITIAL_STATE 1 fills every cell with Maxwellian molecules of the stream (and, with a separation
 // boundary, of the secondary stream beyond it), then indexes them. A vacuum start under continuous
-// indexing lays out the empty rooms instead.
+// indexing lays out the empty rooms instead. A set-up that found no gas (no cell of any volume) stops
+// the run first (status 1), naming the elements per division that would resolve the flow region.
 void fill_initial_molecules();
 
 #endif
