@@ -1,7 +1,8 @@
 // Faces that put gas into the box, wherever the box and the faces lie: a slanted outgassing or flow-entry
 // face that nothing covers puts in its whole rate, a face that a body covers puts in none, in a slab a
-// centimetre thick and in boxes reaching 1 and 10 km; and a plate over a stream side admits no gas wherever
-// it lies within the tolerance of the face.
+// centimetre thick and in boxes reaching 1 and 10 km; a plate over a stream side admits no gas wherever
+// it lies within the tolerance of the face; and a face under a body's face that is parallel to an axis
+// only up to the rounding of 4-byte reals puts in its whole rate for the whole run.
 #include "app/kernel/covered_faces.h"
 
 #include "tests/kernel_physics/physics_case.h"
@@ -388,6 +389,80 @@ TEST_F(CoveredFacesAtScale, PlateOverAStreamSideAdmitsNoGasWhereverItLiesWithinT
             EXPECT_EQ(admitted, 0) << k.name;
         else  // to the one molecule each face division and species carries
             EXPECT_NEAR(admitted, expected, 4.0 * sigma + BOX.division_faces(1)) << k.name;
+    }
+}
+
+// The box 1 m on every axis of 2 x 2 x 2 divisions of 5 elements, empty at the start, argon at rest of
+// `density` per m^3 as the stream (the gas of flow-entry faces), FNUM `fnum`; a strip on the floor z = 0,
+// x 0.24999 .. 0.25001 m, y 0.35 .. 0.55 m, facing into the box, outgassing 1E-2 kg/(m^2 s) or letting
+// the stream's gas in, under a block x 0.25 .. 0.45, y 0.35 .. 0.55, z 0.1 .. 0.3 m floating over it
+// whose face x = 0.25 m has its top corners at x = `top` m: parallel to z only up to the rounding of
+// 4-byte reals, as an exported or turned mesh gives it. Nothing covers the strip.
+std::vector<Part> strip_under_block(Kind kind, float top)
+{
+    Body strip;
+    strip.points = {{0.24999f, 0.35f, 0.0f}, {0.25001f, 0.35f, 0.0f}, {0.24999f, 0.55f, 0.0f},
+                    {0.25001f, 0.55f, 0.0f}};
+    strip.triangles = {{1, 2, 4}, {1, 4, 3}};
+    Body over = block(0.25f, 0.45f, 0.35f, 0.55f, 0.1f, 0.3f);
+    over.points[4][0] = over.points[6][0] = top;  // the corners x0, y0 and y1, z1
+    Part outgassing = part(strip, kind);
+    outgassing.flux = 1.0e-2;
+    return {outgassing, part(over, Kind::WALL)};
+}
+
+// Fault: the lines that tell whether a drawn point of an outgassing or flow-entry face lies under a body
+// lowered their anchor whenever one line read a stretch below the gas's depth, once per drawn point, for
+// the rest of the run. A line through a point of the strip at x = 0.25 m lies in the plane of the
+// block's leaning face, passes inside the block at one end and outside it at the other, and reads -1
+// there: the first such point lowered the anchor, and every later point of every face read covered. The
+// strip put in 642, 645 and 651 molecules by the first three outputs of 400 passes where 3258, 6874 and
+// 10318 were due (as with the face exact). Now the run's lines hold the region that the set-up settled.
+TEST_F(CoveredFacesAtScale, FacesUnderANearlyParallelFacePutInTheirWholeRateForTheWholeRun)
+{
+    struct StripCase {
+        const char* name;
+        Kind kind;
+        float top;  // the top of the block's face x = 0.25 m
+    };
+    const float out_one = std::nextafter(0.25f, 1.0f), out_two = std::nextafter(out_one, 1.0f);
+    const StripCase cases[] = {
+        {"outgassing, the face exact", Kind::OUTGASSING, 0.25f},
+        {"outgassing, the face leaning out one spacing", Kind::OUTGASSING, out_one},
+        {"outgassing, the face leaning out two spacings", Kind::OUTGASSING, out_two},
+        {"outgassing, the face leaning in one spacing", Kind::OUTGASSING, std::nextafter(0.25f, 0.0f)},
+        {"flow entry, the face exact", Kind::ENTRY, 0.25f},
+        {"flow entry, the face leaning out one spacing", Kind::ENTRY, out_one},
+        {"flow entry, the face leaning out two spacings", Kind::ENTRY, out_two},
+    };
+    for (const StripCase& k : cases) {
+        ScaleCase box{};
+        box.name = k.name;
+        for (int a = 0; a < 3; ++a) {
+            box.low[a] = 0.0, box.high[a] = 1.0;
+            box.divisions[a] = 2, box.elements[a] = 5;
+        }
+        // Some 10 molecules a pass from either kind of strip.
+        box.density = 1.0e20;
+        box.fnum = k.kind == Kind::ENTRY ? 1.0e9 : 1.0e10;
+        set_up_parts(scale_case(box), strip_under_block(k.kind, k.top));
+        const auto& S = SURFACE;
+        double rate = 0.0;  // the strip's, simulated molecules per unit time
+        for (int j = 1; j <= S.SOLID_TRIANGLE_COUNT; ++j)
+            rate += S.SOLID_SPECIES_PROPERTIES(2, 1, j);
+        for (int e = 1; e <= S.ENTRY_TRIANGLE_COUNT; ++e)
+            rate += S.ENTRY_SPECIES_PROPERTIES(2, 1, e);
+        // Thousands of points drawn on the strip, each read by the lines: all of it is exposed.
+        const double start = RUN.TIME;
+        PhaseRun r;
+        while (rate * (RUN.TIME - start) < 3000.0 && r.passes < 2000)
+            r.run(10);
+        const double due = rate * (RUN.TIME - start);
+        std::printf("%s: %.0f molecules put in of %.0f due in %d passes\n", k.name, RUN.ENTRY_COUNT, due,
+                    r.passes);
+        ASSERT_GT(due, 3000.0) << k.name;
+        EXPECT_NEAR(RUN.ENTRY_COUNT, due, 4.0 * std::sqrt(due) + S.TRIANGLE_COUNT) << k.name;
+        EXPECT_EQ(RUN.ROUNDOFF_COUNT, 0) << k.name;
     }
 }
 
