@@ -401,8 +401,8 @@ TEST_F(CoveredFacesAtScale, PlateOverAStreamSideAdmitsNoGasWhereverItLiesWithinT
 std::vector<Part> strip_under_block(Kind kind, float top)
 {
     Body strip;
-    strip.points = {{0.24999f, 0.35f, 0.0f}, {0.25001f, 0.35f, 0.0f}, {0.24999f, 0.55f, 0.0f},
-                    {0.25001f, 0.55f, 0.0f}};
+    strip.points = {
+        {0.24999f, 0.35f, 0.0f}, {0.25001f, 0.35f, 0.0f}, {0.24999f, 0.55f, 0.0f}, {0.25001f, 0.55f, 0.0f}};
     strip.triangles = {{1, 2, 4}, {1, 4, 3}};
     Body over = block(0.25f, 0.45f, 0.35f, 0.55f, 0.1f, 0.3f);
     over.points[4][0] = over.points[6][0] = top;  // the corners x0, y0 and y1, z1
