@@ -15,7 +15,7 @@
 // through a drawn point that read the gas below the probes' depth lowered them for every later point:
 // one point drawn on a face leaning off an axis by 3E-8 m, whose plane the line lay in, read every later
 // point of every outgassing face as covered (an outgassing strip under a floating block put in 642
-// molecules where 3450 were due).
+// molecules by the first output where it put in 3258 under the exact face).
 #include "app/kernel/covered_faces.h"
 
 #include "app/geometry/line_sides.h"
