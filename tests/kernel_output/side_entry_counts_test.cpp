@@ -1,7 +1,8 @@
 // The molecules that enter at the stream and constant-pressure sides of the box against the counts kept
 // of them: the entry count and the constant-pressure balance count the molecules that entered, not the
 // entrants drawn where a body or a wall on the face takes them back; a face division wholly under a
-// plate on the face draws nothing.
+// plate on the face draws nothing, and a constant-pressure side closed by solid off its face draws no
+// more than an open one while one partly closed admits its owed count through its opening.
 #include "tests/kernel_physics/physics_case.h"
 #include "tests/kernel_physics/run_folder.h"
 
