@@ -841,10 +841,12 @@ void enter_at_box_sides()
                 lattice.division(i1, i2, ix, iy, iz);
                 if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) == 0)
                     continue;
-                const bool closed = COVERED_DIVISIONS.wholly_closed(side, lattice, i1, i2, L);
                 for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
                     const int n = molecules_due(side, s, gas_of(i1), true);
-                    entered(s) -= closed ? std::max(n, 0) : enter(side, lattice, i1, i2, s, gas_of(i1), n);
+                    if (n > 0)
+                        entered(s) -= COVERED_DIVISIONS.wholly_closed(side, lattice, i1, i2, L)
+                                          ? n
+                                          : enter(side, lattice, i1, i2, s, gas_of(i1), n);
                 }
             }
         }
