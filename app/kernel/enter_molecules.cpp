@@ -269,6 +269,15 @@ bool face_point_inside_body(int side, const float P[3])
     return inside_body(Q);
 }
 
+// Whether an entrant at face point P of side `side` is taken back for where it lies: in no cell, or just
+// inside the face within a body. `cell` takes the point's cell; FIND_CELL leaves the point's division and
+// element in the current indices.
+bool face_point_taken_back(int side, const float P[3], const LatticeSteps& L, int& cell)
+{
+    FIND_CELL(cell, P[0], P[1], P[2], L);
+    return cell < 1 || (element_partly_in_body() && face_point_inside_body(side, P));
+}
+
 // Whether side 1 is the moving wall, formed at the start of each entry at the box sides.
 bool moving_wall = false;
 
@@ -362,9 +371,9 @@ void start_inside_face(int side, int n, float owed)
 
     // Cell; a molecule in no cell, or whose face point lies inside a body, is taken back.
     int cell;
-    FIND_CELL(cell, Mol.MOL_POS(1, n), Mol.MOL_POS(2, n), Mol.MOL_POS(3, n), L);
+    const bool back = face_point_taken_back(side, P, L, cell);
     Mol.IP(IP_CELL, n) = cell;
-    if (cell < 1 || (element_partly_in_body() && face_point_inside_body(side, P))) {
+    if (back) {
         Mol.NM -= 1;
         return false;
     }
@@ -601,39 +610,40 @@ bool rectangle_covered(const Extent& r, const std::vector<std::array<Point2, 3>>
     return true;
 }
 
-// The face divisions of the stream and constant-pressure sides that lie wholly under surface triangles
-// lying on the face (every corner within its reach, box_face_reach, whichever way the triangle faces):
-// every face point drawn there is covered (box_face_point_covered), so such a division admits nothing.
+// The face divisions of the stream and constant-pressure sides that admit nothing, whatever face point is
+// drawn there. A division wholly under surface triangles lying on the face (every corner within its
+// reach, box_face_reach, whichever way the triangle faces) is covered: every face point drawn there is
+// covered (box_face_point_covered). The constant-pressure balance asks whether a division is closed:
+// covered, or taking back an entrant at every point of a fixed lattice over its face for where the point
+// lies (a wall plate standing a little inside the face, or tilted off it, with the solid behind it; the
+// solid around a duct whose mouth a plate on the face closes). An opening narrower than the lattice's
+// step (a 24th of the division) may go unseen there, and the balance then lets its count in through
+// the side's other open divisions; a division that a lattice point admits at is never taken as closed.
+// (With the balance on, side 1 is no moving wall, whose take-back the lattice does not ask.)
 // Each division is decided at its first ask after a set-up, from the triangles that the set-up listed
-// for it, and kept until the lattice, the box or the surfaces are set up anew.
+// for it and the set-up's elements and cells, and kept until the lattice, the box or the surfaces are
+// set up anew.
 class CoveredDivisions {
 public:
     bool wholly_covered(int side, const SideLattice& lattice, int i1, int i2)
     {
-        int ix, iy, iz;
-        lattice.division(i1, i2, ix, iy, iz);
-        if (DIVISIONS.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) >= 0)
-            return false;
-        const Key now = key();
-        if (!(now == key_)) {
-            key_ = now;
-            for (auto& k : known_)
-                k.clear();
-        }
-        std::vector<signed char>& known = known_[side - 1];
-        if (known.empty())
-            known.assign(std::size_t(lattice.count1) * std::size_t(lattice.count2), -1);
-        signed char& k = known[std::size_t(i1 - 1) * std::size_t(lattice.count2) + std::size_t(i2 - 1)];
-        if (k < 0)
-            k = decide(side, ix, iy, iz) ? 1 : 0;
-        return k == 1;
+        return ask(covered_, side, lattice, i1, i2,
+                   [side](int ix, int iy, int iz) { return decide(side, ix, iy, iz); });
+    }
+
+    bool wholly_closed(int side, const SideLattice& lattice, int i1, int i2, const LatticeSteps& L)
+    {
+        return wholly_covered(side, lattice, i1, i2) ||
+               ask(closed_, side, lattice, i1, i2, [side, &L](int ix, int iy, int iz) {
+                   return every_point_taken_back(side, ix, iy, iz, L);
+               });
     }
 
 private:
     // What the decisions are made from: the storage of the lattice's and the surfaces' tables (a set-up
     // allocates them anew, Array::generation), the box and the tolerance.
     struct Key {
-        std::uint64_t tables[7] = {};
+        std::uint64_t tables[9] = {};
         float limits[6] = {};
         float tolerance = 0.0f;
         bool operator==(const Key&) const = default;
@@ -644,10 +654,79 @@ private:
         const auto& S = SURFACE;
         const auto& B = BOX;
         return {{D.DIVISION_INFO.generation(), D.SURFACE_INDEX.generation(),
-                 D.TOTAL_SURFACE_INDEX.generation(), S.TRIANGLE.generation(), S.POINT_X.generation(),
+                 D.TOTAL_SURFACE_INDEX.generation(), D.ELEMENT_CELL.generation(),
+                 D.SUB_ELEMENTS_IN_FLOW.generation(), S.TRIANGLE.generation(), S.POINT_X.generation(),
                  S.POINT_Y.generation(), S.POINT_Z.generation()},
                 {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX},
                 D.GEOMETRY_TOLERANCE};
+    }
+
+    // The decision of face division (i1, i2) of side `side` in `table` (-1 unasked, 0, 1); every decision
+    // forgotten where the set-up is not the one they were made for.
+    using Decisions = std::vector<signed char>[BOX_SIDES];
+    signed char& known(Decisions& table, int side, const SideLattice& lattice, int i1, int i2)
+    {
+        const Key now = key();
+        if (!(now == key_)) {
+            key_ = now;
+            for (Decisions* t : {&covered_, &closed_})
+                for (auto& k : *t)
+                    k.clear();
+        }
+        std::vector<signed char>& decided = table[side - 1];
+        if (decided.empty())
+            decided.assign(std::size_t(lattice.count1) * std::size_t(lattice.count2), -1);
+        return decided[std::size_t(i1 - 1) * std::size_t(lattice.count2) + std::size_t(i2 - 1)];
+    }
+
+    // The decision in `table` of face division (i1, i2) of side `side`, made by decide_it(ix, iy, iz) at its
+    // first ask: false for a division that no surface reaches.
+    template <class Decide>
+    bool ask(Decisions& table, int side, const SideLattice& lattice, int i1, int i2, Decide decide_it)
+    {
+        int ix, iy, iz;
+        lattice.division(i1, i2, ix, iy, iz);
+        if (DIVISIONS.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) >= 0)
+            return false;
+        signed char& k = known(table, side, lattice, i1, i2);
+        if (k < 0)
+            k = decide_it(ix, iy, iz) ? 1 : 0;
+        return k == 1;
+    }
+
+    // Points along each axis of the lattice over a division's face at which closed divisions are tried.
+    static constexpr int LATTICE_POINTS = 24;
+
+    // Whether the entry admits nothing at any point of the lattice over the face of division (ix, iy, iz)
+    // (face points formed as face_point forms them, at the middles of LATTICE_POINTS equal parts along
+    // each axis): the point covered, or the entrant taken back there. The current division and element
+    // indices, which the test of each point sets, are restored.
+    static bool every_point_taken_back(int side, int ix, int iy, int iz, const LatticeSteps& L)
+    {
+        auto& D = DIVISIONS;
+        const auto& B = BOX;
+        const int kept[6] = {D.CURRENT_DIVISION_X, D.CURRENT_DIVISION_Y, D.CURRENT_DIVISION_Z,
+                             D.CURRENT_ELEMENT_X,  D.CURRENT_ELEMENT_Y,  D.CURRENT_ELEMENT_Z};
+        const int axis = (side - 1) / 2;
+        const int index[3] = {ix, iy, iz};
+        const float width[3] = {D.DIVISION_WIDTH_X, D.DIVISION_WIDTH_Y, D.DIVISION_WIDTH_Z};
+        const float lower[3] = {B.XMIN, B.YMIN, B.ZMIN};
+        const int a0 = across(axis, 0), a1 = across(axis, 1);
+        bool closed = true;
+        for (int j0 = 0; j0 < LATTICE_POINTS && closed; ++j0)
+            for (int j1 = 0; j1 < LATTICE_POINTS && closed; ++j1) {
+                const double f[2] = {(j0 + 0.5) / LATTICE_POINTS, (j1 + 0.5) / LATTICE_POINTS};
+                float P[3];
+                P[axis] = box_side_limit(side);
+                P[a0] = box_coordinate(a0, (double(index[a0]) - f[0]) * width[a0] + lower[a0]);
+                P[a1] = box_coordinate(a1, (double(index[a1]) - f[1]) * width[a1] + lower[a1]);
+                int cell;
+                closed =
+                    box_face_point_covered(side, ix, iy, iz, P) || face_point_taken_back(side, P, L, cell);
+            }
+        D.CURRENT_DIVISION_X = kept[0], D.CURRENT_DIVISION_Y = kept[1], D.CURRENT_DIVISION_Z = kept[2];
+        D.CURRENT_ELEMENT_X = kept[3], D.CURRENT_ELEMENT_Y = kept[4], D.CURRENT_ELEMENT_Z = kept[5];
+        return closed;
     }
 
     // The division's face as face_point draws it (its limits rounded as the points are), and the
@@ -689,8 +768,9 @@ private:
         return !tris.empty() && rectangle_covered(r, tris);
     }
 
-    Key key_;                                    // the set-up the decisions below were made for
-    std::vector<signed char> known_[BOX_SIDES];  // per side (i1 - 1) count2 + i2 - 1: -1 unasked, 0, 1
+    Key key_;            // the set-up the decisions below were made for
+    Decisions covered_;  // per side (i1 - 1) count2 + i2 - 1: wholly covered
+    Decisions closed_;   // the same: every lattice point taken back (of divisions not covered)
 };
 CoveredDivisions COVERED_DIVISIONS;
 
@@ -748,11 +828,12 @@ void enter_at_box_sides()
         // The constant-pressure balance reads the separation crossings, which the moves of the entries
         // count: each division's entries are made before the next division's count. The molecules that
         // did not enter (their face point under a triangle on the face, or in a body) stay owed to the
-        // balance, to enter through the open part of the side. A division wholly under triangles on the
-        // face owes the balance back what it is due without drawing it: drawn, every such division drew
-        // the side's whole owed count again at every step, and under a plate over the whole side, where
-        // that count grows with the gas that leaves, the entry took 0.12 s a pass after 600 passes and
-        // more at each.
+        // balance, to enter through the open part of the side. A closed division (wholly covered, or
+        // taking back an entrant wherever it is drawn) owes the balance back what it is due without
+        // drawing it: drawn, every such division drew the side's whole owed count again at every step,
+        // and under a wall plate closing the whole side, where that count grows with the gas that crosses
+        // the separation plane, the entry cost more at each pass (under a plate 1 cm inside the face,
+        // 200 passes took 43 s against 0.74 s with the side open, 400 passes 188 s).
         auto& entered = side == 1 ? GAS.CP_ENTERED_MIN_X : GAS.CP_ENTERED_MAX_X;
         for (int i1 = 1; i1 <= lattice.count1; ++i1) {
             for (int i2 = 1; i2 <= lattice.count2; ++i2) {
@@ -760,10 +841,12 @@ void enter_at_box_sides()
                 lattice.division(i1, i2, ix, iy, iz);
                 if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) == 0)
                     continue;
-                const bool covered = COVERED_DIVISIONS.wholly_covered(side, lattice, i1, i2);
                 for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
                     const int n = molecules_due(side, s, gas_of(i1), true);
-                    entered(s) -= covered ? std::max(n, 0) : enter(side, lattice, i1, i2, s, gas_of(i1), n);
+                    if (n > 0)
+                        entered(s) -= COVERED_DIVISIONS.wholly_closed(side, lattice, i1, i2, L)
+                                          ? n
+                                          : enter(side, lattice, i1, i2, s, gas_of(i1), n);
                 }
             }
         }

@@ -1,7 +1,8 @@
 // The molecules that enter at the stream and constant-pressure sides of the box against the counts kept
 // of them: the entry count and the constant-pressure balance count the molecules that entered, not the
 // entrants drawn where a body or a wall on the face takes them back; a face division wholly under a
-// plate on the face draws nothing.
+// plate on the face draws nothing, and a constant-pressure side closed by solid off its face draws no
+// more than an open one while one partly closed admits its owed count through its opening.
 #include "tests/kernel_physics/physics_case.h"
 #include "tests/kernel_physics/run_folder.h"
 
@@ -53,6 +54,17 @@ bool open_near(OnSide on, double y, double z, double reach)
     return false;
 }
 
+// A wall plate over the whole of side 1, `at` (m) inside it, facing into the box, with the square y, z lo..hi
+// left out: four strips around the hole, meshed unlike each other and the divisions (their squares meet
+// mid-side), so that a division's face is covered by triangles of several strips.
+Body plate_with_hole(float at, float lo, float hi)
+{
+    return joined({plate(0, at, {0, 0.0f, 0}, {0, lo, 1}, true, 3),
+                   plate(0, at, {0, hi, 0}, {0, 1.0f, 1}, true, 4),
+                   plate(0, at, {0, lo, 0.0f}, {0, hi, lo}, true, 7),
+                   plate(0, at, {0, lo, hi}, {0, hi, 1.0f}, true, 6)});
+}
+
 // The box 2 x 1 x 1 m, empty at the start, argon at 1E20 per m^3 and 300 K, FNUM 2.5E15, planes of
 // symmetry at y and z, and on side 1 what `on` says.
 PhysicsCase side_case(OnSide on)
@@ -72,12 +84,7 @@ PhysicsCase side_case(OnSide on)
         c.shape = plate(0, 0.0f, {0, 0, 0}, {0, 1, 1}, true, 10);
         return c;
     }
-    // Four strips around the hole, meshed unlike each other and the divisions (their squares meet
-    // mid-side), so that a division's face is covered by triangles of several strips.
-    c.shape = joined({plate(0, 0.0f, {0, 0.0f, 0}, {0, 0.3f, 1}, true, 3),
-                      plate(0, 0.0f, {0, 0.7f, 0}, {0, 1.0f, 1}, true, 4),
-                      plate(0, 0.0f, {0, 0.3f, 0.0f}, {0, 0.7f, 0.3f}, true, 7),
-                      plate(0, 0.0f, {0, 0.3f, 0.7f}, {0, 0.7f, 1.0f}, true, 6)});
+    c.shape = plate_with_hole(0.0f, 0.3f, 0.7f);
     return c;
 }
 
@@ -220,6 +227,143 @@ TEST_F(SideEntryCounts, AFaceDivisionWhollyUnderAPlateDrawsNothing)
         if (k.code == 6) {
             EXPECT_EQ(GAS.CP_ENTERED_MIN_X(1), 0.0) << k.name << ": the owed count is owed still";
         }
+    }
+}
+
+// A wall plate across the box `at` (m) inside side 1, facing into the box, with the square opening y, z
+// lo..hi, and the opening's four walls facing into it from the face to the plate: the solid behind the
+// plate closes the side but for the opening (a flange about an inlet, a plate with a hole standing off
+// the face). The plate is 8 triangles about the opening, each wall 2; they share their corners.
+Body plate_with_opening(float at, float lo, float hi)
+{
+    Body b;
+    b.points = {{at, 0, 0},   {at, 1, 0},   {at, 1, 1},   {at, 0, 1},    // the plate's outer corners
+                {at, lo, lo}, {at, hi, lo}, {at, hi, hi}, {at, lo, hi},  // its inner corners
+                {0, lo, lo},  {0, hi, lo},  {0, hi, hi},  {0, lo, hi}};  // the walls' corners on the face
+    for (int k = 0; k < 4; ++k) {
+        const int o = 1 + k, o1 = 1 + (k + 1) % 4, i = 5 + k, i1 = 5 + (k + 1) % 4, f = 9 + k,
+                  f1 = 9 + (k + 1) % 4;
+        b.triangles.push_back({o, o1, i1});  // counter-clockwise in (y, z): facing +x
+        b.triangles.push_back({o, i1, i});
+        b.triangles.push_back({i, i1, f1});  // facing into the opening
+        b.triangles.push_back({i, f1, f});
+    }
+    return b;
+}
+
+// Side 1 of the constant-pressure case (4 x 10 x 10 divisions of one element, the secondary gas beyond
+// x = 1 m) with `shape` on it; an empty shape leaves it open.
+void set_up_pressure_sides(const Body& shape)
+{
+    PhysicsCase c = side_case(OnSide::NOTHING);
+    c.divisions[0] = 4, c.divisions[1] = 10, c.divisions[2] = 10;
+    c.elements[0] = c.elements[1] = c.elements[2] = 1;
+    c.codes[0] = c.codes[1] = 6;
+    c.separation_x = 1.0, c.secondary_density = 1.0e19;
+    c.body = !shape.triangles.empty();
+    c.shape = shape;
+    set_up_case(c);
+}
+
+// One step of the entry at the box sides after OWED more molecules left at side 1: the random numbers it
+// drew and the molecules it put in.
+struct EntryStep {
+    long draws;
+    int entered;
+};
+EntryStep owed_step(int owed)
+{
+    GAS.CP_LEFT_MIN_X(1) += owed;
+    RUN.TIME += RUN.DTM;
+    const int nm = MOLECULES.NM;
+    const RandomState before = RANDOM_STATE;
+    enter_at_box_sides();
+    return {draws_since(before), MOLECULES.NM - nm};
+}
+
+// Fault: a constant-pressure side closed by solid that does not lie on its face (a wall plate a little
+// inside it or tilted across it, a duct whose mouth a plate on the face closes) drew the side's whole
+// owed count again in every face division at every step, every entrant taken back, while the count grew
+// with the gas that left: 200 passes of such a case took 43 s against 0.74 s with the side open, and
+// more at each pass. Now such a side draws no more random numbers in a step than the open side does
+// for the same owed count; the count stays owed.
+TEST_F(SideEntryCounts, AConstantPressureSideClosedOffItsFaceDrawsNoMoreThanAnOpenOne)
+{
+    struct Row {
+        const char* name;
+        Body shape;
+    };
+    const Row rows[] = {
+        {"a plate 1 cm inside the face", plate(0, 0.01f, {0, 0, 0}, {0, 1, 1}, true, 10)},
+        {"a plate 1 mm inside the face", plate(0, 0.001f, {0, 0, 0}, {0, 1, 1}, true, 10)},
+        // Off the face by up to 20 times its reach (1E-6 m here): on it at y = 0, 2E-5 m inside at y = 1.
+        {"a plate on the face at y = 0 and 2E-5 m inside at y = 1",
+         plate(0, 0.0f, {0, 0, 0}, {0, 1, 1}, true, 10, {0, 2.0e-5f, 0})},
+        {"a plate tilted across the face, 5 mm inside at its middle",
+         plate(0, 0.0f, {0, 0, 0}, {0, 1, 1}, true, 10, {0, 0.004f, 0.006f})},
+        {"a duct of walls facing in, y, z 0.25-0.75, closed at its mouth by a plate on the face",
+         joined({reversed(block_faces(0.0f, 2.0f, 0.25f, 0.75f, 0.25f, 0.75f, {3, 4, 5, 6})),
+                 plate(0, 0.0f, {0, 0.25f, 0.25f}, {0, 0.75f, 0.75f}, true, 5)})},
+    };
+    constexpr int OWED = 1000, STEPS = 3;  // molecules that leave at side 1 before each step
+    set_up_pressure_sides({});
+    const EntryStep open = owed_step(OWED);
+    ASSERT_EQ(open.entered, OWED);
+    std::printf("the open side: %ld draws for %d entrants\n", open.draws, open.entered);
+    for (const Row& k : rows) {
+        set_up_pressure_sides(k.shape);
+        for (int step = 1; step <= STEPS; ++step) {
+            const EntryStep e = owed_step(OWED);
+            std::printf("%s, step %d: %d entered, %ld draws, side 1 owes %.0f\n", k.name, step, e.entered,
+                        e.draws,
+                        GAS.CP_LEFT_MIN_X(1) + GAS.SEPARATION_CROSSINGS(1) - GAS.CP_ENTERED_MIN_X(1));
+            EXPECT_EQ(e.entered, 0) << k.name << ", step " << step;
+            EXPECT_LE(e.draws, open.draws) << k.name << ", step " << step;
+        }
+        EXPECT_EQ(GAS.CP_ENTERED_MIN_X(1), 0.0) << k.name << ": the owed count is owed still";
+    }
+}
+
+// A side partly closed by solid off its face, a flange about an inlet whose edges cross face divisions
+// or a plate whose hole the divisions' lines bound, admits its whole owed count in the step through the
+// opening, as before; the divisions that the solid closes draw nothing (on the code before, each of the 33
+// before the opening drew the owed count again).
+TEST_F(SideEntryCounts, AConstantPressureSidePartlyClosedOffItsFaceAdmitsItsOwedCountThroughItsOpening)
+{
+    struct Row {
+        const char* name;
+        float at;      // the plate's depth inside the face (m)
+        float lo, hi;  // the opening y, z lo..hi (m)
+    };
+    const Row rows[] = {{"a flange 1 cm inside about an inlet y, z 0.25-0.75", 0.01f, 0.25f, 0.75f},
+                        {"a flange 1 mm inside about an inlet y, z 0.25-0.75", 0.001f, 0.25f, 0.75f},
+                        {"a plate 1 cm inside with a hole y, z 0.3-0.7", 0.01f, 0.3f, 0.7f},
+                        {"a plate 1 mm inside with a hole y, z 0.3-0.7", 0.001f, 0.3f, 0.7f}};
+    constexpr int OWED = 1000;
+    set_up_pressure_sides({});
+    const EntryStep open = owed_step(OWED);
+    for (const Row& k : rows) {
+        set_up_pressure_sides(plate_with_opening(k.at, k.lo, k.hi));
+        const int nm = MOLECULES.NM;
+        const double entries = RUN.ENTRY_COUNT;
+        const EntryStep e = owed_step(OWED);
+        // Entrants move on from their face points for part of the step, at far less than 2000 m/s.
+        const double sf = BOX.SCALE_FACTOR, reach = 2000.0 * RUN.DTM / sf;
+        int outside = 0;
+        for (int n = nm + 1; n <= MOLECULES.NM; ++n) {
+            const double y = MOLECULES.MOL_POS(2, n) / sf, z = MOLECULES.MOL_POS(3, n) / sf;
+            if (y < k.lo - reach || y > k.hi + reach || z < k.lo - reach || z > k.hi + reach)
+                ++outside;
+        }
+        std::printf("%s: %d entered (%d outside the opening), %ld draws (%ld at the open side)\n", k.name,
+                    e.entered, outside, e.draws, open.draws);
+        EXPECT_EQ(e.entered, OWED) << k.name;
+        EXPECT_EQ(outside, 0) << k.name;
+        EXPECT_EQ(RUN.ENTRY_COUNT - entries, e.entered) << k.name;
+        EXPECT_EQ(GAS.CP_ENTERED_MIN_X(1), e.entered) << k.name;
+        // The flange's first divisions along the opening are a quarter and a half open: the count they
+        // take back is drawn again by the next, some 2.4 times the owed count in all.
+        EXPECT_LT(e.draws, 3.0 * open.draws) << k.name;
     }
 }
 
