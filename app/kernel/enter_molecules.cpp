@@ -873,15 +873,35 @@ EntryRates entry_rates()
     return r;
 }
 
+// side_admits_gas: see the header. A face division admits gas where its division holds no surface (all
+// flow), or where it is a surface division that the entry does not take as closed; a division of no
+// flow admits nothing. The decisions are those the entry keeps for the set-up (COVERED_DIVISIONS), made
+// from the set-up's tables alone, so that they hold from the initial fill on.
+bool side_admits_gas(int side)
+{
+    const int code = BOX.BOUNDARY_CODE(side);
+    if (code != BOUNDARY_STREAM && code != BOUNDARY_PRESSURE)
+        return false;
+    const SideLattice lattice = side_lattice(side);
+    const LatticeSteps L = lattice_steps();
+    for (int i1 = 1; i1 <= lattice.count1; ++i1)
+        for (int i2 = 1; i2 <= lattice.count2; ++i2) {
+            int ix, iy, iz;
+            lattice.division(i1, i2, ix, iy, iz);
+            const int division = DIVISIONS.DIVISION_INFO(DIVISION_CODE, iz, iy, ix);
+            if (division > 0 || (division < 0 && !COVERED_DIVISIONS.wholly_closed(side, lattice, i1, i2, L)))
+                return true;
+        }
+    return false;
+}
+
 // gas_can_enter_box: see the header.
 bool gas_can_enter_box()
 {
     const auto& S = SURFACE;
-    for (int side = 1; side <= BOX_SIDES; ++side) {
-        const int code = BOX.BOUNDARY_CODE(side);
-        if (code == BOUNDARY_STREAM || code == BOUNDARY_PRESSURE)
+    for (int side = 1; side <= BOX_SIDES; ++side)
+        if (side_admits_gas(side))
             return true;
-    }
     if (S.ENTRY_TRIANGLE_COUNT > 0)
         return true;
     if (!(RUN.OUTGAS_TOTAL > OUTGAS_BOUND))

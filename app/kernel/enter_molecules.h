@@ -17,7 +17,13 @@ struct EntryRates {
 };
 EntryRates entry_rates();
 
-// Whether molecules can ever enter the box: through a stream or constant-pressure side, at a flow-entry
+// Whether stream or constant-pressure side `side` can admit gas: some face division of it is open, not
+// wholly in solid nor closed at every point of its face by solid or surface triangles lying on the face
+// (the closing that the constant-pressure balance reads). Any other side admits none.
+bool side_admits_gas(int side);
+
+// Whether molecules can ever enter the box: through a stream or constant-pressure side that admits gas
+// (side_admits_gas), at a flow-entry
 // triangle, or outgassed by a solid triangle that puts its gas into the box (an outgassing total above
 // the bound at which ENTER_MOLECULES outgasses, and a triangle with a rate of its own that does not face
 // out of the box). Without any of them a box without molecules stays empty for the whole run.

@@ -552,6 +552,26 @@ std::string elements_text()
            "to 12 (or the divisions, items 7 to 9) until one does";
 }
 
+// Why no box side lets gas in: none is a stream or constant-pressure boundary, or the face of each that is
+// lies wholly in solid or under surface triangles lying on it (side_admits_gas), named.
+std::string entry_sides_text()
+{
+    std::vector<int> sides;
+    for (int side = 1; side <= BOX_SIDES; ++side) {
+        const int code = BOX.BOUNDARY_CODE(side);
+        if (code == BOUNDARY_STREAM || code == BOUNDARY_PRESSURE)
+            sides.push_back(side);
+    }
+    if (sides.empty())
+        return std::string("no side of ") + FLOW_DATA_FILE +
+               " item 54 is a stream or constant-pressure boundary";
+    std::string named = sides.size() == 1 ? "side " : "sides ";
+    for (std::size_t k = 0; k < sides.size(); ++k)
+        named += (k == 0 ? "" : k + 1 == sides.size() ? " and " : ", ") + std::to_string(sides[k]);
+    return std::string("the face of every stream or constant-pressure side of ") + FLOW_DATA_FILE +
+           " item 54 (" + named + ") lies wholly in solid or under surface triangles lying on it";
+}
+
 // The fill sought molecules and placed none: every try fell on an element that is not wholly in the
 // flow (cells whose elements a body cuts, or a flow region the set-up lost). Where gas can enter later
 // (a stream or constant-pressure side, a flow-entry triangle, outgassing into the box) the run goes on,
@@ -567,10 +587,8 @@ void report_empty_fill(double sought)
         ", " + flow_data_item_and_line(65, "molecule weight FNUM") + " value " + value_text(RUN.FNUM) + ")" +
         elements_text();
     if (!gas_can_enter_box()) {
-        const std::string closed =
-            std::string("no side of ") + FLOW_DATA_FILE +
-            " item 54 is a stream or constant-pressure boundary, and no flow-entry or " +
-            "outgassing triangle of " + SURFACE_DATA_FILE + " puts gas into the box";
+        const std::string closed = entry_sides_text() + ", and no flow-entry or outgassing triangle of " +
+                                   SURFACE_DATA_FILE + " puts gas into the box";
         fatal_stop(text + "; no gas can enter the box later (" + closed +
                    "), so the run would hold no molecule");
     }

@@ -367,4 +367,62 @@ TEST_F(SideEntryCounts, AConstantPressureSidePartlyClosedOffItsFaceAdmitsItsOwed
     }
 }
 
+// Fault: a stream side counted as entry whatever lay on it, so a set-up whose fill placed nothing ran on
+// empty with status 0 where the side's whole face lay in solid (the solid around a chamber of walls facing
+// in, the only gas) or under a wall plate on it or inside it. Now a stream or constant-pressure side admits
+// gas only where some face division is open as the entry reads it (the closed divisions the
+// constant-pressure balance skips), decided from the set-up before any pass: partly covered sides, a
+// pipe, a flange about an inlet, the open face, admit gas; the closed ones do not.
+TEST_F(SideEntryCounts, ASideAdmitsGasOnlyWhereSomeFaceDivisionIsOpen)
+{
+    struct Row {
+        const char* name;
+        OnSide on;   // with `shape` empty
+        Body shape;  // stands on side 1 when it has triangles
+        bool admits;
+    };
+    const Row rows[] = {
+        {"the open face", OnSide::NOTHING, {}, true},
+        {"a plate on the face over y 0-0.5", OnSide::NOTHING,
+         plate(0, 0.0f, {0, 0, 0}, {0, 0.5f, 1}, true, 4), true},
+        {"a plate with a hole y, z 0.3-0.7", OnSide::PLATE_WITH_HOLE, {}, true},
+        {"a pipe of walls facing in", OnSide::PIPE, {}, true},
+        {"a plate on the whole face", OnSide::WHOLE_PLATE, {}, false},
+        {"a plate 1 cm inside the face", OnSide::NOTHING, plate(0, 0.01f, {0, 0, 0}, {0, 1, 1}, true, 10),
+         false},
+        {"a chamber of walls facing in, x 1-1.06, y, z 0.5-0.56, the only gas", OnSide::NOTHING,
+         reversed(block_faces(1.0f, 1.06f, 0.5f, 0.56f, 0.5f, 0.56f, {1, 2, 3, 4, 5, 6})), false},
+    };
+    for (const Row& k : rows) {
+        PhysicsCase c = side_case(k.on);
+        if (!k.shape.triangles.empty())
+            c.body = true, c.shape = k.shape;
+        c.divisions[0] = 4, c.divisions[1] = 2, c.divisions[2] = 2;
+        c.velocity[0] = 300.0;
+        c.codes[0] = 3, c.codes[1] = 4;  // a stream at side 1, a vacuum at side 2
+        set_up_case(c);
+        const RandomState before = RANDOM_STATE;
+        EXPECT_EQ(side_admits_gas(1), k.admits) << k.name;
+        EXPECT_EQ(gas_can_enter_box(), k.admits) << k.name;
+        EXPECT_TRUE(RANDOM_STATE.s1 == before.s1 && RANDOM_STATE.s2 == before.s2)
+            << k.name << ": the decision drew random numbers";
+    }
+    const Row pressure[] = {
+        {"the open face", OnSide::NOTHING, {}, true},
+        {"a flange 1 cm inside about an inlet y, z 0.25-0.75", OnSide::NOTHING,
+         plate_with_opening(0.01f, 0.25f, 0.75f), true},
+        {"a plate 1 cm inside the face", OnSide::NOTHING, plate(0, 0.01f, {0, 0, 0}, {0, 1, 1}, true, 10),
+         false},
+        {"a duct of walls facing in, y, z 0.25-0.75, closed at its mouth by a plate on the face",
+         OnSide::NOTHING,
+         joined({reversed(block_faces(0.0f, 2.0f, 0.25f, 0.75f, 0.25f, 0.75f, {3, 4, 5, 6})),
+                 plate(0, 0.0f, {0, 0.25f, 0.25f}, {0, 0.75f, 0.75f}, true, 5)}),
+         false},
+    };
+    for (const Row& k : pressure) {
+        set_up_pressure_sides(k.shape);
+        EXPECT_EQ(side_admits_gas(1), k.admits) << "constant pressure: " << k.name;
+    }
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
 # stream fed into side 1 as well (300 passes of an empty box). Now it stops (status 1) whatever the start
 # and the entry, with the empty fill's advice: the elements per division named fill the chamber. Its sound
 # twins go on: the chamber on a lattice that resolves it, and empty starts whose gas enters (a stream side,
-# an outgassing block) in a box with gas.
+# an outgassing block) in a box with gas. A fill that places nothing stops where no gas can enter, a stream
+# side whose face lies wholly in solid counting as none.
 set -u
 program=$1 case_dir=$2 work=$3
 source "$(dirname "$0")/../test_steps.sh"
@@ -47,6 +48,24 @@ for gas in rest stream empty-stream; do
     count=$(sed -n 's/.*make none: raised to \([0-9]*\) on every axis.*/\1/p' "$err")
     [ -n "$count" ] || fail "the stop of the chamber on 2 divisions of 1 ($gas) names no count of elements: $(cat "$err")"
 done
+
+# The fill places nothing and the only stream side's face lies wholly in the solid around a chamber of
+# walls facing in (0.50-0.56 on 2 divisions of 1 reads a flow volume, but no element wholly in it): no gas
+# can enter, and the run stops with the empty fill's stop, saying why. It went on empty with status 0 after
+# a warning, the stream side counted as entry. Its twin, a block in the box and the stream side open, goes
+# on and the stream fills it.
+dir="$work/chamber-stream"
+case_in "$dir" 2 1 "chamber 0.50 0.56" stream
+run "$dir" 20
+[ "$status" -eq 1 ] && grep -q "^The initial fill placed no molecule.*; no gas can enter the box later (the face of every stream or constant-pressure side of QR4TD.DAT item 54 (side 1) lies wholly in solid or under surface triangles lying on it" "$err" ||
+    fail "the chamber 0.50-0.56 on 2 divisions of 1 with a stream at side 1 ended with status $status, flow volume \"$(volume)\", $(last_count) molecules at the last pass: $(head -c 600 "$err")"
+grep -q "^ TIME" "$log" && fail "the chamber with a stream at side 1 ran passes after the stop"
+dir="$work/block-stream"
+case_in "$dir" 2 1 "block 0.4 0.6" stream
+run "$dir" 20
+[ "$status" -eq 0 ] && grep -q "^The initial fill placed no molecule" "$err" && ! grep -q "no gas can enter" "$err" ||
+    fail "the block 0.4-0.6 on 2 divisions of 1 with a stream at side 1 ended with status $status: $(head -c 600 "$err")"
+[ "$(last_count)" -gt 0 ] || fail "the block with a stream at side 1 holds $(last_count) molecules after 20 passes"
 
 # The advice followed fills the chamber; the sound twins go on.
 # name | divisions | elements | surface | gas | passes
