@@ -613,12 +613,14 @@ bool rectangle_covered(const Extent& r, const std::vector<std::array<Point2, 3>>
 // The face divisions of the stream and constant-pressure sides that admit nothing, whatever face point is
 // drawn there. A division wholly under surface triangles lying on the face (every corner within its
 // reach, box_face_reach, whichever way the triangle faces) is covered: every face point drawn there is
-// covered (box_face_point_covered). The constant-pressure balance asks whether a division is closed:
+// covered (box_face_point_covered). The constant-pressure balance, and the empty fill's question whether
+// gas can ever enter the box (side_admits_gas), ask whether a division is closed:
 // covered, or taking back an entrant at every point of a fixed lattice over its face for where the point
 // lies (a wall plate standing a little inside the face, or tilted off it, with the solid behind it; the
 // solid around a duct whose mouth a plate on the face closes). An opening narrower than the lattice's
 // step (a 24th of the division) may go unseen there, and the balance then lets its count in through
-// the side's other open divisions; a division that a lattice point admits at is never taken as closed.
+// the side's other open divisions (a side whose only opening is so narrow reads as admitting no gas);
+// a division that a lattice point admits at is never taken as closed.
 // (With the balance on, side 1 is no moving wall, whose take-back the lattice does not ask.)
 // Each division is decided at its first ask after a set-up, from the triangles that the set-up listed
 // for it and the set-up's elements and cells, and kept until the lattice, the box or the surfaces are

@@ -23,10 +23,10 @@ EntryRates entry_rates();
 bool side_admits_gas(int side);
 
 // Whether molecules can ever enter the box: through a stream or constant-pressure side that admits gas
-// (side_admits_gas), at a flow-entry
-// triangle, or outgassed by a solid triangle that puts its gas into the box (an outgassing total above
-// the bound at which ENTER_MOLECULES outgasses, and a triangle with a rate of its own that does not face
-// out of the box). Without any of them a box without molecules stays empty for the whole run.
+// (side_admits_gas), at a flow-entry triangle, or outgassed by a solid triangle that puts its gas into
+// the box (an outgassing total above the bound at which ENTER_MOLECULES outgasses, and a triangle with a
+// rate of its own that does not face out of the box). Without any of them a box without molecules stays
+// empty for the whole run.
 bool gas_can_enter_box();
 
 // The three blocks of ENTER_MOLECULES, in its order.

@@ -574,10 +574,10 @@ std::string entry_sides_text()
 
 // The fill sought molecules and placed none: every try fell on an element that is not wholly in the
 // flow (cells whose elements a body cuts, or a flow region the set-up lost). Where gas can enter later
-// (a stream or constant-pressure side, a flow-entry triangle, outgassing into the box) the run goes on,
-// and the user is told on the log and on standard error, since a box without gas where the data ask for
-// some is seldom what was meant. Where none can, the run stops there (status 1): it would otherwise run
-// to its end with no molecule and report success.
+// (a stream or constant-pressure side with an open face division, a flow-entry triangle, outgassing into
+// the box) the run goes on, and the user is told on the log and on standard error, since a box without
+// gas where the data ask for some is seldom what was meant. Where none can, the run stops there (status
+// 1): it would otherwise run to its end with no molecule and report success.
 void report_empty_fill(double sought)
 {
     const std::string text =
