@@ -79,7 +79,8 @@ for row in "${cases[@]}"; do
     # its output are written down as they come.
     begun=$SECONDS
     { PATH="$work/bin:$PATH" $command 2>&1; echo "$? $SECONDS" >ended; } | { cat >said.txt; echo "$SECONDS" >output_ended; } &
-    within 60 test -e ended || note_failure "$name: the test did not end within 60 s"
+    # Bounds against a hang only: a case took 19 s on two cores beside 14 busy loops.
+    within 150 test -e ended || note_failure "$name: the test did not end within 150 s"
     within 30 test -e output_ended ||
         note_failure "$name: the test's output stayed open 30 s after the test ended (held by process $(services_process), the stand-in of Wine's services)"
     status=none test_end=$SECONDS
