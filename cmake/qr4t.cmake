@@ -59,13 +59,19 @@ function(qr4t_test_folder area)
     endif()
     if(QR4T_WIN32)
         # Under Wine through a script that tells Wine's end of a program that had passed (its server's
-        # SIGKILL to a process slow to exit on a loaded machine) from the program's own status.
+        # SIGKILL to a process slow to exit on a loaded machine) from the program's own status, and
+        # that first brings up and holds the Wine desktop with the UI driver: the toolkit's windows,
+        # message boxes and dialogs need it, and a program that starts it itself may give up on a
+        # loaded machine. So the test holds the desktop (label "desktop": see tests/CMakeLists.txt).
         add_test(NAME ${area} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win/gtest_under_wine.sh
-                 $<TARGET_FILE:${exe}> --gtest_brief=1)
+                 --desktop $<TARGET_FILE:uidriver> $<TARGET_FILE:${exe}> --gtest_brief=1)
     else()
         add_test(NAME ${area} COMMAND ${exe} --gtest_brief=1)
     endif()
     set_tests_properties(${area} PROPERTIES
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         ENVIRONMENT "QR4T_SOURCE_DIR=${CMAKE_SOURCE_DIR};QR4T_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    if(QR4T_WIN32)
+        qr4t_desktop_test(${area})
+    endif()
 endfunction()

@@ -103,7 +103,12 @@
 #                    on an idle machine; many times that for the first start after the Wine prefix is
 #                    made and on a loaded machine (at load 17 on 8 cores a first window took more than
 #                    60 s), and CI may run on a loaded 2-core machine. A wait ends as soon as its window
-#                    shows, so the margin costs a passing test nothing.
+#                    shows, so the margin costs a passing test nothing. A window that is asked to close
+#                    (the UI driver's "close gone TITLE") is given as long to go: the program answers
+#                    the request once the frames that it owes are drawn: the first frame of the 3-D
+#                    view through Wine's software renderer took 15 to 35 s on two loaded cores, and
+#                    each move of a drag and each key before the close adds one (a 3-D view that had
+#                    not gone 30 s after the close request failed demo_e2e so).
 # TEST_SECONDS       ctest's limit of the test, when its CMakeLists.txt gives it one with
 #                    qr4t_test_limit, which sets this variable too: each wait above, the desktop's
 #                    tries and the UI driver's steps end LIMIT_RESERVE_SECONDS before that limit,

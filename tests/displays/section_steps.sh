@@ -90,7 +90,7 @@ section_tour() {
 
     # ---- closing: the bars come back, the pause box is clear, and the run goes on
     times=$(count "^ TIME")
-    drive wait "$SECTION" 5 close gone "$SECTION" 30
+    drive wait "$SECTION" 5 close gone "$SECTION" "$START_SECONDS"
     for label in "Output Units" "$FLOW_BAR" "$SURFACE_BAR" "Force (N)"; do
         wine "$driver" dialog "$label" 30 >/dev/null || fail "\"$label\" is not shown again"
     done

@@ -178,7 +178,7 @@ drive dialog "$STREAMLINES" 5 set IDC_STREAM_DIVISION_X "$dx"
 await_field "$STREAMLINES" IDC_STREAM_MESSAGE "This location is a valid streamline startpoint."
 
 # ---- closing: the bars come back, the pause box is clear, and the run goes on
-drive wait "$WINDOW" 5 close gone "$WINDOW" 30
+drive wait "$WINDOW" 5 close gone "$WINDOW" "$START_SECONDS"
 for label in "Output Units" "$FLOW_BAR" "$SURFACE_BAR"; do
     wine "$driver" dialog "$label" 30 >/dev/null || fail "\"$label\" is not shown again"
 done
@@ -187,7 +187,7 @@ done
 wine "$driver" dialog "$STREAMLINES" 1 2>/dev/null && fail "the window's dialogs are still shown"
 await_lines "^ TIME" $((times + 2))
 shot surface_window_closed
-drive wait "$MAIN" close gone "$MAIN" 30
+drive wait "$MAIN" close gone "$MAIN" "$START_SECONDS"
 grep -q "Error=" DIAG.TXT && fail "DIAG.TXT holds a toolkit error: $(grep -m 3 "Error=" DIAG.TXT)"
 grep -iq "lost\|outside" DIAG.TXT && fail "DIAG.TXT reports lost molecules: $(grep -i -m 3 "lost\|outside" DIAG.TXT)"
 echo "surface_e2e: passed; screenshots in $work"

@@ -57,7 +57,7 @@ holds() {
 
 # Closes the view; the set-up goes on to the division pictures, where the program is ended.
 close_view() {
-    drive wait "$VIEW" 5 close gone "$VIEW" 30 wait "$DIVISIONS_PICTURE" "$START_SECONDS"
+    drive wait "$VIEW" 5 close gone "$VIEW" "$START_SECONDS" wait "$DIVISIONS_PICTURE" "$START_SECONDS"
     kill "$QR4T_PROGRAM" 2>/dev/null
     wait "$QR4T_PROGRAM" 2>/dev/null
 }
@@ -121,7 +121,7 @@ echo "view_3d_e2e: Re-entry Vehicle view at $l $t $r $b, main window at $ml $mt 
 ((l >= ml && r <= mr + 8)) || fail "the view stands out beyond the main window"
 ((marks == 0)) || fail "the vehicle or its box runs off the edge of the view ($marks marks)"
 # Its set-up goes on for minutes after the view is closed: the program is ended instead.
-drive wait "$VIEW" 5 close gone "$VIEW" 30
+drive wait "$VIEW" 5 close gone "$VIEW" "$START_SECONDS"
 kill "$QR4T_PROGRAM" 2>/dev/null
 wait "$QR4T_PROGRAM" 2>/dev/null
 echo "view_3d_e2e: passed; screenshots in $work"

@@ -2,11 +2,13 @@
 # The scene tool on the bitmap-file device (6) read by ImageMagick and pngcheck: every format and depth,
 # one picture in all of them, the run-length coding of an odd width, and the output errors; in the win
 # build also the picture against the screen reference.
-#   check_bitmap_scene.sh native|wine HCSCENE WORKDIR
+#   check_bitmap_scene.sh native|wine HCSCENE WORKDIR [UIDRIVER]
+# (under Wine with the UI driver the Wine desktop is held through the run: reader_checks.sh)
 # A missing reader (ImageMagick or pngcheck) is a failure.
 mode=$1
 exe=$2
 work=$3
+driver=${4:-}
 # Under Wine, all that the test starts ends with it, and Wine's services start with their output on
 # /dev/null (wine_test).
 source "$(dirname "$0")/../test_steps.sh"

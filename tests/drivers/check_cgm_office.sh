@@ -5,10 +5,12 @@
 # content is checked element by element by the vector check. In the win build the CGM file of the live
 # flowfield picture (drawn by the display code) is read in the same LibreOffice run. A missing reader
 # is a failure.
-#   check_cgm_office.sh native|wine HCSCENE WORKDIR
+#   check_cgm_office.sh native|wine HCSCENE WORKDIR [UIDRIVER]
+# (under Wine with the UI driver the Wine desktop is held through the run: reader_checks.sh)
 mode=$1
 exe=$2
 work=$3
+driver=${4:-}
 # Under Wine, all that the test starts ends with it, and Wine's services start with their output on
 # /dev/null (wine_test).
 source "$(dirname "$0")/../test_steps.sh"

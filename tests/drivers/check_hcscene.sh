@@ -1,11 +1,13 @@
 #!/bin/bash
 # The scene tool's plot files read by hp2xx, its failures, and (win build) the screen reference and the
 # command hand-off under Wine.
-#   check_hcscene.sh native|wine HCSCENE WORKDIR
+#   check_hcscene.sh native|wine HCSCENE WORKDIR [UIDRIVER]
+# (under Wine with the UI driver the Wine desktop is held through the run: reader_checks.sh)
 # Exits 77 (skipped) when hp2xx is missing.
 mode=$1
 exe=$2
 work=$3
+driver=${4:-}
 command -v hp2xx >/dev/null || { echo "hp2xx missing"; exit 77; }
 # Under Wine, all that the test starts ends with it, and Wine's services start with their output on
 # /dev/null (wine_test).

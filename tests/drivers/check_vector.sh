@@ -2,11 +2,13 @@
 # The scene tool's PostScript, EPS, SVG, DXF and CGM files read by independent readers: Ghostscript,
 # xmllint and rsvg-convert, ezdxf and a CGM element walker; the file failures; and in the
 # win build each picture's ink against the screen reference.
-#   check_vector.sh native|wine HCSCENE WORKDIR
+#   check_vector.sh native|wine HCSCENE WORKDIR [UIDRIVER]
+# (under Wine with the UI driver the Wine desktop is held through the run: reader_checks.sh)
 # A missing reader is a failure.
 mode=$1
 exe=$2
 work=$3
+driver=${4:-}
 # Under Wine, all that the test starts ends with it, and Wine's services start with their output on
 # /dev/null (wine_test).
 source "$(dirname "$0")/../test_steps.sh"

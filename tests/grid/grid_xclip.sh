@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # The grid's clipboard against the X clipboard of the display (Wine links the two): the block the grid
 # copies is read by an X client, and text an X client gives is pasted into the grid. The X client is
-# xclip, or Tk from Python where xclip is missing. Usage: grid_xclip.sh <grid_tests.exe> <work folder>
+# xclip, or Tk from Python where xclip is missing. The Wine desktop is brought up and held first, with
+# the UI driver (hold_desktop): the grid's window needs it (see tests/win/gtest_under_wine.sh).
+# Usage: grid_xclip.sh <grid_tests.exe> <work folder> <uidriver.exe>
 set -u
 tests=$1
 work=$2
+driver=$3
 source "$(dirname "$0")/../test_steps.sh"
 # All that the test starts ends with it (the X client that gives a text too), and Wine's services
 # start with their output on /dev/null.
 wine_test "$@"
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "no work folder"
+hold_desktop
 
 x_read() {
     if command -v xclip >/dev/null; then
-        timeout 10 xclip -o -selection clipboard
+        timeout 60 xclip -o -selection clipboard
     else
-        timeout 10 python3 -c 'import sys, tkinter; r = tkinter.Tk(); r.withdraw(); sys.stdout.write(r.clipboard_get())'
+        timeout 60 python3 -c 'import sys, tkinter; r = tkinter.Tk(); r.withdraw(); sys.stdout.write(r.clipboard_get())'
     fi
 }
 # Gives the text on the X side and serves it until killed.

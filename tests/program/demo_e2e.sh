@@ -48,17 +48,17 @@ for case in "$@"; do
     drive wait "Run Type" radio "$radio" press IDOK
     drive wait "$VIEW" "$START_SECONDS" sleep 1500 drag 1 500 300 540 320 key 38 sleep 1000
     shot "${name}_view"
-    drive wait "$VIEW" close gone "$VIEW" 30
+    drive wait "$VIEW" close gone "$VIEW" "$START_SECONDS"
     drive wait "$DIVISIONS_PICTURE" "$START_SECONDS"
     echo "demo_e2e: $name: divisions picture after $((SECONDS - start)) s"
     drive sleep 1000
     shot "${name}_divisions"
-    drive wait "$DIVISIONS_PICTURE" close gone "$DIVISIONS_PICTURE" 30
+    drive wait "$DIVISIONS_PICTURE" close gone "$DIVISIONS_PICTURE" "$START_SECONDS"
     drive wait "$CELLS_PICTURE" "$START_SECONDS"
     echo "demo_e2e: $name: cells picture after $((SECONDS - start)) s"
     drive sleep 1000
     shot "${name}_cells"
-    drive wait "$CELLS_PICTURE" close gone "$CELLS_PICTURE" 30 file DSCELLS.BMP 30
+    drive wait "$CELLS_PICTURE" close gone "$CELLS_PICTURE" "$START_SECONDS" file DSCELLS.BMP "$START_SECONDS"
     identify DSCELLS.BMP >/dev/null 2>&1 || fail "$name: DSCELLS.BMP is not a picture ImageMagick can read"
     drive wait "Initialization Complete" "$START_SECONDS"
     echo "demo_e2e: $name: set up in $((SECONDS - start)) s"
@@ -86,7 +86,7 @@ for case in "$@"; do
         vacuum_system) ratio_refused "$name" && english_units "$name" ;;
         *) ratio_units "$name" ;;
     esac
-    drive wait "$MAIN" close gone "$MAIN" 30
+    drive wait "$MAIN" close gone "$MAIN" "$START_SECONDS"
 
     grep -q "INITIAL STATE SET WITH" DIAG.TXT || fail "$name: no initial state in DIAG.TXT"
     check_diag "$name"
@@ -98,7 +98,7 @@ for case in "$@"; do
     drive wait "Run Type" radio "$CONTINUE_RUN" press IDOK wait "$LOG" "$START_SECONDS"
     await_lines "^ TIME" $CONTINUED_PASSES
     shot "${name}_continued"
-    drive wait "$MAIN" close gone "$MAIN" 30
+    drive wait "$MAIN" close gone "$MAIN" "$START_SECONDS"
     grep -q "NM at restart" DIAG.TXT || fail "$name: the continued run read no restart set"
     check_diag "$name (continued)"
     echo "demo_e2e: $name: continued from its restart set, in all $((SECONDS - start)) s"

@@ -28,7 +28,7 @@ drive wait "The QR4T Program" press IDOK wait "Run Type" 30 radio "$DELTA_WING" 
 # The case has no surfaces: the cells picture comes (no divisions picture); closing it goes on.
 drive wait "$CELLS_PICTURE" "$START_SECONDS" sleep 1500
 shot cells_picture
-drive wait "$CELLS_PICTURE" close gone "$CELLS_PICTURE" 30
+drive wait "$CELLS_PICTURE" close gone "$CELLS_PICTURE" "$START_SECONDS"
 drive file DSCELLS.BMP 30
 identify DSCELLS.BMP >/dev/null 2>&1 || fail "DSCELLS.BMP is not a picture ImageMagick can read"
 # The initial state ends with a message box that waits for the user.
@@ -38,7 +38,7 @@ drive wait "Initialization Complete" press IDOK
 drive wait "$LOG" "$START_SECONDS"
 drive file QR4TP.RES "$START_SECONDS" sleep 3000
 shot progress_log
-drive wait "$MAIN" close gone "$MAIN" 30
+drive wait "$MAIN" close gone "$MAIN" "$START_SECONDS"
 grep -q "INITIAL STATE SET WITH" DIAG.TXT || fail "no initial state in DIAG.TXT"
 grep -q "^ TIME" DIAG.TXT || fail "no pass of the loop in DIAG.TXT"
 [ -s QR4TV2.RES ] || fail "no restart set"
@@ -49,7 +49,7 @@ start_run_type
 drive wait "Run Type" radio "$CONTINUE_RUN" press IDOK
 drive wait "$LOG" "$START_SECONDS"
 await_lines "^ TIME" 1
-drive wait "$MAIN" close gone "$MAIN" 30
+drive wait "$MAIN" close gone "$MAIN" "$START_SECONDS"
 grep -q "INITIAL STATE" DIAG.TXT && fail "the continued run set an initial state"
 
 # "Continue the Current Run" in an empty folder: a fatal stop used to end the program with status 1 and

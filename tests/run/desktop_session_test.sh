@@ -9,7 +9,7 @@
 # It runs here as it is, in a copy of the clone's scripts (the desktop's bound cut to 20 s in the
 # copy), with stand-ins for the builds (cmake), Wine (stand_in_wine.sh, whose desktop step gives
 # up at every try) and ctest, on a real Xvfb. The stand-in ctest knows three tests: "plain", which
-# holds no desktop and runs until a try of the desktop has begun beside it (30 s at most), and
+# holds no desktop and runs until a try of the desktop has begun beside it (120 s at most), and
 # "desk_1" and "desk_2", which hold the desktop as the win tests do (wine_test, then hold_desktop, of
 # the copy's tests/test_steps.sh), with the label "desktop" and their names in QR4T_DESKTOP_TEST.
 set -u
@@ -54,8 +54,9 @@ for row in plain: desk_1:desktop desk_2:desktop; do
     fi
     before=$(tries)
     if [ "$name" = plain ]; then
-        # It runs until a try of the desktop has begun beside it, 30 s at most.
-        end=$((SECONDS + 30))
+        # It runs until a try of the desktop has begun beside it; the bound is against a hang only (a
+        # try begins within seconds, more on two loaded cores).
+        end=$((SECONDS + 120))
         while [ "$(tries)" -eq "$before" ] && ((SECONDS < end)); do sleep 0.2; done
         true
     else

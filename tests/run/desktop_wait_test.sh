@@ -67,27 +67,38 @@ for row in "${cases[@]}"; do
     done <"$WINEPREFIX/stand_in_processes"
 done
 # A session whose desktop never comes up: three tests that hold it, one after the other, as ctest runs
-# them with scripts/test's QR4T_SESSION_FAULT (each a shell whose $0 is "_"). Fault: each test spent the desktop's whole bound (300 s)
-# and said the same, 70 minutes for the win tests before ctest's summary. The first now spends it and
-# says why; the others fail at once, naming it, and try nothing.
+# them with scripts/test's QR4T_SESSION_FAULT (each a shell whose $0 is "_"). Fault: each test spent the
+# desktop's whole bound (300 s) and said the same, 70 minutes for the win tests before ctest's summary.
+# The first now spends it and says why; the others fail at once, naming it, and try nothing. What each
+# did is told by what it said and by the Wine processes it started (the stand-in counts every start),
+# not by the seconds it took: on two loaded cores a shell that fails at once, having started nothing,
+# took as long as the 8 s bound.
 export WINEPREFIX="$work/session" STAND_IN=desktop_never QR4T_SESSION_FAULT="$work/session_fault.txt"
 mkdir -p "$WINEPREFIX" && : >"$QR4T_SESSION_FAULT" || fail "no prefix folder $WINEPREFIX"
 bound=8
+# The number of lines of file $1, 0 when it is missing.
+lines() { cat "$1" 2>/dev/null | wc -l; }
 for n in 1 2 3; do
     begun=$SECONDS
-    tries_before=$(cat "$WINEPREFIX/stand_in_desktop_tries" 2>/dev/null | wc -l)
+    tries_before=$(lines "$WINEPREFIX/stand_in_desktop_tries")
+    starts_before=$(lines "$WINEPREFIX/stand_in_processes")
     said=$(bash -c 'source "$1"; QR4T_DESKTOP_SECONDS=$2; work=$3; driver=uidriver.exe; hold_desktop' _ \
         "$(dirname "$0")/../test_steps.sh" "$bound" "$work/test_$n" 2>&1) && note_failure "session test $n: held a desktop that never comes up"
-    took=$((SECONDS - begun))
-    tries=$(($(wc -l <"$WINEPREFIX/stand_in_desktop_tries") - tries_before))
-    echo "session test $n: $took s, $tries tries: $said"
+    tries=$(($(lines "$WINEPREFIX/stand_in_desktop_tries") - tries_before))
+    starts=$(($(lines "$WINEPREFIX/stand_in_processes") - starts_before))
+    echo "session test $n: $((SECONDS - begun)) s, $tries tries, $starts Wine processes: $said"
     if [ "$n" -eq 1 ]; then
-        [[ $said == "FAIL: the Wine desktop did not come up on :stand-in in "* ]] && ((took >= bound)) ||
-            note_failure "session test 1: did not spend the bound of $bound s and say why: $said"
+        pattern="^FAIL: the Wine desktop did not come up on :stand-in in ([0-9]+) s \(([0-9]+) tries,"
+        if [[ $said =~ $pattern ]]; then
+            ((BASH_REMATCH[1] >= bound)) || note_failure "session test 1: gave up after ${BASH_REMATCH[1]} s, before its bound of $bound s"
+            [ "${BASH_REMATCH[2]}" = "$tries" ] || note_failure "session test 1: says ${BASH_REMATCH[2]} tries where the driver was started $tries times"
+        else
+            note_failure "session test 1: did not say why the desktop did not come up: $said"
+        fi
     else
         [[ $said == "FAIL: not begun: _ $work/test_1, earlier in this session, found that no program can show a window here ($QR4T_SESSION_FAULT says why)" ]] ||
             note_failure "session test $n: did not fail at once naming the first test: $said"
-        ((tries == 0 && took < bound)) || note_failure "session test $n: tried the desktop again ($tries tries, $took s)"
+        ((tries == 0 && starts == 0)) || note_failure "session test $n: tried the desktop again ($tries tries, $starts Wine processes)"
     fi
 done
 [ "$(wc -l <"$QR4T_SESSION_FAULT")" -eq 3 ] || note_failure "the session's fault file does not name the three tests: $(cat "$QR4T_SESSION_FAULT")"

@@ -15,6 +15,9 @@
 #                   step is a Wine program that writes to the test's output, the services not running
 #   started_before  gtest_under_wine.sh with the services started before the test (as scripts/test's
 #                   wineboot starts them): they are not the test's, and run on
+#   desktop_held    gtest_under_wine.sh --desktop: the test program runs once the UI driver holds the
+#                   Wine desktop (fault: the program was the first to need the desktop, and on a loaded
+#                   machine failed its first window), and the hold ends with the test
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
@@ -22,19 +25,34 @@ source "$(dirname "$0")/../test_steps.sh"
 end_with_test "$@"
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work/bin" || fail "no work folder $work"
+# The desktop's hold names the display it holds (no X server is needed: the stand-in makes no window).
+export DISPLAY=:stand-in
 cat >"$work/bin/wine" <<'END'
 #!/usr/bin/env bash
 # The stand-in of Wine: the session's first Wine process starts the stand-in of its services (a sleep,
 # its number in $WINEPREFIX/services), which keeps this process's standard error; then a test program
-# (*.exe) prints a line and passes, writing GoogleTest's report where --gtest_output says.
+# (*.exe) prints a line, which says whether the Wine desktop was held when it ran, and passes, writing
+# GoogleTest's report where --gtest_output says. The UI driver's "desktop hold" says "holding" and
+# holds the desktop (its number in $WINEPREFIX/hold) until its standard input ends.
 services="$WINEPREFIX/services"
 if ! { [ -f "$services" ] && kill -0 "$(cat "$services")" 2>/dev/null; }; then
     sleep 600 </dev/null >/dev/null &
     echo $! >"$services"
 fi
+hold="$WINEPREFIX/hold"
 case ${1:-} in
+    uidriver.exe)
+        [ "$*" = "uidriver.exe desktop hold" ] || exit 1
+        echo $$ >"$hold"
+        echo holding
+        cat >/dev/null
+        ;;
     *.exe)
-        echo "${1%.exe}: ran"
+        if [ -f "$hold" ] && kill -0 "$(cat "$hold")" 2>/dev/null; then
+            echo "${1%.exe}: ran with the desktop held"
+        else
+            echo "${1%.exe}: ran"
+        fi
         for arg; do
             case $arg in
                 --gtest_output=xml:*)
@@ -65,6 +83,7 @@ cases=(
     "gtest_first|bash $here/../win/gtest_under_wine.sh program.exe --gtest_brief=1|program: ran"
     "e2e_first|bash $work/e2e_test.sh e2e|e2e_test: passed"
     "started_before|bash $here/../win/gtest_under_wine.sh program.exe --gtest_brief=1|program: ran"
+    "desktop_held|bash $here/../win/gtest_under_wine.sh --desktop uidriver.exe program.exe --gtest_brief=1|program: ran with the desktop held"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r name command words <<<"$row"
@@ -79,7 +98,8 @@ for row in "${cases[@]}"; do
     # its output are written down as they come.
     begun=$SECONDS
     { PATH="$work/bin:$PATH" $command 2>&1; echo "$? $SECONDS" >ended; } | { cat >said.txt; echo "$SECONDS" >output_ended; } &
-    within 60 test -e ended || note_failure "$name: the test did not end within 60 s"
+    # Bounds against a hang only: a case took 19 s on two cores beside 14 busy loops.
+    within 150 test -e ended || note_failure "$name: the test did not end within 150 s"
     within 30 test -e output_ended ||
         note_failure "$name: the test's output stayed open 30 s after the test ended (held by process $(services_process), the stand-in of Wine's services)"
     status=none test_end=$SECONDS
@@ -92,6 +112,9 @@ for row in "${cases[@]}"; do
         qr4t_running "$before" || note_failure "$name: the services started before the test (process $before) were ended by it"
     else
         qr4t_running "$services" && note_failure "$name: the services that the test started (process $services) run on after it"
+    fi
+    if [ -f "$WINEPREFIX/hold" ]; then
+        qr4t_running "$(cat "$WINEPREFIX/hold")" && note_failure "$name: the desktop's hold (process $(cat "$WINEPREFIX/hold")) runs on after the test"
     fi
     kill "$services" 2>/dev/null
     wait

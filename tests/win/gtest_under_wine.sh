@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
-# Usage: gtest_under_wine.sh <GoogleTest program of the win build> <its arguments>...
-# Runs a test program of the win build under Wine, as ctest's command, and exits with its status. Wine's
+# Usage: gtest_under_wine.sh [--desktop <uidriver.exe>] <GoogleTest program of the win build> <its arguments>...
+# Runs a test program of the win build under Wine, as ctest's command, and exits with its status.
+# With --desktop the Wine desktop is brought up and held first (hold_desktop of test_steps.sh, with that
+# UI driver), so that the program's windows find it up. A program that is the first Wine process of
+# its session to need the desktop starts the desktop process itself and waits for it only so long: on
+# a loaded machine it may give up, and then has no display driver for the rest of its life (see
+# qr4t_start_desktop of scripts/env.sh), so that its first window fails. Fault: on two loaded cores the
+# test programs of graphics_text and grid (and grid_x_clipboard's) ended so, "Failed to create window
+# - aborting.", where the tests that held the desktop passed. Wine's
 # server ends a process with SIGKILL when its Unix side has not exited about a second after its last
 # Windows thread ended; on a loaded machine the end of a program that had passed (and returned 0 on the
 # Windows side) took longer, and ctest reported "Subprocess killed". A SIGKILL after a run without a
@@ -21,6 +28,11 @@
 set -u
 source "$(dirname "$0")/../test_steps.sh"
 wine_test "$@"
+if [ "${1:-}" = --desktop ]; then
+    driver=$2
+    shift 2
+    hold_desktop
+fi
 output=$(mktemp)
 result=$(mktemp -p . gtest_result_XXXXXX.xml) || exit 1
 result=${result#./}

@@ -16,7 +16,9 @@ wine_test "$@"
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "no work folder $work"
 
-# Each case runs in a shell of its own, whose failure ends it: PROGRAM|TITLE|its expected words.
+# Each case runs in a shell of its own, whose failure ends it: PROGRAM|TITLE|its expected words. The
+# wait for a program that ends is given the whole of START_SECONDS, and ends with the program: a start
+# of Wine on two loaded cores takes far more than the 20 s that the slow one, which runs on, is given.
 # The UI driver with a step that fails at once stands for a program that ends before its window (status
 # 1, its message on standard error); Wine's command interpreter writing DIAG.TXT and ending with status
 # 3 for one that ends after its main window (the program opens DIAG.TXT right after it); the test
@@ -37,9 +39,11 @@ for c in "${cases[@]}"; do
     IFS='|' read -r command title words <<<"$c"
     n=$((n + 1))
     mkdir -p "$work/case_$n" || fail "no folder $work/case_$n"
-    bash -c 'source "$1"; work=$2; driver=$3; START_SECONDS=20; on_fail() { kill "$QR4T_PROGRAM" 2>/dev/null; }
+    seconds=$START_SECONDS
+    [[ $words == *"the program runs on"* ]] && seconds=20
+    bash -c 'source "$1"; work=$2; driver=$3; START_SECONDS=$6; on_fail() { kill "$QR4T_PROGRAM" 2>/dev/null; }
         cd "$work" && start_program $4; await_window "$5"' "${0##*/}" "$(dirname "$0")/../test_steps.sh" "$work/case_$n" \
-        "$driver" "$command" "$title" >"$work/case_$n/said.txt" 2>&1 && fail "waiting for \"$title\" of $command did not fail"
+        "$driver" "$command" "$title" "$seconds" >"$work/case_$n/said.txt" 2>&1 && fail "waiting for \"$title\" of $command did not fail"
     said=$(cat "$work/case_$n/said.txt")
     while [ -n "$words" ]; do
         expected=${words%%|*}
@@ -52,7 +56,7 @@ for c in "${cases[@]}"; do
 done
 
 # The driver's wait for a window of the program it started itself ends when that program ends.
-wine "$driver" start "$driver" exit wait "QR4T Test Dialog" 20 >"$work/driver.txt" 2>&1 && fail "the driver's wait did not fail"
+wine "$driver" start "$driver" exit wait "QR4T Test Dialog" "$START_SECONDS" >"$work/driver.txt" 2>&1 && fail "the driver's wait did not fail"
 said=$(cat "$work/driver.txt")
 [[ $said == *'the started program ended (exit status 1) before "QR4T Test Dialog" showed'* ]] ||
     fail "the driver's wait for a window of a program that ended said: $said"
