@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -42,7 +43,7 @@ Body meshed_block(float x0, float x1, float y0, float y1, float z0, float z1, in
 // The noise that a set-up's points carry.
 enum class Noise {
     NONE,         // the sound twin
-    ONE_CORNER,   // the last point moved a spacing up every axis
+    ONE_CORNER,   // the corner of least x and y and greatest z moved a spacing up every axis
     ONE_FACE,     // the points of the body's high-z face moved a spacing up or down z, in turn
     EVERY_POINT,  // every coordinate moved by -1, 0 or +1 spacing
     TURNED_X,     // every point turned 1E-7 rad about the box's centre line along x
@@ -77,6 +78,12 @@ std::vector<Body> with_noise(std::vector<Body> bodies, const MetreBox& box, Nois
         float top = -INFINITY;
         for (const Point3& p : b.points)
             top = std::max(top, p[2]);
+        std::size_t corner = 0;
+        for (std::size_t n = 1; n < b.points.size(); ++n) {
+            const Point3 &p = b.points[n], &c = b.points[corner];
+            if (std::make_tuple(p[0], p[1], -p[2]) < std::make_tuple(c[0], c[1], -c[2]))
+                corner = n;
+        }
         int on_top = 0;
         for (std::size_t n = 0; n < b.points.size(); ++n) {
             Point3& p = b.points[n];
@@ -84,7 +91,7 @@ std::vector<Body> with_noise(std::vector<Body> bodies, const MetreBox& box, Nois
             switch (noise) {
             case Noise::NONE: break;
             case Noise::ONE_CORNER:
-                if (n + 1 == b.points.size())
+                if (n == corner)
                     for (float& v : q)
                         v = moved(v, 1);
                 break;
