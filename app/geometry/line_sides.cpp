@@ -15,9 +15,10 @@
 
 namespace {
 
-// The least normal component along an axis with which a triangle meets a line along it: flatter, it
-// lies along the line (a floor plate under an x-line), and its crossing would be formed from a division
-// by nearly 0.
+// The least normal component along an axis with which a triangle meets a line along it cleanly: flatter
+// (a face parallel to the axis but for the rounding of its corners), its crossing is formed from a
+// division by nearly 0 and may lie anywhere over its extent, and two such faces a rounding apart (a
+// sheet's two sides) may cross a line in their plane in the wrong order over a long stretch.
 constexpr double LEAST_NORMAL = double(1.0e-6f);
 
 // The box's low and high limits along an axis.
@@ -40,6 +41,9 @@ constexpr int PROBES_LEAST = 8, PROBES_MOST = 64;
 std::uint64_t next_generation = 0;
 bool LONE_TRIANGLES = false;  // read_lone_triangles_for_tests()
 std::unique_ptr<SurfaceLines> SET_UP_LINES;
+
+// Stops the set-up whose surfaces give a region two sides (defined below).
+[[noreturn]] void refuse_two_sided_region(SurfaceLines& L);
 
 }  // namespace
 
@@ -235,21 +239,25 @@ int edge_sign(const Point2& q, const Point2& u, const Point2& v)
 // surface crosses it by how the surface winds around the line (once through the shared side of two of
 // its triangles, not at all where it only touches it, as at a corner of its outline or a ridge), and a
 // line lying in the plane of a face parallel to it lies on the face's high side, as a point on a surface
-// is taken along a line across it. w takes q's weights of the triangle's three corners, so that the point
-// of the triangle over q lies at the weighted sum of the corners' coordinates along the axis.
-bool holds_beside(int t, int axis, const Point2& q, double w[3])
+// is taken along a line across it. Returns 0 where it does not, else the sign of the triangle's normal
+// along the axis, read from the same corners as the sides (the 4-byte corners' differences and their
+// products are exact enough that a triangle seen edge-on has an area of exactly 0 and one tilted by a
+// spacing of the 4-byte reals an area of the right sign). w takes q's weights of the triangle's three
+// corners, so that the point of the triangle over q lies at the weighted sum of the corners'
+// coordinates along the axis.
+int holds_beside(int t, int axis, const Point2& q, double w[3])
 {
     const Point2 a = corner_across(t, 1, axis), b = corner_across(t, 2, axis), c = corner_across(t, 3, axis);
     const double area = orient(a, b, c);
     if (area == 0.0)
-        return false;
+        return 0;
     const int want = area > 0.0 ? 1 : -1;
     if (edge_sign(q, a, b) != want || edge_sign(q, b, c) != want || edge_sign(q, c, a) != want)
-        return false;
+        return 0;
     w[0] = orient(q, b, c) / area;
     w[1] = orient(a, q, c) / area;
     w[2] = orient(a, b, q) / area;
-    return true;
+    return want;
 }
 
 }  // namespace
@@ -282,18 +290,39 @@ void SurfaceLines::crossings(int axis, const Point2& q, LineSides& out, int leav
         const double normal = S.TRIANGLE_GEOMETRY(axis + 1, t);
         double w[3];
         const char on = on_box_face_[axis][std::size_t(i)];
-        if ((on & FACING_IN) != 0 ||
-            (leave_out != 0 && (on & (leave_out < 0 ? ON_LOW_FACE : ON_HIGH_FACE)) != 0) ||
-            !(std::fabs(normal) > LEAST_NORMAL) || !holds_beside(t, axis, q, w))
+        // A triangle parallel to the axis (its normal there formed from the same products of its corners'
+        // differences as its area seen along the axis, both exactly 0) covers nothing.
+        if (normal == 0.0 || (on & FACING_IN) != 0 ||
+            (leave_out != 0 && (on & (leave_out < 0 ? ON_LOW_FACE : ON_HIGH_FACE)) != 0))
+            continue;
+        const int facing = holds_beside(t, axis, q, w);
+        if (facing == 0)
             continue;
         // Where the line meets it, from its corners in 8-byte reals: two faces given by the same corners are
         // met at the same point, at any distance from the origin.
         double at = 0.0;
         for (int c = 1; c <= 3; ++c)
             at += w[c - 1] * point_coordinate(S.TRIANGLE(c, t), axis);
+        // A triangle all but parallel to the line (a face parallel to the axis up to the rounding of its
+        // corners, as exported and turned meshes carry) is met all the same, by the sides' own signs, so
+        // that a line in or next to its plane never passes one end of a body without the other: its
+        // crossing lies somewhere over its extent, taken within its corners (the weights, formed from a
+        // division by nearly 0, may stray), and marks its group as grazing.
+        const bool grazing = !(std::fabs(normal) > LEAST_NORMAL);
+        if (grazing) {
+            double lowest = INFINITY, highest = -INFINITY;
+            for (int c = 1; c <= 3; ++c) {
+                const double v = point_coordinate(S.TRIANGLE(c, t), axis);
+                lowest = std::min(lowest, v), highest = std::max(highest, v);
+            }
+            at = std::clamp(at, lowest, highest);
+        }
         if (at < low[axis] - tolerance_ || at > high[axis] + tolerance_)
             continue;
-        hits_.push_back({at, t, surface_[std::size_t(i)], normal < 0.0 ? 1 : -1, normal});
+        // A clean crossing counts by the triangle's normal; a grazing one by the sign of its area seen along
+        // the axis, formed from the corners as the sides are, whose normal component may round to 0.
+        const bool faces_up = grazing ? facing > 0 : normal > 0.0;
+        hits_.push_back({at, t, surface_[std::size_t(i)], faces_up ? -1 : 1, normal, grazing});
     }
     std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
         return a.at != b.at ? a.at < b.at : a.triangle < b.triangle;
@@ -304,6 +333,7 @@ void SurfaceLines::crossings(int axis, const Point2& q, LineSides& out, int leav
     // the line times the steeper one's normal component along it.
     out.at.clear();
     out.met.clear();
+    out.grazing.clear();
     out.depth.assign(1, 0);
     out.crossed = false;
     int depth = 0;
@@ -324,6 +354,9 @@ void SurfaceLines::crossings(int axis, const Point2& q, LineSides& out, int leav
                       return a.surface != b.surface ? a.surface < b.surface : a.triangle < b.triangle;
                   });
         int count = 0;
+        bool grazing = false;
+        for (std::size_t k = i; k < j; ++k)
+            grazing = grazing || hits_[k].grazing;
         for (std::size_t k = i; k < j;) {
             int sum = 0;
             std::size_t m = k;
@@ -334,6 +367,7 @@ void SurfaceLines::crossings(int axis, const Point2& q, LineSides& out, int leav
         }
         out.at.push_back(where);
         out.met.push_back(first);
+        out.grazing.push_back(char(grazing));
         depth += count;
         out.depth.push_back(depth);
         out.crossed = out.crossed || count != 0;
@@ -343,18 +377,32 @@ void SurfaceLines::crossings(int axis, const Point2& q, LineSides& out, int leav
 
 namespace {
 
+// Whether no grazing group bounds stretch k of the line (0: before its first group).
+bool clean_at(const LineSides& line, std::size_t k)
+{
+    return (k == 0 || !line.grazing[k - 1]) && (k == line.at.size() || !line.grazing[k]);
+}
+
 // The least depth along a line over its stretches within low..high that are longer than tol (a stretch
-// between two crossings that the rounding set a hair apart says nothing); INT_MAX where none is.
+// between two crossings that the rounding set a hair apart says nothing) and that no grazing group bounds
+// (between two sides of a sheet lying along the line a rounding apart, a stretch may read a body fewer
+// than the gas on either side); INT_MAX where none is.
 int least_depth(const LineSides& line, double low, double high, double tol)
 {
     int lowest = INT_MAX;
     for (std::size_t k = 0; k < line.depth.size(); ++k) {
         const double from = k == 0 ? low : std::max(low, line.at[k - 1]);
         const double to = k == line.at.size() ? high : std::min(high, line.at[k]);
-        if (to - from > tol)
+        if (to - from > tol && clean_at(line, k))
             lowest = std::min(lowest, line.depth[k]);
     }
     return lowest;
+}
+
+// Whether the line holds a grazing group.
+bool grazes(const LineSides& line)
+{
+    return std::find(line.grazing.begin(), line.grazing.end(), char(1)) != line.grazing.end();
 }
 
 }  // namespace
@@ -369,15 +417,15 @@ void SurfaceLines::along(int axis, const Point2& q, LineSides& out, int leave_ou
     // the solid that the probes lie in was taken for the gas. The probes of the set that anchored the line
     // are lowered so that this stretch is the gas, and so is the line itself. A line that passes over the
     // triangles on a box face is left out: its depth just inside that face is not the box's.
-    if (leave_out != 0 || anchor_set_ < 0 || LONE_TRIANGLES)
+    // Surfaces that give a point two depths are refused (set_up_lines()): no depth of theirs is the gas's.
+    if (leave_out != 0 || anchor_set_ < 0 || LONE_TRIANGLES || conflicts_ > 0)
         return;
     if (settled_)
         return;
     const auto& B = BOX;
     const int lowest = least_depth(out, box_low(B, axis), box_high(B, axis), tolerance_);
-    if (lowest == INT_MAX || lowest >= 0)
+    if (lowest == INT_MAX || lowest >= 0 || !lower_anchor(anchor_set_, axis, q, out, lowest))
         return;
-    lower_anchor(anchor_set_, -lowest);
     for (int& d : out.depth)
         d -= lowest;
     gas_found_.push_back({axis, q});
@@ -393,14 +441,55 @@ void SurfaceLines::settle(const std::vector<GasFound>& found)
     settled_ = true;
 }
 
-void SurfaceLines::lower_anchor(int set, int by)
+bool SurfaceLines::lower_anchor(int set, int axis, const Point2& q, const LineSides& line, int lowest)
 {
+    // The middle of the line's longest clean stretch at that depth.
+    const auto& B = BOX;
+    double p[3], longest = 0.0;
+    p[across(axis, 0)] = q[0], p[across(axis, 1)] = q[1], p[axis] = 0.0;
+    for (std::size_t k = 0; k < line.depth.size(); ++k) {
+        const double from = k == 0 ? box_low(B, axis) : line.at[k - 1];
+        const double to = k == line.at.size() ? box_high(B, axis) : line.at[k];
+        if (line.depth[k] == lowest && clean_at(line, k) && to - from > longest)
+            longest = to - from, p[axis] = 0.5 * (from + to);
+    }
+    // The lines along the other two axes through it, where they are anchored on the same probes and
+    // read that point clear of their crossings, each by clean crossings, must find the same depth there:
+    // one line whose reading the rounding decides never lowers the whole region. Where one of them finds
+    // another depth, the point has two, and the set-up is refused naming it; where none can tell, this
+    // line lowers nothing (another line across the same gas may).
+    int agree = 0;
+    LineSides other;
+    for (int k = 0; k < 2; ++k) {
+        const int b = across(axis, k);
+        const Point2 r = {p[across(b, 0)], p[across(b, 1)]};
+        crossings(b, r, other, 0);
+        const int start = start_depth(b, r, other);
+        std::size_t stretch = 0;
+        while (stretch < other.at.size() && other.at[stretch] <= p[b])
+            ++stretch;
+        if (anchor_set_ != set || !(other.clearance(p[b]) > margin_) || !clean_at(other, stretch))
+            continue;
+        if (start + other.depth[stretch] == lowest) {
+            ++agree;
+            continue;
+        }
+        conflicts_ = 1;
+        for (int c = 0; c < 3; ++c)
+            conflict_at_[std::size_t(c)] = p[c];
+        conflict_axes_ = {axis, b};
+        refuse_two_sided_region(*this);
+    }
+    if (agree == 0)
+        return false;
+    const int by = -lowest;
     for (int a = 0; a < 3; ++a)
         for (std::size_t k = 0; k < probe_lines_[a].size(); ++k)
             if (probe_set_[a][k] == set)
                 for (int& d : probe_lines_[a][k].depth)
                     d += by;
     generation_ = ++next_generation;
+    return true;
 }
 
 const LineSides& SurfaceLines::leg(int axis, const Point2& q)
@@ -445,7 +534,8 @@ void SurfaceLines::make_probes()
                 LineSides& line = probe_line(a, m0, m1);
                 crossings(a, {probe(across(a, 0), m0), probe(across(a, 1), m1)}, line, 0);
                 const int lowest = least_depth(line, box_low(B, a), box_high(B, a), tolerance_);
-                least[a][std::size_t(m0 * n1 + m1)] = lowest == INT_MAX ? 0 : lowest;
+                // A line whose every stretch lies beside a grazing group says nothing of the least.
+                least[a][std::size_t(m0 * n1 + m1)] = lowest == INT_MAX && !grazes(line) ? 0 : lowest;
             }
     }
 
@@ -505,8 +595,11 @@ void SurfaceLines::make_probes()
             int lowest = INT_MAX;
             for (const Node& node : members) {
                 const std::size_t k = std::size_t(node.m0 * probe_count_[across(node.axis, 1)] + node.m1);
-                lowest = std::min(lowest, start[node.axis][k] + least[node.axis][k]);
+                if (least[node.axis][k] != INT_MAX)
+                    lowest = std::min(lowest, start[node.axis][k] + least[node.axis][k]);
             }
+            if (lowest == INT_MAX)
+                lowest = 0;
             for (const Node& node : members) {
                 const std::size_t k = std::size_t(node.m0 * probe_count_[across(node.axis, 1)] + node.m1);
                 for (int& d : probe_lines_[node.axis][k].depth)

@@ -96,7 +96,10 @@ struct LineSides {
     std::vector<double> at;  // where each group meets the line (scaled), increasing
     std::vector<int> met;    // a triangle of each group, for messages
     std::vector<int> depth;  // (groups + 1) bodies the line lies in: before the first group, after each
-    bool crossed = false;    // a group changes the depth: without one the line lies wholly on one side
+    // (groups) the group holds a triangle all but parallel to the line, met where the rounding of its
+    // corners puts it: the stretches beside it are read, but set no anchor
+    std::vector<char> grazing;
+    bool crossed = false;  // a group changes the depth: without one the line lies wholly on one side
 
     // The depth just beyond s up the axis (`up`) or just below it: a group within tol of s counts as
     // passed going up and as not reached going down.
@@ -135,7 +138,10 @@ struct GasFound {
 // surface that no other comes near, every triangle of the others) find it when the probes are made; any
 // line read later that finds a depth below the gas's, anchored clear of every crossing, lowers the probes
 // alike, so the least depth that any line has read is the gas, and a user that read lines before that
-// (generation()) reads them again.
+// (generation()) reads them again. No single line lowers them: the stretch must be bounded by clean
+// crossings (none of a triangle all but parallel to the line, whose crossing the rounding of its corners
+// places), and the lines across it through its middle must read the same depth there where they can
+// tell; where one reads another, the point has two depths and the set-up is refused.
 // Where the surfaces give one point two depths (an open surface whose free sides lie inside the box,
 // which bounds no region, or a triangle listed the other way round), the probe lines disagree:
 // `conflicts` counts them, and the set-up refuses such surfaces (set_up_lines()).
@@ -202,9 +208,12 @@ private:
     }
     // A line along `axis` through q kept for further anchorings (the legs of neighbouring lines).
     const LineSides& leg(int axis, const Point2& q);
-    // Every depth of the probe lines of connected set `set` made `by` higher: the least depth was found
-    // below theirs. The lines read so far are then out of date (generation()).
-    void lower_anchor(int set, int by);
+    // Every depth of the probe lines of connected set `set` made higher by -lowest: the line along
+    // `axis` through q, anchored on that set, read a clean stretch at depth `lowest`, below the gas's,
+    // and the lines across it through that stretch agree (false where none can tell: nothing lowered;
+    // the set-up is refused where one disagrees). The lines read so far are then out of date
+    // (generation()).
+    bool lower_anchor(int set, int axis, const Point2& q, const LineSides& line, int lowest);
 
     // Probes lie at this fraction of the probe lattice's steps: off every element and tenth plane.
     static constexpr double PROBE_FRACTION = 0.4617953;
@@ -222,6 +231,7 @@ private:
         double at;
         int triangle, surface, count;
         double normal;  // the triangle's normal component along the axis
+        bool grazing;   // the triangle lies all but parallel to the axis (crossings())
     };
     std::vector<Hit> hits_;  // scratch of crossings()
     LineSides scratch_;      // scratch of side_of()
