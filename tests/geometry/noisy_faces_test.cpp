@@ -202,10 +202,10 @@ TEST_F(NoisyFacesTest, AFaceParallelToAnAxisUpToTheRoundingIsReadAsTheFaceItIs)
                             Noise::TURNED_X, Noise::TURNED_Y,   Noise::TURNED_Z};
     int row = 0;
     for (int placing = 0; placing < 3; ++placing)
-        for (int far = 0; far <= 1; ++far)
+        for (int far_out = 0; far_out <= 1; ++far_out)
             for (std::size_t s = 0; s < 6; ++s) {
                 MetreBox box = lattice(row++ % 10);
-                if (far)
+                if (far_out)
                     for (int a = 0; a < 3; ++a)
                         box.lo[a] += 1000.0f, box.hi[a] += 1000.0f;
                 const Shape shape = shapes(box, placing)[s];
