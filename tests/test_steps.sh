@@ -193,18 +193,31 @@ await_state() {
     await_value is_wanted "$@"
 }
 is_wanted() { [ "$1" = "$wanted" ]; }
+# Steps of the UI driver. A failure names the steps and what the driver said (its standard error, kept
+# in a file and passed on once it has ended), so that the line that fails the test tells why. (Not a
+# pipe: a program that the driver starts inherits its standard error and would hold a pipe open.)
 drive() {
-    local left status
+    local left status said
+    said=$(mktemp "${TMPDIR:-/tmp}/qr4t-drive.XXXXXX") || fail "uidriver $*: no file for its messages"
     if [ -z "${TEST_END:-}" ]; then
-        wine "$driver" "$@" || fail "uidriver $* (exit status $?)"
-        return
+        wine "$driver" "$@" 2>"$said"
+        status=$?
+    else
+        left=$((TEST_END - EPOCHSECONDS))
+        ((left > 0)) || { rm -f "$said"; fail "uidriver $*: not begun, the test's limit of $TEST_SECONDS s (ctest's) is near"; }
+        timeout "$left" wine "$driver" "$@" 2>"$said"
+        status=$?
     fi
-    left=$((TEST_END - EPOCHSECONDS))
-    ((left > 0)) || fail "uidriver $*: not begun, the test's limit of $TEST_SECONDS s (ctest's) is near"
-    timeout "$left" wine "$driver" "$@"
-    status=$?
-    [ $status -eq 124 ] && fail "uidriver $*: ended after $left s, the test's limit of $TEST_SECONDS s (ctest's) near"
-    [ $status -eq 0 ] || fail "uidriver $* (exit status $status)"
+    cat "$said" >&2
+    if [ $status -ne 0 ]; then
+        local words
+        words=$(tr -d '\r' <"$said" | grep -v '^$' | tail -n 3 | paste -sd ' ')
+        rm -f "$said"
+        [ $status -eq 124 ] && [ -n "${TEST_END:-}" ] &&
+            fail "uidriver $*: ended after $left s, the test's limit of $TEST_SECONDS s (ctest's) near"
+        fail "uidriver $* (exit status $status): ${words:-the driver said nothing}"
+    fi
+    rm -f "$said"
 }
 
 # The process functions and qr4t_program_end_text are those of scripts/run.
