@@ -196,28 +196,32 @@ is_wanted() { [ "$1" = "$wanted" ]; }
 # Steps of the UI driver. A failure names the steps and what the driver said (its standard error, kept
 # in a file and passed on once it has ended), so that the line that fails the test tells why. (Not a
 # pipe: a program that the driver starts inherits its standard error and would hold a pipe open.)
+# The driver names every failure of its own; one that ended without a word ended in Wine before it had
+# run its steps to a verdict, and its steps are run once more (the test's limit still bounding them).
 drive() {
-    local left status said
+    local left status said words tries=0
     said=$(mktemp "${TMPDIR:-/tmp}/qr4t-drive.XXXXXX") || fail "uidriver $*: no file for its messages"
-    if [ -z "${TEST_END:-}" ]; then
-        wine "$driver" "$@" 2>"$said"
-        status=$?
-    else
-        left=$((TEST_END - EPOCHSECONDS))
-        ((left > 0)) || { rm -f "$said"; fail "uidriver $*: not begun, the test's limit of $TEST_SECONDS s (ctest's) is near"; }
-        timeout "$left" wine "$driver" "$@" 2>"$said"
-        status=$?
-    fi
-    cat "$said" >&2
-    if [ $status -ne 0 ]; then
-        local words
+    while :; do
+        tries=$((tries + 1))
+        if [ -z "${TEST_END:-}" ]; then
+            wine "$driver" "$@" 2>"$said"
+            status=$?
+        else
+            left=$((TEST_END - EPOCHSECONDS))
+            ((left > 0)) || { rm -f "$said"; fail "uidriver $*: not begun, the test's limit of $TEST_SECONDS s (ctest's) is near"; }
+            timeout "$left" wine "$driver" "$@" 2>"$said"
+            status=$?
+        fi
+        cat "$said" >&2
         words=$(tr -d '\r' <"$said" | grep -v '^$' | tail -n 3 | paste -sd ' ')
-        rm -f "$said"
-        [ $status -eq 124 ] && [ -n "${TEST_END:-}" ] &&
-            fail "uidriver $*: ended after $left s, the test's limit of $TEST_SECONDS s (ctest's) near"
-        fail "uidriver $* (exit status $status): ${words:-the driver said nothing}"
-    fi
+        [ $status -ne 0 ] && [ -z "$words" ] && [ $status -ne 124 ] && ((tries < 2)) || break
+        echo "uidriver $*: ended (exit status $status) without a word, its steps run once more" >&2
+    done
     rm -f "$said"
+    [ $status -eq 0 ] && return 0
+    [ $status -eq 124 ] && [ -n "${TEST_END:-}" ] &&
+        fail "uidriver $*: ended after $left s, the test's limit of $TEST_SECONDS s (ctest's) near"
+    fail "uidriver $* (exit status $status): ${words:-ended twice without a word}"
 }
 
 # The process functions and qr4t_program_end_text are those of scripts/run.

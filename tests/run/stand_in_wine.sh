@@ -44,6 +44,10 @@
 #                   is logged in DIAG.TXT of the working folder (" JSDIR=3, I ..."), and a read (get)
 #                   prints nothing: a value that never shows
 #   driver_stuck    the UI driver's wait stays, without a word, past its own bound (a driver held up)
+#   driver_silent_once
+#                   the first start of the UI driver in the prefix ends with status 1 without a word,
+#                   its steps not run (a driver that Wine ended); the later ones run theirs
+#   driver_silent   every start of the UI driver ends so
 #   stuck           "Run Type" answered, then no set-up window ever
 #   slow            the set-up and one output, then nothing more
 #   dies            the set-up, then it is killed (SIGKILL) a second later
@@ -106,6 +110,11 @@ not_shown() { [ ! -e "$(window_file "$1")" ]; }
 uidriver() {
     local step title seconds target=""
     [ "${STAND_IN:-}" = reads_nothing ] && sleep 2
+    [ "${STAND_IN:-}" = driver_silent ] && exit 1
+    if [ "${STAND_IN:-}" = driver_silent_once ] && [ ! -e "$WINEPREFIX/stand_in_driver_silent" ]; then
+        : >"$WINEPREFIX/stand_in_driver_silent"
+        exit 1
+    fi
     while [ $# -gt 0 ]; do
         step=$1
         shift

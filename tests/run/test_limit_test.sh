@@ -11,7 +11,9 @@
 # (section_presses of section_steps.sh) from a UI driver that reads nothing, each of its starts taking
 # 2 s (fault: 60 tries of it took minutes past the limit, counted and not bounded by the clock); and
 # the wait for a program's first window with a UI driver that stays past its own bound (fault: the
-# wait relied on that bound and ran on to the limit).
+# wait relied on that bound and ran on to the limit). A start of the UI driver that Wine ends without
+# a word from the driver runs its steps once more, and a second such end fails the step saying so
+# (fault: "FAIL: uidriver dialog ... check IDC_FLOW_PAUSE 1 (exit status 1)" and nothing more).
 set -u
 work=$1
 source "$(dirname "$0")/../test_steps.sh"
@@ -33,6 +35,8 @@ cases=(
     "english~reads_nothing~source \"\$displays/control_steps.sh\"; english_units~FAIL: the English moment point shows \"\", expected 3.281"
     "section~reads_nothing~source \"\$displays/section_steps.sh\"; section_presses s 5000 4500~FAIL: the point report shows sample size \"\""
     "window~driver_stuck~start_program qr4t.exe; await_window \"Run Type\"~FAIL: waiting for \"Run Type\": the UI driver's wait, given "
+    "silent_once~driver_silent_once~drive sleep 100 && echo 'the steps ran'~the steps ran"
+    "silent~driver_silent~drive sleep 100 && echo 'the steps ran'~FAIL: uidriver sleep 100 (exit status 1): ended twice without a word"
 )
 for row in "${cases[@]}"; do
     IFS='~' read -r name part steps _ <<<"$row"
