@@ -213,7 +213,8 @@ drive() {
             status=$?
         fi
         cat "$said" >&2
-        words=$(tr -d '\r' <"$said" | grep -v '^$' | tail -n 3 | paste -sd ' ')
+        # All it said on one line (a failed wait lists the visible windows' titles after its reason).
+        words=$(tr -d '\r' <"$said" | grep -v '^ *$' | sed 's/^ *//' | paste -sd ' ' | cut -c1-800)
         [ $status -ne 0 ] && [ -z "$words" ] && [ $status -ne 124 ] && ((tries < 2)) || break
         echo "uidriver $*: ended (exit status $status) without a word, its steps run once more" >&2
     done
