@@ -6,15 +6,16 @@
 # x at y, z 0.47-0.52 m of 8 triangles facing in, from box face to box face, and two closed blocks
 # x 0.28-0.38 and 0.62-0.72, y, z 0.4-0.6 m sunk across it. The pipe lies between the probe lines of
 # the set-up, which find no gas of it: only the element lines do. Each case runs 40 passes new, then 40
-# more continued (run type 1) and adapted and continued (run type 2), beside 80 passes in one new run:
+# more continued (run type 1) and adapted and continued (run type 2), and 40 more continued from the
+# adapted run's set, beside 80 passes in one new run:
 # - the pipe's walls outgassing 1E-4 kg/(m^2 s). The continued runs settled the region on their own
 #   probe lines, read the solid around the pipe as gas and outgassed from the walls' stretches under
 #   the blocks: some 1,100 molecules of 12,400 inside the blocks, the continued passes outgassing 4.3E7
 #   molecules/s against 3.4E7/s in the new run;
 # - its y-min wall a flow-entry face (number density 1E19 /m^3, 300 K, at rest), the others outgassing.
-# Every run must hold no molecule in the solid (outside the pipe or inside a block), and the continued
-# passes must put molecules into the box at the rate of the one new run's last 40 passes, within four
-# standard deviations of the two counts.
+# Every run must hold no molecule inside a block and hardly any in the solid around the pipe, and each
+# continued run's passes must put molecules into the box at the rate of the one new run's last 40
+# passes, within four standard deviations of the two counts.
 set -u
 program=$1 dump=$2 case_dir=$3 work=$4
 source "$(dirname "$0")/../test_steps.sh"
@@ -93,7 +94,7 @@ rate() {
         printf "%.4g %d\n", (q[2] - p[2]) / (q[1] - p[1]), q[2] - p[2] }'
 }
 
-mkdir -p "$work"
+rm -rf "$work" && mkdir -p "$work"
 summary_lines=()
 for kind in outgassing entry; do
     what=$kind
@@ -117,15 +118,23 @@ for kind in outgassing entry; do
     done
     read -r one_rate one_count <<<"$(rate "$start" "$one")"
     [ "$one_count" -gt 1000 ] || fail "$kind: the new run's last 40 passes put only $one_count molecules into the box"
-    for type in 1 2; do
-        cp -r "$work/$kind.new" "$work/$kind.$type"
-        echo "144 1015 10" >"$work/$kind.$type/answers.txt"
+    # The continued runs: each a run type, and the folder whose set it continues (the new run's, or the
+    # adapted run's: a run continued after an adaptation).
+    for step in "1 new" "2 new" "1 2"; do
+        read -r type from <<<"$step"
+        folder="$work/$kind.$type.$from"
+        from_folder="$work/$kind.new"
+        [ "$from" = new ] || from_folder="$work/$kind.$from.new"
+        rm -rf "$folder" && cp -r "$from_folder" "$folder"
+        echo "144 1015 10" >"$folder/answers.txt"
         what="$kind, run type $type"
-        run "$work/$kind.$type" --run-type $type --passes 40 --answers answers.txt
-        state "$work/$kind.$type"
-        end=$state
-        in_solid "$end" "the continued run"
-        read -r continued_rate continued_count <<<"$(rate "$start" "$end")"
+        [ "$from" = new ] || what="$what after run type $from"
+        state "$folder"
+        before=$state
+        run "$folder" --run-type $type --passes 40 --answers answers.txt
+        state "$folder"
+        in_solid "$state" "the continued run"
+        read -r continued_rate continued_count <<<"$(rate "$before" "$state")"
         # The counts over nearly the same flow time are Poisson: their difference, rescaled to the rates,
         # lies within four standard deviations of the two.
         awk -v a="$continued_rate" -v b="$one_rate" -v n="$continued_count" -v m="$one_count" \
