@@ -70,10 +70,11 @@ bool lattice_has_cells()
 
 // The x-lines of the element analysis (element_line_positions) of every column of elements whose
 // elements in a surface division hold gas by the cells the lattice gives them (a cell above 0), in the
-// order the analysis reads them: the set-up read these lines of every cut element, and the lines that
-// lowered its probes (the gas that only the element lines reach, between the probe lines) are among
-// them. Read on the same probes, they lower them to the same least depth and no further, since the
-// set-up read each of them once more on its final anchor without lowering it.
+// order the analysis reads them. The set-up read the lines of every column that holds a cut element, and
+// the lines that lowered its probes (gas that only the element lines reach, between the probe lines)
+// cross that gas, and with it the cut elements that bound it, which hold gas and so a cell. Read on
+// the same probes, these lines lower them to the same least depth: no further where the set-up read
+// them too, since it read each once more on its final anchor without lowering it.
 std::vector<GasFound> element_lines_of_the_cells(double tol)
 {
     const auto& B = BOX;

@@ -30,8 +30,8 @@ void keep_settled_region(const SurfaceLines& L);
 // L settles on its own probe lines.
 void settle_on_set_up_region(SurfaceLines& L);
 
-// Forgets the region kept, so that the next reader forms it again (the restart reader, whose state
-// replaces the set-up's).
+// Forgets the region kept, so that the next reader forms it again: a continued run, whose restart set
+// replaces the state of any set-up made before in the process.
 void forget_settled_region();
 
 #endif

@@ -16,7 +16,6 @@
 // the size record and a wrong check integer each stop the program with a message and a non-zero
 // status. The reader opens the files for reading only, so it never creates one.
 #include "app/casedata/case_input.h"
-#include "app/geometry/settled_region.h"
 #include "app/restart/restart.h"
 #include "app/restart/restart_check.h"
 #include "app/restart/restart_io.h"
@@ -237,9 +236,6 @@ void READ_RESTART()
     WDialogRangeProgressBar(IDC_PROGRESS_BAR, 0, 1000);
 
     finish_restart_set();
-    // The flow region kept by a set-up made in this process belongs to its lattice: the lines read
-    // after this reading settle on the region formed again from the set read.
-    forget_settled_region();
     show_progress(FILE_SIZES);
     read_file(FILE_SIZES);
     write_list(UNIT_DIAG, {"JCHECK from QR4TP", RUN.JCHECK});
