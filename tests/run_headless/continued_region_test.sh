@@ -12,7 +12,8 @@
 #   probe lines, read the solid around the pipe as gas and outgassed from the walls' stretches under
 #   the blocks: some 1,100 molecules of 12,400 inside the blocks, the continued passes outgassing 4.3E7
 #   molecules/s against 3.4E7/s in the new run;
-# - its y-min wall a flow-entry face (number density 1E19 /m^3, 300 K, at rest), the others outgassing.
+# - its y-min wall a flow-entry face (number density 1E19 /m^3, 300 K, at rest), the others outgassing:
+#   some 870 molecules inside the blocks after run type 1.
 # Every run must hold no molecule inside a block and hardly any in the solid around the pipe, and each
 # continued run's passes must put molecules into the box at the rate of the one new run's last 40
 # passes, within four standard deviations of the two counts.
