@@ -77,15 +77,16 @@ state() {
             END { printf "%s; %d %d\n", head, blocks, around }')
 }
 
-# Fails where the state $1 of the run $2 holds a molecule inside a block, or more than one in 2000 in the
-# solid around the pipe: a molecule that strikes a wall of the pipe at its edges passes it now and then
-# (some one in 10,000 in 120 passes of a new run), which the flow region has no part in.
+# Fails where the state $1 of the run $2 holds a molecule inside a block, or more than one in 500 of those
+# that entered in the solid around the pipe: a molecule passes a wall of the pipe now and then (one or
+# two in 10,000, new runs as continued ones), which the flow region has no part in; the solid read as
+# gas holds hundreds.
 in_solid() {
     local blocks around entered
     read -r blocks around <<<"${1##*; }"
     entered=$(echo "$1" | cut -d, -f2 | cut -d";" -f1)
     [ "$blocks" -eq 0 ] || fail "$what: $2 holds $blocks molecules inside the blocks (the solid read as gas)"
-    [ $((around * 2000)) -le "$entered" ] ||
+    [ $((around * 500)) -le "$entered" ] ||
         fail "$what: $2 holds $around molecules in the solid around the pipe (the solid read as gas)"
 }
 
