@@ -21,9 +21,17 @@ std::uint64_t surfaces_digest();
 // box.
 void keep_settled_region(const SurfaceLines& L);
 
-// Settles L on the region that the set-up kept for the present surfaces and box (on its own probe lines
-// where none is kept, as for surfaces set in place without a set-up): L reads the lines that lowered the
-// set-up's probes and then holds its anchor.
+// Settles L on the region that the set-up kept for the present surfaces and box: L reads the lines that
+// lowered the set-up's probes and then holds its anchor. Where none is kept but the lattice holds the
+// cells of a set-up (a run continued from the restart set, which runs no set-up), the region is formed
+// again from them: L reads the element analysis' x-lines through every column of elements that holds
+// gas in a surface division, which lowers its probes as the set-up's lines lowered them, and what
+// lowered them is kept for the later readers. Without either (surfaces set in place without a set-up)
+// L settles on its own probe lines.
 void settle_on_set_up_region(SurfaceLines& L);
+
+// Forgets the region kept, so that the next reader forms it again: a continued run, whose restart set
+// replaces the state of any set-up made before in the process.
+void forget_settled_region();
 
 #endif

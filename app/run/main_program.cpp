@@ -6,6 +6,7 @@
 #include "app/casedata/casedata.h"
 #include "app/displays/displays.h"
 #include "app/geometry/close_request.h"
+#include "app/geometry/settled_region.h"
 #include "app/state/display.h"
 #include "app/state/molecules.h"
 #include "app/state/run.h"
@@ -242,6 +243,9 @@ void new_run()
 
 void continued_run()
 {
+    // The flow region kept by a set-up made in this process belongs to that set-up's lattice: the lines
+    // read after the restart set settle on the region formed again from the set's cells.
+    forget_settled_region();
     RUN_PHASES.READ_RESTART();
     set_continued_run_display_settings();
     if (DISPLAY.RUN_TYPE == 2) {
