@@ -481,7 +481,8 @@ TEST_F(SideEntryCounts, EveryOpeningOfAConstantPressureSideAdmitsItsShareByArea)
          P1 / 2,
          4.0},
     };
-    constexpr int STEPS = 3;
+    // Short steps: an entrant moves on for part of its step, the narrow opening's share of each a few.
+    constexpr int STEPS = 30;
     constexpr double EXPECTED = 300.0;  // entries through the narrow opening, about
     for (const Row& k : rows) {
         const Opening& b = k.between;
@@ -500,12 +501,13 @@ TEST_F(SideEntryCounts, EveryOpeningOfAConstantPressureSideAdmitsItsShareByArea)
             c.body = true, c.shape = closing_with(k.how, o);
             set_up_case(c);
             // A step in which the narrow opening's share of the side's flux is EXPECTED / STEPS, the side
-            // owing more than the whole side's.
+            // owing more than the whole side's at each.
             const double rate = GAS.EFACE(EFACE_RATE, 1, 1, 1), division = 1.0 / (k.across * k.across);
             RUN.DTM = static_cast<float>(EXPECTED / STEPS / (rate * b.area() / division));
             const double side_step = rate * RUN.DTM * k.across * k.across;
             for (int step = 1; step <= STEPS; ++step) {
-                GAS.CP_LEFT_MIN_X(1) += std::ceil(1.2 * side_step);
+                GAS.CP_LEFT_MIN_X(1) =
+                    GAS.CP_ENTERED_MIN_X(1) - GAS.SEPARATION_CROSSINGS(1) + std::ceil(1.2 * side_step);
                 RUN.TIME += RUN.DTM;
                 enter_at_box_sides();
             }
