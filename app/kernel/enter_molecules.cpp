@@ -14,8 +14,8 @@
 // instead the balance of the molecules that left them against those that crossed the separation plane.
 #include "app/kernel/enter_molecules.h"
 
-#include "app/geometry/line_sides.h"
 #include "app/geometry/locate.h"
+#include "app/kernel/admitting_faces.h"
 #include "app/kernel/cell_index.h"
 #include "app/kernel/covered_faces.h"
 #include "app/kernel/kernel_move.h"
@@ -33,12 +33,9 @@
 #include "base/random.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace {
@@ -52,33 +49,6 @@ int nearest(double x)
     return r >= 2.0e9 ? 2000000000 : static_cast<int>(r);
 }
 
-// The face divisions of one side: the two counts (i1 outer, i2 inner) and the division of (i1, i2).
-struct SideLattice {
-    int side;
-    int count1, count2;
-    void division(int i1, int i2, int& ix, int& iy, int& iz) const
-    {
-        const auto& B = BOX;
-        switch (side) {
-        case 1:
-        case 2: ix = side == 1 ? 1 : B.DIVISIONS_X, iy = i1, iz = i2; break;
-        case 3:
-        case 4: ix = i1, iy = side == 3 ? 1 : B.DIVISIONS_Y, iz = i2; break;
-        default: ix = i1, iy = i2, iz = side == 5 ? 1 : B.DIVISIONS_Z; break;
-        }
-    }
-};
-
-SideLattice side_lattice(int side)
-{
-    const auto& B = BOX;
-    if (side <= 2)
-        return {side, B.DIVISIONS_Y, B.DIVISIONS_Z};
-    if (side <= 4)
-        return {side, B.DIVISIONS_X, B.DIVISIONS_Z};
-    return {side, B.DIVISIONS_X, B.DIVISIONS_Y};
-}
-
 // The gas entering side `side` at face row i1: the secondary gas beyond the separation plane's x
 // division (counted from the box's lower x limit) when there is a separation, side 2 being wholly it.
 inline int entry_gas(int side, int i1, bool separation, int separation_division)
@@ -86,14 +56,14 @@ inline int entry_gas(int side, int i1, bool separation, int separation_division)
     return !separation ? 1 : side <= 2 ? side : i1 <= separation_division ? 1 : 2;
 }
 
-// The molecules of one species to enter at a face division this step: the rate rule, replaced at
-// sides 1 and 2 by the constant-pressure balance when that applies.
-int molecules_due(int side, int s, int gas, bool pressure_balance)
+// The molecules of species s owed at a face division of side 1 or 2 this step by the constant-pressure
+// balance, which replaces the rate rule there; `share` takes the count the rate rule gives the division
+// (it carries its remainder still): the division's own share of the side's flux at the gas's state.
+int owed_by_balance(int side, int s, int gas, int& share)
 {
     auto& G = GAS;
-    int n = rate_rule(RUN.DTM, G.EFACE(EFACE_RATE, s, side, gas), G.EFACE(EFACE_REMAINDER, s, side, gas));
-    if (!pressure_balance)
-        return n;
+    share = rate_rule(RUN.DTM, G.EFACE(EFACE_RATE, s, side, gas), G.EFACE(EFACE_REMAINDER, s, side, gas));
+    int n;
     if (side == 1) {
         n = entry_count(G.CP_LEFT_MIN_X(s) + G.SEPARATION_CROSSINGS(s) - G.CP_ENTERED_MIN_X(s));
         G.CP_ENTERED_MIN_X(s) += n;
@@ -535,249 +505,6 @@ void molecules_due_at_side(int side, const SideLattice& lattice, int separation_
     }
 }
 
-namespace {
-
-// Whether the rectangle r (low and high first axis, low and high second) lies wholly within the union of
-// the triangles `tris` (corners across the face). The rectangle is cut into slabs along its first axis at
-// every corner, every crossing of two sides and every crossing of a side with the rectangle's long
-// sides: within a slab no two sides change their order, so the triangles' stretches across the slab's
-// middle cover the rectangle's width there exactly where they cover it throughout the slab. A side is
-// evaluated from its corners in one fixed order, so that two triangles sharing it meet with no gap.
-bool rectangle_covered(const Extent& r, const std::vector<std::array<Point2, 3>>& tris)
-{
-    using Side = std::array<Point2, 2>;
-    std::vector<Side> sides;
-    for (const auto& t : tris)
-        for (int k = 0; k < 3; ++k) {
-            Side e = {t[std::size_t(k)], t[std::size_t((k + 1) % 3)]};
-            if (e[1] < e[0])
-                std::swap(e[0], e[1]);
-            sides.push_back(e);
-        }
-    std::vector<double> cuts = {r[0], r[1]};
-    auto cut = [&](double u) {
-        if (u > r[0] && u < r[1])
-            cuts.push_back(u);
-    };
-    for (const Side& e : sides) {
-        cut(e[0][0]), cut(e[1][0]);
-        for (const double v : {r[2], r[3]})
-            if ((e[0][1] - v) * (e[1][1] - v) < 0.0)
-                cut(e[0][0] + (v - e[0][1]) * (e[1][0] - e[0][0]) / (e[1][1] - e[0][1]));
-    }
-    for (std::size_t i = 0; i < sides.size(); ++i)
-        for (std::size_t j = i + 1; j < sides.size(); ++j) {
-            const Point2 &p = sides[i][0], &q = sides[j][0];
-            const double d1[2] = {sides[i][1][0] - p[0], sides[i][1][1] - p[1]};
-            const double d2[2] = {sides[j][1][0] - q[0], sides[j][1][1] - q[1]};
-            const double den = d1[0] * d2[1] - d1[1] * d2[0];
-            if (den == 0.0)
-                continue;
-            const double w[2] = {q[0] - p[0], q[1] - p[1]};
-            const double a = (w[0] * d2[1] - w[1] * d2[0]) / den, b = (w[0] * d1[1] - w[1] * d1[0]) / den;
-            if (a >= 0.0 && a <= 1.0 && b >= 0.0 && b <= 1.0)
-                cut(p[0] + a * d1[0]);
-        }
-    std::sort(cuts.begin(), cuts.end());
-    std::vector<std::array<double, 2>> spans;
-    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
-        if (!(cuts[c + 1] > cuts[c]))
-            continue;
-        const double u = 0.5 * (cuts[c] + cuts[c + 1]);
-        spans.clear();
-        for (std::size_t t = 0; t < tris.size(); ++t) {
-            double lo = HUGE_VAL, hi = -HUGE_VAL;
-            for (std::size_t k = 3 * t; k < 3 * t + 3; ++k) {
-                const Side& e = sides[k];
-                if (!(e[0][0] <= u && u <= e[1][0] && e[0][0] < e[1][0]))
-                    continue;
-                const double v = e[0][1] + (e[1][1] - e[0][1]) * ((u - e[0][0]) / (e[1][0] - e[0][0]));
-                lo = std::min(lo, v), hi = std::max(hi, v);
-            }
-            if (lo <= hi)
-                spans.push_back({lo, hi});
-        }
-        std::sort(spans.begin(), spans.end());
-        double reach = r[2];
-        for (const auto& s : spans) {
-            if (reach >= r[3] || s[0] > reach)
-                break;
-            reach = std::max(reach, s[1]);
-        }
-        if (reach < r[3])
-            return false;
-    }
-    return true;
-}
-
-// The face divisions of the stream and constant-pressure sides that admit nothing, whatever face point is
-// drawn there. A division wholly under surface triangles lying on the face (every corner within its
-// reach, box_face_reach, whichever way the triangle faces) is covered: every face point drawn there is
-// covered (box_face_point_covered). The constant-pressure balance, and the empty fill's question whether
-// gas can ever enter the box (side_admits_gas), ask whether a division is closed:
-// covered, or taking back an entrant at every point of a fixed lattice over its face for where the point
-// lies (a wall plate standing a little inside the face, or tilted off it, with the solid behind it; the
-// solid around a duct whose mouth a plate on the face closes). An opening narrower than the lattice's
-// step (a 24th of the division) may go unseen there, and the balance then lets its count in through
-// the side's other open divisions (a side whose only opening is so narrow reads as admitting no gas);
-// a division that a lattice point admits at is never taken as closed.
-// (With the balance on, side 1 is no moving wall, whose take-back the lattice does not ask.)
-// Each division is decided at its first ask after a set-up, from the triangles that the set-up listed
-// for it and the set-up's elements and cells, and kept until the lattice, the box or the surfaces are
-// set up anew.
-class CoveredDivisions {
-public:
-    bool wholly_covered(int side, const SideLattice& lattice, int i1, int i2)
-    {
-        return ask(covered_, side, lattice, i1, i2,
-                   [side](int ix, int iy, int iz) { return decide(side, ix, iy, iz); });
-    }
-
-    bool wholly_closed(int side, const SideLattice& lattice, int i1, int i2, const LatticeSteps& L)
-    {
-        return wholly_covered(side, lattice, i1, i2) ||
-               ask(closed_, side, lattice, i1, i2, [side, &L](int ix, int iy, int iz) {
-                   return every_point_taken_back(side, ix, iy, iz, L);
-               });
-    }
-
-private:
-    // What the decisions are made from: the storage of the lattice's and the surfaces' tables (a set-up
-    // allocates them anew, Array::generation), the box and the tolerance.
-    struct Key {
-        std::uint64_t tables[9] = {};
-        float limits[6] = {};
-        float tolerance = 0.0f;
-        bool operator==(const Key&) const = default;
-    };
-    static Key key()
-    {
-        const auto& D = DIVISIONS;
-        const auto& S = SURFACE;
-        const auto& B = BOX;
-        return {{D.DIVISION_INFO.generation(), D.SURFACE_INDEX.generation(),
-                 D.TOTAL_SURFACE_INDEX.generation(), D.ELEMENT_CELL.generation(),
-                 D.SUB_ELEMENTS_IN_FLOW.generation(), S.TRIANGLE.generation(), S.POINT_X.generation(),
-                 S.POINT_Y.generation(), S.POINT_Z.generation()},
-                {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX},
-                D.GEOMETRY_TOLERANCE};
-    }
-
-    // The decision of face division (i1, i2) of side `side` in `table` (-1 unasked, 0, 1); every decision
-    // forgotten where the set-up is not the one they were made for.
-    using Decisions = std::vector<signed char>[BOX_SIDES];
-    signed char& known(Decisions& table, int side, const SideLattice& lattice, int i1, int i2)
-    {
-        const Key now = key();
-        if (!(now == key_)) {
-            key_ = now;
-            for (Decisions* t : {&covered_, &closed_})
-                for (auto& k : *t)
-                    k.clear();
-        }
-        std::vector<signed char>& decided = table[side - 1];
-        if (decided.empty())
-            decided.assign(std::size_t(lattice.count1) * std::size_t(lattice.count2), -1);
-        return decided[std::size_t(i1 - 1) * std::size_t(lattice.count2) + std::size_t(i2 - 1)];
-    }
-
-    // The decision in `table` of face division (i1, i2) of side `side`, made by decide_it(ix, iy, iz) at its
-    // first ask: false for a division that no surface reaches.
-    template <class Decide>
-    bool ask(Decisions& table, int side, const SideLattice& lattice, int i1, int i2, Decide decide_it)
-    {
-        int ix, iy, iz;
-        lattice.division(i1, i2, ix, iy, iz);
-        if (DIVISIONS.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) >= 0)
-            return false;
-        signed char& k = known(table, side, lattice, i1, i2);
-        if (k < 0)
-            k = decide_it(ix, iy, iz) ? 1 : 0;
-        return k == 1;
-    }
-
-    // Points along each axis of the lattice over a division's face at which closed divisions are tried.
-    static constexpr int LATTICE_POINTS = 24;
-
-    // Whether the entry admits nothing at any point of the lattice over the face of division (ix, iy, iz)
-    // (face points formed as face_point forms them, at the middles of LATTICE_POINTS equal parts along
-    // each axis): the point covered, or the entrant taken back there. The current division and element
-    // indices, which the test of each point sets, are restored.
-    static bool every_point_taken_back(int side, int ix, int iy, int iz, const LatticeSteps& L)
-    {
-        auto& D = DIVISIONS;
-        const auto& B = BOX;
-        const int kept[6] = {D.CURRENT_DIVISION_X, D.CURRENT_DIVISION_Y, D.CURRENT_DIVISION_Z,
-                             D.CURRENT_ELEMENT_X,  D.CURRENT_ELEMENT_Y,  D.CURRENT_ELEMENT_Z};
-        const int axis = (side - 1) / 2;
-        const int index[3] = {ix, iy, iz};
-        const float width[3] = {D.DIVISION_WIDTH_X, D.DIVISION_WIDTH_Y, D.DIVISION_WIDTH_Z};
-        const float lower[3] = {B.XMIN, B.YMIN, B.ZMIN};
-        const int a0 = across(axis, 0), a1 = across(axis, 1);
-        bool closed = true;
-        for (int j0 = 0; j0 < LATTICE_POINTS && closed; ++j0)
-            for (int j1 = 0; j1 < LATTICE_POINTS && closed; ++j1) {
-                const double f[2] = {(j0 + 0.5) / LATTICE_POINTS, (j1 + 0.5) / LATTICE_POINTS};
-                float P[3];
-                P[axis] = box_side_limit(side);
-                P[a0] = box_coordinate(a0, (double(index[a0]) - f[0]) * width[a0] + lower[a0]);
-                P[a1] = box_coordinate(a1, (double(index[a1]) - f[1]) * width[a1] + lower[a1]);
-                int cell;
-                closed =
-                    box_face_point_covered(side, ix, iy, iz, P) || face_point_taken_back(side, P, L, cell);
-            }
-        D.CURRENT_DIVISION_X = kept[0], D.CURRENT_DIVISION_Y = kept[1], D.CURRENT_DIVISION_Z = kept[2];
-        D.CURRENT_ELEMENT_X = kept[3], D.CURRENT_ELEMENT_Y = kept[4], D.CURRENT_ELEMENT_Z = kept[5];
-        return closed;
-    }
-
-    // The division's face as face_point draws it (its limits rounded as the points are), and the
-    // division's triangles lying on the face, seen across it.
-    static bool decide(int side, int ix, int iy, int iz)
-    {
-        const auto& D = DIVISIONS;
-        const auto& B = BOX;
-        const auto& S = SURFACE;
-        const int axis = (side - 1) / 2;
-        const int index[3] = {ix, iy, iz};
-        const float width[3] = {D.DIVISION_WIDTH_X, D.DIVISION_WIDTH_Y, D.DIVISION_WIDTH_Z};
-        const float lower[3] = {B.XMIN, B.YMIN, B.ZMIN};
-        Extent r;
-        for (int k = 0; k < 2; ++k) {
-            const int a = across(axis, k);
-            r[std::size_t(2 * k)] = box_coordinate(a, double(index[a] - 1) * width[a] + lower[a]);
-            r[std::size_t(2 * k + 1)] = box_coordinate(a, double(index[a]) * width[a] + lower[a]);
-        }
-        const double face = box_side_limit(side);
-        const double reach = box_face_reach(side);
-        auto off_face = [&](int p) {
-            return !(std::fabs(double(point_coordinate(p, axis)) - face) <= reach);
-        };
-        const int code = D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix);
-        const int count = D.SURFACE_INDEX(SURFACE_INDEX_COUNT, -code);
-        if (count < 1)
-            return false;
-        const int* const listed = &D.TOTAL_SURFACE_INDEX(D.SURFACE_INDEX(SURFACE_INDEX_START, -code) + 1);
-        std::vector<std::array<Point2, 3>> tris;
-        for (const int t : std::span(listed, std::size_t(count))) {
-            if (off_face(S.TRIANGLE(1, t)) || off_face(S.TRIANGLE(2, t)) || off_face(S.TRIANGLE(3, t)))
-                continue;
-            const std::array<Point2, 3> corners = {corner_across(t, 1, axis), corner_across(t, 2, axis),
-                                                   corner_across(t, 3, axis)};
-            if (orient(corners[0], corners[1], corners[2]) != 0.0)
-                tris.push_back(corners);
-        }
-        return !tris.empty() && rectangle_covered(r, tris);
-    }
-
-    Key key_;            // the set-up the decisions below were made for
-    Decisions covered_;  // per side (i1 - 1) count2 + i2 - 1: wholly covered
-    Decisions closed_;   // the same: every lattice point taken back (of divisions not covered)
-};
-CoveredDivisions COVERED_DIVISIONS;
-
-}  // namespace
-
 // enter_at_box_sides: for every side of code 3 or 6, its face divisions (i1 outer, i2 inner), the gas
 // of each division, and the molecules due per species. The lattice and the move's terms are read once for
 // all the entries.
@@ -823,19 +550,23 @@ void enter_at_box_sides()
         if (!(balance && side <= 2)) {
             molecules_due_at_side(side, lattice, separation_division, due);
             for (const Admission& a : due)
-                if (!COVERED_DIVISIONS.wholly_covered(side, lattice, a.i1, a.i2))
+                if (face_division(side, lattice, a.i1, a.i2) != FaceDivision::COVERED)
                     enter(side, lattice, a.i1, a.i2, a.s, gas_of(a.i1), a.n);
             continue;
         }
         // The constant-pressure balance reads the separation crossings, which the moves of the entries
         // count: each division's entries are made before the next division's count. The molecules that
         // did not enter (their face point under a triangle on the face, or in a body) stay owed to the
-        // balance, to enter through the open part of the side. A closed division (wholly covered, or
-        // taking back an entrant wherever it is drawn) owes the balance back what it is due without
-        // drawing it: drawn, every such division drew the side's whole owed count again at every step,
+        // balance, to enter through the open part of the side. A division known to admit nothing owes
+        // the balance back what it is due without drawing it. A division that a surface reaches and no
+        // exact rule closes draws no more than its own share of the side's flux (the rate rule's count):
+        // drawing the owed count, every such division drew the side's whole count again at every step,
         // and under a wall plate closing the whole side, where that count grows with the gas that crosses
         // the separation plane, the entry cost more at each pass (under a plate 1 cm inside the face,
-        // 200 passes took 43 s against 0.74 s with the side open, 400 passes 188 s).
+        // 200 passes took 43 s against 0.74 s with the side open, 400 passes 188 s). So bounded, an
+        // opening of any size there admits what falls in it, its share by area of the flux of the gas
+        // at the side's state, and a closed side draws no more than an open one admits. A division no
+        // surface reaches admits whatever it is owed.
         auto& entered = side == 1 ? GAS.CP_ENTERED_MIN_X : GAS.CP_ENTERED_MAX_X;
         for (int i1 = 1; i1 <= lattice.count1; ++i1) {
             for (int i2 = 1; i2 <= lattice.count2; ++i2) {
@@ -844,11 +575,16 @@ void enter_at_box_sides()
                 if (D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) == 0)
                     continue;
                 for (int s = 1; s <= G.SPECIES_COUNT; ++s) {
-                    const int n = molecules_due(side, s, gas_of(i1), true);
-                    if (n > 0)
-                        entered(s) -= COVERED_DIVISIONS.wholly_closed(side, lattice, i1, i2, L)
-                                          ? n
-                                          : enter(side, lattice, i1, i2, s, gas_of(i1), n);
+                    int share;
+                    const int n = owed_by_balance(side, s, gas_of(i1), share);
+                    if (n <= 0)
+                        continue;
+                    const FaceDivision f = face_division(side, lattice, i1, i2);
+                    const int drawn = admits_nothing(f)         ? 0
+                                      : f == FaceDivision::OPEN ? n
+                                                                : std::min(n, share);
+                    entered(s) -=
+                        n - drawn + (drawn > 0 ? enter(side, lattice, i1, i2, s, gas_of(i1), drawn) : 0);
                 }
             }
         }
@@ -873,28 +609,6 @@ EntryRates entry_rates()
         for (int s = 1; s <= G.SPECIES_COUNT; ++s)
             r.surfaces += S.ENTRY_SPECIES_PROPERTIES(2, s, e);
     return r;
-}
-
-// side_admits_gas: see the header. A face division admits gas where its division holds no surface (all
-// flow), or where it is a surface division that the entry does not take as closed; a division of no
-// flow admits nothing. The decisions are those the entry keeps for the set-up (COVERED_DIVISIONS), made
-// from the set-up's tables alone, so that they hold from the initial fill on.
-bool side_admits_gas(int side)
-{
-    const int code = BOX.BOUNDARY_CODE(side);
-    if (code != BOUNDARY_STREAM && code != BOUNDARY_PRESSURE)
-        return false;
-    const SideLattice lattice = side_lattice(side);
-    const LatticeSteps L = lattice_steps();
-    for (int i1 = 1; i1 <= lattice.count1; ++i1)
-        for (int i2 = 1; i2 <= lattice.count2; ++i2) {
-            int ix, iy, iz;
-            lattice.division(i1, i2, ix, iy, iz);
-            const int division = DIVISIONS.DIVISION_INFO(DIVISION_CODE, iz, iy, ix);
-            if (division > 0 || (division < 0 && !COVERED_DIVISIONS.wholly_closed(side, lattice, i1, i2, L)))
-                return true;
-        }
-    return false;
 }
 
 // gas_can_enter_box: see the header.

@@ -17,9 +17,10 @@ struct EntryRates {
 };
 EntryRates entry_rates();
 
-// Whether stream or constant-pressure side `side` can admit gas: some face division of it is open, not
-// wholly in solid nor closed at every point of its face by solid or surface triangles lying on the face
-// (the closing that the constant-pressure balance reads). Any other side admits none.
+// Whether stream or constant-pressure side `side` can admit gas: some face division of it is not known to
+// admit nothing, neither wholly under surface triangles lying on its face nor in solid across it where
+// not so covered (face_division, admitting_faces.h: the decisions the entry reads). Where the rules
+// cannot tell, the side counts as admitting. Any other side admits none.
 bool side_admits_gas(int side);
 
 // Whether molecules can ever enter the box: through a stream or constant-pressure side that admits gas

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -230,16 +231,17 @@ TEST_F(SideEntryCounts, AFaceDivisionWhollyUnderAPlateDrawsNothing)
     }
 }
 
-// A wall plate across the box `at` (m) inside side 1, facing into the box, with the square opening y, z
-// lo..hi, and the opening's four walls facing into it from the face to the plate: the solid behind the
+// A wall plate across the box `at` (m) inside side 1, facing into the box, with the opening y0..y1,
+// z0..z1, and the opening's four walls facing into it from the face to the plate: the solid behind the
 // plate closes the side but for the opening (a flange about an inlet, a plate with a hole standing off
-// the face). The plate is 8 triangles about the opening, each wall 2; they share their corners.
-Body plate_with_opening(float at, float lo, float hi)
+// the face, a valve's slot). The plate is 8 triangles about the opening, each wall 2; they share their
+// corners.
+Body plate_with_opening(float at, float y0, float y1, float z0, float z1)
 {
     Body b;
     b.points = {{at, 0, 0},   {at, 1, 0},   {at, 1, 1},   {at, 0, 1},    // the plate's outer corners
-                {at, lo, lo}, {at, hi, lo}, {at, hi, hi}, {at, lo, hi},  // its inner corners
-                {0, lo, lo},  {0, hi, lo},  {0, hi, hi},  {0, lo, hi}};  // the walls' corners on the face
+                {at, y0, z0}, {at, y1, z0}, {at, y1, z1}, {at, y0, z1},  // its inner corners
+                {0, y0, z0},  {0, y1, z0},  {0, y1, z1},  {0, y0, z1}};  // the walls' corners on the face
     for (int k = 0; k < 4; ++k) {
         const int o = 1 + k, o1 = 1 + (k + 1) % 4, i = 5 + k, i1 = 5 + (k + 1) % 4, f = 9 + k,
                   f1 = 9 + (k + 1) % 4;
@@ -249,6 +251,10 @@ Body plate_with_opening(float at, float lo, float hi)
         b.triangles.push_back({i, f1, f});
     }
     return b;
+}
+Body plate_with_opening(float at, float lo, float hi)
+{
+    return plate_with_opening(at, lo, hi, lo, hi);
 }
 
 // Side 1 of the constant-pressure case (4 x 10 x 10 divisions of one element, the secondary gas beyond
@@ -367,12 +373,163 @@ TEST_F(SideEntryCounts, AConstantPressureSidePartlyClosedOffItsFaceAdmitsItsOwed
     }
 }
 
+// A wall plate lying on side 1 (x = 0), facing into the box, over all of it but the opening y0..y1,
+// z0..z1: up to four strips about the opening, each of `cells` x `cells` squares.
+Body plate_around(float at, float y0, float y1, float z0, float z1, int cells)
+{
+    std::vector<Body> strips;
+    if (y0 > 0.0f)
+        strips.push_back(plate(0, at, {0, 0, 0}, {0, y0, 1}, true, cells));
+    if (y1 < 1.0f)
+        strips.push_back(plate(0, at, {0, y1, 0}, {0, 1, 1}, true, cells));
+    if (z0 > 0.0f)
+        strips.push_back(plate(0, at, {0, y0, 0}, {0, y1, z0}, true, cells));
+    if (z1 < 1.0f)
+        strips.push_back(plate(0, at, {0, y0, z1}, {0, y1, 1}, true, cells));
+    return joined(strips);
+}
+
+// What closes side 1 but for one opening.
+enum class Closing {
+    PLATE_ON_FACE,  // a wall plate on the face about it (a slit, a hole)
+    DUCT,           // a duct of walls facing in from the face to a plate 0.5 m inside about its end, the
+                    // solid between the face and the plate around it
+    VALVE,          // a plate 1 cm inside with walls facing into the opening from the face to it
+};
+
+// An opening of side 1 (m): its middle and its widths along y and z.
+struct Opening {
+    double y, z;    // middle
+    double wy, wz;  // widths
+    double area() const { return wy * wz; }
+};
+
+Body closing_with(Closing how, const Opening& o)
+{
+    const float y0 = float(o.y - o.wy / 2), y1 = float(o.y + o.wy / 2), z0 = float(o.z - o.wz / 2),
+                z1 = float(o.z + o.wz / 2);
+    switch (how) {
+    case Closing::PLATE_ON_FACE: return plate_around(0.0f, y0, y1, z0, z1, 3);
+    case Closing::DUCT: return plate_with_opening(0.5f, y0, y1, z0, z1);
+    case Closing::VALVE: return plate_with_opening(0.01f, y0, y1, z0, z1);
+    }
+    return {};
+}
+
+// Fault: a face division of a constant-pressure side was taken as closed where an entrant was taken back at
+// every point of a 24 x 24 lattice over its face: an opening that held none of the lattice's points, the
+// side's only one, admitted nothing for the whole run, while the same opening moved onto a point admitted
+// the side's whole owed count, redrawn in every division at every step. Now a division is closed only where
+// that is exact, and one a surface reaches draws no more than its own share of the side's flux: an opening
+// admits what falls in it, its share by area of the flux, wherever it lies. Each opening is narrower than a
+// 24th of a face division and lies between the lattice's points (its worst place), beside the same opening
+// moved onto a point and one wider; the side owes more than it can admit at every step.
+TEST_F(SideEntryCounts, EveryOpeningOfAConstantPressureSideAdmitsItsShareByArea)
+{
+    struct Row {
+        const char* name;
+        Closing how;
+        int across;    // face divisions along y and z
+        int elements;  // per division along y and z
+        int depth;     // divisions along x (0.5 m or more: the face layer's elements reach the duct's plate)
+        Opening between;  // the opening between the lattice's points
+        double moved;     // its shift onto a point along y (and z where it is narrow there)
+        double wider;     // the wider one's widths, as a multiple
+    };
+    // The lattice's points lie at the middles of 24 equal parts of a division: between two of them at a
+    // 24th, a half-part off each.
+    constexpr double P1 = 1.0 / 24, P2 = 0.5 / 24;
+    const Row rows[] = {
+        {"a slit along z in a plate on the face, 1 face division of 10 elements",
+         Closing::PLATE_ON_FACE,
+         1,
+         10,
+         2,
+         {11 * P1, 0.5, P1 / 2, 1.0},
+         P1 / 2,
+         4.0},
+        {"a slit along z in a plate on the face, 2 x 2 face divisions of 50 elements",
+         Closing::PLATE_ON_FACE,
+         2,
+         50,
+         2,
+         {0.5 + 11 * P2, 0.5, P2 / 2, 1.0},
+         P2 / 2,
+         4.0},
+        {"a 0.04 m hole in a plate on the face, 1 face division of 20 elements",
+         Closing::PLATE_ON_FACE,
+         1,
+         20,
+         2,
+         {11 * P1, 11 * P1, 0.04, 0.04},
+         P1 / 2,
+         2.0},
+        {"a duct one element wide through a slab to a plate at x = 0.5, 2 x 2 face divisions of 25 elements",
+         Closing::DUCT,
+         2,
+         25,
+         4,
+         {0.5 + 11 * P2, 0.5 + 11 * P2, 0.02, 0.02},
+         P2 / 2,
+         2.0},
+        {"a valve plate 1 cm inside, open along a slot across the face, 1 face division of 5 elements",
+         Closing::VALVE,
+         1,
+         5,
+         2,
+         {11 * P1, 0.5, P1 / 2, 0.8},
+         P1 / 2,
+         4.0},
+    };
+    // Short steps: an entrant moves on for part of its step, the narrow opening's share of each a few.
+    constexpr int STEPS = 30;
+    constexpr double EXPECTED = 300.0;  // entries through the narrow opening, about
+    for (const Row& k : rows) {
+        const Opening& b = k.between;
+        const bool slit = b.wz > 0.5;  // narrow along y alone
+        const Opening variants[] = {b,
+                                    {b.y + k.moved, slit ? b.z : b.z + k.moved, b.wy, b.wz},
+                                    {b.y, b.z, b.wy * k.wider, slit ? b.wz : b.wz * k.wider}};
+        const char* labels[] = {"between the lattice's points", "moved onto a point", "wider"};
+        for (int v = 0; v < 3; ++v) {
+            const Opening& o = variants[v];
+            PhysicsCase c = side_case(OnSide::NOTHING);
+            c.divisions[0] = k.depth, c.divisions[1] = c.divisions[2] = k.across;
+            c.elements[0] = 1, c.elements[1] = c.elements[2] = k.elements;
+            c.codes[0] = c.codes[1] = 6;
+            c.separation_x = 1.0, c.secondary_density = 1.0e19;
+            c.body = true, c.shape = closing_with(k.how, o);
+            set_up_case(c);
+            // A step in which the narrow opening's share of the side's flux is EXPECTED / STEPS, the side
+            // owing more than the whole side's at each.
+            const double rate = GAS.EFACE(EFACE_RATE, 1, 1, 1), division = 1.0 / (k.across * k.across);
+            RUN.DTM = static_cast<float>(EXPECTED / STEPS / (rate * b.area() / division));
+            const double side_step = rate * RUN.DTM * k.across * k.across;
+            for (int step = 1; step <= STEPS; ++step) {
+                GAS.CP_LEFT_MIN_X(1) =
+                    GAS.CP_ENTERED_MIN_X(1) - GAS.SEPARATION_CROSSINGS(1) + std::ceil(1.2 * side_step);
+                RUN.TIME += RUN.DTM;
+                enter_at_box_sides();
+            }
+            const double entered = GAS.CP_ENTERED_MIN_X(1), p = o.area() / division;
+            // Binomial over the draws of the opening's divisions: at most sqrt(due).
+            const double due = rate * RUN.DTM * STEPS * p, sigma = std::sqrt(due);
+            std::printf("%s, %s: %.0f entered, %.1f its share by area\n", k.name, labels[v], entered, due);
+            // To the one draw that each face division's remainder carries.
+            EXPECT_NEAR(entered, due, 4.0 * sigma + 2.0) << k.name << ", " << labels[v];
+        }
+    }
+}
+
 // Fault: a stream side counted as entry whatever lay on it, so a set-up whose fill placed nothing ran on
 // empty with status 0 where the side's whole face lay in solid (the solid around a chamber of walls facing
-// in, the only gas) or under a wall plate on it or inside it. Now a stream or constant-pressure side admits
-// gas only where some face division is open as the entry reads it (the closed divisions the
-// constant-pressure balance skips), decided from the set-up before any pass: partly covered sides, a
-// pipe, a flange about an inlet, the open face, admit gas; the closed ones do not.
+// in, the only gas) or under a wall plate on it or inside it. Then a side was taken as closed where no point
+// of a lattice over its face divisions let an entrant in, so that a stream into a duct whose mouth lay
+// between the lattice's points was refused as if no gas could enter. Now a side admits gas unless each of
+// its face divisions is known to admit nothing, decided from the set-up before any pass: wholly under
+// triangles lying on the face, or in solid across the face where not so covered (a plate at the far limit
+// of the elements at the face). Where the set-up's tables cannot tell (a plate 1 cm inside the elements
+// at the face, a duct whose walls cut them), the side counts as admitting and the run goes on.
 TEST_F(SideEntryCounts, ASideAdmitsGasOnlyWhereSomeFaceDivisionIsOpen)
 {
     struct Row {
@@ -388,8 +545,14 @@ TEST_F(SideEntryCounts, ASideAdmitsGasOnlyWhereSomeFaceDivisionIsOpen)
         {"a plate with a hole y, z 0.3-0.7", OnSide::PLATE_WITH_HOLE, {}, true},
         {"a pipe of walls facing in", OnSide::PIPE, {}, true},
         {"a plate on the whole face", OnSide::WHOLE_PLATE, {}, false},
-        {"a plate 1 cm inside the face", OnSide::NOTHING, plate(0, 0.01f, {0, 0, 0}, {0, 1, 1}, true, 10),
-         false},
+        {"a plate 1 cm inside the face, within its elements", OnSide::NOTHING,
+         plate(0, 0.01f, {0, 0, 0}, {0, 1, 1}, true, 10), true},
+        {"a plate 0.25 m inside the face, at the far limit of its elements", OnSide::NOTHING,
+         plate(0, 0.25f, {0, 0, 0}, {0, 1, 1}, true, 10), false},
+        {"a duct of walls facing in along x, y, z 0.512-0.527, its mouth between the points of a 24 x 24 "
+         "lattice over the face divisions, the only gas",
+         OnSide::NOTHING, reversed(block_faces(0.0f, 2.0f, 0.512f, 0.527f, 0.512f, 0.527f, {3, 4, 5, 6})),
+         true},
         {"a chamber of walls facing in, x 1-1.06, y, z 0.5-0.56, the only gas", OnSide::NOTHING,
          reversed(block_faces(1.0f, 1.06f, 0.5f, 0.56f, 0.5f, 0.56f, {1, 2, 3, 4, 5, 6})), false},
     };
@@ -411,13 +574,16 @@ TEST_F(SideEntryCounts, ASideAdmitsGasOnlyWhereSomeFaceDivisionIsOpen)
         {"the open face", OnSide::NOTHING, {}, true},
         {"a flange 1 cm inside about an inlet y, z 0.25-0.75", OnSide::NOTHING,
          plate_with_opening(0.01f, 0.25f, 0.75f), true},
-        {"a plate 1 cm inside the face", OnSide::NOTHING, plate(0, 0.01f, {0, 0, 0}, {0, 1, 1}, true, 10),
-         false},
-        {"a duct of walls facing in, y, z 0.25-0.75, closed at its mouth by a plate on the face",
+        {"a plate 1 cm inside the face, within its elements", OnSide::NOTHING,
+         plate(0, 0.01f, {0, 0, 0}, {0, 1, 1}, true, 10), true},
+        {"a duct of walls facing in, y, z 0.25-0.75, its walls within elements, closed at its mouth by a "
+         "plate on the face",
          OnSide::NOTHING,
          joined({reversed(block_faces(0.0f, 2.0f, 0.25f, 0.75f, 0.25f, 0.75f, {3, 4, 5, 6})),
                  plate(0, 0.0f, {0, 0.25f, 0.25f}, {0, 0.75f, 0.75f}, true, 5)}),
-         false},
+         true},
+        {"a plate 0.5 m inside the face, at the far limit of its elements", OnSide::NOTHING,
+         plate(0, 0.5f, {0, 0, 0}, {0, 1, 1}, true, 10), false},
     };
     for (const Row& k : pressure) {
         set_up_pressure_sides(k.shape);

@@ -8,6 +8,10 @@
 #                           QR4SD.DM1 in DIR: a block of 8 corners and 12 triangles, its walls outgassing
 #                           the mass flux FLUX (kg/(m^2 s), 0. when not given); with "in" its triangles face
 #                           into it (a chamber whose gas lies inside, the solid behind its walls).
+# duct_surface DIR "y0 y1 z0 z1"
+#                           QR4SD.DM1 in DIR: a square duct along x from face to face of the box, y0..y1,
+#                           z0..z1: its four walls of 2 triangles each, facing into it (the gas inside it,
+#                           the solid around it), open at both ends.
 # sphere_surface DIR R      QR4SD.DM1 in DIR: a sphere of radius R m centred in the box, of 16 x 12 facets
 #                           (a cap of 16 triangles at each pole, 10 bands of 32), facing out.
 
@@ -35,6 +39,19 @@ block_surface() {
         "${triangles[1]}" 0 "${triangles[2]}" 0 "${triangles[3]}" 0 "${triangles[4]}" 0 "${triangles[5]}" 0 \
         "${triangles[6]}" 0 "${triangles[7]}" 0 "${triangles[8]}" 0 "${triangles[9]}" 0 "${triangles[10]}" 0 \
         "${triangles[11]}" 0 >"$1/QR4SD.DM1"
+}
+
+duct_surface() {
+    local y0 y1 z0 z1 t triangles=()
+    read -r y0 y1 z0 z1 <<<"$2"
+    # The block's walls across y and z of block_surface, listed the other way round.
+    for t in "1 6 2" "1 5 6" "3 8 7" "3 4 8" "1 4 3" "1 2 4" "5 8 6" "5 7 8"; do
+        triangles+=("$t")
+    done
+    printf '%s\r\n' 1 8 8 0 "0 $y0 $z0" "1 $y0 $z0" "0 $y1 $z0" "1 $y1 $z0" "0 $y0 $z1" "1 $y0 $z1" \
+        "0 $y1 $z1" "1 $y1 $z1" "${triangles[0]}" 1 300. 0. 0. 0. "${triangles[1]}" 0 "${triangles[2]}" 0 \
+        "${triangles[3]}" 0 "${triangles[4]}" 0 "${triangles[5]}" 0 "${triangles[6]}" 0 "${triangles[7]}" 0 \
+        >"$1/QR4SD.DM1"
 }
 
 sphere_surface() {

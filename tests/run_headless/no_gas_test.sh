@@ -7,7 +7,7 @@
 # and the entry, with the empty fill's advice: the elements per division named fill the chamber. Its sound
 # twins go on: the chamber on a lattice that resolves it, and empty starts whose gas enters (a stream side,
 # an outgassing block) in a box with gas. A fill that places nothing stops where no gas can enter, a stream
-# side whose face lies wholly in solid counting as none.
+# side whose face lies wholly in solid counting as none, and goes on where a stream enters a narrow duct.
 set -u
 program=$1 case_dir=$2 work=$3
 source "$(dirname "$0")/../test_steps.sh"
@@ -66,6 +66,23 @@ run "$dir" 20
 [ "$status" -eq 0 ] && grep -q "^The initial fill placed no molecule" "$err" && ! grep -q "no gas can enter" "$err" ||
     fail "the block 0.4-0.6 on 2 divisions of 1 with a stream at side 1 ended with status $status: $(head -c 600 "$err")"
 [ "$(last_count)" -gt 0 ] || fail "the block with a stream at side 1 holds $(last_count) molecules after 20 passes"
+
+# The fill places nothing where the only gas is a square duct of walls facing in along x, 15 mm across on
+# 2 divisions of 10 elements (no element wholly in it), and a stream of 300 m/s enters it at side 1, side
+# 2 a vacuum (FNUM 1.25E13, some 140 molecules entering in 100 passes): the run goes on and the stream
+# fills the duct. With the duct's mouth between the points of a
+# lattice of 24 x 24 over the face division (y, z 0.512-0.527), the side was taken as closed and the run
+# stopped, saying that no gas could enter; moved onto a point (0.505-0.520) it ran.
+for span in "0.512 0.527" "0.505 0.520"; do
+    dir="$work/duct-stream-${span// /-}"
+    box_flow_data "$dir" 2 10
+    duct_surface "$dir" "$span $span"
+    sed -i -e '27s/^0\. /300. /' -e '31s/^2 /3 /' -e '32s/^2 /4 /' -e '39s/^1\.25E16 /1.25E13 /' "$dir/QR4TD.DM1"
+    run "$dir" 100
+    [ "$status" -eq 0 ] && grep -q "^The initial fill placed no molecule" "$err" && ! grep -q "no gas can enter" "$err" ||
+        fail "the duct $span with a stream at side 1 ended with status $status: $(head -c 600 "$err")"
+    [ "$(last_count)" -gt 0 ] || fail "the duct $span with a stream at side 1 holds $(last_count) molecules after 100 passes"
+done
 
 # The advice followed fills the chamber; the sound twins go on.
 # name | divisions | elements | surface | gas | passes
