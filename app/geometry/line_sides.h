@@ -220,7 +220,9 @@ private:
 
     PlaneGrid grid_[3];
     bool listed_[3] = {false, false, false};
-    std::vector<int> surface_;          // the surface of each triangle (t - 1)
+    std::vector<int> surface_;  // the surface of each triangle (t - 1)
+    std::vector<double> flat_;  // per triangle (t - 1): the normal component along a line at or below which
+                                // it grazes the line (crossings())
     std::vector<char> on_box_face_[3];  // per axis: the triangle (t - 1) lies on a box face across it
     double tolerance_ = 0.0;
     double margin_ = 0.0;       // the least clearance from every crossing of a point that sets a constant
