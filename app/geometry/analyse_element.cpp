@@ -165,12 +165,13 @@ bool surface_inside(std::span<const int> triangles, const double lo[3], const do
 }
 
 // Faces 1..6 of the element that a triangle of it lies in: its normal lies along the face's axis and its
-// plane is the face's plane, or each of its corners lies within the tolerance of that plane. Far from the
-// origin the corners of a face parallel to an axis are each rounded to the 4-byte reals' spacing there,
-// which turns its normal by that spacing over its size: its plane constant, formed from that normal and the
-// distance of its corners from the origin, misses the face by more than the tolerance (a duct's wall on an
-// element plane 300 m out was passed over, and the gas of the duct flooded the solid behind it), while its
-// corners stay within it.
+// plane is the face's plane, or each of its corners lies within reach of that plane. Far from the origin
+// the corners of a face parallel to an axis are rounded to the 4-byte reals' spacing there (by the program
+// that wrote them, and again by the scaling of the data), which turns its normal by a spacing or two over
+// its size: its plane constant, formed from that normal and the corners' distance from the origin,
+// misses the face by more than the tolerance (a duct's wall on an element plane 307.6 m out was passed
+// over, its element face left open, and the duct's gas flooded the solid behind it), while its corners
+// lie within the tolerance and those two spacings of it.
 void flag_faces_lain_in(int e, int triangles, const double lo[3], const double hi[3], double tol)
 {
     const auto& S = SURFACE;

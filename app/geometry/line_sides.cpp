@@ -191,10 +191,11 @@ SurfaceLines::SurfaceLines()
         for (int j = 1; j <= S.SURFACE_TRIANGLE_COUNT(n); ++j)
             surface_[std::size_t(S.SURFACE_FIRST_TRIANGLE(n) + j - 1)] = n;
     // Far out the corners of a face parallel to an axis are each rounded to the 4-byte reals' spacing there,
-    // FAR_TOLERANCE_SPACINGS of them apart at the most: that turns the face by up to that over its least
-    // height, far more than LEAST_NORMAL (a spacing of 1/8192 m, 300 m out, over a triangle 6 cm high
-    // turns it by 1E-4). A line in its plane meets such a face where that rounding puts it, as a line
-    // meets the same face at the origin, and is read alike: the triangle grazes the line.
+    // two of them up to FAR_TOLERANCE_SPACINGS spacings apart across it: that turns the face by as much over
+    // its least height, far more than LEAST_NORMAL (300 m out the spacing is 3E-5 m, and two of them turn
+    // a triangle 10 cm high by 6E-4). A line in its plane meets such a face where that rounding puts it,
+    // as a line meets the same face at the origin, where the turn is below LEAST_NORMAL, and is read
+    // alike: the triangle grazes the line.
     flat_.assign(std::size_t(S.TRIANGLE_COUNT), LEAST_NORMAL);
     const double far = far_box_spacing();
     for (int t = 1; t <= S.TRIANGLE_COUNT && far > 0.0; ++t) {

@@ -303,12 +303,14 @@ double probe_plane(int n, int m)
 // read unlike its twin at the origin. A square duct of walls facing in along z, x and y 0.3-0.7 of the
 // unit box on 2 x 2 x 2 divisions of 5, 4 x 4 squares a wall, every coordinate moved by a spacing, 307.6 m
 // out along y, read 0.8149931 m^3 for 0.16, the solid behind the walls as gas, status 0: a wall on an
-// element plane, its corners rounded to 1/4096 m there, turns its normal by that over its size, and its
+// element plane, its corners rounded to 3E-5 m there, turns its normal by that over its size, and its
 // plane constant (formed from that normal and the corners' distance from the origin) missed the element's
 // face by more than the tolerance, so that the face was left open and the duct's gas flooded the solid
-// behind it. Ducts along each axis, chambers, grounds and plates, their faces on element, tenth and probe
-// planes, at the origin and 100 to 400 m out along each axis, two draws of the noise each, read their
-// flow volumes as their exact twins beside them do.
+// behind it. Faces on probe planes out along their normal were refused as giving the region two sides (a
+// plate 5 cm thick 400 m out along z): the rounding turned them by more than a line along them takes
+// for grazing. Ducts along each axis, chambers, grounds and plates, their faces on element, tenth and
+// probe planes, at the origin and 100 to 400 m out along each axis, two draws of the noise each, read
+// their flow volumes as their exact twins beside them do.
 TEST_F(NoisyFacesTest, AFarMeshWithNoiseReadsAsItsTwinAtTheOrigin)
 {
     const MetreBox unit = box_1(2, 5);
