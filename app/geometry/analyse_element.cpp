@@ -164,10 +164,19 @@ bool surface_inside(std::span<const int> triangles, const double lo[3], const do
     return false;
 }
 
-// Faces 1..6 of the element that a triangle of it lies in: its plane is the face's plane.
+// Faces 1..6 of the element that a triangle of it lies in: its normal lies along the face's axis and its
+// plane is the face's plane, or each of its corners lies within reach of that plane. Far from the origin
+// the corners of a face parallel to an axis are rounded to the 4-byte reals' spacing there (by the program
+// that wrote them, and again by the scaling of the data), which turns its normal by a spacing or two over
+// its size: its plane constant, formed from that normal and the corners' distance from the origin,
+// misses the face by more than the tolerance (a duct's wall on an element plane 307.6 m out was passed
+// over, its element face left open, and the duct's gas flooded the solid behind it), while its corners
+// lie within the tolerance and those two spacings of it.
 void flag_faces_lain_in(int e, int triangles, const double lo[3], const double hi[3], double tol)
 {
-    const auto& G = SURFACE.TRIANGLE_GEOMETRY;
+    const auto& S = SURFACE;
+    const auto& G = S.TRIANGLE_GEOMETRY;
+    const double reach = tol + 2.0 * far_box_spacing();
     for (int m = 1; m <= triangles; ++m) {
         const int t = indsurf(e, m);
         for (int axis = 0; axis < 3; ++axis) {
@@ -176,7 +185,11 @@ void flag_faces_lain_in(int e, int triangles, const double lo[3], const double h
                 continue;
             for (int high = 0; high <= 1; ++high) {
                 const double face = high ? hi[axis] : lo[axis];
-                if (std::fabs(n * face + G(4, t)) < tol)
+                bool corners = true;
+                for (int c = 1; c <= 3; ++c)
+                    corners =
+                        corners && std::fabs(double(point_coordinate(S.TRIANGLE(c, t), axis)) - face) < reach;
+                if (std::fabs(n * face + G(4, t)) < tol || corners)
                     DIVISIONS.SURFACE_ELEMENT_DATA(2 * axis + 1 + high, e) = 1;
             }
         }

@@ -190,6 +190,29 @@ SurfaceLines::SurfaceLines()
     for (int n = 1; n <= S.SURFACE_COUNT; ++n)
         for (int j = 1; j <= S.SURFACE_TRIANGLE_COUNT(n); ++j)
             surface_[std::size_t(S.SURFACE_FIRST_TRIANGLE(n) + j - 1)] = n;
+    // Far out the corners of a face parallel to an axis are each rounded to the 4-byte reals' spacing there,
+    // two of them up to FAR_TOLERANCE_SPACINGS spacings apart across it: that turns the face by as much over
+    // its least height, far more than LEAST_NORMAL (300 m out the spacing is 3E-5 m, and two of them turn
+    // a triangle 10 cm high by 6E-4). A line in its plane meets such a face where that rounding puts it,
+    // as a line meets the same face at the origin, where the turn is below LEAST_NORMAL, and is read
+    // alike: the triangle grazes the line.
+    flat_.assign(std::size_t(S.TRIANGLE_COUNT), LEAST_NORMAL);
+    const double far = far_box_spacing();
+    for (int t = 1; t <= S.TRIANGLE_COUNT && far > 0.0; ++t) {
+        double longest = 0.0;
+        for (int c = 1; c <= 3; ++c) {
+            const int u = S.TRIANGLE(c, t), v = S.TRIANGLE(c % 3 + 1, t);
+            double squared = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                const double d = double(point_coordinate(v, a)) - point_coordinate(u, a);
+                squared += d * d;
+            }
+            longest = std::max(longest, std::sqrt(squared));
+        }
+        const double height = 2.0 * double(S.TRIANGLE_GEOMETRY(5, t)) / longest;
+        if (height > 0.0)
+            flat_[std::size_t(t - 1)] = std::max(LEAST_NORMAL, FAR_TOLERANCE_SPACINGS * far / height);
+    }
     // A triangle lies on a box face where its corners lie within GEOMETRY_TOLERANCE of it, as in the
     // box-face test of the sides.
     const double tol = D.GEOMETRY_TOLERANCE;
@@ -308,7 +331,7 @@ void SurfaceLines::crossings(int axis, const Point2& q, LineSides& out, int leav
         // that a line in or next to its plane never passes one end of a body without the other: its
         // crossing lies somewhere over its extent, taken within its corners (the weights, formed from a
         // division by nearly 0, may stray), and marks its group as grazing.
-        const bool grazing = !(std::fabs(normal) > LEAST_NORMAL);
+        const bool grazing = !(std::fabs(normal) > flat_[std::size_t(i)]);
         if (grazing) {
             double lowest = INFINITY, highest = -INFINITY;
             for (int c = 1; c <= 3; ++c) {
@@ -397,6 +420,21 @@ int least_depth(const LineSides& line, double low, double high, double tol)
             lowest = std::min(lowest, line.depth[k]);
     }
     return lowest;
+}
+
+// Whether point s of the line lies farther than `margin` from every group and on a stretch that no grazing
+// group bounds: the depth there is the line's reading, not the rounding's. A line lying in the plane of a
+// face parallel to it but for the rounding of its corners (a noisy plate on a probe plane) meets the
+// face's triangles all along it, each where the rounding puts it, and counts a body more or fewer
+// between them than a line across the face finds at the same point.
+bool clear_and_clean(const LineSides& line, double s, double margin)
+{
+    if (!(line.clearance(s) > margin))
+        return false;
+    std::size_t stretch = 0;
+    while (stretch < line.at.size() && line.at[stretch] <= s)
+        ++stretch;
+    return clean_at(line, stretch);
 }
 
 // Whether the line holds a grazing group.
@@ -563,7 +601,7 @@ void SurfaceLines::make_probes()
                 const LineSides& line = probe_lines_[a][at_node];
                 for (int i = 0; i < probe_count_[a]; ++i) {
                     const double s = probe(a, i);
-                    if (!(line.clearance(s) > margin_))
+                    if (!clear_and_clean(line, s, margin_))
                         continue;
                     const int here = start[a][at_node] + line.depth_beside(s, 0.0, true);
                     int index[3];
@@ -574,7 +612,7 @@ void SurfaceLines::make_probes()
                         const std::size_t at_other = std::size_t(b0 * probe_count_[across(b, 1)] + b1);
                         const LineSides& other = probe_lines_[b][at_other];
                         const double t = probe(b, index[b]);
-                        if (!(other.clearance(t) > margin_))
+                        if (!clear_and_clean(other, t, margin_))
                             continue;
                         const int there = here - other.depth_beside(t, 0.0, true);
                         if (!probe_known_[b][at_other]) {

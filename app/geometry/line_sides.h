@@ -142,6 +142,10 @@ struct GasFound {
 // crossings (none of a triangle all but parallel to the line, whose crossing the rounding of its corners
 // places), and the lines across it through its middle must read the same depth there where they can
 // tell; where one reads another, the point has two depths and the set-up is refused.
+// Two probe lines join only at a point that lies clear of their crossings on stretches that no grazing
+// group bounds: a line lying in the plane of a face parallel to it up to the rounding of its corners (a
+// noisy plate on a probe plane, at the origin or far out) meets its triangles where the rounding puts
+// them, and its depth between them is the rounding's, not the surfaces'.
 // Where the surfaces give one point two depths (an open surface whose free sides lie inside the box,
 // which bounds no region, or a triangle listed the other way round), the probe lines disagree:
 // `conflicts` counts them, and the set-up refuses such surfaces (set_up_lines()).
@@ -220,7 +224,9 @@ private:
 
     PlaneGrid grid_[3];
     bool listed_[3] = {false, false, false};
-    std::vector<int> surface_;          // the surface of each triangle (t - 1)
+    std::vector<int> surface_;  // the surface of each triangle (t - 1)
+    std::vector<double> flat_;  // per triangle (t - 1): the normal component along a line at or below which
+                                // it grazes the line (crossings())
     std::vector<char> on_box_face_[3];  // per axis: the triangle (t - 1) lies on a box face across it
     double tolerance_ = 0.0;
     double margin_ = 0.0;       // the least clearance from every crossing of a point that sets a constant
