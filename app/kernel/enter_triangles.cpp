@@ -210,11 +210,17 @@ bool cross_face_of_triangle(int side, float pos[3], float vel[3])
 
 // Position a random part of 0.01 DTM along the velocity from P, a point of a triangle lying on the face
 // of side `face_side` (0 on none), and its cell (0 for a position that leaves the flow at once).
+// A step that crosses another surface from its flow side (a molecule from near the inner corner where
+// two walls meet, moving towards the other wall) would put the molecule behind that surface, where its
+// moves start behind the plane and meet nothing: it leaves through the solid (one of some 100,000 in a
+// square pipe). Such a molecule starts at P instead, and its first move meets the surface.
 void place(const float P[3], int face_side, Placement& out)
 {
     const double f = 0.01 * random_uniform() * RUN.DTM;
     for (int i = 0; i < 3; ++i)
         out.pos[i] = static_cast<float>(P[i] + double(out.vel[i]) * f);
+    if (stretch_meets_surface(P, out.pos))
+        std::copy(P, P + 3, out.pos);
     if ((face_side > 0 && !cross_face_of_triangle(face_side, out.pos, out.vel)) ||
         !keep_placement_in_box(out.pos, out.vel)) {
         out.cell = 0;

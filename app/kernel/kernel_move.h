@@ -213,6 +213,11 @@ float moving_wall_end_x();
 // the box sides, the periodic x sides).
 bool inside_body(const float P[3]);
 
+// Whether the straight stretch from a to b (scaled) crosses a surface triangle from its flow side, as the
+// move finds such crossings: among the triangles of the surface divisions of both ends (a stretch far
+// shorter than a division).
+bool stretch_meets_surface(const float a[3], const float b[3]);
+
 // RELOCATE_LOST_MOLECULE (with FIND_CELL) and RELOCATE_LOST_MOLECULE_IN_DIVISION (with
 // FIND_CELL_IN_DIVISION): for CN < 0, up to 100 random trial points ever wider around (X, Y, Z) until a
 // cell search gives a value that is not negative; (X, Y, Z) is left at the point last tried.

@@ -240,8 +240,9 @@ void keep_inside_box(float P[3])
 }
 
 // Whether the stretch from the path's start P0 to the point `end` crosses a surface triangle from its
-// flow side, among the triangles of the surface divisions of both ends.
-bool stretch_crosses_surface(const Path& p, const float end[3])
+// flow side, among the triangles of the surface divisions of both ends. Kept inline in the move's hit,
+// as it was while the hit was its only caller.
+[[gnu::always_inline]] inline bool stretch_crosses_surface(const Path& p, const float end[3])
 {
     Path stretch = p;
     for (int i = 0; i < 3; ++i)
@@ -662,4 +663,15 @@ void MoveSeries::move_for_time(int& N, int& NCI, float DTIM, int& II) const
         return;
     }
     move_for_time_on(N, NCI, DTIM, II, pass_->pass);
+}
+
+// stretch_meets_surface: see kernel_move.h.
+bool stretch_meets_surface(const float a[3], const float b[3])
+{
+    const MovePass pass = move_pass();
+    Path p{};
+    p.pass = &pass;
+    for (int i = 0; i < 3; ++i)
+        p.P0[i] = a[i];
+    return stretch_crosses_surface(p, b);
 }

@@ -462,6 +462,93 @@ TEST(PlacementFold, NoTriangleMoleculeIsPlacedBehindTheMovingWall)
     }
 }
 
+namespace {
+
+// Two solid triangles at 300 K meeting at a right angle along their edge from (2, 3, 3) to (8, 3, 3),
+// the inner corner of two walls: triangle 1 in the plane z = 3 facing +z, which outgasses species 1,
+// and triangle 2 in the plane y = 3 facing +y, both with legs of 6 along x and 5 across.
+void set_corner_walls()
+{
+    auto& S = SURFACE;
+    const float X[4] = {2, 8, 2, 2}, Y[4] = {3, 3, 8, 3}, Z[4] = {3, 3, 3, 8};
+    S.POINT_COUNT = 4;
+    S.POINT_X.allocate(4), S.POINT_Y.allocate(4), S.POINT_Z.allocate(4);
+    for (int i = 1; i <= 4; ++i)
+        S.POINT_X(i) = X[i - 1], S.POINT_Y(i) = Y[i - 1], S.POINT_Z(i) = Z[i - 1];
+    S.TRIANGLE_COUNT = 2;
+    S.TRIANGLE.allocate(6, 2);
+    S.TRIANGLE_GEOMETRY.allocate(5, 2);
+    const int corners[2][3] = {{1, 2, 3}, {1, 4, 2}};
+    for (int t = 1; t <= 2; ++t) {
+        for (int c = 1; c <= 3; ++c)
+            S.TRIANGLE(c, t) = corners[t - 1][c - 1];
+        S.TRIANGLE(TRIANGLE_KIND, t) = t;
+        S.TRIANGLE(6, t) = t == 1 ? 3 : 2;              // projected on x, y or on z, x
+        S.TRIANGLE_GEOMETRY(t == 1 ? 3 : 2, t) = 1.0f;  // the normal, +z or +y
+        S.TRIANGLE_GEOMETRY(4, t) = -3.0f;
+        S.TRIANGLE_GEOMETRY(5, t) = 15.0f;
+    }
+    const int ns = GAS.SPECIES_COUNT;
+    S.SOLID_TRIANGLE_COUNT = 2;
+    S.SOLID_TRIANGLE.allocate(2, 2);
+    S.SOLID_TRIANGLE(1, 1) = 1, S.SOLID_TRIANGLE(1, 2) = 2;
+    S.SOLID_PROPERTIES.allocate(4, 2);
+    S.SOLID_PROPERTIES(1, 1) = 300.0f, S.SOLID_PROPERTIES(1, 2) = 300.0f;
+    S.SOLID_SPECIES_PROPERTIES.allocate(3, ns, 2);
+    S.SOLID_SPECIES_PROPERTIES(2, 1, 1) = 1.0e-3f;
+}
+
+// Every division of the case made one surface division that lists both triangles, as the path step
+// reads them (the fixture's divisions have none).
+void list_corner_walls_in_every_division()
+{
+    auto& D = DIVISIONS;
+    D.SURFACE_DIVISION_COUNT = 1;
+    D.SURFACE_INDEX.allocate(2, 1);
+    D.SURFACE_INDEX(SURFACE_INDEX_COUNT, 1) = 2;
+    D.SURFACE_INDEX(SURFACE_INDEX_START, 1) = 0;
+    D.TOTAL_SURFACE_INDEX_SIZE = 2;
+    D.TOTAL_SURFACE_INDEX.allocate(2);
+    D.TOTAL_SURFACE_INDEX(1) = 1, D.TOTAL_SURFACE_INDEX(2) = 2;
+    for (int iz = 1; iz <= BOX.DIVISIONS_Z; ++iz)
+        for (int iy = 1; iy <= BOX.DIVISIONS_Y; ++iy)
+            for (int ix = 1; ix <= BOX.DIVISIONS_X; ++ix)
+                D.DIVISION_INFO(DIVISION_CODE, iz, iy, ix) = -1;
+}
+
+}  // namespace
+
+// Fault: a molecule outgassed near the inner corner of two walls, moving towards the other wall, was
+// carried through that wall's plane by the part of a step with which it starts, and was kept behind it;
+// its moves then started behind the plane, met no wall and left through the solid (about one molecule
+// in 100,000 from a square pipe's walls). Triangle 1 outgasses with a start reaching one unit: no
+// molecule lies behind triangle 2 (y below 3 where its (x, z) lies within triangle 2, so that the
+// straight step from triangle 1 crossed triangle 2), while a tenth of them start within a unit of it,
+// moving towards it.
+TEST(Outgassing, NoMoleculeStartsBehindAnotherWallAtACorner)
+{
+    RandomGuard keep;
+    DiagLog log;
+    make_surface_case(set_corner_walls, 1.0e14);
+    list_corner_walls_in_every_division();
+    const double vmp = std::sqrt(2.0 * K * 300.0 / NITROGEN.mass);
+    RUN.DTM = static_cast<float>(100.0 * 1.0 / vmp);
+    set_rate(+1, static_cast<float>(500.25 / RUN.DTM));
+    SURFACE.SOLID_SPECIES_PROPERTIES(2, 1, 2) = 0.0f;
+    const int n = run_entry(4);
+    EXPECT_GE(n, 2000);
+    int behind = 0, near = 0;
+    for (int m = 1; m <= n; ++m) {
+        const Vec p = position(m);
+        near += p.y < 4.0 && MOLECULES.PV(2, m) < 0.0f;
+        const bool over_wall = p.x > 2.0 && p.z > 3.0 && (p.x - 2.0) / 6.0 + (p.z - 3.0) / 5.0 < 1.0;
+        if (p.y < 3.0 && over_wall && ++behind == 1)
+            ADD_FAILURE() << "molecule " << m << " at " << p.x << ", " << p.y << ", " << p.z;
+    }
+    EXPECT_EQ(behind, 0) << "of " << n;
+    EXPECT_GT(near, n / 10);
+}
+
 // A solid triangle at 500 K outgasses its mass flux / m x area x DTM / FNUM molecules per step (1 %),
 // diffusely: every one leaves into the flow with mean translational energy 2kT (Gamma(2) in kT, 4
 // standard errors); the surface sample holds them as reflected molecules, to rounding.
