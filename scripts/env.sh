@@ -213,8 +213,8 @@ qr4t_end_started() {
 
 # Ends process $1 with SIGTERM, with SIGKILL when it has not ended QR4T_PROGRAM_END_SECONDS later.
 qr4t_end_program() {
-    kill "$1" 2>/dev/null || return 0
-    qr4t_await_end "$1" "$QR4T_PROGRAM_END_SECONDS" || kill -KILL "$1" 2>/dev/null
+    qr4t_signal TERM "$1" || return 0
+    qr4t_await_end "$1" "$QR4T_PROGRAM_END_SECONDS" || qr4t_signal KILL "$1"
 }
 
 # The processes of a tree that run, as words "PID:START" on one line (START: the process's start time,
@@ -293,11 +293,37 @@ qr4t_runs_as() {
 }
 
 # Whether process $1 runs: a child of the script that has ended stays, until it is waited for, a
-# zombie (state Z), which kill -0 does not tell from a running process.
+# zombie (state Z), which kill -0 does not tell from a running process. A process noted by
+# qr4t_note_start runs only while its number is still that process's: bash frees the number of a
+# child as soon as it has ended, and the system may give it to any process after that.
 qr4t_running() {
+    local start=${QR4T_STARTED_AT[$1]:-}
+    # (No bare return here: in a trap's handler, the way out's, it would give the status of the
+    # command before the trap.)
+    [ -n "$start" ] && { qr4t_runs_as "$1:$start"; return $?; }
     local state=""
     read -r _ _ state _ 2>/dev/null <"/proc/$1/stat"
     [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# The start times (field 22 of /proc/PID/stat) of the processes that the script started and will
+# signal, by number; "-" for one that had ended when it was noted. Noted right after the start, so that
+# the script's signals (qr4t_signal) never reach another's process that took the number of one of its
+# own that has ended.
+declare -gA QR4T_STARTED_AT=()
+qr4t_note_start() {
+    local stat="" fields=()
+    QR4T_STARTED_AT[$1]=-
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
+    read -r -a fields <<<"${stat##*) }"
+    [ "${fields[0]}" != Z ] && QR4T_STARTED_AT[$1]=${fields[19]}
+    return 0
+}
+
+# Sends signal $1 (TERM, KILL) to process $2 while it runs as the process the script started
+# (qr4t_running); status 1 when it has ended.
+qr4t_signal() {
+    qr4t_running "$2" && kill -s "$1" "$2" 2>/dev/null
 }
 
 qr4t_on_exit() {
@@ -357,11 +383,12 @@ qr4t_child() {
     done
     "$@" {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
     QR4T_CHILD=$!
+    qr4t_note_start "$QR4T_CHILD"
     # (Its standard error is bash's report of a process killed by a signal, which the caller tells.)
     wait -n -p ended "$QR4T_CHILD" "${QR4T_WATCHED[@]}" 2>/dev/null
     status=$?
     if [ -n "$ended" ] && [ "$ended" != "$QR4T_CHILD" ]; then
-        kill "$QR4T_CHILD" 2>/dev/null
+        qr4t_signal TERM "$QR4T_CHILD"
         wait "$QR4T_CHILD" 2>/dev/null
         QR4T_CHILD=""
         qr4t_unwatch "$ended"
@@ -416,9 +443,11 @@ qr4t_start_desktop() {
         tries=$((tries + 1))
         exec {feed}< <(exec tail --pid=$$ -s 0.5 -f /dev/null 2>/dev/null {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&-)
         QR4T_DESKTOP_FEED=$!
+        qr4t_note_start "$QR4T_DESKTOP_FEED"
         WINEDEBUG=-all,err+winediag command wine "$driver" desktop hold <&"$feed" >"$words" 2>&1 \
             {feed}<&- {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
         QR4T_DESKTOP_HOLD=$!
+        qr4t_note_start "$QR4T_DESKTOP_HOLD"
         exec {feed}<&-
         try_end=$((SECONDS + QR4T_DESKTOP_TRY_SECONDS))
         ((try_end < end)) || try_end=$end
@@ -462,9 +491,9 @@ qr4t_desktop_wait() {
 # Ends the hold of qr4t_start_desktop: its standard input ends (its tail is ended) and it ends by
 # itself; SIGKILL when it has not QR4T_DESKTOP_END_SECONDS later.
 qr4t_end_desktop() {
-    [ -n "$QR4T_DESKTOP_FEED" ] && kill "$QR4T_DESKTOP_FEED" 2>/dev/null
+    [ -n "$QR4T_DESKTOP_FEED" ] && qr4t_signal TERM "$QR4T_DESKTOP_FEED"
     if [ -n "$QR4T_DESKTOP_HOLD" ]; then
-        qr4t_await_end "$QR4T_DESKTOP_HOLD" "$QR4T_DESKTOP_END_SECONDS" || kill -KILL "$QR4T_DESKTOP_HOLD" 2>/dev/null
+        qr4t_await_end "$QR4T_DESKTOP_HOLD" "$QR4T_DESKTOP_END_SECONDS" || qr4t_signal KILL "$QR4T_DESKTOP_HOLD"
         wait "$QR4T_DESKTOP_HOLD" 2>/dev/null
     fi
     QR4T_DESKTOP_FEED="" QR4T_DESKTOP_HOLD="" QR4T_DESKTOP_HELD=""
@@ -505,6 +534,7 @@ qr4t_start_program() {
     QR4T_PROGRAM_FOLDER=$PWD
     WINEDEBUG=-all,err+winediag command wine "$@" </dev/null {QR4T_FOLDER_LOCK}>&- {QR4T_PREFIX_LOCK}>&- &
     QR4T_PROGRAM=$!
+    qr4t_note_start "$QR4T_PROGRAM"
     QR4T_WATCHED+=("$QR4T_PROGRAM")
 }
 QR4T_PROGRAM_ERRORS=""

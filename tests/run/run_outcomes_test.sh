@@ -18,6 +18,8 @@
 #     asked for, was a failed run ("FAIL: the program ended (exit status 0)", status 1); now it finished;
 #   - the outputs were counted from the log: a program killed between an output's line there and its
 #     restart set's writing had "results of 1 output" with a set of time 0; now the set tells;
+#   - a restart set that qr4t-dump could not read was told as one of time 0 (the words were lost in a
+#     subshell); now with qr4t-dump's words;
 #   - a program that ended before it opened DIAG.TXT: "[: : integer expression expected" and "after
 #     outputs"; now "after 0 outputs";
 #   - the set-up's time limit did not name QR4T_RUN_SECONDS;
@@ -159,6 +161,7 @@ folder() { echo "$work/$1/run/delta-wing"; }
 # Later, the ends that are counted from the files, in a second group of copies (a loaded machine
 # could not run all at once within their limits):
 # a program killed before the restart set of its output is written, or ended before its log: 0 outputs;
+# one whose restart set cannot be read: qr4t-dump's words;
 # a set-up past the time limit: the variable that gives more time is named;
 # a program that ends by itself at the case's stop time, or where its moving wall reaches the far side
 # of the box: a finished run, told as the program's log tells it.
@@ -231,7 +234,7 @@ expect good 0 "Not as in $work/good/data/demo: QR4SD.DM1, and this run folder ho
 [ -f "$edited/.copies" ] || note_failure "no record of the copies after a run"
 
 wait
-start_copies unwritten ends_at_start ends_unfinished stuck finished wall_end wall_at_surface
+start_copies unwritten unreadable ends_at_start ends_unfinished stuck finished wall_end wall_at_surface
 
 # One run at a time in a run folder: a second start while a run goes on is refused at once (while
 # the first still runs), naming the run, with nothing moved or copied. The first run is then killed
@@ -376,6 +379,8 @@ done
 expect slow 1 "FAIL: no more than 1 output after $(cat "$work/slow.limit") s, 3 asked for"
 expect unwritten 1 "FAIL: the program ended (killed by signal KILL) after 0 outputs of the 50 asked for"
 expect unwritten 1 "no results: the run ended before the restart set of its first output was written"
+# A restart set that qr4t-dump cannot read is told with its words (it was told as a set of time 0).
+expect unreadable 1 "no results: its restart set (QR4TSET.TXT) cannot be read: qr4t-dump: no restart set in $(folder unreadable)"
 expect ends_at_start 1 "FAIL: the program ended (exit status 0) before its main window showed (it opened no DIAG.TXT)"
 grep -q "starting it once more" "$work/ends_at_start.out" &&
     note_failure "ends_at_start: started again without Wine's words of a failed start: $(cat "$work/ends_at_start.out")"

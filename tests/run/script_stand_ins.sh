@@ -81,3 +81,22 @@ none_left() {
     note_failure "$label: left running after the script's end: $left"
     kill -KILL "$@" 2>/dev/null
 }
+
+# Starts an unrelated process (sleep 300) with number $1, which a process of the script had ($2 says
+# which), in the namespace of process numbers of the test (ns_last_pid); its number in $other. The
+# numbers after it are handed out again from past every number used so far: else the test's own
+# subshells would get the numbers of the script's ended processes and be taken for them at the check.
+take_number() {
+    local last tries p
+    other=""
+    last=$(cat /proc/sys/kernel/ns_last_pid)
+    for tries in $(seq 20); do
+        echo $(($1 - 1)) >/proc/sys/kernel/ns_last_pid || fail "cannot set the next process number"
+        sleep 300 &
+        [ $! -eq "$1" ] && other=$! && break
+        kill $!
+    done
+    [ -n "$other" ] || fail "no process got the number $1 $2 in $tries tries"
+    for p in /proc/[0-9]*; do [ "${p#/proc/}" -gt "$last" ] && last=${p#/proc/}; done
+    echo $((last + 1000)) >/proc/sys/kernel/ns_last_pid || fail "cannot set the next process number"
+}

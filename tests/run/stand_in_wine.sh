@@ -22,6 +22,8 @@
 #   ends_unfinished the set-up and three outputs, then its end with status 0 without a word in the log
 #   unwritten       the set-up and an output's lines in the log, then it is killed (SIGKILL) before
 #                   the output's restart set is written
+#   unreadable      the set-up and an output, whose restart set then holds no flow time (qr4t-dump
+#                   cannot read it), then it is killed (SIGKILL)
 #   ends_at_start   Wine's complaint and the program's start-up stop on standard error, then its end
 #                   with status 0 at once, before it opens DIAG.TXT (a window it could not make)
 #   explorer_once   at its first start as ends_at_start, with Wine's words that the desktop process
@@ -210,7 +212,9 @@ answered() {
 log() { printf ' %s\r\n' "$*" >>DIAG.TXT; }
 
 # An output in the pass after the last: the pass's line and the output's in the log, then the
-# summary and the restart set, whose flow time is the pass's (none with $1 = unwritten).
+# summary and the restart set, whose flow time is the pass's (none with $1 = unwritten). The set is
+# written as the program writes it, to QR4TSET.NEW and renamed over the last: a program ended at any
+# moment leaves a whole set.
 passes=0
 output() {
     passes=$((passes + 1))
@@ -218,7 +222,7 @@ output() {
     log "DTM changes from 0.1E-05 to 0.1E-05"
     [ "${1:-}" = unwritten ] && return 0
     echo "summary" >QR4TD.TXT
-    echo "time $passes.000000000000000E-06" >QR4TSET.TXT
+    echo "time $passes.000000000000000E-06" >QR4TSET.NEW && mv -f QR4TSET.NEW QR4TSET.TXT
 }
 
 program() {
@@ -264,7 +268,7 @@ program() {
         answered "$title"
     done
     log "INITIAL STATE SET WITH 1000 MOLECULES"
-    echo "time 0" >QR4TSET.TXT
+    echo "time 0" >QR4TSET.NEW && mv -f QR4TSET.NEW QR4TSET.TXT
     log "RESTART FILE WRITTEN"
     show "Initialization Complete"
     answered "Initialization Complete"
@@ -276,6 +280,7 @@ program() {
         x_gone) sleep 1 && kill "$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")" && exec sleep 600 ;;
         slow) output && exec sleep 600 ;;
         unwritten) output unwritten && kill -KILL $$ ;;
+        unreadable) output && echo "no flow time" >QR4TSET.TXT && kill -KILL $$ ;;
         finished | wall_end | wall_at_surface | ends_unfinished)
             for _ in 1 2 3; do
                 output

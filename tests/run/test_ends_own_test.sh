@@ -62,19 +62,7 @@ started=$(tree "$pid")
 # The unrelated process, given the number that the fuzz pass had: the next number is set to the one
 # before it (and set again should another process have taken it first).
 fuzz=$(cat "$work/fuzz")
-other=""
-last=$(cat /proc/sys/kernel/ns_last_pid)
-for _ in $(seq 20); do
-    echo $((fuzz - 1)) >/proc/sys/kernel/ns_last_pid || fail "cannot set the next process number"
-    sleep 300 &
-    [ $! -eq "$fuzz" ] && other=$! && break
-    kill $!
-done
-[ -n "$other" ] || fail "no process got the number $fuzz of the ended fuzz pass in 20 tries"
-# The numbers after it are handed out again from past every number used so far: else the test's own
-# subshells would get the numbers of the script's ended processes and be taken for them at the check.
-for p in /proc/[0-9]*; do [ "${p#/proc/}" -gt "$last" ] && last=${p#/proc/}; done
-echo $((last + 1000)) >/proc/sys/kernel/ns_last_pid || fail "cannot set the next process number"
+take_number "$fuzz" "of the ended fuzz pass"
 
 stop_script "SIGTERM" "$pid" TERM "$work/out.txt" scripts/test
 qr4t_running "$other" || note_failure "the unrelated process $other (sleep 300), which got the number of the" \
@@ -84,4 +72,32 @@ kill "$other" 2>/dev/null
 # way out.
 # shellcheck disable=SC2046  # one process a word
 none_left "SIGTERM" $started $(cut -d ' ' -f 1 "$work/held")
-end_checks "run_test_ends_own: scripts/test ended on SIGTERM all that it had started, and no process that got a number it had used"
+
+# The way out of scripts/run (scripts/env.sh) after its program has ended and before the script has
+# told that end: it sent SIGTERM to the program's number, and SIGKILL 5 s later, to whatever process
+# had been given the number since (a test's step on a loaded machine, whose run then failed without
+# a word). The program here is a stand-in of Wine that ends at once; the script is stopped while it
+# waits for a step of its own.
+mkdir -p "$work/run_bin" "$work/runner" && printf '#!/bin/sh\nexit 0\n' >"$work/run_bin/wine" &&
+    printf '#!/bin/sh\nexit 0\n' >"$work/run_bin/wineserver" && chmod +x "$work/run_bin/"* || fail "no stand-ins"
+cat >"$work/runner/run" <<END
+#!/usr/bin/env bash
+source "$copy/scripts/env.sh"
+qr4t_end_on_exit
+WINEPREFIX=$work/prefix
+qr4t_start_program qr4t.exe
+while qr4t_running "\$QR4T_PROGRAM"; do sleep 0.1; done
+echo "program \$QR4T_PROGRAM ended"
+qr4t_unwatch "\$QR4T_PROGRAM"
+qr4t_child sleep 600
+END
+PATH="$work/run_bin:$PATH" bash "$work/runner/run" >"$work/run_out.txt" 2>&1 </dev/null &
+pid=$!
+await grep -q "^program .* ended" "$work/run_out.txt" || fail "the script's program did not end: $(cat "$work/run_out.txt")"
+read -r _ program _ <"$work/run_out.txt"
+take_number "$program" "of the script's ended program"
+stop_script "SIGTERM" "$pid" TERM "$work/run_out.txt" scripts/run
+qr4t_running "$other" || note_failure "the unrelated process $other (sleep 300), which got the number of the" \
+    "program after it had ended, was ended by the way out of scripts/run"
+kill "$other" 2>/dev/null
+end_checks "run_test_ends_own: scripts/test ended on SIGTERM all that it had started, and no process that got a number it had used; nor did the way out of scripts/run"

@@ -33,8 +33,10 @@ source "$root/scripts/env.sh"
 qr4t_end_on_exit
 bash -c 'trap "" TERM; exec $real_sleep 600' &
 QR4T_PROGRAM=\$!
+qr4t_note_start "\$QR4T_PROGRAM"
 $real_sleep 600 &
 QR4T_DESKTOP_HOLD=\$!
+qr4t_note_start "\$QR4T_DESKTOP_HOLD"
 QR4T_WINE_USED=$work/used
 QR4T_WINE_STARTED=$work/started
 echo "program \$QR4T_PROGRAM hold \$QR4T_DESKTOP_HOLD"
