@@ -14,7 +14,7 @@
 #   molecules/s against 3.4E7/s in the new run;
 # - its y-min wall a flow-entry face (number density 1E19 /m^3, 300 K, at rest), the others outgassing:
 #   some 870 molecules inside the blocks after run type 1.
-# Every run must hold no molecule inside a block and hardly any in the solid around the pipe, and each
+# Every run must hold no molecule inside a block nor in the solid around the pipe, and each
 # continued run's passes must put molecules into the box at the rate of the one new run's last 40
 # passes, within four standard deviations of the two counts.
 set -u
@@ -77,17 +77,17 @@ state() {
             END { printf "%s; %d %d\n", head, blocks, around }')
 }
 
-# Fails where the state $1 of the run $2 holds a molecule inside a block, or more than one in 500 of those
-# that entered in the solid around the pipe: a molecule passes a wall of the pipe now and then (one or
-# two in 10,000, new runs as continued ones), which the flow region has no part in; the solid read as
-# gas holds hundreds.
+# Fails where the state $1 of the run $2 holds a molecule inside a block (the solid read as gas) or in the
+# solid around the pipe (a molecule that passed a wall). A molecule entered or outgassed near the inner
+# corner of two walls, moving towards the other wall, was carried through that wall's plane by the part
+# of a step with which it starts, and left through the solid: one or two molecules in four of the six
+# continued runs below, of some 2,700 to 6,100 that each put in.
 in_solid() {
-    local blocks around entered
+    local blocks around
     read -r blocks around <<<"${1##*; }"
-    entered=$(echo "$1" | cut -d, -f2 | cut -d";" -f1)
     [ "$blocks" -eq 0 ] || fail "$what: $2 holds $blocks molecules inside the blocks (the solid read as gas)"
-    [ $((around * 500)) -le "$entered" ] ||
-        fail "$what: $2 holds $around molecules in the solid around the pipe (the solid read as gas)"
+    [ "$around" -eq 0 ] ||
+        fail "$what: $2 holds $around molecules in the solid around the pipe (they passed a wall of the pipe)"
 }
 
 # The rate (1/s) at which molecules entered between the states $1 and $2, and its count, "rate count".
@@ -142,7 +142,7 @@ for kind in outgassing entry; do
         awk -v a="$continued_rate" -v b="$one_rate" -v n="$continued_count" -v m="$one_count" \
             'BEGIN { exit !((a - b) ^ 2 <= 16 * b * b * (1 / n + 1 / m)) }' ||
             fail "$what: the continued passes put $continued_rate molecules/s into the box, the one new run $one_rate/s"
-        summary_lines+=("$what: $continued_rate/s against $one_rate/s, none inside the blocks")
+        summary_lines+=("$what: $continued_rate/s against $one_rate/s, none inside the blocks nor around the pipe")
     done
 done
 printf '%s\n' "${summary_lines[@]}"
