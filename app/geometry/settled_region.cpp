@@ -45,8 +45,8 @@ private:
     std::uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 
-// The region the set-up settled: the lines that lowered its probes, with the digest of the surfaces and
-// box it was settled for (none kept while `kept` is false).
+// The region the set-up settled: the lines that lowered its probes, with the digest of the surfaces, box
+// and lattice it was settled for (none kept while `kept` is false).
 struct KeptRegion {
     bool kept = false;
     std::uint64_t digest = 0;
@@ -119,6 +119,21 @@ std::uint64_t surfaces_digest()
     const float limits[6] = {B.XMIN, B.XMAX, B.YMIN, B.YMAX, B.ZMIN, B.ZMAX};
     d.add(limits);
     d.add(DIVISIONS.GEOMETRY_TOLERANCE);
+    // The lattice whose element lines settle the region: the divisions and their widths, and the elements
+    // per division that the cells were laid on (their widths follow from these). The elements are read
+    // from the cells' array where it is laid, since the empty fill's advice holds other counts in BOX while
+    // it reads lines settled on the run's region.
+    const auto& D = DIVISIONS;
+    const bool laid = D.ELEMENT_CELL.allocated();
+    const int lattice[6] = {B.DIVISIONS_X,
+                            B.DIVISIONS_Y,
+                            B.DIVISIONS_Z,
+                            laid ? D.ELEMENT_CELL.extent(6) : B.ELEMENTS_PER_DIVISION_X,
+                            laid ? D.ELEMENT_CELL.extent(5) : B.ELEMENTS_PER_DIVISION_Y,
+                            laid ? D.ELEMENT_CELL.extent(4) : B.ELEMENTS_PER_DIVISION_Z};
+    d.add(lattice);
+    const float widths[3] = {D.DIVISION_WIDTH_X, D.DIVISION_WIDTH_Y, D.DIVISION_WIDTH_Z};
+    d.add(widths);
     d.add(S.SURFACE_COUNT);
     for (int n = 1; n <= S.SURFACE_COUNT; ++n) {
         d.add(S.SURFACE_FIRST_TRIANGLE(n));

@@ -12,8 +12,9 @@
 
 #include <cstdint>
 
-// A 64-bit digest of what the lines of the surfaces are made from: the box limits, the tolerance, the
-// surfaces' triangles (their surface, corners and normals). Two sets of surfaces that differ give one
+// A 64-bit digest of what the lines of the surfaces and the region they settle on are made from: the box
+// limits, the tolerance, the lattice (the divisions and their widths, the elements per division of the
+// cells), the surfaces' triangles (their surface, corners and normals). Two of these that differ give one
 // digest only by chance (about 2^-64).
 std::uint64_t surfaces_digest();
 

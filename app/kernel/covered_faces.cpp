@@ -10,9 +10,9 @@
 //
 // The side of the point is the geometry's: the lines of the surfaces (line_sides.h) that the set-up reads
 // to tell the flow from the bodies, so that the entry and the set-up's flow region agree. They are made
-// once for the surfaces and the box of the run, and made again where those change, each time settled on
-// the region that the set-up settled (settled_region.h): no point drawn in the run moves it. A line
-// through a drawn point that read the gas below the probes' depth lowered them for every later point:
+// once for the surfaces, the box and the lattice of the run, and made again where those change, each time
+// settled on the region that the set-up settled (settled_region.h): no point drawn in the run moves it. A
+// line through a drawn point that read the gas below the probes' depth lowered them for every later point:
 // one point drawn on a face leaning off an axis by 3E-8 m, whose plane the line lay in, read every later
 // point of every outgassing face as covered (an outgassing strip under a floating block put in 642
 // molecules by the first output where it put in 3258 under the exact face).

@@ -18,6 +18,15 @@ namespace {
 
 class SettledRegionTest : public SubElementTest {};
 
+// The current folder set to a folder while the object lives.
+struct InFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit InFolder(const std::filesystem::path& p) { std::filesystem::current_path(p); }
+    ~InFolder() { std::filesystem::current_path(before); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+};
+
 // Whether the point (m) lies in the flow as lines L read it.
 bool in_flow_at(SurfaceLines& L, double x, double y, double z)
 {
@@ -80,11 +89,7 @@ TEST_F(SettledRegionTest, TheRegionFormedAgainFromTheCellsIsTheSetUps)
     const Case cases[] = {
         {"along x", {3, 4, 5, 6}, 0}, {"along y", {1, 2, 5, 6}, 1}, {"along z", {1, 2, 3, 4}, 2}};
     // The cells' set-up writes "NODES.TXT" into the current folder: the scratch folder while the test runs.
-    struct InFolder {
-        std::filesystem::path before = std::filesystem::current_path();
-        explicit InFolder(const std::filesystem::path& p) { std::filesystem::current_path(p); }
-        ~InFolder() { std::filesystem::current_path(before); }
-    } in_scratch(scratch.path(""));
+    const InFolder in_scratch(scratch.path(""));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Across the pipe 0.47-0.52 m; along it the box, or a block sunk across it.
@@ -144,6 +149,65 @@ TEST_F(SettledRegionTest, TheRegionFormedAgainFromTheCellsIsTheSetUps)
         SurfaceLines later;
         settle_on_set_up_region(later);
         EXPECT_EQ(differences(sides(later), expected), "") << "lines made after the region was formed";
+    }
+}
+
+// A square pipe along x of walls facing in, at 0.47 and 0.5 across it, with blocks sunk across it over its
+// walls' centroids (as above), on two lattices: the element lines of 2 divisions of 5
+// find its gas, and with it the solid around it; those of 2 divisions of 1 (0.05 m apart, 0.45 m and
+// 0.5 m on its wall) do not, and lines settled on that lattice's region read the solid around the pipe as
+// gas. A process that formed the region from the cells of one lattice and then holds the cells of the other
+// (read from the restart set) reads the region as a fresh process that read the other's cells does,
+// either way round.
+TEST_F(SettledRegionTest, TheRegionKeptForOneLatticeIsNotReadOnAnother)
+{
+    const InFolder in_scratch(scratch.path(""));
+    const Body walls = reversed(block_faces(0.0f, 1.0f, 0.47f, 0.5f, 0.47f, 0.5f, {3, 4, 5, 6}));
+    const Body sunk_1 = block(0.28f, 0.38f, 0.41f, 0.56f, 0.41f, 0.56f),
+               sunk_2 = block(0.62f, 0.72f, 0.41f, 0.56f, 0.41f, 0.56f);
+    const std::vector<Body> bodies = {walls, sunk_1, sunk_2};
+    // Points of the solid around the pipe, along it, that lines L read as gas.
+    auto solid_read_as_gas = [&](SurfaceLines& L) {
+        int gas = 0;
+        for (double x : {0.1, 0.5, 0.9})
+            gas += in_flow_at(L, x, 0.8, 0.15) ? 1 : 0;
+        return gas;
+    };
+    // The lattice's set-up and cells, as the restart set hands them to a continued run.
+    struct Lattice {
+        BoxState box;
+        Divisions divisions;
+    };
+    auto set_up_lattice = [&](const MetreBox& box) {
+        EXPECT_EQ(set_up(box, bodies, {0, 1, 2}), "");
+        SET_UP_CELLS();
+        return Lattice{std::move(BOX), std::move(DIVISIONS)};
+    };
+    struct Case {
+        const char* what;
+        MetreBox first, second;
+        int gas_first, gas_second;  // points of the solid read as gas on each lattice alone
+    };
+    const Case cases[] = {{"fine, then coarse", box_1(2, 5), box_1(2, 1), 0, 3},
+                          {"coarse, then fine", box_1(2, 1), box_1(2, 5), 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lattice first = set_up_lattice(c.first), second = set_up_lattice(c.second);
+        // A run continued on the first lattice: no region kept, formed again from its cells.
+        BOX = std::move(first.box), DIVISIONS = std::move(first.divisions);
+        forget_settled_region();
+        SurfaceLines on_first;
+        settle_on_set_up_region(on_first);
+        ASSERT_EQ(solid_read_as_gas(on_first), c.gas_first) << "on the first lattice";
+        // The second lattice replaces the first in the same process, its region not yet read.
+        BOX = std::move(second.box), DIVISIONS = std::move(second.divisions);
+        SurfaceLines on_second;
+        settle_on_set_up_region(on_second);
+        EXPECT_EQ(solid_read_as_gas(on_second), c.gas_second) << "on the second lattice after the first";
+        forget_settled_region();
+        SurfaceLines fresh;
+        settle_on_set_up_region(fresh);
+        EXPECT_EQ(solid_read_as_gas(fresh), c.gas_second) << "on the second lattice in a fresh process";
     }
 }
 
