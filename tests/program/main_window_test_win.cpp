@@ -37,9 +37,23 @@ TEST(MainWindow, OpensWithTitleAndClientSizeThenAsksForTheRunType)
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     std::string cmd = "\"" + exe + "\"";
-    ASSERT_TRUE(
-        CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        << exe << " error " << GetLastError();
+    // Wine's start of a process fails now and then on a loaded machine (error 1359, an internal error,
+    // seen once on 2 busy cores), which says nothing of the program: the start is tried again for up to
+    // 60 s by the clock. Every error is reported if none succeeds.
+    std::string errors;
+    const ULONGLONG until = GetTickCount64() + 60000;
+    bool started = false;
+    for (;;) {
+        if (CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            started = true;
+            break;
+        }
+        errors += " " + std::to_string(GetLastError());
+        if (GetTickCount64() >= until)
+            break;
+        Sleep(1000);
+    }
+    ASSERT_TRUE(started) << exe << " errors" << errors;
     // A first window takes many seconds on a loaded machine: the waits end as soon as it shows.
     HWND h = wait_for_window("  DSMC Visual Program QR4T for Three-Dimensional Flows", 300);
     if (!h)
