@@ -283,12 +283,19 @@ qr4t_end_tree() {
     return 0
 }
 
+# The fields of /proc/$1/stat after the command's name, into the caller's array `fields` (fields[0] the
+# state, fields[1] the parent, fields[19] the start time); status 1 when the process is gone.
+qr4t_stat_fields() {
+    local stat=""
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    read -r -a fields <<<"${stat##*) }"
+}
+
 # Whether the process of word $1 ("PID:START", as qr4t_tree prints it) runs still: its number is that
 # of a process that started at that time and is no zombie.
 qr4t_runs_as() {
-    local stat="" fields
-    read -r stat 2>/dev/null <"/proc/${1%:*}/stat" || return 1
-    read -r -a fields <<<"${stat##*) }"
+    local fields=()
+    qr4t_stat_fields "${1%:*}" || return 1
     [ "${fields[0]}" != Z ] && [ "${fields[19]}" = "${1#*:}" ]
 }
 
@@ -312,11 +319,9 @@ qr4t_running() {
 # own that has ended.
 declare -gA QR4T_STARTED_AT=()
 qr4t_note_start() {
-    local stat="" fields=()
+    local fields=()
     QR4T_STARTED_AT[$1]=-
-    read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
-    read -r -a fields <<<"${stat##*) }"
-    [ "${fields[0]}" != Z ] && QR4T_STARTED_AT[$1]=${fields[19]}
+    qr4t_stat_fields "$1" && [ "${fields[0]}" != Z ] && QR4T_STARTED_AT[$1]=${fields[19]}
     return 0
 }
 
@@ -661,9 +666,8 @@ qr4t_start_xvfb() {
 # The Xvfb is ended only while it is still the child of the shell that started it: bash frees the number
 # of an Xvfb that has ended by itself, and another process may hold it by the time the script ends.
 qr4t_stop_xvfb() {
-    local stat="" fields=()
-    if [ -n "$QR4T_XVFB_PID" ] && read -r stat 2>/dev/null <"/proc/$QR4T_XVFB_PID/stat"; then
-        read -r -a fields <<<"${stat##*) }"
+    local fields=()
+    if [ -n "$QR4T_XVFB_PID" ] && qr4t_stat_fields "$QR4T_XVFB_PID"; then
         [ "${fields[1]}" = "$QR4T_XVFB_PARENT" ] && kill "$QR4T_XVFB_PID" 2>/dev/null &&
             wait "$QR4T_XVFB_PID" 2>/dev/null
     fi
